@@ -1,0 +1,171 @@
+#include "engine/core/application.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "engine/core/atomic_file.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    std::filesystem::path dataPath;
+    bool development =
+#ifdef HM_DEVELOPMENT_BUILD
+        true;
+#else
+        false;
+#endif
+    bool runInBackground = true;
+    bool quit = false;
+    std::string culture = "";
+    std::optional<NetworkReachability> reachability;
+    std::string lastUrl;
+    std::string absoluteUrl;
+    std::string deviceId;
+};
+AppState& A() {
+    static AppState s;
+    return s;
+}
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+}  // namespace
+
+std::filesystem::path Application::persistentDataPath() {
+    auto& a = A();
+    if (a.dataPath.empty()) {
+        std::string env = Env("HOLLOWMARCH_DATA_DIR");
+        if (!env.empty()) a.dataPath = env;
+        else if (!Env("XDG_DATA_HOME").empty()) a.dataPath = std::filesystem::path(Env("XDG_DATA_HOME")) / "hollowmarch";
+        else if (!Env("HOME").empty()) a.dataPath = std::filesystem::path(Env("HOME")) / ".local/share/hollowmarch";
+        else a.dataPath = std::filesystem::temp_directory_path() / "hollowmarch";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(a.dataPath, ec);
+    return a.dataPath;
+}
+void Application::SetPersistentDataPath(const std::filesystem::path& p) {
+    A().dataPath = p;
+    A().deviceId.clear();
+}
+
+std::string Application::identifier() { return HM_APP_ID; }
+std::string Application::version() { return HM_VERSION; }
+bool Application::isDevelopmentBuild() { return A().development; }
+void Application::SetDevelopmentBuild(bool on) { A().development = on; }
+bool Application::runInBackground() { return A().runInBackground; }
+void Application::SetRunInBackground(bool on) { A().runInBackground = on; }
+void Application::Quit() { A().quit = true; }
+bool Application::quitRequested() { return A().quit; }
+void Application::ClearQuitRequest() { A().quit = false; }
+std::string Application::currentCulture() { return A().culture; }
+void Application::SetCurrentCulture(const std::string& name) { A().culture = name; }
+
+std::string Application::systemLocale() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        std::string v = Env(var);
+        if (!v.empty() && v != "C" && v != "POSIX") {
+            auto dot = v.find('.');
+            return dot == std::string::npos ? v : v.substr(0, dot);
+        }
+    }
+    return "en_US";
+}
+
+std::string Application::systemLanguage() {
+    std::string code = systemLocale().substr(0, 2);
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"de", "German"},   {"fr", "French"},   {"es", "Spanish"}, {"it", "Italian"},
+        {"pt", "Portuguese"}, {"ru", "Russian"}, {"pl", "Polish"}, {"cs", "Czech"},   {"nl", "Dutch"},
+        {"tr", "Turkish"}, {"ja", "Japanese"},  {"ko", "Korean"},  {"zh", "Chinese"}, {"sv", "Swedish"},
+        {"da", "Danish"}, {"fi", "Finnish"},   {"no", "Norwegian"}, {"nb", "Norwegian"}, {"hu", "Hungarian"},
+        {"ro", "Romanian"}, {"uk", "Ukrainian"}, {"el", "Greek"},  {"ar", "Arabic"},  {"he", "Hebrew"},
+        {"id", "Indonesian"}, {"th", "Thai"},  {"vi", "Vietnamese"}, {"bg", "Bulgarian"}, {"sk", "Slovak"}};
+    for (auto& [c, n] : names)
+        if (code == c) return n;
+    return "Unknown";
+}
+
+NetworkReachability Application::internetReachability() {
+    if (A().reachability) return *A().reachability;
+    // A network interface that is up and not the loopback counts as reachable.
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* i = list; i; i = i->ifa_next)
+        if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+            up = true;
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+void Application::SetInternetReachabilityOverride(std::optional<NetworkReachability> v) { A().reachability = v; }
+
+bool Application::OpenURL(const std::string& url) {
+    bool ok = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("mailto:", 0) == 0;
+    if (!ok || url.find_first_of("\r\n") != std::string::npos) {
+        Log::Warning("Refused to open a link that is not a web or mail address");
+        return false;
+    }
+    A().lastUrl = url;
+    if (!Env("HOLLOWMARCH_NO_BROWSER").empty()) return true;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // Detach a grandchild so that no zombie stays behind.
+        if (fork() == 0) {
+            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return true;
+}
+std::string Application::lastOpenedURL() { return A().lastUrl; }
+std::string Application::absoluteURL() { return A().absoluteUrl; }
+void Application::SetAbsoluteURL(const std::string& url) { A().absoluteUrl = url; }
+
+std::string SystemInfo::deviceUniqueIdentifier() {
+    auto& a = A();
+    if (!a.deviceId.empty()) return a.deviceId;
+    auto path = Application::persistentDataPath() / "device-id";
+    std::string text;
+    if (ReadWholeFile(path, text) && text.size() >= 32) {
+        a.deviceId = text.substr(0, 32);
+        return a.deviceId;
+    }
+    std::random_device rd;
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id.push_back(hex[rd() % 16]);
+    std::string error;
+    if (!WriteFileAtomic(path, id, &error)) Log::Warning("Could not keep the device id: " + error);
+    a.deviceId = id;
+    return id;
+}
+std::string SystemInfo::deviceName() {
+    char host[256] = {0};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
+    return "Desktop";
+}
+std::string SystemInfo::deviceModel() { return "Desktop PC"; }
+std::string SystemInfo::deviceType() { return "Desktop"; }
+std::string SystemInfo::operatingSystem() {
+    utsname u{};
+    if (uname(&u) == 0) return std::string(u.sysname) + " " + u.release;
+    return "Linux";
+}
+std::string SystemInfo::operatingSystemFamily() { return "Linux"; }
+std::string SystemInfo::platform() { return "LinuxPlayer"; }
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Application and device information.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+class Application {
+public:
+    /// The game's folder for saves, caches and preferences. Default: HOLLOWMARCH_DATA_DIR, else
+    /// $XDG_DATA_HOME/hollowmarch, else ~/.local/share/hollowmarch. Created when first asked for.
+    static std::filesystem::path persistentDataPath();
+    static void SetPersistentDataPath(const std::filesystem::path& path);
+
+    static std::string identifier();
+    static std::string version();
+    static bool isDevelopmentBuild();
+    static void SetDevelopmentBuild(bool on);
+    static bool runInBackground();
+    static void SetRunInBackground(bool on);
+
+    /// Asks the frame loop to stop after this frame (components get OnApplicationQuit).
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuitRequest();
+
+    /// Name of the current culture for number and date formats ("en-US" after start-up).
+    static std::string currentCulture();
+    static void SetCurrentCulture(const std::string& name);
+
+    /// The operating system's language as an English name ("English", "German", ...).
+    static std::string systemLanguage();
+    /// The operating system's locale ("en_US", "de_DE"...).
+    static std::string systemLocale();
+
+    static NetworkReachability internetReachability();
+    /// Tests and the offline switch can force the reachability; nullopt goes back to the probe.
+    static void SetInternetReachabilityOverride(std::optional<NetworkReachability> value);
+
+    /// Opens a web page in the desktop's browser (no shell). Only http, https and mailto.
+    static bool OpenURL(const std::string& url);
+    static std::string lastOpenedURL();
+
+    /// The link that launched the application (empty when none).
+    static std::string absoluteURL();
+    static void SetAbsoluteURL(const std::string& url);
+};
+
+class SystemInfo {
+public:
+    /// Generated once and kept in the game's folder ("device-id").
+    static std::string deviceUniqueIdentifier();
+    static std::string deviceName();
+    static std::string deviceModel();
+    static std::string deviceType();
+    static std::string operatingSystem();
+    static std::string operatingSystemFamily();
+    static std::string platform();
+};
+
+}  // namespace engine

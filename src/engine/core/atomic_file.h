@@ -1,0 +1,22 @@
+#pragma once
+// Crash-safe replacement of a file: write a temporary file in the same folder, flush it to disk,
+// rename it over the old one. A crash at any point leaves the old or the new file, never a torn one.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Writes data to path atomically. On failure returns false, leaves the old file as it was and
+/// puts the reason in *error (when given).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+
+/// Reads a whole file. Returns false (with the reason) when it is missing or unreadable.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
+
+/// Test hook: called after the temporary file is written and flushed, before the rename. Returning
+/// false simulates a crash at that point (the rename does not happen).
+void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path& tmp)> hook);
+
+}  // namespace engine

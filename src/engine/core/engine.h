@@ -1,0 +1,16 @@
+#pragma once
+// Umbrella header of the engine core.
+#include "engine/core/application.h"
+#include "engine/core/driver.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+#include "engine/core/type_name.h"
+#include "engine/core/world.h"

@@ -1,0 +1,308 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> g_nextId{1};
+
+Vector3 RotateZ(Vector3 v, float degrees) {
+    if (degrees == 0) return v;
+    float r = degrees * mathf::Deg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- Object
+Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {}
+Object::~Object() = default;
+
+void Object::Destroy(Object* object, float delaySeconds) {
+    if (!object || !object->life_) return;
+    World::Get().QueueDestroy(object, delaySeconds);
+}
+void Object::DestroyImmediate(Object* object) {
+    if (!object || !object->life_) return;
+    World::Get().DestroyNow(object);
+}
+void Object::DontDestroyOnLoad(Object* object) {
+    if (!object) return;
+    GameObject* go = dynamic_cast<GameObject*>(object);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
+    if (!go) return;
+    while (go->parent()) go = go->parent();
+    World::Get().MoveToPersistent(go);
+}
+
+// ---------------------------------------------------------------- Component
+Component::~Component() = default;
+const std::string& Component::name() const { return gameObject_->name(); }
+void Component::set_name(std::string name) { gameObject_->set_name(std::move(name)); }
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    World::Get().ComponentEnabledChanged(this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle h) { World::Get().StopRoutine(h); }
+void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
+bool Component::IsRoutineRunning(RoutineHandle h) const { return World::Get().IsRoutineRunning(h); }
+
+// ---------------------------------------------------------------- Transform
+void Transform::Changed() { OnTransformChanged(); }
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject()->parent();
+    return p ? p->transform() : nullptr;
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    Vector3 v = localPosition_ + RotateZ(Vector3::Scale(localScale_, p), localEuler_.z);
+    Transform* par = parent();
+    return par ? par->TransformPoint(v) : v;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 w) const {
+    Transform* par = parent();
+    Vector3 local = par ? par->InverseTransformPoint(w) : w;
+    Vector3 r = RotateZ(local - localPosition_, -localEuler_.z);
+    return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(r.z, localScale_.z)};
+}
+
+Vector3 Transform::position() const {
+    Transform* par = parent();
+    return par ? par->TransformPoint(localPosition_) : localPosition_;
+}
+void Transform::set_position(Vector3 w) {
+    Transform* par = parent();
+    localPosition_ = par ? par->InverseTransformPoint(w) : w;
+    Changed();
+}
+Vector3 Transform::eulerAngles() const {
+    Transform* par = parent();
+    Vector3 e = localEuler_;
+    if (par) e.z += par->eulerAngles().z;
+    return e;
+}
+void Transform::set_eulerAngles(Vector3 w) {
+    Transform* par = parent();
+    localEuler_ = w;
+    if (par) localEuler_.z -= par->eulerAngles().z;
+    Changed();
+}
+Vector3 Transform::lossyScale() const {
+    Transform* par = parent();
+    return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject* go = gameObject();
+    GameObject* np = newParent ? newParent->gameObject() : nullptr;
+    if (np == go->parent_) return;
+    for (GameObject* a = np; a; a = a->parent_)
+        if (a == go) {
+            Log::Error("Cannot make a transform a child of itself or of its own descendant");
+            return;
+        }
+    Vector3 wp = position(), we = eulerAngles(), ws = lossyScale();
+    World& world = World::Get();
+    if (go->parent_) {
+        auto& sib = go->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+    } else {
+        world.RemoveRoot(go);
+    }
+    go->parent_ = np;
+    if (np) {
+        np->children_.push_back(go);
+        std::vector<GameObject*> stack{go};
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            g->scene_ = np->scene_;
+            for (GameObject* c : g->children_) stack.push_back(c);
+        }
+    } else {
+        world.AddRoot(go, go->scene_ ? go->scene_ : &world.activeScene());
+    }
+    if (worldPositionStays) {
+        if (newParent) {
+            localPosition_ = newParent->InverseTransformPoint(wp);
+            localEuler_ = we;
+            localEuler_.z -= newParent->eulerAngles().z;
+            Vector3 ps = newParent->lossyScale();
+            localScale_ = {SafeDiv(ws.x, ps.x), SafeDiv(ws.y, ps.y), SafeDiv(ws.z, ps.z)};
+        } else {
+            localPosition_ = wp;
+            localEuler_ = we;
+            localScale_ = ws;
+        }
+    }
+    Changed();
+    std::vector<GameObject*> on, off;
+    GameObject::RefreshActive(go, np ? np->activeInHierarchy_ : true, on, off);
+    for (GameObject* g : off) world.Deactivate(g);
+    for (GameObject* g : on) world.Activate(g);
+}
+
+Transform* Transform::root() const {
+    GameObject* g = gameObject();
+    while (g->parent()) g = g->parent();
+    return g->transform();
+}
+int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+Transform* Transform::GetChild(int index) const {
+    auto& ch = gameObject()->children();
+    if (index < 0 || index >= static_cast<int>(ch.size())) throw std::out_of_range("Transform child out of bounds");
+    return ch[static_cast<std::size_t>(index)]->transform();
+}
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (GameObject* c : cur->gameObject()->children())
+            if (c->name() == part) {
+                next = c->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+namespace {
+std::vector<GameObject*>& SiblingList(GameObject* go) {
+    if (go->parent()) return const_cast<std::vector<GameObject*>&>(go->parent()->children());
+    return go->scene()->roots;
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+    auto& list = SiblingList(gameObject());
+    auto it = std::find(list.begin(), list.end(), gameObject());
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList(gameObject());
+    auto it = std::find(list.begin(), list.end(), gameObject());
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, gameObject());
+    Changed();
+}
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == other) return true;
+    return false;
+}
+void Transform::DetachChildren() {
+    auto children = gameObject()->children();
+    for (GameObject* c : children) c->transform()->SetParent(nullptr, true);
+}
+
+// ---------------------------------------------------------------- GameObject
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return World::Get().NewGameObject(std::move(name), parent);
+}
+
+namespace {
+GameObject* FindActive(GameObject* g, std::string_view name) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (g->name() == name) return g;
+    for (GameObject* c : g->children())
+        if (auto* f = FindActive(c, name)) return f;
+    return nullptr;
+}
+void CollectTag(GameObject* g, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!g->activeInHierarchy()) return;
+    if (g->CompareTag(tag)) out.push_back(g);
+    for (GameObject* c : g->children()) CollectTag(c, tag, out);
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    for (GameObject* root : detail::AllRootObjects())
+        if (auto* f = FindActive(root, name)) return f;
+    return nullptr;
+}
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* root : detail::AllRootObjects()) CollectTag(root, tag, out);
+    return out;
+}
+
+bool GameObject::IsGone(const Component* c) { return !c->life_; }
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    World::Get().RegisterComponent(raw);
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
+    Transform* old = transform_;
+    if (old) {
+        t->set_localPosition(old->localPosition());
+        t->set_localScale(old->localScale());
+        t->set_localEulerAngles(old->localEulerAngles());
+    }
+    Transform* raw = t.get();
+    raw->gameObject_ = this;
+    for (auto& c : components_)
+        if (c.get() == old) {
+            old->life_.reset();
+            c = std::move(t);
+            break;
+        }
+    if (!old) components_.insert(components_.begin(), std::move(t));
+    transform_ = raw;
+    raw->awoken_ = true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    std::vector<GameObject*> on, off;
+    RefreshActive(this, parent_ ? parent_->activeInHierarchy_ : true, on, off);
+    World& world = World::Get();
+    for (GameObject* g : off) world.Deactivate(g);
+    for (GameObject* g : on) world.Activate(g);
+}
+
+void GameObject::RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,
+                               std::vector<GameObject*>& off) {
+    bool now = g->activeSelf_ && parentActive && !g->constructing_;
+    if (now != g->activeInHierarchy_) {
+        g->activeInHierarchy_ = now;
+        (now ? on : off).push_back(g);
+    }
+    for (GameObject* c : g->children_) RefreshActive(c, now, on, off);
+}
+
+}  // namespace engine

@@ -1,0 +1,358 @@
+#pragma once
+// Objects, components and transforms.
+//
+// The world owns every GameObject; a GameObject owns its components. Game code keeps Ref<T>
+// (never raw pointers) across frames: a Ref to a destroyed object reads as none.
+// Destroy is deferred to the end of the frame; DestroyImmediate acts at once.
+//
+// Lifecycle (see world.h for the frame order): Awake when the component is added to an active
+// object (or when its object first becomes active); OnEnable; Start before its first Update, in
+// the frame after it was added; Update, LateUpdate, FixedUpdate; OnDisable; OnDestroy.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Transform;
+class World;
+struct Scene;
+
+/// Raised when a Ref to a destroyed object is dereferenced.
+class MissingReferenceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Object {
+public:
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    virtual const std::string& name() const = 0;
+    virtual void set_name(std::string name) = 0;
+    uint64_t GetInstanceID() const { return id_; }
+    /// Destroy was called; the object goes at the end of the frame.
+    bool IsPendingDestroy() const { return pendingDestroy_; }
+    std::weak_ptr<void> LifeToken() const { return life_; }
+
+    static void Destroy(Object* object, float delaySeconds = 0);
+    static void DestroyImmediate(Object* object);
+    /// Keeps the object (its root) across scene loads.
+    static void DontDestroyOnLoad(Object* object);
+
+    /// First component of type T in the loaded scenes (active only unless includeInactive).
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false);
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+protected:
+    Object();
+
+private:
+    friend class World;
+    friend class GameObject;
+    std::shared_ptr<int> life_;
+    uint64_t id_;
+    bool pendingDestroy_ = false;
+};
+
+inline std::weak_ptr<void> ObjectLifeToken(const Object* object) {
+    return object ? object->LifeToken() : std::weak_ptr<void>{};
+}
+
+/// A reference that knows when its object is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p), life_(ObjectLifeToken(p)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+
+    T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+    T* operator->() const {
+        T* p = get();
+        if (!p) throw MissingReferenceError("The object of type reference has been destroyed or was never set");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    void reset() { *this = Ref(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<void> life_;
+};
+
+class Component : public Object {
+public:
+    ~Component() override;
+    const std::string& name() const override;
+    void set_name(std::string name) override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    /// Behaviour switch; OnEnable/OnDisable follow it while the object is active.
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    /// Starts a routine owned by this component. It stops when the component is destroyed or
+    /// its object is deactivated. Starting on an inactive object logs an error and gives none.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // Lifecycle callbacks. Exceptions thrown here are logged; the frame goes on.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void FixedUpdate() { wantsFixedUpdate_ = false; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool wantsUpdate_ = true, wantsLateUpdate_ = true, wantsFixedUpdate_ = true;
+    uint64_t addedFrame_ = 0;
+    std::size_t slot_ = SIZE_MAX;  // index in the world's behaviour list
+};
+
+/// Position, rotation (degrees about the view axis; the game is drawn in a side view) and scale,
+/// relative to the parent. The hierarchy itself lives on the GameObject.
+class Transform : public Component {
+public:
+    Vector3 localPosition() const { return localPosition_; }
+    void set_localPosition(Vector3 p) { localPosition_ = p; Changed(); }
+    Vector3 localScale() const { return localScale_; }
+    void set_localScale(Vector3 s) { localScale_ = s; Changed(); }
+    Vector3 localEulerAngles() const { return localEuler_; }
+    void set_localEulerAngles(Vector3 e) { localEuler_ = e; Changed(); }
+    float localRotationZ() const { return localEuler_.z; }
+
+    Vector3 position() const;
+    void set_position(Vector3 world);
+    Vector3 eulerAngles() const;
+    void set_eulerAngles(Vector3 world);
+    Vector3 lossyScale() const;
+    void Translate(Vector3 delta) { set_position(position() + delta); }
+    void Rotate(float degreesZ) { set_localEulerAngles(localEuler_ + Vector3{0, 0, degreesZ}); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    Transform* parent() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    /// A child by name, or a path of names separated by "/".
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+    void DetachChildren();
+
+    /// Called when this transform or an ancestor changes (UI layout listens).
+    virtual void OnTransformChanged() {}
+
+private:
+    void Changed();
+    Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
+};
+
+class GameObject final : public Object {
+public:
+    /// A new active object in the active scene (or under parent).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    /// An active object by name in the loaded scenes (inactive ones are not found).
+    static GameObject* Find(std::string_view name);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    ~GameObject() override;
+    const std::string& name() const override { return name_; }
+    void set_name(std::string name) override { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void set_layer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    /// Replaces the plain transform with a derived one (for example a UI rect transform).
+    template <class T>
+    T* UseTransform() {
+        auto t = std::make_unique<T>();
+        T* raw = t.get();
+        ReplaceTransform(std::move(t));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (GameObject* child : children_)
+            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* g = this; g; g = g->parent_)
+            if (includeInactive || g->activeInHierarchy_)
+                if (auto* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    void ReplaceTransform(std::unique_ptr<Transform> t);
+    static bool IsGone(const Component* c);
+    /// Recomputes activeInHierarchy below g; lists the objects that switched on and off.
+    static void RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,
+                              std::vector<GameObject*>& off);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+        for (GameObject* child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool constructing_ = false;
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+namespace detail {
+/// Root objects of every loaded scene (the scene kept across loads included), in order.
+std::vector<GameObject*> AllRootObjects();
+}  // namespace detail
+
+template <class T>
+T* Object::FindObjectOfType(bool includeInactive) {
+    for (GameObject* root : detail::AllRootObjects())
+        if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (GameObject* root : detail::AllRootObjects()) {
+        auto part = root->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,718 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- FrameSystems
+namespace {
+struct SystemEntry {
+    int id;
+    FramePhase phase;
+    FrameSystems::Fn fn;
+};
+std::vector<SystemEntry>& Systems() {
+    static std::vector<SystemEntry> s;
+    return s;
+}
+int g_nextSystem = 1;
+
+void RunSystems(FramePhase phase) {
+    auto snapshot = Systems();
+    for (auto& s : snapshot) {
+        if (s.phase != phase) continue;
+        try {
+            s.fn();
+        } catch (...) {
+            Log::Exception(std::current_exception());
+        }
+    }
+}
+
+std::map<std::string, SceneManager::Builder>& SceneBuilders() {
+    static std::map<std::string, SceneManager::Builder> b;
+    return b;
+}
+Event<Scene&, LoadSceneMode>& SceneLoadedEvent() {
+    static Event<Scene&, LoadSceneMode> e;
+    return e;
+}
+std::unique_ptr<World>& CurrentWorld() {
+    static std::unique_ptr<World> w;
+    return w;
+}
+}  // namespace
+
+int FrameSystems::Add(FramePhase phase, Fn fn) {
+    int id = g_nextSystem++;
+    Systems().push_back({id, phase, std::move(fn)});
+    return id;
+}
+void FrameSystems::Remove(int id) {
+    auto& s = Systems();
+    s.erase(std::remove_if(s.begin(), s.end(), [id](auto& e) { return e.id == id; }), s.end());
+}
+
+// ---------------------------------------------------------------- World state
+struct RoutineState {
+    uint64_t id;
+    Component* owner;
+    std::weak_ptr<void> ownerLife;
+    Routine::Handle root;
+    bool running = false;
+    bool stopped = false;
+};
+
+struct World::Impl {
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<Component*> behaviours;
+    bool behavioursDirty = false;
+    std::vector<std::unique_ptr<RoutineState>> routines;
+    std::unordered_map<uint64_t, RoutineState*> routineById;
+    uint64_t nextRoutine = 1;
+    struct Pending {
+        Object* object;
+        std::weak_ptr<void> life;
+        double due;
+    };
+    std::vector<Pending> destroyQueue;
+    std::vector<Pending> delayed;
+    std::vector<std::pair<Component*, std::weak_ptr<void>>> builtComponents;
+    int nextSceneHandle = 1;
+    struct SceneLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+        uint64_t frame;
+    };
+    std::vector<SceneLoad> sceneLoads;
+};
+
+World& World::Get() {
+    auto& w = CurrentWorld();
+    if (!w) w.reset(new World());
+    return *w;
+}
+
+Event<>& World::Resetting() {
+    static Event<> e;
+    return e;
+}
+
+void World::Reset() {
+    auto& w = CurrentWorld();
+    if (w) {
+        Resetting().Invoke();
+        // Stop routines before their owners go, then tear every object down with its callbacks.
+        for (auto& r : w->impl_->routines)
+            if (r && !r->running && r->root) {
+                r->root.destroy();
+                r->root = {};
+            }
+        w->impl_->routines.clear();
+        w->impl_->routineById.clear();
+        for (Scene* s : w->loadedScenes()) {
+            auto roots = s->roots;
+            for (GameObject* g : roots)
+                if (w->impl_->objects.count(g)) w->DestroyObjectTree(g);
+        }
+        w.reset();
+    }
+    SceneLoadedEvent().Clear();
+    w.reset(new World());
+}
+
+World::World() : impl_(std::make_unique<Impl>()) {
+    auto persistent = std::make_unique<Scene>();
+    persistent->name = "DontDestroyOnLoad";
+    persistent->handle = -1;
+    persistent->isLoaded = true;
+    persistent_ = persistent.get();
+    auto first = std::make_unique<Scene>();
+    first->name = "";
+    first->handle = impl_->nextSceneHandle++;
+    first->isLoaded = true;
+    active_ = first.get();
+    impl_->scenes.push_back(std::move(persistent));
+    impl_->scenes.push_back(std::move(first));
+}
+
+World::~World() {
+    for (auto& r : impl_->routines)
+        if (r && r->root) r->root.destroy();
+    impl_->routines.clear();
+    // Children are owned by the same map; free without callbacks.
+    impl_->objects.clear();
+}
+
+double World::deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
+
+std::vector<Scene*> World::loadedScenes() {
+    std::vector<Scene*> out;
+    for (auto& s : impl_->scenes)
+        if (s.get() != persistent_) out.push_back(s.get());
+    out.push_back(persistent_);
+    return out;
+}
+
+namespace detail {
+std::vector<GameObject*> AllRootObjects() {
+    std::vector<GameObject*> out;
+    for (Scene* s : World::Get().loadedScenes()) out.insert(out.end(), s->roots.begin(), s->roots.end());
+    return out;
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- objects
+GameObject* World::NewGameObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    impl_->objects.emplace(go, std::move(owned));
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        go->parent_ = p;
+        go->scene_ = p->scene_;
+        p->children_.push_back(go);
+        go->activeInHierarchy_ = p->activeInHierarchy_;
+    } else {
+        go->scene_ = active_;
+        active_->roots.push_back(go);
+        go->activeInHierarchy_ = true;
+    }
+    auto t = std::make_unique<Transform>();
+    go->transform_ = t.get();
+    go->Attach(std::move(t));
+    return go;
+}
+
+void World::RegisterComponent(Component* c) {
+    c->addedFrame_ = frame_;
+    if (!dynamic_cast<Transform*>(c)) {
+        c->slot_ = impl_->behaviours.size();
+        impl_->behaviours.push_back(c);
+    }
+    if (building()) {
+        impl_->builtComponents.emplace_back(c, c->LifeToken());
+        return;
+    }
+    if (!c->gameObject_->activeInHierarchy_) return;
+    c->awoken_ = true;
+    RunLifecycle(c, &Component::Awake);
+    if (c->life_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enableCalled_) CallEnable(c);
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+void World::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    auto list = std::move(impl_->builtComponents);
+    impl_->builtComponents.clear();
+    for (auto& [c, life] : list) {
+        if (life.expired() || !c->gameObject_->activeInHierarchy_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            RunLifecycle(c, &Component::Awake);
+        }
+        if (!life.expired() && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->enableCalled_) CallEnable(c);
+    }
+}
+
+void World::RunLifecycle(Component* c, void (Component::*fn)()) {
+    try {
+        (c->*fn)();
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+}
+
+void World::CallEnable(Component* c) {
+    c->enableCalled_ = true;
+    RunLifecycle(c, &Component::OnEnable);
+}
+void World::CallDisable(Component* c) {
+    c->enableCalled_ = false;
+    RunLifecycle(c, &Component::OnDisable);
+}
+
+void World::Activate(GameObject* go) {
+    if (!go->activeInHierarchy_) return;
+    auto life = go->LifeToken();
+    // Copy: callbacks may add components.
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (life.expired() || !c->life_ || !go->activeInHierarchy_) return;
+        if (building()) {
+            impl_->builtComponents.emplace_back(c, c->LifeToken());
+            continue;
+        }
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            RunLifecycle(c, &Component::Awake);
+        }
+        if (c->life_ && c->enabled_ && go->activeInHierarchy_ && !c->enableCalled_) CallEnable(c);
+    }
+}
+
+void World::Deactivate(GameObject* go) {
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (!c->life_) continue;
+        StopRoutinesOf(c);
+        if (c->enableCalled_) CallDisable(c);
+    }
+}
+
+void World::ComponentEnabledChanged(Component* c) {
+    if (!c->gameObject_->activeInHierarchy_ || !c->awoken_) return;
+    if (c->enabled_ && !c->enableCalled_) CallEnable(c);
+    if (!c->enabled_ && c->enableCalled_) CallDisable(c);
+}
+
+void World::QueueDestroy(Object* o, double delay) {
+    if (delay > 0) {
+        impl_->delayed.push_back({o, o->LifeToken(), time_ + delay});
+        return;
+    }
+    if (o->pendingDestroy_) return;
+    o->pendingDestroy_ = true;
+    impl_->destroyQueue.push_back({o, o->LifeToken(), 0});
+}
+
+void World::DestroyNow(Object* o) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyObjectTree(go);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (dynamic_cast<Transform*>(c) && c->gameObject_->transform_ == c) {
+            Log::Error("Destroying the transform of an object is not allowed; destroy the object instead");
+            return;
+        }
+        DestroyComponent(c, false);
+    }
+}
+
+void World::DestroyComponent(Component* c, bool fromObject) {
+    if (!c->life_) return;
+    StopRoutinesOf(c);
+    if (c->enableCalled_) CallDisable(c);
+    if (c->awoken_) RunLifecycle(c, &Component::OnDestroy);
+    c->life_.reset();
+    if (c->slot_ != SIZE_MAX && c->slot_ < impl_->behaviours.size() && impl_->behaviours[c->slot_] == c) {
+        impl_->behaviours[c->slot_] = nullptr;
+        impl_->behavioursDirty = true;
+    }
+    for (auto& [bc, life] : impl_->builtComponents)
+        if (bc == c) bc = nullptr;
+    if (!fromObject) {
+        auto& comps = c->gameObject_->components_;
+        for (auto it = comps.begin(); it != comps.end(); ++it)
+            if (it->get() == c) {
+                comps.erase(it);
+                break;
+            }
+    }
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+    if (!go->life_ || !impl_->objects.count(go)) return;
+    // Collect the subtree, parents before children.
+    std::vector<GameObject*> all{go};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (GameObject* c : all[i]->children_) all.push_back(c);
+    for (GameObject* g : all) {
+        std::vector<Component*> comps;
+        for (auto& c : g->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->life_) {
+                StopRoutinesOf(c);
+                if (c->enableCalled_) CallDisable(c);
+            }
+    }
+    for (GameObject* g : all) {
+        std::vector<Component*> comps;
+        for (auto& c : g->components_) comps.push_back(c.get());
+        for (Component* c : comps) DestroyComponent(c, true);
+        g->life_.reset();
+        g->activeInHierarchy_ = false;
+    }
+    if (go->parent_) {
+        auto& sib = go->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+    } else {
+        RemoveRoot(go);
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) impl_->objects.erase(*it);
+}
+
+void World::RemoveRoot(GameObject* go) {
+    for (auto& s : impl_->scenes) {
+        auto& r = s->roots;
+        r.erase(std::remove(r.begin(), r.end(), go), r.end());
+    }
+}
+void World::AddRoot(GameObject* go, Scene* scene) {
+    go->scene_ = scene;
+    scene->roots.push_back(go);
+}
+
+void World::MoveToPersistent(GameObject* root) {
+    if (root->scene_ == persistent_) return;
+    RemoveRoot(root);
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->scene_ = persistent_;
+        for (GameObject* c : g->children_) stack.push_back(c);
+    }
+    persistent_->roots.push_back(root);
+}
+
+void World::ProcessDestroys() {
+    auto& d = impl_->delayed;
+    for (std::size_t i = 0; i < d.size();) {
+        if (d[i].due <= time_) {
+            if (!d[i].life.expired()) QueueDestroy(d[i].object, 0);
+            d.erase(d.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may destroy more; run until the queue is empty.
+    while (!impl_->destroyQueue.empty()) {
+        auto queue = std::move(impl_->destroyQueue);
+        impl_->destroyQueue.clear();
+        for (auto& p : queue)
+            if (!p.life.expired()) DestroyNow(p.object);
+    }
+}
+
+void World::CompactBehaviours() {
+    if (!impl_->behavioursDirty) return;
+    auto& b = impl_->behaviours;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < b.size(); ++r)
+        if (b[r]) {
+            b[r]->slot_ = w;
+            b[w++] = b[r];
+        }
+    b.resize(w);
+    impl_->behavioursDirty = false;
+}
+
+// ---------------------------------------------------------------- routines
+bool Routine::promise_type::Ready(RoutinePhase phase) const {
+    World& w = World::Get();
+    if (setPass >= w.routinePass()) return false;
+    bool later = setFrame < w.frameCount();
+    switch (wait.kind) {
+        case WaitKind::None: return true;
+        case WaitKind::NextFrame: return phase == RoutinePhase::Update && later;
+        case WaitKind::Seconds: return phase == RoutinePhase::Update && later && w.time() >= until;
+        case WaitKind::SecondsRealtime: return phase == RoutinePhase::Update && later && w.realtime() >= until;
+        case WaitKind::EndOfFrame: return phase == RoutinePhase::EndOfFrame;
+        case WaitKind::FixedUpdate: return phase == RoutinePhase::FixedUpdate;
+        case WaitKind::Until: return phase == RoutinePhase::Update && later && wait.predicate && wait.predicate();
+        case WaitKind::While: return phase == RoutinePhase::Update && later && !(wait.predicate && wait.predicate());
+    }
+    return true;
+}
+
+void Routine::WaitAwaiter::await_suspend(Handle h) {
+    World& w = World::Get();
+    auto& p = h.promise();
+    p.setFrame = w.frameCount();
+    p.setPass = w.routinePass();
+    if (wait.kind == WaitKind::Seconds) p.until = w.time() + wait.seconds;
+    if (wait.kind == WaitKind::SecondsRealtime) p.until = w.realtime() + wait.seconds;
+    p.wait = std::move(wait);
+}
+
+void Routine::ChildAwaiter::await_resume() {
+    if (parent) parent.promise().child = {};
+    if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+}
+
+namespace {
+Routine::Handle Innermost(Routine::Handle h) {
+    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
+    return h;
+}
+}  // namespace
+
+RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_) {
+        Log::Error("Coroutine couldn't be started because the the game object '" +
+                   (owner && owner->gameObject_ ? owner->gameObject_->name() : std::string("?")) + "' is inactive!");
+        return {};
+    }
+    auto st = std::make_unique<RoutineState>();
+    st->id = impl_->nextRoutine++;
+    st->owner = owner;
+    st->ownerLife = owner->LifeToken();
+    st->root = routine.Release();
+    RoutineState* raw = st.get();
+    impl_->routines.push_back(std::move(st));
+    impl_->routineById[raw->id] = raw;
+    RoutineHandle handle{raw->id};
+    raw->running = true;
+    raw->root.resume();
+    raw->running = false;
+    if (raw->root.done() || raw->stopped) {
+        if (raw->root.done() && raw->root.promise().exception) Log::Exception(raw->root.promise().exception);
+        raw->root.destroy();
+        raw->root = {};
+        impl_->routineById.erase(raw->id);
+    }
+    return handle;
+}
+
+void World::StopRoutine(RoutineHandle h) {
+    auto it = impl_->routineById.find(h.id);
+    if (it == impl_->routineById.end()) return;
+    RoutineState* st = it->second;
+    impl_->routineById.erase(it);
+    st->stopped = true;
+    if (!st->running && st->root) {
+        st->root.destroy();
+        st->root = {};
+    }
+}
+
+void World::StopRoutinesOf(Component* owner) {
+    std::vector<uint64_t> ids;
+    for (auto& r : impl_->routines)
+        if (r && r->owner == owner && r->root && !r->stopped) ids.push_back(r->id);
+    for (uint64_t id : ids) StopRoutine(RoutineHandle{id});
+}
+
+bool World::IsRoutineRunning(RoutineHandle h) const { return impl_->routineById.count(h.id) > 0; }
+std::size_t World::routineCount() const { return impl_->routineById.size(); }
+
+void World::RunRoutines(RoutinePhase phase) {
+    ++routinePass_;
+    auto& list = impl_->routines;
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineState* st = list[i].get();
+        if (!st || !st->root || st->stopped) continue;
+        if (st->ownerLife.expired()) {
+            StopRoutine(RoutineHandle{st->id});
+            continue;
+        }
+        Routine::Handle h = Innermost(st->root);
+        bool ready = false;
+        try {
+            ready = h.promise().Ready(phase);
+        } catch (...) {
+            Log::Exception(std::current_exception());
+            StopRoutine(RoutineHandle{st->id});
+            continue;
+        }
+        if (!ready) continue;
+        h.promise().wait = Wait{WaitKind::None, 0, {}};
+        st->running = true;
+        h.resume();
+        st->running = false;
+        if (st->root.done()) {
+            if (st->root.promise().exception) Log::Exception(st->root.promise().exception);
+            st->root.destroy();
+            st->root = {};
+            impl_->routineById.erase(st->id);
+        } else if (st->stopped) {
+            st->root.destroy();
+            st->root = {};
+        }
+    }
+    // Drop finished entries now and then.
+    if (list.size() > 64 && list.size() > 2 * impl_->routineById.size()) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r || !r->root; }), list.end());
+    }
+}
+
+// ---------------------------------------------------------------- frame
+void World::Tick(double dt) {
+    if (dt < 0) dt = 0;
+    ++frame_;
+    unscaledDelta_ = dt;
+    unscaledTime_ += dt;
+    realtime_ += dt;
+    delta_ = std::min(dt, maxDelta_) * timeScale_;
+    time_ += delta_;
+
+    RunSystems(FramePhase::Input);
+
+    accumulator_ += delta_;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= fixedDelta_ && steps < 1000) {
+        accumulator_ -= fixedDelta_;
+        ++steps;
+        inFixed_ = true;
+        fixedTime_ += fixedDelta_;
+        std::size_t n = impl_->behaviours.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = impl_->behaviours[i];
+            if (c && c->started_ && c->enableCalled_ && c->wantsFixedUpdate_) RunLifecycle(c, &Component::FixedUpdate);
+        }
+        RunSystems(FramePhase::FixedStep);
+        RunRoutines(RoutinePhase::FixedUpdate);
+        inFixed_ = false;
+    }
+    if (steps == 1000) accumulator_ = 0;
+
+    std::size_t n = impl_->behaviours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = impl_->behaviours[i];
+        if (c && !c->started_ && c->enableCalled_ && c->addedFrame_ < frame_) {
+            c->started_ = true;
+            RunLifecycle(c, &Component::Start);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = impl_->behaviours[i];
+        if (c && c->started_ && c->enableCalled_ && c->wantsUpdate_) RunLifecycle(c, &Component::Update);
+    }
+    RunSystems(FramePhase::PostUpdate);
+    RunRoutines(RoutinePhase::Update);
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = impl_->behaviours[i];
+        if (c && c->started_ && c->enableCalled_ && c->wantsLateUpdate_) RunLifecycle(c, &Component::LateUpdate);
+    }
+    RunSystems(FramePhase::LateUpdate);
+    RunSystems(FramePhase::Render);
+    RunRoutines(RoutinePhase::EndOfFrame);
+    RunSystems(FramePhase::EndOfFrame);
+    ProcessDestroys();
+    CompactBehaviours();
+
+    if (!impl_->sceneLoads.empty()) {
+        auto loads = std::move(impl_->sceneLoads);
+        impl_->sceneLoads.clear();
+        for (auto& l : loads) {
+            if (l.frame > frame_) {
+                impl_->sceneLoads.push_back(std::move(l));
+                continue;
+            }
+            LoadSceneNow(l.name);
+            if (l.op) {
+                l.op->done_ = true;
+                l.op->completed_.Invoke(l.op.get());
+            }
+        }
+    }
+}
+
+template <class F>
+static void ForEachComponent(World& w, std::vector<Scene*> scenes, F f) {
+    std::vector<std::pair<Component*, std::weak_ptr<void>>> all;
+    for (Scene* s : scenes)
+        for (GameObject* root : s->roots) {
+            std::vector<GameObject*> stack{root};
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                if (!g->activeInHierarchy()) continue;
+                for (auto& c : g->components()) all.emplace_back(c.get(), c->LifeToken());
+                for (auto it = g->children().rbegin(); it != g->children().rend(); ++it) stack.push_back(*it);
+            }
+        }
+    for (auto& [c, life] : all)
+        if (!life.expired() && c->isActiveAndEnabled()) {
+            try {
+                f(c);
+            } catch (...) {
+                Log::Exception(std::current_exception());
+            }
+        }
+}
+
+void World::SendApplicationPause(bool paused) {
+    ForEachComponent(*this, loadedScenes(), [paused](Component* c) { c->OnApplicationPause(paused); });
+}
+void World::SendApplicationFocus(bool focused) {
+    ForEachComponent(*this, loadedScenes(), [focused](Component* c) { c->OnApplicationFocus(focused); });
+}
+void World::SendApplicationQuit() {
+    ForEachComponent(*this, loadedScenes(), [](Component* c) { c->OnApplicationQuit(); });
+}
+
+// ---------------------------------------------------------------- scenes
+void World::RequestSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async) {
+    impl_->sceneLoads.push_back({name, std::move(op), async ? frame_ + 1 : frame_});
+}
+
+void World::LoadSceneNow(const std::string& name) {
+    auto it = SceneBuilders().find(name);
+    if (it == SceneBuilders().end()) {
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+                   "has not been loaded.");
+        return;
+    }
+    Scene* old = active_;
+    auto roots = old->roots;
+    for (GameObject* g : roots)
+        if (impl_->objects.count(g)) DestroyObjectTree(g);
+    auto scene = std::make_unique<Scene>();
+    scene->name = name;
+    scene->handle = impl_->nextSceneHandle++;
+    Scene* raw = scene.get();
+    impl_->scenes.push_back(std::move(scene));
+    active_ = raw;
+    impl_->scenes.erase(std::remove_if(impl_->scenes.begin(), impl_->scenes.end(),
+                                       [old](auto& s) { return s.get() == old; }),
+                        impl_->scenes.end());
+    auto builder = it->second;  // the builder may register scenes
+    BeginBuild();
+    try {
+        builder(*raw);
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+    EndBuild();
+    raw->isLoaded = true;
+    SceneLoadedEvent().Invoke(*raw, LoadSceneMode::Single);
+}
+
+Wait AsyncOperation::AsWait() const {
+    return WaitUntil([this] { return done_; });
+}
+
+void SceneManager::Register(const std::string& name, Builder builder) { SceneBuilders()[name] = std::move(builder); }
+bool SceneManager::IsRegistered(const std::string& name) { return SceneBuilders().count(name) > 0; }
+void SceneManager::LoadScene(const std::string& name) { World::Get().RequestSceneLoad(name, nullptr, false); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    World::Get().RequestSceneLoad(name, op, true);
+    return op;
+}
+void SceneManager::LoadSceneImmediate(const std::string& name) { World::Get().LoadSceneNow(name); }
+Scene& SceneManager::GetActiveScene() { return World::Get().activeScene(); }
+int SceneManager::sceneCount() { return 1; }
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return SceneLoadedEvent(); }
+
+// ---------------------------------------------------------------- Time
+float Time::deltaTime() { return static_cast<float>(World::Get().deltaTime()); }
+float Time::unscaledDeltaTime() { return static_cast<float>(World::Get().unscaledDeltaTime()); }
+float Time::time() { return static_cast<float>(World::Get().time()); }
+double Time::timeAsDouble() { return World::Get().time(); }
+float Time::unscaledTime() { return static_cast<float>(World::Get().unscaledTime()); }
+float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().realtime()); }
+double Time::realtimeSinceStartupAsDouble() { return World::Get().realtime(); }
+float Time::timeScale() { return World::Get().timeScale(); }
+void Time::SetTimeScale(float s) { World::Get().SetTimeScale(s); }
+float Time::fixedDeltaTime() { return static_cast<float>(World::Get().fixedDeltaTime()); }
+void Time::SetFixedDeltaTime(float s) { World::Get().SetFixedDeltaTime(s); }
+float Time::fixedTime() { return static_cast<float>(World::Get().fixedTime()); }
+float Time::maximumDeltaTime() { return static_cast<float>(World::Get().maximumDeltaTime()); }
+void Time::SetMaximumDeltaTime(float s) { World::Get().SetMaximumDeltaTime(s); }
+int Time::frameCount() { return static_cast<int>(World::Get().frameCount()); }
+bool Time::inFixedTimeStep() { return World::Get().inFixedTimeStep(); }
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+// The engine world: every object, the frame loop and the clocks.
+//
+// Frame order of World::Tick(dt):
+//   1. input systems (FramePhase::Input)
+//   2. fixed steps: while the accumulated scaled time allows, FixedUpdate on every component,
+//      then FramePhase::FixedStep systems (physics), then routines waiting for the fixed step
+//   3. Start for components added in an earlier frame that have not started
+//   4. Update
+//   5. FramePhase::PostUpdate systems (network stepping, animators), then routines waiting for
+//      the next frame, seconds, real seconds or a predicate
+//   6. LateUpdate, then FramePhase::LateUpdate systems
+//   7. drawing (FramePhase::Render systems)
+//   8. routines waiting for the end of the frame
+//   9. deferred and due delayed destroys, then a pending scene load
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+enum class FramePhase { Input, FixedStep, PostUpdate, LateUpdate, Render, EndOfFrame };
+
+/// Engine-wide systems called by every world's frame loop (network, physics, drawing...).
+/// They are process-wide and survive World::Reset; World::Resetting() lets them drop state.
+class FrameSystems {
+public:
+    using Fn = std::function<void()>;
+    static int Add(FramePhase phase, Fn fn);
+    static void Remove(int id);
+};
+
+class World {
+public:
+    /// The current world, created on first use.
+    static World& Get();
+    /// Destroys every object and starts a fresh world (clocks at zero, time scale 1).
+    static void Reset();
+    /// Raised at the start of Reset, before objects go.
+    static Event<>& Resetting();
+
+    /// Runs one frame of unscaled length dt seconds.
+    void Tick(double dt);
+
+    // Clocks
+    double deltaTime() const;
+    double unscaledDeltaTime() const { return unscaledDelta_; }
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double realtime() const { return realtime_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    double fixedDeltaTime() const { return fixedDelta_; }
+    void SetFixedDeltaTime(double s) { fixedDelta_ = s > 0.0001 ? s : 0.0001; }
+    double fixedTime() const { return fixedTime_; }
+    double maximumDeltaTime() const { return maxDelta_; }
+    void SetMaximumDeltaTime(double s) { maxDelta_ = s; }
+    uint64_t frameCount() const { return frame_; }
+    bool inFixedTimeStep() const { return inFixed_; }
+    uint64_t routinePass() const { return routinePass_; }
+    /// Adds real time without a frame (a clock jump while the game was in the background).
+    void AdvanceRealtime(double seconds) { realtime_ += seconds; }
+
+    // Application notifications, sent to every component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // Scenes
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    std::vector<Scene*> loadedScenes();
+
+    // Used by the object model and routines.
+    GameObject* NewGameObject(std::string name, Transform* parent);
+    void RegisterComponent(Component* c);
+    void Activate(GameObject* go);    // after it became active in hierarchy
+    void Deactivate(GameObject* go);  // after it became inactive in hierarchy
+    void ComponentEnabledChanged(Component* c);
+    void QueueDestroy(Object* o, double delay);
+    void DestroyNow(Object* o);
+    void MoveToPersistent(GameObject* root);
+    void RemoveRoot(GameObject* go);
+    void AddRoot(GameObject* go, Scene* scene);
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopRoutinesOf(Component* owner);
+    bool IsRoutineRunning(RoutineHandle h) const;
+    std::size_t routineCount() const;
+    void RequestSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async);
+    void LoadSceneNow(const std::string& name);
+
+    /// Lifecycle calls made while a builder runs (scene or template) wait for EndBuild, so that
+    /// Awake sees the whole tree, as in a loaded scene or an instantiated template.
+    void BeginBuild();
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+
+    ~World();
+
+private:
+    World();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Scene* active_ = nullptr;
+    Scene* persistent_ = nullptr;
+    double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    double delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
+    float timeScale_ = 1;
+    uint64_t frame_ = 0;
+    uint64_t routinePass_ = 1;
+    bool inFixed_ = false;
+    int buildDepth_ = 0;
+    friend class SceneManager;
+    void RunRoutines(RoutinePhase phase);
+    void RunLifecycle(Component* c, void (Component::*fn)());
+    void ProcessDestroys();
+    void DestroyObjectTree(GameObject* go);
+    void DestroyComponent(Component* c, bool fromObject);
+    void CallDisable(Component* c);
+    void CallEnable(Component* c);
+    void CompactBehaviours();
+};
+
+}  // namespace engine

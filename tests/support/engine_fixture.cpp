@@ -1,0 +1,60 @@
+#include "support/engine_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace testing_support {
+
+LogCapture::LogCapture() : token_(engine::NewEventToken()) {
+    engine::Log::MessageReceived().Add(token_, [this](const std::string& text, const std::string&, engine::LogType t) {
+        lines_.push_back({text, t});
+    });
+}
+LogCapture::~LogCapture() { engine::Log::MessageReceived().Remove(token_); }
+int LogCapture::Count(const std::string& needle) const {
+    int n = 0;
+    for (auto& l : lines_)
+        if (l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+int LogCapture::Count(const std::string& needle, engine::LogType type) const {
+    int n = 0;
+    for (auto& l : lines_)
+        if (l.type == type && l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+std::filesystem::path MakeTempDir(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void EngineTest::SetUp() {
+    dataDir_ = MakeTempDir("hm-test");
+    engine::Application::SetPersistentDataPath(dataDir_);
+    engine::Application::ClearQuitRequest();
+    engine::PlayerPrefs::Reload();
+    engine::World::Reset();
+    engine::Random::InitState(12345);
+    log_ = std::make_unique<LogCapture>();
+}
+
+void EngineTest::TearDown() {
+    engine::World::Reset();
+    log_.reset();
+    engine::PlayerPrefs::Reload();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+void EngineTest::RunFrames(int n, double frameSeconds) { engine::HeadlessDriver(frameSeconds).RunFrames(n); }
+bool EngineTest::RunUntil(const std::function<bool()>& pred, int maxFrames, double frameSeconds) {
+    return engine::HeadlessDriver(frameSeconds).RunUntil(pred, maxFrames);
+}
+
+}  // namespace testing_support
