@@ -540,6 +540,7 @@ void World::RunRoutines(RoutinePhase phase) {
 void World::Tick(double dt) {
     if (dt < 0) dt = 0;
     ++frame_;
+    inFrame_ = true;
     unscaledDelta_ = dt;
     unscaledTime_ += dt;
     realtime_ += dt;
@@ -550,7 +551,7 @@ void World::Tick(double dt) {
 
     accumulator_ += delta_;
     int steps = 0;
-    while (accumulator_ + 1e-9 >= fixedDelta_ && steps < 1000) {
+    while (accumulator_ + 1e-6 >= fixedDelta_ && steps < 1000) {
         accumulator_ -= fixedDelta_;
         ++steps;
         inFixed_ = true;
@@ -606,6 +607,7 @@ void World::Tick(double dt) {
             }
         }
     }
+    inFrame_ = false;
 }
 
 template <class F>
@@ -644,7 +646,9 @@ void World::SendApplicationQuit() {
 
 // ---------------------------------------------------------------- scenes
 void World::RequestSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async) {
-    impl_->sceneLoads.push_back({name, std::move(op), async ? frame_ + 1 : frame_});
+    // Outside a frame the request belongs to the next frame; an asynchronous load ends one frame later.
+    uint64_t requestFrame = inFrame_ ? frame_ : frame_ + 1;
+    impl_->sceneLoads.push_back({name, std::move(op), async ? requestFrame + 1 : requestFrame});
 }
 
 void World::LoadSceneNow(const std::string& name) {

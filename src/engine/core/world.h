@@ -116,6 +116,7 @@ private:
     uint64_t frame_ = 0;
     uint64_t routinePass_ = 1;
     bool inFixed_ = false;
+    bool inFrame_ = false;
     int buildDepth_ = 0;
     friend class SceneManager;
     void RunRoutines(RoutinePhase phase);
