@@ -1,0 +1,158 @@
+#pragma once
+// The configuration module as the rest of the game sees it: the loaded sheets by id, the loaders
+// that turn sheet texts into typed rows, and the server download with its single outcome.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+#include "config/config_item.h"
+#include "config/config_types.h"
+#include "config/serializer.h"
+#include "engine/core/event.h"
+#include "engine/io/json.h"
+
+namespace game {
+
+class IConfigModule;
+
+/// How a sheet of one row type is read from JSON (the module itself works without row types).
+struct SheetReader {
+    /// A sheet from a JSON array of row objects.
+    std::function<std::shared_ptr<ConfigSheetBase>(const engine::json::Json&, engine::json::Match)> fromList;
+    /// A sheet from a whole sheet record {"ConfigItems": [...], "Name": ...}.
+    std::function<std::shared_ptr<ConfigSheetBase>(const engine::json::Json&, engine::json::Match)>
+        fromRecord;
+};
+
+template <class T>
+SheetReader MakeSheetReader() {
+    SheetReader r;
+    r.fromList = [](const engine::json::Json& j, engine::json::Match m) {
+        if (!j.is_array())
+            throw ConfigException(std::string("expected a list of rows, got ") + engine::json::KindName(j));
+        auto sheet = std::make_shared<ConfigSheet<T>>();
+        engine::json::Read(j, sheet->ConfigItems, m);
+        return std::static_pointer_cast<ConfigSheetBase>(sheet);
+    };
+    r.fromRecord = [](const engine::json::Json& j, engine::json::Match m) {
+        if (!j.is_object())
+            throw ConfigException(std::string("expected a sheet record, got ") + engine::json::KindName(j));
+        const engine::json::Json* items = engine::json::Find(j, "ConfigItems", m);
+        if (!items || !items->is_array())
+            throw ConfigException("The sheet record holds no row list (\"ConfigItems\")");
+        auto sheet = std::make_shared<ConfigSheet<T>>();
+        engine::json::Read(*items, sheet->ConfigItems, m);
+        if (const engine::json::Json* name = engine::json::Find(j, "Name", m); name && name->is_string())
+            sheet->Name = name->get<std::string>();
+        return std::static_pointer_cast<ConfigSheetBase>(sheet);
+    };
+    return r;
+}
+
+class IConfigModule {
+  public:
+    using Sheets = std::map<int, std::shared_ptr<ConfigSheetBase>>;
+    using DownloadEvent = engine::Event<IConfigModule*, const ConfigServerHandlerArgs&>;
+    using LoadingEvent = engine::Event<IConfigModule*, const ConfigLoadingHandlerArgs&>;
+    using WritingEvent = engine::Event<IConfigModule*, const ConfigWritingHandlerArgs&>;
+
+    virtual ~IConfigModule() = default;
+
+    // Outcome callbacks.
+    virtual LoadingEvent& ConfigLoadingHandler() = 0;
+    virtual WritingEvent& ConfigWritingHandler() = 0;
+    virtual DownloadEvent& ConfigDownloadHandler() = 0;
+    virtual DownloadEvent& ConfigUploadHandler() = 0;
+
+    // Settings.
+    virtual const std::string& GameConfigVersion() const = 0;
+    virtual void SetGameConfigVersion(std::string version) = 0;
+    virtual const std::string& ApiToken() const = 0;
+    virtual void SetApiToken(std::string token) = 0;
+    virtual void ShowDebugLogs(bool show) = 0;
+    virtual bool DevelopMode() const = 0;
+    virtual void SetDevelopMode(bool on) = 0;
+    virtual bool MaskConfig() const = 0;
+    virtual void SetMaskConfig(bool on) = 0;
+    virtual void SetSerializer(std::shared_ptr<ISerializer> serializer) = 0;
+    virtual void SetWebServer(std::string url) = 0;
+
+    /// Not available: throws std::logic_error.
+    virtual std::size_t GetConfigSize() = 0;
+
+    // File tools.
+    virtual bool ValidateConfig() = 0;
+    virtual void ClearCache() = 0;
+    virtual void WriteToFile(const std::string& path, int sheetId) = 0;
+    virtual void WriteAllToFiles(const std::string& path) = 0;
+
+    /// The cache folder + "/" + name.
+    virtual std::string GetLocalFilePath(const std::string& name) const = 0;
+
+    // Server.
+    /// Starts the download of the chosen version; the outcome comes once through
+    /// ConfigDownloadHandler, then onFinished runs after a success.
+    virtual void DownloadAll(bool useCache, std::function<void()> onFinished) = 0;
+    virtual void DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished) = 0;
+    virtual void DownloadConfig(const std::string& sheetName, const std::string& versionNumber) = 0;
+    virtual void Upload(const std::string& configSheetName, const std::string& serializedConfigSheetData) = 0;
+
+    // Loading, without row types. A read that yields nothing gives nullopt.
+    virtual std::optional<std::string> ReadContentFromFile(const std::string& path, int sheetId) = 0;
+    virtual std::optional<std::string> ReadContentFromResource(const std::string& path, int sheetId) = 0;
+    /// Turns a text into a sheet stored under the id; throws when it cannot (no sheet is then
+    /// stored under the id, also when one was before).
+    virtual std::shared_ptr<ConfigSheetBase> LoadSheetFromString(const std::optional<std::string>& content,
+                                                                 int sheetId, const SheetReader& reader) = 0;
+
+    // Accessors.
+    /// The live sheets (not a copy).
+    virtual Sheets& GetSheets() = 0;
+    virtual std::vector<std::shared_ptr<ConfigSheetBase>> GetAllSheets() = 0;
+    /// The stored sheet's name; throws std::out_of_range for an id that is not loaded.
+    virtual std::string GetSheetName(int sheetId) = 0;
+    virtual bool ConfigFileExists(const std::string& path) const = 0;
+
+    // Typed loaders and lookups.
+    template <class T>
+    std::shared_ptr<ConfigSheet<T>> LoadConfigFromString(const std::optional<std::string>& content,
+                                                         int sheetId) {
+        return std::static_pointer_cast<ConfigSheet<T>>(
+            LoadSheetFromString(content, sheetId, MakeSheetReader<T>()));
+    }
+    template <class T>
+    std::shared_ptr<ConfigSheet<T>> LoadConfigFromFile(const std::string& path, int sheetId) {
+        return LoadConfigFromString<T>(ReadContentFromFile(path, sheetId), sheetId);
+    }
+    template <class T>
+    std::shared_ptr<ConfigSheet<T>> LoadConfigFromResources(const std::string& path, int sheetId) {
+        return LoadConfigFromString<T>(ReadContentFromResource(path, sheetId), sheetId);
+    }
+    template <class T>
+    std::shared_ptr<ConfigSheet<T>> LoadConfigByName(const std::string& name, int sheetId) {
+        auto sheet = LoadConfigFromString<T>(ReadContentFromFile(GetLocalFilePath(name), sheetId), sheetId);
+        sheet->Name = name;
+        return sheet;
+    }
+    /// The sheet under the id when it holds rows of type T, else null.
+    template <class T>
+    std::shared_ptr<ConfigSheet<T>> GetSheet(int sheetId) {
+        auto& sheets = GetSheets();
+        auto it = sheets.find(sheetId);
+        return it == sheets.end() ? nullptr : std::dynamic_pointer_cast<ConfigSheet<T>>(it->second);
+    }
+    /// The first row of the sheet whose Id equals configId, else null.
+    template <class T>
+    std::shared_ptr<T> GetConfig(int sheetId, int configId) {
+        auto sheet = GetSheet<T>(sheetId);
+        if (!sheet) return nullptr;
+        for (const auto& row : sheet->ConfigItems)
+            if (row && static_cast<const ConfigItem&>(*row).Id == configId) return row;
+        return nullptr;
+    }
+};
+
+}  // namespace game
