@@ -103,6 +103,13 @@ class ConfigModule : public engine::Component, public IModule, public IConfigMod
     };
     void OpenVersionCache();
     engine::Routine DownloadAllRoutine(bool useCache, std::function<void()> onFinished);
+    engine::Routine DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished);
+    engine::Routine UploadRoutine(std::string name, std::string data);
+    /// GETs url; a reply of any status leaves its body in body. A request that got no reply has
+    /// raised the download outcome and leaves body empty.
+    engine::Routine SendRequest(std::string url, std::optional<std::string>& body);
+    /// The text with the API token blanked out, for log lines.
+    std::string Scrub(std::string text) const;
     void RaiseDownload(const ConfigServerHandlerArgs& args);
     void RaiseLoadingFailure(LoadingConfigFailReasons reason);
     void RaiseWritingFailure(WritingConfigFailReasons reason);

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "config/config_module.h"
+#include "config/text_mask.h"
 #include "engine/core/log.h"
 #include "framework/registry/module_logger.h"
 
@@ -87,6 +88,387 @@ std::string ConfigModule::HourStamp(std::int64_t unixSecondsUtc) {
     gmtime_r(&t, &tm);
     return std::to_string(tm.tm_year + 1900) + std::to_string(tm.tm_mon + 1) + std::to_string(tm.tm_mday) +
            "-" + std::to_string(tm.tm_hour);
+}
+
+}  // namespace game
+
+// ---- Server settings, requests and the download of all sheets -------------------------------
+
+#include <filesystem>
+
+#include "config/version_meta_cache.h"
+#include "engine/core/application.h"
+#include "engine/io/files.h"
+#include "engine/io/http.h"
+#include "engine/io/settings.h"
+
+namespace game {
+namespace {
+namespace fs = std::filesystem;
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+double RequestTimeout() {
+    return static_cast<double>(engine::Settings::GetDouble("config.timeoutSeconds", 10));
+}
+
+// Reads "yyyy-MM-dd HH:mm:ss[.fffffff]" (also with "T") or the en-US "M/d/yyyy h:mm:ss [AM|PM]" as
+// a local date and time; nullopt when the text is neither.
+std::optional<std::int64_t> LocalDateToUnixSeconds(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char sep = 0;
+    std::tm tm{};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &s, &used) == 7 &&
+        (sep == ' ' || sep == 'T')) {
+        std::string rest = text.substr(static_cast<std::size_t>(used));
+        if (!rest.empty() && rest[0] == '.') {
+            std::size_t k = 1;
+            while (k < rest.size() && std::isdigit(static_cast<unsigned char>(rest[k]))) ++k;
+            rest = rest.substr(k);
+        }
+        if (!rest.empty()) return std::nullopt;
+    } else {
+        char ampm[3] = {0, 0, 0};
+        int n =
+            std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d %2s%n", &mo, &d, &y, &h, &mi, &s, ampm, &used);
+        if (n < 6) return std::nullopt;
+        std::string mer = Lower(ampm);
+        if (n == 7) {
+            if (mer != "am" && mer != "pm") return std::nullopt;
+            if (h < 1 || h > 12) return std::nullopt;
+            if (mer == "am" && h == 12) h = 0;
+            if (mer == "pm" && h != 12) h += 12;
+        }
+    }
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return static_cast<std::int64_t>(t);
+}
+
+// Whole seconds since 1970 on the device's local clock (the local wall time read as if it were UTC).
+int LocalClockSeconds(std::chrono::system_clock::time_point when) {
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<int>(timegm(&tm));
+}
+
+}  // namespace
+
+std::string ConfigModule::Scrub(std::string text) const {
+    if (apiToken_.empty()) return text;
+    for (std::size_t at = text.find(apiToken_); at != std::string::npos; at = text.find(apiToken_, at))
+        text.replace(at, apiToken_.size(), "***");
+    return text;
+}
+
+void ConfigModule::OpenVersionCache() {
+    versionCache_ = GetComponent<VersionMetaCache>();
+    if (!versionCache_) versionCache_ = gameObject()->AddComponent<VersionMetaCache>();
+    versionCache_->LoadCache(VersionMetaCache::kCacheName);
+}
+
+void ConfigModule::SetWebServer(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (StartsWith(url, "https://") ||
+        (StartsWith(url, "http://") && engine::Settings::GetBool("config.allowPlainHttp", false))) {
+        webServerUrl_ = std::move(url);
+        return;
+    }
+    // The API token is a path segment of every request: it never goes out in the clear.
+    ModuleLogger::LogError(this, "Refused the config server address \"" + url +
+                                     "\": only https addresses are used (plain http needs the setting "
+                                     "config.allowPlainHttp)");
+    webServerUrl_.clear();
+}
+
+void ConfigModule::RaiseDownload(const ConfigServerHandlerArgs& args) {
+    downloadHandler_.Invoke(this, args);
+}
+
+void ConfigModule::DownloadAll(bool useCache, std::function<void()> onFinished) {
+    StartRoutine(DownloadAllRoutine(useCache, std::move(onFinished)));
+}
+
+engine::Routine ConfigModule::SendRequest(std::string url, std::optional<std::string>& body) {
+    body.reset();
+    engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(url, RequestTimeout()));
+    co_await call;
+    const engine::http::Response& r = call.response();
+    if (r.completed()) {
+        body = r.text();
+        co_return;
+    }
+    ConfigServerHandlerArgs args;
+    args.File = DownloadType::ConfigFile;
+    if (r.outcome == engine::http::Outcome::TimedOut) {
+        args.Reasons = ServerFailReasons::ConnectionTimeOut;
+        RaiseDownload(args);
+        co_return;
+    }
+    ServerErrorResponse error;
+    std::string text = r.text();
+    std::string why;
+    auto j = engine::json::TryParse(text, &why);
+    if (j && j->is_object() && engine::json::TryRead(*j, error, &why)) {
+        ModuleLogger::LogError(this, "Request error: " + Scrub(error.message));
+        args.Reasons = error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
+    } else {
+        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+        ModuleLogger::LogError(this, "Request error: " + Scrub(text) + "\n\nException:" + why);
+        args.Reasons = ServerFailReasons::Various;
+        args.Response = "Error " + Scrub(r.error);
+    }
+    RaiseDownload(args);
+}
+
+engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<void()> onFinished) {
+    auto fail = [this](ServerFailReasons reason, DownloadType file, const std::string& message) {
+        if (!message.empty()) ModuleLogger::LogError(this, Scrub(message));
+        ConfigServerHandlerArgs args;
+        args.Reasons = reason;
+        args.File = file;
+        RaiseDownload(args);
+    };
+    if (ShowLogs) ModuleLogger::Log(this, "Downloading latest config version meta...");
+    if (webServerUrl_.empty()) {
+        fail(ServerFailReasons::Various, DownloadType::VersionMeta, "No usable config server address is set");
+        co_return;
+    }
+    if (webServerUrl_ == engine::Settings::GetString("config.developBaseUrl"))
+        ModuleLogger::LogWarning(
+            this, "You are using the develop config server url! Consider using the live server url!");
+
+    const std::string base = webServerUrl_ + "/api/project/" + apiToken_;
+    std::optional<std::string> listText;
+    co_await SendRequest(base + "/versions$" + HourStamp(std::time(nullptr)), listText);
+    if (!listText) co_return;  // the sender has reported the outcome
+
+    // The list arrives as a bare array.
+    ServerMetaResponse metas;
+    std::string why;
+    auto listJson = engine::json::TryParse("{ \"Metas\": " + *listText + "}", &why);
+    if (!listJson) {
+        fail(ServerFailReasons::Various, DownloadType::VersionMeta, "The version list is not JSON: " + why);
+        co_return;
+    }
+    const engine::json::Json* list = engine::json::Find(*listJson, "Metas");
+    if (!list || list->is_null()) {
+        fail(ServerFailReasons::NoConfigsAvailable, DownloadType::VersionMeta, "");
+        co_return;
+    }
+    if (!engine::json::TryRead(*listJson, metas, &why)) {
+        fail(ServerFailReasons::Various, DownloadType::VersionMeta,
+             "The version list cannot be read: " + why);
+        co_return;
+    }
+    std::optional<VersionMeta> chosen = GetLatestVersion(metas.Metas);
+    if (!chosen) {
+        fail(ServerFailReasons::NoConfigsAvailable, DownloadType::VersionMeta,
+             "No active config version for release " + gameConfigVersion_);
+        co_return;
+    }
+    VersionMeta meta = *chosen;
+
+    // Cache decision.
+    VersionMeta cached;
+    if (useCache && versionCache_ && versionCache_->TryGetCachedEntity(meta.id, cached)) {
+        if (ShowLogs) ModuleLogger::Log(this, "Config with version " + cached.version + " already cached");
+        if (cached.last_config_modification.date == meta.last_config_modification.date) {
+            ConfigServerHandlerArgs args;
+            args.Success = true;
+            args.File = DownloadType::VersionMeta;
+            RaiseDownload(args);
+            if (onFinished) onFinished();
+            co_return;
+        }
+        if (ShowLogs)
+            ModuleLogger::Log(this, "But config was modified! Therefore downloading and caching again!");
+    } else if (ShowLogs) {
+        ModuleLogger::Log(this, useCache ? "New version is " + meta.version +
+                                               " which is not cached already. Start downloading new configs.."
+                                         : "Start downloading " + meta.version + " new configs..");
+    }
+
+    std::optional<std::int64_t> stamp = LocalDateToUnixSeconds(meta.last_config_modification.date);
+    if (!stamp) {
+        fail(ServerFailReasons::Various, DownloadType::ConfigFile,
+             "Could not parse datetime, check format! " + meta.last_config_modification.date);
+        co_return;
+    }
+    std::optional<std::string> replyText;
+    co_await SendRequest(base + "/config/" + meta.version + "/structured$" + std::to_string(*stamp),
+                         replyText);
+    if (!replyText) co_return;
+
+    ConfigServerResponse reply;
+    auto replyJson = engine::json::TryParse(*replyText, &why);
+    if (!replyJson || !replyJson->is_object() ||
+        !engine::json::TryRead(*replyJson, reply, &why, serializer_->match())) {
+        fail(ServerFailReasons::Various, DownloadType::ConfigFile,
+             std::string("Could not deserialize server response with serializer \"") +
+                 serializer_->TypeName() + "\". Input was: \n" + *replyText);
+        co_return;
+    }
+    const engine::json::Json* configs = engine::json::Find(*replyJson, "configs", serializer_->match());
+    if (!configs || !configs->is_array()) {
+        fail(ServerFailReasons::Various, DownloadType::ConfigFile,
+             "The server response holds no configs list");
+        co_return;
+    }
+    std::vector<CachedFile> files;
+    if (!WriteDownloadedSheets(reply, files, why)) {
+        fail(ServerFailReasons::Various, DownloadType::ConfigFile, why);
+        co_return;
+    }
+    meta.LocalFiles = files;
+    if (useCache && versionCache_) {
+        versionCache_->RemoveFromCache(meta.id);
+        versionCache_->AddToCache(meta.id, meta, "");
+    }
+    ConfigServerHandlerArgs args;
+    args.Success = true;
+    args.File = DownloadType::ConfigFile;
+    args.Response = *replyText;
+    RaiseDownload(args);
+    if (onFinished) onFinished();
+}
+
+bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std::vector<CachedFile>& files,
+                                         std::string& error) {
+    // Check the whole set before anything on disk changes.
+    struct Pending {
+        std::string fileName;
+        std::string content;
+    };
+    std::vector<Pending> pending;
+    for (const ConfigServerFile& entry : reply.configs) {
+        std::string why;
+        if (!engine::files::CheckName(entry.Name, &why)) {
+            ModuleLogger::LogError(this,
+                                   "Refused the sheet name \"" + entry.Name + "\" from the server: " + why);
+            continue;
+        }
+        auto parsed = engine::json::TryParse(entry.Content, &why);
+        if (!parsed || !parsed->is_array()) {
+            error = "The sheet " + entry.Name + " from the server is not a list of rows" +
+                    (parsed ? "" : ": " + why);
+            return false;
+        }
+        std::string content = entry.Content;
+        if (maskConfig_) {
+            auto mask = text_mask::FromSettings(&why);
+            if (!mask) {
+                error = why;
+                return false;
+            }
+            content = text_mask::Apply(content, *mask);
+        }
+        pending.push_back({Lower(entry.Name), std::move(content)});
+    }
+
+    // Write every file next to the cache folder first, then move them in.
+    fs::path folder(localFilePath_);
+    fs::path staging = folder.parent_path().parent_path() / "Config.download";
+    std::string why;
+    engine::files::DeleteFolder(staging);
+    if (!engine::files::CreateFolder(staging, &why) || !engine::files::CreateFolder(folder, &why)) {
+        error = "Could not prepare the config cache folder: " + why;
+        return false;
+    }
+    for (const Pending& p : pending) {
+        if (!engine::files::WriteText(staging / p.fileName, p.content, &why)) {
+            engine::files::DeleteFolder(staging);
+            error = "Could not write the sheet " + p.fileName + ": " + why;
+            return false;
+        }
+    }
+    for (const Pending& p : pending) {
+        std::error_code ec;
+        fs::rename(staging / p.fileName, folder / p.fileName, ec);
+        if (ec) {
+            engine::files::DeleteFolder(staging);
+            error = "Could not move the sheet " + p.fileName + " into the cache folder: " + ec.message();
+            return false;
+        }
+        CachedFile file;
+        file.Name = p.fileName;
+        file.Path = localFilePath_;
+        auto written = engine::files::LastWriteTime(folder / p.fileName);
+        file.Creation = written ? LocalClockSeconds(*written) : 0;
+        files.push_back(file);
+    }
+    engine::files::DeleteFolder(staging);
+    return true;
+}
+
+void ConfigModule::DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished) {
+    StartRoutine(DownloadLatestMetaRoutine(std::move(onFinished)));
+}
+
+engine::Routine ConfigModule::DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished) {
+    if (webServerUrl_.empty()) co_return;
+    std::optional<std::string> listText;
+    co_await SendRequest(
+        webServerUrl_ + "/api/project/" + apiToken_ + "/versions$" + HourStamp(std::time(nullptr)), listText);
+    if (!listText) co_return;
+    ServerMetaResponse metas;
+    std::string why;
+    if (!engine::json::TryFromText("{ \"Metas\": " + *listText + "}", metas, &why)) {
+        ModuleLogger::LogError(this, "The version list cannot be read: " + why);
+        co_return;
+    }
+    if (auto chosen = GetLatestVersion(metas.Metas); chosen && onFinished) onFinished(*chosen);
+}
+
+void ConfigModule::DownloadConfig(const std::string& sheetName, const std::string& versionNumber) {
+    // The single-sheet download is not available.
+    if (ShowLogs) ModuleLogger::Log(this, "Downloading sheet with name " + sheetName);
+    throw std::logic_error("missing");
+}
+
+void ConfigModule::Upload(const std::string& configSheetName, const std::string& serializedConfigSheetData) {
+    StartRoutine(UploadRoutine(configSheetName, serializedConfigSheetData));
+}
+
+engine::Routine ConfigModule::UploadRoutine(std::string name, std::string data) {
+    if (ShowLogs) ModuleLogger::Log(this, "Uploading config sheet \"" + name + "\"");
+    if (webServerUrl_.empty()) co_return;
+    auto request = engine::http::Request::PostForm(
+        webServerUrl_ + "/api/project/config/import/json",
+        {{"configName", name}, {"data", data}, {"versionNumber", gameConfigVersion_}}, RequestTimeout());
+    request.Header("apikey", apiToken_);
+    engine::http::ScopedCall call = engine::http::Send(std::move(request));
+    co_await call;
+    const auto& r = call.response();
+    if (!r.completed()) {
+        ConfigServerHandlerArgs args;
+        args.Reasons = r.outcome == engine::http::Outcome::TimedOut ? ServerFailReasons::ConnectionTimeOut
+                                                                    : ServerFailReasons::Various;
+        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+        RaiseDownload(args);
+        co_return;
+    }
+    ConfigServerHandlerArgs args;
+    args.Success = true;
+    args.Response = r.text();
+    uploadHandler_.Invoke(this, args);
 }
 
 }  // namespace game
