@@ -1,0 +1,218 @@
+#pragma once
+// The big-number value type of money, science and boss points, prices and rewards: Number x
+// 1000^Exponent. Printed and parsed as "12.346 C" (number, one blank, exponent letters: A
+// thousands, B millions ... Z, AA, AB ...); a plain "250" has exponent 0.
+//
+// Normal form is 1 <= Number < 1000 for positive values with a positive exponent. Operations keep
+// their own rules on normalising (noted at each): most do not step below exponent 0, so values
+// below 1 usually keep exponent 0 with a Number below 1; some results stay at 1000 or above until
+// the caller applies Apply(). Comparisons work on the two fields as they stand.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/io/culture.h"
+
+namespace game {
+
+/// A text that is not a big number (the text constructor).
+using HexaFormatError = engine::culture::FormatError;
+
+struct HexavigesimalNumber {
+    double Number = 0;
+    std::int32_t Exponent = 0;
+
+    HexavigesimalNumber() = default;
+    /// Unless allowBroken, number is first rounded to a whole number (halves to even); exponent 0;
+    /// carried up while 1000 or more. Values below 1 keep exponent 0.
+    HexavigesimalNumber(double number, bool allowBroken);
+    /// Normalised both ways: values below 1 get negative exponents.
+    HexavigesimalNumber(double number, int exponent);
+    /// Number and exponent letters ("B"), not normalised.
+    HexavigesimalNumber(double number, std::string_view exponentLetters);
+    HexavigesimalNumber(double number, const char* exponentLetters)
+        : HexavigesimalNumber(number, std::string_view(exponentLetters)) {}
+    /// Parses "1.5 B", "250", "2 AA"; not normalised. Throws HexaFormatError for a text that is not
+    /// a number.
+    explicit HexavigesimalNumber(std::string_view text);
+    explicit HexavigesimalNumber(const char* text) : HexavigesimalNumber(std::string_view(text)) {}
+    explicit HexavigesimalNumber(const std::string& text) : HexavigesimalNumber(std::string_view(text)) {}
+
+    /// The fields exactly as given, nothing normalised.
+    static constexpr HexavigesimalNumber Raw(double number, std::int32_t exponent) {
+        HexavigesimalNumber h;
+        h.Number = number;
+        h.Exponent = exponent;
+        return h;
+    }
+    /// Like the text constructor, but nullopt for a text that is not a number.
+    static std::optional<HexavigesimalNumber> TryParse(std::string_view text);
+
+    std::string ToString() const;
+    /// Appends ToString() to out.
+    void AppendTo(std::string& out) const;
+
+    /// Normalises in place without going below exponent 0.
+    void Apply();
+    /// Normalised both ways (no lower bound on the exponent); zero stays as it is.
+    HexavigesimalNumber Normalized() const;
+
+    /// Number rounded to single precision, scaled by 1000 per exponent step in double precision.
+    double GetDouble() const;
+    /// The same in single precision throughout (infinity beyond its range).
+    float GetFloat() const;
+
+    /// 1 when greater, -1 when less, 0 when both fields are exactly equal.
+    int CompareTo(const HexavigesimalNumber& other) const;
+
+    /// A float drawn between min.Number and max.Number, then an exponent from min.Exponent up to
+    /// but excluding max.Exponent, from the engine's shared generator in that order; normalised
+    /// both ways.
+    static HexavigesimalNumber GetRandom(const HexavigesimalNumber& min, const HexavigesimalNumber& max);
+
+    /// Exponent letters of an exponent: 1 "A", 26 "Z", 27 "AA", 703 "AAA"; 0 or less "".
+    static std::string GetColumnName(int index);
+    static void AppendColumnName(std::string& out, int index);
+    /// Exponent of exponent letters (the inverse of GetColumnName); "" and "0" give 0, characters
+    /// other than A to Z are skipped.
+    static int GetValueFromExponent(std::string_view letters);
+
+    friend HexavigesimalNumber operator+(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
+    friend HexavigesimalNumber operator-(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
+    friend HexavigesimalNumber operator*(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
+    friend HexavigesimalNumber operator/(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
+    friend HexavigesimalNumber operator+(const HexavigesimalNumber& a, double d);
+    friend HexavigesimalNumber operator-(const HexavigesimalNumber& a, double d);
+    friend HexavigesimalNumber operator*(const HexavigesimalNumber& a, double d);
+    friend HexavigesimalNumber operator*(double d, const HexavigesimalNumber& a) { return a * d; }
+    friend HexavigesimalNumber operator/(const HexavigesimalNumber& a, double d);
+
+    HexavigesimalNumber& operator+=(const HexavigesimalNumber& b) { return *this = *this + b; }
+    HexavigesimalNumber& operator-=(const HexavigesimalNumber& b) { return *this = *this - b; }
+    HexavigesimalNumber& operator*=(const HexavigesimalNumber& b) { return *this = *this * b; }
+    HexavigesimalNumber& operator/=(const HexavigesimalNumber& b) { return *this = *this / b; }
+    HexavigesimalNumber& operator+=(double d) { return *this = *this + d; }
+    HexavigesimalNumber& operator-=(double d) { return *this = *this - d; }
+    HexavigesimalNumber& operator*=(double d) { return *this = *this * d; }
+    HexavigesimalNumber& operator/=(double d) { return *this = *this / d; }
+
+    friend bool operator>(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        return Greater(a, b);
+    }
+    friend bool operator<(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        return Greater(b, a);
+    }
+    friend bool operator>=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        return (a.Exponent == b.Exponent && a.Number == b.Number) || Greater(a, b);
+    }
+    friend bool operator<=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        return (a.Exponent == b.Exponent && a.Number == b.Number) || Greater(b, a);
+    }
+    /// Equal exponents and numbers closer than the single-precision epsilon constant 0.00001.
+    friend bool operator==(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        return a.Exponent == b.Exponent && std::fabs(a.Number - b.Number) < kEqualityTolerance;
+    }
+    friend bool operator!=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) { return !(a == b); }
+
+    /// 0.00001 as a single-precision constant, widened.
+    static constexpr double kEqualityTolerance = static_cast<double>(0.00001f);
+
+  private:
+    // When exactly one is negative the other is greater. Otherwise equal exponents compare the
+    // numbers and different exponents compare the exponents; for two negative values with
+    // different exponents the larger exponent is the more negative amount.
+    static bool Greater(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        const bool an = a.Number < 0, bn = b.Number < 0;
+        if (an != bn) return bn;
+        if (a.Exponent == b.Exponent) return a.Number > b.Number;
+        if (an) return a.Exponent < b.Exponent;
+        return a.Exponent > b.Exponent;
+    }
+};
+
+/// The constant e and the power functions of cost formulas.
+struct HexaMath {
+    static inline const HexavigesimalNumber E = HexavigesimalNumber::Raw(2.718281828459045, 0);
+
+    /// x normalised both ways to (N, Ex); with k = Ex * y the result is N^y * 1000^(k - floor(k))
+    /// with exponent floor(k), then Apply. Zero gives zero.
+    static HexavigesimalNumber Pow(const HexavigesimalNumber& x, double y);
+    /// x to the value of y (y.Number * 1000^y.Exponent); repeat has no effect.
+    static HexavigesimalNumber Pow(const HexavigesimalNumber& x, const HexavigesimalNumber& y,
+                                   bool repeat = false);
+};
+
+namespace hexa_detail {
+
+// Exponent steps wrap instead of overflowing; only corrupt input comes near the limits.
+inline std::int32_t Step(std::int32_t e, std::int64_t by) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) + static_cast<std::uint32_t>(by));
+}
+
+// While the number is 1000 or more: divide by 1000, one more exponent step. Ends on infinity.
+inline void CarryUp(double& n, std::int32_t& e) {
+    while (n >= 1000) {
+        if (!std::isfinite(n)) return;
+        n /= 1000;
+        e = Step(e, 1);
+    }
+}
+
+// Brings a and b to the larger exponent (dividing the other number by 1000 per step). A zero
+// number carries no scale, so its exponent is not used.
+inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
+    if (an == 0) ae = be;
+    if (bn == 0) be = ae;
+    if (ae == be) return ae;
+    double& smaller = ae < be ? an : bn;
+    std::int64_t steps = ae < be ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
+    for (; steps > 0 && smaller != 0; --steps) smaller /= 1000;
+    return ae < be ? be : ae;
+}
+
+}  // namespace hexa_detail
+
+inline HexavigesimalNumber operator+(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+    double an = a.Number, bn = b.Number;
+    std::int32_t e = hexa_detail::Align(an, a.Exponent, bn, b.Exponent);
+    double n = an + bn;
+    hexa_detail::CarryUp(n, e);
+    return HexavigesimalNumber::Raw(n, e);
+}
+
+inline HexavigesimalNumber operator-(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+    double an = a.Number, bn = b.Number;
+    std::int32_t e = hexa_detail::Align(an, a.Exponent, bn, b.Exponent);
+    double n = an - bn;
+    while (std::fabs(static_cast<float>(n)) < 1 && e != 0) {
+        if (n == 0) return {};
+        n *= 1000;
+        e = hexa_detail::Step(e, -1);
+    }
+    return HexavigesimalNumber::Raw(n, e);
+}
+
+inline HexavigesimalNumber operator*(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+    double n = a.Number * b.Number;
+    if (n == 0) return {};  // a zero amount has no scale
+    std::int32_t e = hexa_detail::Step(a.Exponent, b.Exponent);
+    hexa_detail::CarryUp(n, e);
+    return HexavigesimalNumber::Raw(n, e);
+}
+
+inline HexavigesimalNumber operator*(const HexavigesimalNumber& a, double d) {
+    double n = a.Number * d;
+    std::int32_t e = a.Exponent;
+    if (std::fabs(n) < 1 && e >= 1) {
+        do {
+            if (n == 0) return {};
+            n *= 1000;
+            e = hexa_detail::Step(e, -1);
+        } while (std::fabs(n) < 1 && e > 0);
+    }
+    return HexavigesimalNumber::Raw(n, e);
+}
+
+}  // namespace game
