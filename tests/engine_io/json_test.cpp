@@ -216,6 +216,7 @@ TEST(Json, ValuesThatDoNotFitNameTheirPath) {
         {R"({"ByNumber":{"x":"y"}})", "ByNumber.x: key \"x\" is not a whole number"},
         {R"({"Nested":5})", "Nested: expected an object, got number"},
         {R"([1,2])", "expected an object, got list"},
+        {R"({"Money":{"Number":"x"}})", "Money: "},  // a codec's own failure still names the member
     };
     for (const auto& c : cases) {
         Everything out;

@@ -267,7 +267,14 @@ void ReadField(const Json& obj, Rec& out, const FieldRef<C, M>& f, Match m, cons
 template <class T>
 void ReadValue(const Json& j, T& out, Match m, const Path* p) {
     if constexpr (HasCodec<T>) {
-        Codec<T>::Read(j, out, m);
+        try {
+            Codec<T>::Read(j, out, m);
+        } catch (const TypeError& e) {
+            if (!p) throw;
+            Fail(p, e.what());  // the codec knows what went wrong, not where
+        } catch (const nlohmann::json::exception& e) {
+            Fail(p, e.what());
+        }
     } else if constexpr (std::is_same_v<T, Json>) {
         out = j;
     } else if constexpr (std::is_same_v<T, bool>) {
