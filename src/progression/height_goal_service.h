@@ -1,0 +1,15 @@
+#pragma once
+// Height goals and their blimps. A scene component of the boot scene.
+#include "engine/core/object.h"
+#include "framework/registry/i_service.h"
+
+namespace game {
+
+class HeightGoalService : public engine::Component, public IService {
+  public:
+    /// Called once the scene "Game" has loaded; sets the goals up in that scene.
+    void InitializeInScene() { ++initializedInScene; }
+    int initializedInScene = 0;
+};
+
+}  // namespace game

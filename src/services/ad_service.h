@@ -1,0 +1,17 @@
+#pragma once
+// Rewarded videos. Registered as a component on "SERVICES". No ad network is linked on the
+// desktop, so no video is ever ready.
+#include "engine/core/object.h"
+#include "framework/registry/i_service.h"
+
+namespace game {
+
+class AdService : public engine::Component, public IService {
+  public:
+    bool IsVideoReady() const { return videoReady; }
+    /// From showing a video until 1.5 s after its reward or close was handled.
+    static inline bool VideoInProgress = false;
+    bool videoReady = false;
+};
+
+}  // namespace game
