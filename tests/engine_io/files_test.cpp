@@ -89,6 +89,10 @@ TEST_F(FilesTest, ListDeleteAndWriteTime) {
     ASSERT_TRUE(t);
     auto age = std::chrono::system_clock::now() - *t;
     EXPECT_LT(std::chrono::abs(age), std::chrono::minutes(5));
+    auto utc = files::LastWriteTimeUtc("Config/a");
+    ASSERT_TRUE(utc);
+    EXPECT_EQ(utc->Kind(), engine::DateTimeKind::Utc);
+    EXPECT_LT(std::abs((engine::DateTime::UtcNow() - *utc).TotalMinutes()), 5.0);
 
     EXPECT_TRUE(files::Delete("Config/a"));
     EXPECT_FALSE(files::Exists("Config/a"));

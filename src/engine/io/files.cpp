@@ -209,4 +209,13 @@ std::optional<std::chrono::system_clock::time_point> LastWriteTime(const fs::pat
         std::chrono::file_clock::to_sys(t));
 }
 
+std::optional<DateTime> LastWriteTimeUtc(const fs::path& path, std::string* error) {
+    auto t = LastWriteTime(path, error);
+    if (!t) return std::nullopt;
+    auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+                     t->time_since_epoch())
+                     .count();
+    return DateTime::FromTicks(DateTime::kUnixEpochTicks + ticks, DateTimeKind::Utc);
+}
+
 }  // namespace engine::files

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/datetime.h"
+
 namespace engine::files {
 
 /// A name from outside text that would leave its folder or is not a file name at all.
@@ -75,5 +77,7 @@ std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder
 /// Last write time of a file on the system clock; nullopt when missing.
 std::optional<std::chrono::system_clock::time_point> LastWriteTime(const std::filesystem::path& path,
                                                                    std::string* error = nullptr);
+/// The same as a UTC DateTime.
+std::optional<DateTime> LastWriteTimeUtc(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace engine::files

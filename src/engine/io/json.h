@@ -244,7 +244,11 @@ Json WriteValue(const T& v) {
         return a;
     } else if constexpr (IsMap<T>::value) {
         Json o = Json::object();
-        for (const auto& [k, e] : v) o[KeyToString(k)] = WriteValue(e);
+        // Map keys are unique already; appending skips the ordered object's linear key search.
+        auto& members =
+            static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
+        members.reserve(v.size());
+        for (const auto& [k, e] : v) members.emplace_back(KeyToString(k), WriteValue(e));
         return o;
     } else if constexpr (HasFields<T>) {
         Json o = Json::object();
