@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/json.h"
 #include "engine/io/resources.h"
 #include "framework/translation/translation_data.h"
 #include "framework/translation/translation_keys.h"
@@ -246,12 +247,38 @@ std::vector<std::string> BuiltKeys() {
     return keys;
 }
 
+/// Keys that the shipped configuration sheets name, by sheet and field.
+std::vector<std::string> SheetKeys() {
+    const std::pair<const char*, const char*> fields[] = {
+        {"Tickets", "TicketName"},     {"Events", "EventName"},
+        {"QuestSystem", "Difficulty"}, {"VendingMachines", "TranslationName"},
+        {"Investor", "Name"},          {"PreconstructedTimedRewards", "TranslationKey"},
+        {"HeightGoals", "OtherId"}};
+    std::vector<std::string> keys;
+    for (const auto& [sheet, field] : fields) {
+        auto text = engine::Resources::LoadText(std::string("Configs/") + sheet);
+        if (!text) continue;
+        auto rows = engine::json::TryParse(*text);
+        if (!rows || !rows->is_array()) {
+            ADD_FAILURE() << sheet << " is not a list of rows";
+            continue;
+        }
+        for (const auto& row : *rows) {
+            const auto* v = engine::json::Find(row, field);
+            if (v && v->is_string() && !v->get<std::string>().empty()) keys.push_back(v->get<std::string>());
+        }
+    }
+    return keys;
+}
+
 TEST(ShippedTextsTest, EveryKeyTheGameCanAskForHasAnEnglishText) {
     const auto en = ShippedEnglish();
     std::vector<std::string> missing;
     for (const auto& [name, key] : TranslationKeys::All())
         if (!en.contains(Lower(*key))) missing.push_back(*key);
     for (const std::string& key : BuiltKeys())
+        if (!en.contains(Lower(key))) missing.push_back(key);
+    for (const std::string& key : SheetKeys())
         if (!en.contains(Lower(key))) missing.push_back(key);
     EXPECT_TRUE(missing.empty()) << "no text for " << ::testing::PrintToString(missing);
     for (const auto& [key, text] : en) EXPECT_FALSE(text.empty()) << key;
