@@ -18,7 +18,7 @@ namespace game {
 
 class VersionMetaCache;
 
-class ConfigModule : public engine::Component, public IModule, public IConfigModule {
+class ConfigModule : public engine::Component, public IConfigModule {
   public:
     ConfigModule();
     ~ConfigModule() override;

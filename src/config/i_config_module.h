@@ -13,6 +13,7 @@
 #include "config/serializer.h"
 #include "engine/core/event.h"
 #include "engine/io/json.h"
+#include "framework/registry/i_module.h"
 
 namespace game {
 
@@ -52,7 +53,7 @@ SheetReader MakeSheetReader() {
     return r;
 }
 
-class IConfigModule {
+class IConfigModule : public IModule {
   public:
     using Sheets = std::map<int, std::shared_ptr<ConfigSheetBase>>;
     using DownloadEvent = engine::Event<IConfigModule*, const ConfigServerHandlerArgs&>;
