@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -71,7 +72,7 @@ class TranslationModule : public engine::Component, public ITranslationModule, p
     bool dataLoaded() const { return dataLoaded_; }
     bool loadingData() const { return loadingData_; }
     bool hasCurrentLanguage() const { return hasCurrentLanguage_; }
-    const std::map<std::string, std::string>& currentLanguage() const { return currentLanguage_; }
+    const std::unordered_map<std::string, std::string>& currentLanguage() const { return currentLanguage_; }
     const std::string& url() const { return url_; }
     const std::string& apiKey() const { return apiKey_; }
     const std::string& version() const { return version_; }
@@ -96,7 +97,7 @@ class TranslationModule : public engine::Component, public ITranslationModule, p
     std::string apiKey_;
     std::string version_;
     std::string url_;
-    std::map<std::string, std::string> currentLanguage_;
+    std::unordered_map<std::string, std::string> currentLanguage_;
     bool hasCurrentLanguage_ = false;
     std::string languageCode_;
     std::string translationDataString_;
