@@ -169,11 +169,17 @@ TEST(HexaText, PrintedAmountsReadBack) {
     int checked = 0;
     for (int exponent = -3; exponent <= 2000; exponent += (exponent < 60 ? 1 : 37)) {
         for (int k = 0; k < 200; ++k) {
-            double number = (exponent == 0 ? 1e7 : 1000.0) * engine::Random::value();
+            double scale = k % 13 == 0 ? 1e14 : (exponent == 0 ? 1e7 : 1000.0);  // unnormalised ones too
+            double number = scale * engine::Random::value();
             if (k % 7 == 0) number = -number;
             if (k % 11 == 0) number = std::floor(number) + 0.5;  // halves
             H value = H::Raw(number, exponent);
             std::string text = value.ToString();
+            if (exponent > 0) {
+                // The general number format of the rounded number, then the letters.
+                ASSERT_EQ(text, engine::culture::FormatGeneral(engine::culture::RoundHalfEven(number, 3)) +
+                                    " " + H::GetColumnName(exponent));
+            }
             H back(text);
             ASSERT_EQ(back.ToString(), text) << Show(value);
             if (exponent > 0) {
@@ -281,6 +287,10 @@ TEST(HexaEdges, NonFiniteResultsEnd) {
     EXPECT_TRUE(std::isinf(inf.Number));
     H tiny = Raw(1, 0) / Raw(1, 400);
     EXPECT_EQ(tiny.Number, 0);
+    // Aligning against a subnormal number far up: the smaller operand reaches zero on the way.
+    H sum = Raw(1.5, 0) + Raw(2e-315, 200);
+    EXPECT_EQ(sum.Exponent, 200);
+    EXPECT_EQ(sum.Number, 2e-315);
 }
 
 TEST(HexaJson, SavedAsItsTwoFields) {

@@ -1,6 +1,7 @@
 #include "framework/hexa/hexavigesimal_number.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -83,9 +84,33 @@ std::optional<HexavigesimalNumber> HexavigesimalNumber::TryParse(std::string_vie
     return h;
 }
 
+namespace {
+
+// The general format of a value rounded to at most three decimals. Below 1e12 such a value has at
+// most 15 significant digits, so its fixed three-decimal text without trailing zeros is the same
+// text as the general format's, and much cheaper to make.
+void AppendRounded(std::string& out, double rounded) {
+    if (rounded == 0) {
+        out += '0';
+        return;
+    }
+    if (!(std::fabs(rounded) < 1e12)) {
+        engine::culture::AppendGeneral(out, rounded);
+        return;
+    }
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 3);
+    char* end = res.ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    out.append(buf, end);
+}
+
+}  // namespace
+
 void HexavigesimalNumber::AppendTo(std::string& out) const {
     if (Exponent > 0) {
-        engine::culture::AppendGeneral(out, engine::culture::RoundHalfEven(Number, 3));
+        AppendRounded(out, engine::culture::RoundHalfEven(Number, 3));
         out += ' ';
         AppendColumnName(out, Exponent);
         return;
@@ -93,12 +118,11 @@ void HexavigesimalNumber::AppendTo(std::string& out) const {
     // A negative exponent has no letters: print the amount itself, as for exponent 0, so that the
     // text shows (and reads back as) the value rather than a number 1000 times too large.
     double value = Exponent == 0 ? Number : ToScale(Number, -static_cast<std::int64_t>(Exponent));
-    engine::culture::AppendGeneral(out, engine::culture::RoundHalfEven(value, 0));
+    AppendRounded(out, engine::culture::RoundHalfEven(value, 0));
 }
 
 std::string HexavigesimalNumber::ToString() const {
-    std::string out;
-    out.reserve(24);
+    std::string out;  // most amounts fit the string's own buffer
     AppendTo(out);
     return out;
 }

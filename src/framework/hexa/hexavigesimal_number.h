@@ -160,16 +160,38 @@ inline void CarryUp(double& n, std::int32_t& e) {
     }
 }
 
-// Brings a and b to the larger exponent (dividing the other number by 1000 per step). A zero
-// number carries no scale, so its exponent is not used.
+// 1000^k for k = 0..7, each exactly representable.
+inline constexpr double kPow1000[] = {1, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18, 1e21};
+
+// Brings a and b to the larger exponent by dividing the other number by 1000 per step (up to seven
+// steps at a time as one exact division, which rounds once instead of once per step). A number that falls
+// far below half a unit of the last place of the other is dropped, as adding it changes nothing.
+// A zero number carries no scale, so its exponent is not used.
 inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
-    if (an == 0) ae = be;
-    if (bn == 0) be = ae;
     if (ae == be) return ae;
-    double& smaller = ae < be ? an : bn;
-    std::int64_t steps = ae < be ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
-    for (; steps > 0 && smaller != 0; --steps) smaller /= 1000;
-    return ae < be ? be : ae;
+    if (an == 0) return be;
+    if (bn == 0) return ae;
+    const bool aSmaller = ae < be;
+    double& smaller = aSmaller ? an : bn;
+    const double larger = aSmaller ? bn : an;
+    std::int64_t steps = aSmaller ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
+    if (steps <= 7) [[likely]] {
+        smaller /= kPow1000[steps];
+    } else {
+        const double negligible = std::fabs(larger) * 0x1p-60;
+        for (; steps > 7 && smaller != 0; steps -= 7) {
+            if (std::fabs(smaller) < negligible) {
+                smaller = 0;
+                return aSmaller ? be : ae;
+            }
+            smaller /= kPow1000[7];
+        }
+        if (steps <= 7)
+            smaller /= kPow1000[steps];
+        else
+            smaller = 0;  // gone to zero on the way
+    }
+    return aSmaller ? be : ae;
 }
 
 }  // namespace hexa_detail

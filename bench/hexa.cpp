@@ -1,0 +1,173 @@
+// Big-number operations beside the same work on plain doubles (the floor).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "framework/hexa/hexavigesimal_number.h"
+
+namespace {
+
+using H = game::HexavigesimalNumber;
+constexpr int kCount = 1024;
+
+struct Data {
+    std::vector<H> a, b, near;
+    std::vector<double> da, db;
+    std::vector<std::string> texts;
+    Data() {
+        engine::Random::InitState(99);
+        for (int i = 0; i < kCount; ++i) {
+            H x(1 + 998 * engine::Random::value(), engine::Random::Range(0, 30));
+            H y(1 + 998 * engine::Random::value(), engine::Random::Range(0, 30));
+            a.push_back(x);
+            b.push_back(y);
+            da.push_back(x.Number * (1 + x.Exponent));
+            db.push_back(y.Number * (1 + y.Exponent));
+            texts.push_back(x.ToString());
+            // A balance and a yield a few thousands groups apart, as in money += yield.
+            near.push_back(H(1 + 998 * engine::Random::value(), x.Exponent + engine::Random::Range(-2, 1)));
+        }
+    }
+};
+const Data& D() {
+    static Data d;
+    return d;
+}
+
+void BM_HexaAdd(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] + d.b[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaAdd);
+
+void BM_HexaAddNear(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] + d.near[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaAddNear);
+
+void BM_DoubleAdd(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.da[i] + d.db[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_DoubleAdd);
+
+void BM_HexaMultiply(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] * d.b[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaMultiply);
+
+void BM_HexaMultiplyDouble(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] * d.db[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaMultiplyDouble);
+
+void BM_DoubleMultiply(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.da[i] * d.db[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_DoubleMultiply);
+
+void BM_HexaCompare(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] >= d.b[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaCompare);
+
+void BM_DoubleCompare(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.da[i] >= d.db[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_DoubleCompare);
+
+void BM_HexaToString(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i].ToString());
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaToString);
+
+void BM_HexaAppendTo(benchmark::State& state) {
+    const auto& d = D();
+    std::string out;
+    out.reserve(64);
+    int i = 0;
+    for (auto _ : state) {
+        out.clear();
+        d.a[i].AppendTo(out);
+        benchmark::DoNotOptimize(out.data());
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaAppendTo);
+
+void BM_DoubleToString(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::to_string(d.da[i]));
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_DoubleToString);
+
+void BM_HexaParse(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(H(d.texts[i]));
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaParse);
+
+void BM_DoubleParse(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::stod(d.texts[i]));
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_DoubleParse);
+
+}  // namespace
