@@ -9,6 +9,7 @@
 
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
+#include "framework/translation/key_builders.h"
 #include "framework/translation/translation_data.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_module.h"
@@ -180,47 +181,30 @@ std::map<std::string, std::string> ShippedEnglish() {
 
 /// Keys made at run time from names and numbers rather than taken from the table.
 std::vector<std::string> BuiltKeys() {
+    namespace kb = game::key_builders;
     std::vector<std::string> keys;
-    const char* attributes[] = {"IdleTime",   "KitchenTime", "ToiletTime",       "FunZoneTime",
-                                "DirtChance", "BreakChance", "ResearchModifier", "HappinessModifier"};
-    for (const char* a : attributes)
-        for (const char* side : {"positive", "negative"}) {
-            keys.push_back(std::string(a) + "_" + side);
-            keys.push_back(std::string("town_name_") + a + "_" + side);
+    auto add = [&](std::string key) {
+        // The builders' "no translation found" answers are reported as missing on purpose.
+        if (key.rfind("no tr", 0) != 0 && key != "error_key_missing" && !key.empty()) keys.push_back(key);
+    };
+    for (int a = 0; a < 8; ++a)
+        for (bool positive : {true, false}) {
+            add(kb::EnviromentEffectKey(positive, a));
+            add(kb::EnviromentTownName(positive, a));
         }
-    const char* roles[] = {"Default",   "Artist",     "Designer",   "Janitor", "Lead",
-                           "Marketing", "Programmer", "Technician", "Trainer", "Support"};
-    for (const char* r : roles) {
-        keys.push_back(std::string("ticket_effect_work_") + r);
-        keys.push_back(std::string("ticket_effect_critical_") + r);
+    for (int v = 0; v < 20; ++v) {
+        add(kb::ElevatorKey(v));
+        add(kb::EmployeeKey(v));
+        add(kb::EmployeeSubKey(v));
+        add(kb::RoomKey(v));
+        add(kb::PurchasableTypeKey(v));
+        add(kb::OfficeTypeKey(v));
+        add(kb::CurrencyKey(v));
+        for (int level = 0; level <= 3; ++level) add(kb::OfficeUpgradeKey(v, level));
     }
-    for (const char* k : {"ticket_effect_movementspeed",
-                          "ticket_effect_toilet_time",
-                          "ticket_effect_fun_time",
-                          "ticket_effect_kitchen_time",
-                          "ticket_effect_work_time",
-                          "ticket_effect_offline_cash",
-                          "ticket_effect_offline_science",
-                          "ticket_effect_bosspoints_reset",
-                          "ticket_effect_reset_fs",
-                          "ticket_effect_capacity_kitchen",
-                          "ticket_effect_capacity_restroom",
-                          "ticket_effect_capacity_funzone",
-                          "ticket_effect_goodybox_cooldown",
-                          "ticket_effect_goodybox_bp",
-                          "ticket_effect_goodybox_sc",
-                          "ticket_effect_goodybox_fp",
-                          "ticket_effect_spy_time",
-                          "ticket_effect_spy_cooldown",
-                          "ticket_effect_spy_sc",
-                          "ticket_effect_spy_bp",
-                          "ticket_effect_vendingmachine_durability",
-                          "ticket_effect_vendingmachine_costs",
-                          "ticket_effect_investor_chance",
-                          "ticket_effect_investor_bp",
-                          "ticket_effect_investor_ticks",
-                          "ticket_effect_investor_cooldown"})
-        keys.push_back(k);
+    for (int effect : {1,   2,   3,   4,   5,   6,   7,   101, 102, 103, 104, 121, 122, 123,
+                       201, 202, 203, 204, 301, 302, 303, 304, 401, 402, 501, 502, 503, 504})
+        for (int employee = 0; employee < 10; ++employee) add(kb::TicketEffectKey(employee, effect));
     for (const char* t : {"level", "hire", "box", "bp", "sc", "science", "machine", "spy"})
         keys.push_back(std::string("mini_quest_description_") + t);
     for (int n = 0; n < 4; ++n) {
