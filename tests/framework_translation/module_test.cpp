@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/json.h"
+#include "engine/io/resources.h"
 #include "translation_fixture.h"
 
 namespace translation_test {
@@ -227,6 +228,26 @@ TEST_F(ModuleTest, SecondRegistrationStartsNothing) {
     RunFrames(30);
     EXPECT_EQ(server.requestCount(), before);
     EXPECT_EQ(log().Count("already"), 1);
+}
+
+}  // namespace
+}  // namespace translation_test
+
+namespace translation_test {
+namespace {
+
+TEST_F(ModuleTest, WithoutAnyStoredTextsTwoDownloadsRunOneAfterTheOther) {
+    const auto emptyAssets = testing_support::MakeTempDir("hm-no-assets");
+    engine::Resources::SetAssetsRootForTests(emptyAssets);
+    ServeAll(Answer(kServerDoc, 200));
+    game::TranslationModule* m = Boot();
+    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "translation not found for room");
+    ASSERT_TRUE(PumpUntil([&] { return AllRequests() >= 2 && !m->loadingData(); }, 15.0));
+    RunFrames(3);
+    engine::Resources::SetAssetsRootForTests({});
+    EXPECT_EQ(AllRequests(), 2u);
+    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Chamber");
+    EXPECT_TRUE(LocalFile().has_value());
 }
 
 }  // namespace
