@@ -42,6 +42,8 @@ std::vector<std::string> ParameterNames(std::string_view text, char separator) {
 }  // namespace
 
 FormulaEvaluatorModule::FormulaEvaluatorModule() = default;
+FormulaEvaluatorModule::FormulaEvaluatorModule(std::size_t containerCapacity)
+    : compiled_(containerCapacity), parsed_(containerCapacity), constants_(containerCapacity) {}
 FormulaEvaluatorModule::~FormulaEvaluatorModule() = default;
 
 TreeParser& FormulaEvaluatorModule::Parser() {

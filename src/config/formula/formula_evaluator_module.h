@@ -44,6 +44,8 @@ class IFormulaEvaluatorModule {
 class FormulaEvaluatorModule : public game::IModule, public IFormulaEvaluatorModule {
   public:
     FormulaEvaluatorModule();
+    /// Containers with room for this many names each (the game keeps the default, 65,536).
+    explicit FormulaEvaluatorModule(std::size_t containerCapacity);
     ~FormulaEvaluatorModule() override;
 
     bool InitializedDefault() const override { return initializedDefault_; }
