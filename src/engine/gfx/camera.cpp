@@ -1,0 +1,78 @@
+#include "engine/gfx/camera.h"
+
+#include <algorithm>
+
+#include "engine/gfx/backend.h"
+
+namespace engine {
+namespace {
+std::vector<Camera*>& Cameras() {
+    static std::vector<Camera*> list;
+    return list;
+}
+}  // namespace
+
+Camera::Camera() {
+    Cameras().push_back(this);
+}
+Camera::~Camera() {
+    std::erase(Cameras(), this);
+}
+
+int Camera::pixelWidth() const {
+    return std::max(1, static_cast<int>(Screen::width() * rect.width + 0.5f));
+}
+int Camera::pixelHeight() const {
+    return std::max(1, static_cast<int>(Screen::height() * rect.height + 0.5f));
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+float Camera::unitsPerPixel() const {
+    return 2.f * orthographicSize / static_cast<float>(pixelHeight());
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
+    Vector3 c = transform()->position();
+    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
+}
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    Vector3 c = transform()->position();
+    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    return {c.x + (v.x - 0.5f) * 2 * halfW, c.y + (v.y - 0.5f) * 2 * halfH, c.z + v.z};
+}
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+    return {Screen::width() * rect.x + v.x * pixelWidth(), Screen::height() * rect.y + v.y * pixelHeight(),
+            v.z};
+}
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+    return {(s.x - Screen::width() * rect.x) / pixelWidth(),
+            (s.y - Screen::height() * rect.y) / pixelHeight(), s.z};
+}
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Cameras()) {
+        if (!c->isActiveAndEnabled() || c->IsPendingDestroy()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Cameras())
+        if (c->isActiveAndEnabled() && !c->IsPendingDestroy()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The orthographic side-view camera: size, position, background colour and the conversions
+// between world, screen (pixels, origin bottom left) and viewport (0..1) coordinates.
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+enum class CameraClearFlags { SolidColor, Depth, Nothing };
+
+class Camera : public Component {
+  public:
+    Camera();
+    ~Camera() override;
+
+    /// Half the visible height in world units.
+    float orthographicSize = 5.f;
+    bool orthographic = true;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    /// Cameras draw in increasing depth.
+    float depth = 0;
+    /// Normalised viewport rectangle on the screen.
+    Rect rect{0, 0, 1, 1};
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+    Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+    /// World units per screen pixel.
+    float unitsPerPixel() const;
+
+    /// The enabled camera tagged "MainCamera" (else the first enabled camera), or none.
+    static Camera* main();
+    static std::vector<Camera*> allCameras();
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Draws every frame: each camera's background, world renderers in sorting order and the canvases
+// drawn through it, then the overlay canvases. Frames are drawn only while a display is installed
+// (window or headless); layout runs every frame either way.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/gfx/bitmap.h"
+
+namespace engine::gfx {
+
+class FrameRenderer {
+  public:
+    /// Registers the engine's input and drawing steps with the frame loop (once per process).
+    static void Ensure();
+    /// Draws the current state into the frame now (also without a display).
+    static const Bitmap& RenderNow();
+    /// The last drawn frame (empty before the first).
+    static const Bitmap& lastFrame();
+    /// Pixel of the last frame at screen point (x, y), origin bottom left.
+    static Color ReadPixel(int x, int y);
+    /// Writes the last frame (drawing one first when there is none) as PNG. Needs an image codec.
+    static bool SaveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
+    static uint64_t framesDrawn();
+};
+
+}  // namespace engine::gfx

@@ -1,0 +1,191 @@
+#include "engine/gfx/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gfx {
+
+Painter::Painter(Bitmap& target) : target_(&target) {
+    ResetClip();
+}
+
+void Painter::ResetClip() {
+    clip_ = {0, 0, static_cast<float>(target_->width()), static_cast<float>(target_->height())};
+}
+
+void Painter::SetClip(Rect c) {
+    float x0 = std::max(0.f, c.x), y0 = std::max(0.f, c.y);
+    float x1 = std::min(static_cast<float>(target_->width()), c.xMax());
+    float y1 = std::min(static_cast<float>(target_->height()), c.yMax());
+    clip_ = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+void Painter::Clear(Color c) {
+    target_->Fill(ToRgba(c));
+}
+
+inline void Painter::Blend(Rgba& d, float r, float g, float b, float a) {
+    if (a <= 0.f) return;
+    if (a >= 0.999f) {
+        d = {static_cast<uint8_t>(r * 255.f + 0.5f), static_cast<uint8_t>(g * 255.f + 0.5f),
+             static_cast<uint8_t>(b * 255.f + 0.5f), 255};
+        return;
+    }
+    float ia = 1.f - a;
+    float da = d.a / 255.f;
+    float oa = a + da * ia;
+    d.r = static_cast<uint8_t>(std::min(255.f, r * 255.f * a + d.r * ia + 0.5f));
+    d.g = static_cast<uint8_t>(std::min(255.f, g * 255.f * a + d.g * ia + 0.5f));
+    d.b = static_cast<uint8_t>(std::min(255.f, b * 255.f * a + d.b * ia + 0.5f));
+    d.a = static_cast<uint8_t>(std::min(255.f, oa * 255.f + 0.5f));
+}
+
+void Painter::FillRect(Rect r, Color c) {
+    Quad q{{{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}}};
+    FillQuad(q, c);
+}
+
+namespace {
+// Pixel bounds of a quad within the clip, rows counted from the bottom.
+struct Bounds {
+    int x0, y0, x1, y1;  // inclusive start, exclusive end
+};
+Bounds QuadBounds(const Quad& q, Rect clip) {
+    float minx = q.corner[0].x, maxx = minx, miny = q.corner[0].y, maxy = miny;
+    for (const auto& c : q.corner) {
+        minx = std::min(minx, c.x), maxx = std::max(maxx, c.x);
+        miny = std::min(miny, c.y), maxy = std::max(maxy, c.y);
+    }
+    minx = std::max(minx, clip.x), miny = std::max(miny, clip.y);
+    maxx = std::min(maxx, clip.xMax()), maxy = std::min(maxy, clip.yMax());
+    return {static_cast<int>(std::floor(minx + 0.5f)), static_cast<int>(std::floor(miny + 0.5f)),
+            static_cast<int>(std::floor(maxx + 0.5f)), static_cast<int>(std::floor(maxy + 0.5f))};
+}
+
+// Inverse map of the parallelogram: screen point -> (s, t) in 0..1 across the quad.
+struct Inverse {
+    Vector2 origin;
+    float a, b, c, d;  // inverse of [ex ey] columns
+    bool ok;
+};
+Inverse Invert(const Quad& q) {
+    Vector2 o = q.corner[0];
+    Vector2 ex = q.corner[3] - o;  // along s
+    Vector2 ey = q.corner[1] - o;  // along t
+    float det = ex.x * ey.y - ey.x * ex.y;
+    if (std::fabs(det) < 1e-9f) return {o, 0, 0, 0, 0, false};
+    return {o, ey.y / det, -ey.x / det, -ex.y / det, ex.x / det, true};
+}
+}  // namespace
+
+void Painter::FillQuad(const Quad& q, Color c) {
+    if (c.a <= 0) return;
+    Bounds bd = QuadBounds(q, clip_);
+    Inverse inv = Invert(q);
+    if (!inv.ok) return;
+    int H = target_->height();
+    bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
+    for (int y = bd.y0; y < bd.y1; ++y) {
+        Rgba* row = target_->Row(H - 1 - y);
+        float py = y + 0.5f - inv.origin.y;
+        for (int x = bd.x0; x < bd.x1; ++x) {
+            if (!axisAligned) {
+                float px = x + 0.5f - inv.origin.x;
+                float s = inv.a * px + inv.b * py, t = inv.c * px + inv.d * py;
+                if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            }
+            Blend(row[x], c.r, c.g, c.b, c.a);
+        }
+    }
+}
+
+void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bool repeat) {
+    if (tint.a <= 0 || tex.empty()) return;
+    Bounds bd = QuadBounds(q, clip_);
+    if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
+    Inverse inv = Invert(q);
+    if (!inv.ok) return;
+    int H = target_->height();
+    int tw = tex.width(), th = tex.height();
+    for (int y = bd.y0; y < bd.y1; ++y) {
+        Rgba* row = target_->Row(H - 1 - y);
+        float py = y + 0.5f - inv.origin.y;
+        float px0 = bd.x0 + 0.5f - inv.origin.x;
+        float s = inv.a * px0 + inv.b * py, t = inv.c * px0 + inv.d * py;
+        for (int x = bd.x0; x < bd.x1; ++x, s += inv.a, t += inv.c) {
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            float u = uv.x + s * uv.width, v = uv.y + t * uv.height;
+            if (repeat) {
+                u -= std::floor(u);
+                v -= std::floor(v);
+            }
+            int tx = std::clamp(static_cast<int>(u * tw), 0, tw - 1);
+            int ty = std::clamp(static_cast<int>(v * th), 0, th - 1);
+            Rgba p = tex.Row(th - 1 - ty)[tx];
+            if (p.a == 0) continue;
+            float a = p.a / 255.f * tint.a;
+            Blend(row[x], p.r / 255.f * tint.r, p.g / 255.f * tint.g, p.b / 255.f * tint.b, a);
+        }
+    }
+}
+
+void Painter::FillCircle(Vector2 center, float radius, Color c) {
+    if (radius <= 0 || c.a <= 0) return;
+    Quad q{{{center.x - radius, center.y - radius},
+            {center.x - radius, center.y + radius},
+            {center.x + radius, center.y + radius},
+            {center.x + radius, center.y - radius}}};
+    Bounds bd = QuadBounds(q, clip_);
+    int H = target_->height();
+    float r2 = radius * radius;
+    for (int y = bd.y0; y < bd.y1; ++y) {
+        Rgba* row = target_->Row(H - 1 - y);
+        float dy = y + 0.5f - center.y;
+        for (int x = bd.x0; x < bd.x1; ++x) {
+            float dx = x + 0.5f - center.x;
+            if (dx * dx + dy * dy <= r2) Blend(row[x], c.r, c.g, c.b, c.a);
+        }
+    }
+}
+
+void Painter::DrawText(const TextLayout& layout, Vector2 topLeft, float alpha, const Color* overrideColor) {
+    int H = target_->height();
+    int cx0 = static_cast<int>(clip_.x), cx1 = static_cast<int>(clip_.xMax());
+    int cy0 = static_cast<int>(clip_.y), cy1 = static_cast<int>(clip_.yMax());
+    for (const PlacedGlyph& pg : layout.glyphs) {
+        const GlyphBitmap& g = CachedGlyph(pg.codepoint, pg.size, pg.style);
+        if (g.width == 0) continue;
+        Color col = overrideColor ? *overrideColor : pg.color;
+        float a = col.a * alpha;
+        if (a <= 0) continue;
+        int gx = static_cast<int>(std::lround(topLeft.x + pg.x)) + g.left;
+        // Screen y of the glyph's top edge.
+        int gyTop = static_cast<int>(std::lround(topLeft.y - pg.baseline)) + g.top;
+        for (int r = 0; r < g.height; ++r) {
+            int sy = gyTop - 1 - r;
+            if (sy < cy0 || sy >= cy1) continue;
+            Rgba* row = target_->Row(H - 1 - sy);
+            const uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(r) * g.width;
+            for (int k = 0; k < g.width; ++k) {
+                int sx = gx + k;
+                if (sx < cx0 || sx >= cx1 || cov[k] == 0) continue;
+                Blend(row[sx], col.r, col.g, col.b, a * cov[k] / 255.f);
+            }
+        }
+    }
+}
+
+void Painter::DrawLabel(const std::string& text, Rect area, int size, Color color) {
+    TextSettings s;
+    s.fontSize = size;
+    s.alignment = TextAnchor::MiddleCenter;
+    s.color = color;
+    s.richText = false;
+    TextLayout layout = LayoutText(text, area.size(), s);
+    Rect old = clip_;
+    SetClip(area);
+    DrawText(layout, {area.x, area.yMax()});
+    clip_ = old;
+}
+
+}  // namespace engine::gfx

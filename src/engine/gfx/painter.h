@@ -1,0 +1,44 @@
+#pragma once
+// Software drawing into a Bitmap: rectangles, textured quads (tint, flips, texture offset and
+// tiling), circles and text. Coordinates are pixels with the origin at the bottom left, y up.
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/gfx/bitmap.h"
+#include "engine/gfx/text_layout.h"
+
+namespace engine::gfx {
+
+struct Quad {
+    // Corners on screen: bottom left, top left, top right, bottom right (a parallelogram).
+    Vector2 corner[4];
+};
+
+class Painter {
+  public:
+    explicit Painter(Bitmap& target);
+    Bitmap& target() { return *target_; }
+    /// Limits drawing to a rectangle (intersected with the target).
+    void SetClip(Rect clip);
+    void ResetClip();
+    Rect clip() const { return clip_; }
+
+    void Clear(Color c);
+    void FillRect(Rect r, Color c);
+    void FillQuad(const Quad& q, Color c);
+    /// Draws texture area uv (0..1, v up) onto the quad. With repeat the uv may leave 0..1.
+    void DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bool repeat = false);
+    void FillCircle(Vector2 center, float radius, Color c);
+    /// Laid-out text whose area's top-left corner is at topLeft.
+    void DrawText(const TextLayout& layout, Vector2 topLeft, float alpha = 1.f,
+                  const Color* overrideColor = nullptr);
+    /// Wrapped, centred text in a rectangle (labels of placeholders and figures).
+    void DrawLabel(const std::string& text, Rect area, int size, Color color);
+
+  private:
+    void Blend(Rgba& dst, float r, float g, float b, float a);
+    Bitmap* target_;
+    Rect clip_;
+};
+
+}  // namespace engine::gfx
