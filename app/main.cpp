@@ -4,7 +4,12 @@
 #include <iostream>
 #include <string>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
+#include "engine/gfx/frame_renderer.h"
+#include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
 
 namespace {
@@ -31,7 +36,8 @@ bool Parse(int argc, char** argv, Options& o) {
             }
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
+        if (a == "--headless")
+            o.headless = true;
         else if (a == "--frames") {
             const char* v = next("a number");
             if (!v) return false;
@@ -71,16 +77,47 @@ int main(int argc, char** argv) {
     engine::World::Get().SetTimeScale(opt.timeScale);
     engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
+    bool window = false;
     if (!opt.headless) {
-        std::cerr << "The window backend is not built yet; running headless.\n";
+        window = engine::sdl::InstallWindowBackend();
+        if (!window) std::cerr << "No display for a window; running headless.\n";
     }
-    engine::HeadlessDriver driver;
+    if (!window) engine::sdl::InstallHeadlessBackend();
+
     long frame = 0;
-    while (!engine::Application::quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
-        driver.RunFrames(1);
-        ++frame;
+    if (window) {
+        // Real time, paced by the display's vertical sync (and never faster than 120 frames a second).
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!engine::Application::quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+            auto now = clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine::World::Get().Tick(dt > 0 ? dt : 1.0 / 60.0);
+            ++frame;
+            auto spent = clock::now() - now;
+            if (spent < std::chrono::milliseconds(8))
+                std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+        }
+    } else {
+        engine::HeadlessDriver driver;
+        while (!engine::Application::quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+            driver.RunFrames(1);
+            ++frame;
+        }
+    }
+    int rc = 0;
+    if (!opt.screenshot.empty()) {
+        std::string error;
+        if (engine::gfx::FrameRenderer::SaveScreenshot(opt.screenshot, &error)) {
+            std::cout << "screenshot written to " << opt.screenshot << "\n";
+        } else {
+            std::cerr << "could not write the screenshot " << opt.screenshot << ": " << error << "\n";
+            rc = 1;
+        }
     }
     engine::World::Get().SendApplicationQuit();
     engine::PlayerPrefs::Save();
-    return 0;
+    engine::sdl::ShutdownBackends();
+    return rc;
 }
