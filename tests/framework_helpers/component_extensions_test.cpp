@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/json.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/helpers/component_extensions.h"
+#include "framework/helpers/ui_extensions.h"
 #include "support/engine_fixture.h"
 
 using namespace game;
@@ -98,6 +100,38 @@ TEST_F(ComponentExtensionsTest, SceneSearchLayersAndCopies) {
     EXPECT_EQ(copy->NotCopied, 5);
     EXPECT_EQ(ComponentExtension::GetAllFields<Marker>(), (std::vector<std::string_view>{"Value", "Label"}));
     EXPECT_EQ(ComponentExtension::CopyComponent<Marker>(root->transform(), target), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComponentExtensionsTest, ImagesScaleByTheirSpriteProportions) {
+    auto* go = engine::GameObject::Create("Image");
+    auto* rect = go->UseTransform<engine::RectTransform>();
+    auto* image = go->AddComponent<engine::ui::Image>();
+    image->sprite = engine::Sprite::Create(std::make_shared<engine::Texture2D>(200, 100), {0, 0, 200, 100});
+    struct Case {
+        void (*scale)(engine::ui::Image*, int);
+        int size;
+        engine::Vector2 expect;
+    };
+    for (Case c : {Case{&ImageExtensions::ScaleRelativeToWidth, 50, {50, 25}},
+                   Case{&ImageExtensions::ScaleRelativeToHeight, 50, {100, 50}},
+                   Case{&ImageExtensions::ScaleNative, 40, {40, 20}}}) {
+        c.scale(image, c.size);
+        EXPECT_EQ(rect->sizeDelta(), c.expect) << c.size;
+    }
+}
+
+TEST_F(ComponentExtensionsTest, ParticleEmission) {
+    auto* ps = engine::GameObject::Create("Particles")->AddComponent<engine::ParticleSystem>();
+    ParticleSystemExtension::SetEmissionRate(ps, 2.5f);
+    EXPECT_EQ(ParticleSystemExtension::GetEmissionRate(ps), 2.5f);
+    ParticleSystemExtension::EnableEmission(ps, true);
+    EXPECT_TRUE(ps->isEmitting());
+    ParticleSystemExtension::EnableEmission(ps, false);
+    EXPECT_FALSE(ps->isEmitting());
 }
 
 }  // namespace
