@@ -195,3 +195,39 @@ TEST(JsonWorkaroundTest, DecodeKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Server replies are outside input: any damage to a valid reply must end in a clear error or a
+// result, never in a crash or a read past the text.
+TEST(JsonSaveGameConverterTest, DamagedRepliesNeverCrash) {
+    const std::string valid =
+        R"([{"name":"UserData","data":{"a":"x \" { ] y","b":[1,{"c":null}],"d":-1.5e3}},{"name":"B","data":true}])";
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u; };
+    const std::string alphabet = "{}[]\",:\\ 0a-e";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = valid;
+        int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            std::size_t pos = next() % (text.size() + 1);
+            switch (next() % 3) {
+                case 0:
+                    text.insert(pos, 1, alphabet[next() % alphabet.size()]);
+                    break;
+                case 1:
+                    if (pos < text.size()) text.erase(pos, 1);
+                    break;
+                default:
+                    text = text.substr(0, pos);
+            }
+        }
+        try {
+            auto blobs = JsonSaveGameConverter::Read(text);
+            for (const auto& [name, data] : blobs) EXPECT_TRUE(engine::json::TryParse(data)) << text;
+        } catch (const engine::json::Error&) {
+        }
+    }
+}
+
+}  // namespace
