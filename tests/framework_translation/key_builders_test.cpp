@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/translation/key_builders.h"
+#include "framework/translation/translation_keys.h"
 
 namespace {
 
@@ -56,6 +57,33 @@ TEST(KeyBuildersTest, KeysAndTheirFallbacks) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
     EXPECT_THROW(kb::OlympiaAttributeKey(4), std::out_of_range);
+}
+
+// The typed builders and the enumerations' own name tables give the same keys.
+TEST(KeyBuildersTest, TypedBuildersMatchTheEnumerations) {
+    using game::TranslationKeys;
+    EXPECT_EQ(TranslationKeys::GetEmployeeSubTranslation(game::EmployeeSubType::Basis_Programmer),
+              "employee_programmer");
+    EXPECT_EQ(TranslationKeys::GetEmployeeSubTranslation(game::EmployeeSubType::Default),
+              "no translation found for: Default");
+    EXPECT_EQ(TranslationKeys::GetOfficeUpgradeTranslation(game::OfficeType::Support, 2),
+              "no translation found for OfficeUpgrade Support 2");
+    EXPECT_EQ(TranslationKeys::GetCurrencyKey(game::OfferType::OtherOffer), "");
+    EXPECT_EQ(TranslationKeys::GetPurchasableTypeTranslation(game::PurchasableType::Elevator),
+              "elevator_name");
+    EXPECT_EQ(TranslationKeys::GetOlympiaAttribute(game::OlympiaAttribute::Stamina), "olympia_stamina");
+    for (const auto& e : game::EnumInfo<game::SettingAttribute>::entries)
+        EXPECT_EQ(TranslationKeys::GetEnviromentEffectKey(true, e.value), std::string(e.name) + "_positive");
+    for (const auto& e : game::EnumInfo<game::Employee>::entries)
+        EXPECT_EQ(game::key_builders::EmployeeName(static_cast<int>(e.value)), e.name);
+    for (const auto& e : game::EnumInfo<game::EmployeeSubType>::entries)
+        EXPECT_EQ(game::key_builders::EmployeeSubTypeName(static_cast<int>(e.value)), e.name);
+    for (const auto& e : game::EnumInfo<game::OfficeType>::entries)
+        EXPECT_EQ(game::key_builders::OfficeTypeName(static_cast<int>(e.value)), e.name);
+    for (const auto& e : game::EnumInfo<game::RoomType>::entries)
+        EXPECT_EQ(game::key_builders::RoomTypeName(static_cast<int>(e.value)), e.name);
+    for (const auto& e : game::EnumInfo<game::ElevatorType>::entries)
+        EXPECT_EQ(game::key_builders::ElevatorTypeName(static_cast<int>(e.value)), e.name);
 }
 
 }  // namespace
