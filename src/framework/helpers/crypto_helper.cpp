@@ -1,10 +1,10 @@
 #include "framework/helpers/crypto_helper.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/io/culture.h"
 #include "engine/io/hash.h"
 #include "engine/io/settings.h"
 #include "framework/helpers/text_encoding.h"
@@ -12,9 +12,7 @@
 namespace game {
 namespace {
 std::string FloatText(float v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, p) : std::string("0");
+    return engine::culture::FormatGeneral(v);
 }
 
 std::string Filler(std::size_t index) {
