@@ -1,0 +1,159 @@
+#include "framework/popup/ui_basic_popup.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
+#include "engine/ui/selectable.h"
+#include "framework/popup/popup_errors.h"
+
+namespace game {
+
+using engine::Color;
+using engine::RectTransform;
+using engine::Transform;
+namespace ui = engine::ui;
+
+void UIBasicPopup::OnOpen(PopupDataPtr data) {
+    if (engine::Component* animator = Animator()) {
+        popup_anim::SetTrigger(animator, "Open");
+        popup_anim::ResetTrigger(animator, "Open");
+    }
+    if (!data) throw NullReferenceError("UIBasicPopup opened without a UIBasicPopupData record");
+    auto record = std::dynamic_pointer_cast<UIBasicPopupData>(data);
+    if (!record)
+        throw InvalidCastError("Specified cast is not valid: UIBasicPopup takes a UIBasicPopupData record");
+    popupData_ = std::move(record);
+    if (TitleText) TitleText->set_text(popupData_->HeadText);
+    if (BodyText) BodyText->set_text(popupData_->BodyText);
+    if (ButtonText) ButtonText->set_text(popupData_->ButtonText);
+    ConfirmEvent.Clear();
+    ConfirmEvent.Add(this, &UIBasicPopup::OnClickClose);
+}
+
+void UIBasicPopup::OnClickClose() {
+    if (!ClickCloseEvent.empty()) {
+        ClickCloseEvent.Invoke();
+        return;
+    }
+    // The message popup never plays a close animation.
+    OnCloseAnimFinished();
+}
+
+void UIBasicPopup::OnClickConfirm() {
+    if (!ConfirmEvent.empty()) {
+        ConfirmEvent.Invoke();
+        return;
+    }
+    OnCloseAnimFinished();
+}
+
+void UIBasicPopup::OnDisable() {
+    ClickCloseEvent.Clear();
+    ConfirmEvent.Clear();
+}
+
+namespace {
+
+constexpr Color kPanel{0.98f, 0.95f, 0.88f, 1};
+constexpr Color kPanelEdge{0.36f, 0.22f, 0.12f, 1};
+constexpr Color kHeader{0.93f, 0.52f, 0.20f, 1};
+constexpr Color kBodyInk{0.18f, 0.17f, 0.22f, 1};
+constexpr Color kConfirm{0.27f, 0.66f, 0.33f, 1};
+constexpr Color kCloseButton{0.78f, 0.25f, 0.22f, 1};
+
+ui::Text* Label(ui::Text* t, int size, engine::FontStyle style, Color color) {
+    t->fontSize = size;
+    t->fontStyle = style;
+    t->color = color;
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::GameObject* BuildBasicPopup(Transform* parent) {
+    engine::GameObject* root = ui::NewUiObject("UIBasicPopup", parent);
+    auto* rootRect = static_cast<RectTransform*>(root->transform());
+    rootRect->StretchToParent();
+
+    // A darker frame behind the panel gives it an edge on any background.
+    RectTransform* frame =
+        ui::NewRect("Frame", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {472, 452});
+    frame->gameObject()->AddComponent<ui::Image>()->color = kPanelEdge;
+
+    ui::Image* panel = ui::NewImage("Panel", root->transform(), kPanel);
+    auto* panelRect = panel->rectTransform();
+    panelRect->set_sizeDelta({460, 440});
+
+    RectTransform* header = ui::NewRect("Header", panelRect, {0, 1}, {1, 1}, {0, 0}, {0, 92});
+    header->set_pivot({0.5f, 1});
+    header->set_anchoredPosition({0, 0});
+    header->gameObject()->AddComponent<ui::Image>()->color = kHeader;
+
+    ui::Text* title =
+        Label(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold, Color::white());
+    title->rectTransform()->StretchToParent();
+    title->rectTransform()->set_offsetMin({70, 6});
+    title->rectTransform()->set_offsetMax({-70, -6});
+    title->resizeTextForBestFit = true;
+    title->resizeTextMinSize = 18;
+    title->resizeTextMaxSize = 32;
+    auto* shadow = title->gameObject()->AddComponent<ui::Shadow>();
+    shadow->effectColor = Color{0.35f, 0.16f, 0.04f, 0.8f};
+    shadow->effectDistance = {2, -2};
+
+    ui::Text* body =
+        Label(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal, kBodyInk);
+    body->rectTransform()->StretchToParent();
+    body->rectTransform()->set_offsetMin({34, 132});
+    body->rectTransform()->set_offsetMax({-34, -112});
+    body->resizeTextForBestFit = true;
+    body->resizeTextMinSize = 14;
+    body->resizeTextMaxSize = 24;
+    body->lineSpacing = 1.1f;
+
+    ui::Button* confirm = ui::NewButton("ConfirmButton", panelRect, "", kConfirm);
+    auto* confirmRect = static_cast<RectTransform*>(confirm->transform());
+    confirmRect->set_anchorMin({0.5f, 0});
+    confirmRect->set_anchorMax({0.5f, 0});
+    confirmRect->set_pivot({0.5f, 0});
+    confirmRect->set_sizeDelta({280, 82});
+    confirmRect->set_anchoredPosition({0, 32});
+    ui::Text* buttonLabel = confirm->GetComponentInChildren<ui::Text>(true);
+    Label(buttonLabel, 28, engine::FontStyle::Bold, Color::white());
+    buttonLabel->resizeTextForBestFit = true;
+    buttonLabel->resizeTextMinSize = 14;
+    buttonLabel->resizeTextMaxSize = 28;
+
+    ui::Button* close = ui::NewButton("CloseButton", header, "X", kCloseButton);
+    auto* closeRect = static_cast<RectTransform*>(close->transform());
+    closeRect->set_anchorMin({1, 0.5f});
+    closeRect->set_anchorMax({1, 0.5f});
+    closeRect->set_pivot({1, 0.5f});
+    closeRect->set_sizeDelta({60, 60});
+    closeRect->set_anchoredPosition({-16, 0});
+    Label(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
+
+    auto* popup = root->AddComponent<UIBasicPopup>();
+    popup->TitleText = title;
+    popup->BodyText = body;
+    popup->ButtonText = buttonLabel;
+    confirm->onClick.Add(popup, &UIBasicPopup::OnClickConfirm);
+    close->onClick.Add(popup, &UIBasicPopup::OnClickClose);
+    return root;
+}
+
+}  // namespace
+
+void RegisterPopupTemplates() {
+    static const bool once = [] {
+        engine::Templates::Register(UIBasicPopup::kTemplatePath, BuildBasicPopup);
+        return true;
+    }();
+    (void)once;
+}
+
+engine::TemplateRef UIBasicPopup::LoadTemplate() {
+    RegisterPopupTemplates();
+    return engine::Templates::Load(kTemplatePath);
+}
+
+}  // namespace game
