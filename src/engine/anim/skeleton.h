@@ -1,0 +1,176 @@
+#pragma once
+// Stand-in for 2D skeletal animation: skeleton data with skins and named animations (length), an
+// animation state with tracks (track 0 is the one the game uses), time scales, start, end and
+// completion events with the finished animation, and a skeleton with skin, tint colour, alpha, flip
+// and setup pose. Drawn as a simple figure whose colours follow the skin and which bobs as it plays.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/gfx/renderer.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::spine {
+
+struct Animation {
+    std::string name;
+    float duration = 1;
+};
+
+class SkeletonData {
+  public:
+    std::string name;
+    std::vector<std::string> skins;
+    std::vector<Animation> animations;
+    /// Data with these skins and animations ("walk:1.2" gives a length; plain names last 1 s).
+    static std::shared_ptr<SkeletonData> Create(std::string name, std::vector<std::string> skins,
+                                                std::vector<std::string> animations);
+    const Animation* FindAnimation(std::string_view n) const;
+    bool HasSkin(std::string_view n) const;
+};
+using SkeletonDataPtr = std::shared_ptr<SkeletonData>;
+
+class TrackEntry {
+  public:
+    const Animation* animation() const { return animation_; }
+    std::string animationName() const { return animation_ ? animation_->name : std::string(); }
+    int trackIndex() const { return track_; }
+    bool loop = false;
+    float timeScale = 1;
+    float trackTime = 0;
+    float delay = 0;
+    float animationEnd() const { return animation_ ? animation_->duration : 0; }
+    bool isComplete() const { return completed_ > 0; }
+    Event<TrackEntry*> Start, End, Complete;
+
+  private:
+    friend class AnimationState;
+    const Animation* animation_ = nullptr;
+    int track_ = 0;
+    int completed_ = 0;
+    bool started_ = false;
+};
+
+class AnimationState {
+  public:
+    explicit AnimationState(SkeletonDataPtr data = nullptr) : data_(std::move(data)) {}
+    void SetData(SkeletonDataPtr data) { data_ = std::move(data); }
+    /// New data and empty tracks, without events.
+    void Reset(SkeletonDataPtr data) {
+        data_ = std::move(data);
+        tracks_.clear();
+    }
+    /// Starts an animation at once on a track. Unknown names throw std::invalid_argument.
+    TrackEntry* SetAnimation(int track, std::string_view animationName, bool loop);
+    /// Queues an animation after the current one (delay seconds after it completes).
+    TrackEntry* AddAnimation(int track, std::string_view animationName, bool loop, float delay = 0);
+    TrackEntry* GetCurrent(int track);
+    void ClearTrack(int track);
+    void ClearTracks();
+    float timeScale = 1;
+    /// Raised for every track entry (after the entry's own event).
+    Event<TrackEntry*> Start, End, Complete;
+    void Update(float dt);
+    /// Poses are only drawn; kept for the familiar call order.
+    void Apply(class Skeleton&) {}
+    std::string ToString() const;
+
+  private:
+    const Animation* Find(std::string_view n) const;
+    struct Track {
+        std::unique_ptr<TrackEntry> current;
+        std::vector<std::unique_ptr<TrackEntry>> queue;
+    };
+    std::vector<Track> tracks_;
+    std::vector<std::unique_ptr<TrackEntry>> retired_;  // ended entries stay valid for a frame
+    SkeletonDataPtr data_;
+};
+
+class Skeleton {
+  public:
+    explicit Skeleton(SkeletonDataPtr data = nullptr) : data_(std::move(data)) {}
+    void SetData(SkeletonDataPtr data) { data_ = std::move(data); }
+    /// Unknown skins throw std::invalid_argument ("Skin not found: name").
+    void SetSkin(std::string_view skinName);
+    const std::string& skinName() const { return skin_; }
+    void SetToSetupPose() { SetBonesToSetupPose(), SetSlotsToSetupPose(); }
+    void SetBonesToSetupPose() { ++setupPoses_; }
+    void SetSlotsToSetupPose() { ++setupPoses_; }
+    int setupPoseCount() const { return setupPoses_; }
+    float r = 1, g = 1, b = 1, a = 1;
+    float ScaleX = 1, ScaleY = 1;
+    Color color() const { return {r, g, b, a}; }
+    void SetColor(Color c) { r = c.r, g = c.g, b = c.b, a = c.a; }
+    SkeletonDataPtr data() const { return data_; }
+
+  private:
+    SkeletonDataPtr data_;
+    std::string skin_ = "default";
+    int setupPoses_ = 0;
+};
+
+/// The figure of a skin: body and head colours (stable per skin name).
+void SkinColors(std::string_view skin, Color& body, Color& head);
+
+/// A skeleton in the world.
+class SkeletonAnimation : public Renderer {
+  public:
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
+    SkeletonDataPtr skeletonDataAsset;
+    std::string initialSkinName = "default";
+    /// Size of the figure in world units.
+    Vector2 figureSize{0.6f, 1.2f};
+    bool unscaledTime = false;
+    /// Scales every track's time.
+    float timeScale = 1;
+    Skeleton& skeleton() { return skeleton_; }
+    spine::AnimationState& state() { return state_; }
+    spine::AnimationState& animationState() { return state_; }
+    /// The animation of track 0 (setting it starts it, looping per `loop`).
+    std::string AnimationName() const;
+    void SetAnimationName(std::string_view name);
+    bool loop = true;
+    /// Builds skeleton and state from the data (again when overwrite).
+    void Initialize(bool overwrite = false);
+    bool valid() const { return initialized_; }
+
+    void Awake() override;
+    void Render(gfx::Painter& painter, const Camera& camera) override;
+    void Step(float dt);
+
+  private:
+    Skeleton skeleton_;
+    spine::AnimationState state_;
+    bool initialized_ = false;
+    float bob_ = 0;
+};
+
+/// A skeleton shown in the user interface.
+class SkeletonGraphic : public ui::Graphic {
+  public:
+    SkeletonGraphic();
+    ~SkeletonGraphic() override;
+    SkeletonDataPtr skeletonDataAsset;
+    std::string initialSkinName = "default";
+    bool unscaledTime = false;
+    float timeScale = 1;
+    Skeleton& skeleton() { return skeleton_; }
+    spine::AnimationState& state() { return state_; }
+    spine::AnimationState& animationState() { return state_; }
+    void Initialize(bool overwrite = false);
+    void Awake() override;
+    void Draw(ui::UiDrawContext& ctx) override;
+    void Step(float dt);
+
+  private:
+    Skeleton skeleton_;
+    spine::AnimationState state_;
+    bool initialized_ = false;
+    float bob_ = 0;
+};
+
+}  // namespace engine::spine

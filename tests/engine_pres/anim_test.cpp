@@ -1,0 +1,206 @@
+// Animator states, transitions and events on game time; the skeleton stand-in's completion events.
+#include "engine/anim/animator.h"
+#include "engine/anim/skeleton.h"
+#include "pres_fixture.h"
+
+using namespace engine;
+using pres_test::PresTest;
+
+namespace {
+
+struct PopupLike : Component {
+    std::vector<std::pair<std::string, double>> calls;
+    void OnCloseAnimFinished() { calls.emplace_back("closed", Time::timeAsDouble()); }
+    void Pay(const std::string& what) { calls.emplace_back("pay:" + what, Time::timeAsDouble()); }
+};
+
+AnimatorControllerPtr PopupController() {
+    auto c = std::make_shared<AnimatorController>("Popup");
+    c->AddState("Idle", 1, true);
+    c->AddState("Open", 0.5f).Event(0.5f, "OnOpenDone");
+    c->AddState("Close", 0.4f).Event(0.4f, "OnCloseAnimFinished");
+    c->AddState("Reward", 1.0f, true).Event(0.25f, "Pay", "coins");
+    c->AddTriggerTransition("", "Open", "Open");
+    c->AddTriggerTransition("", "Close", "Close");
+    c->AddExitTransition("Open", "Idle");
+    c->AddBoolTransition("Idle", "Reward", "Rewarding", true);
+    return c;
+}
+
+class AnimTest : public PresTest {
+  protected:
+    void SetUp() override {
+        PresTest::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            AnimationEvents::Register<PopupLike>("OnCloseAnimFinished", &PopupLike::OnCloseAnimFinished);
+            AnimationEvents::Register<PopupLike>("Pay", &PopupLike::Pay);
+        }
+        go = GameObject::Create("Popup");
+        popup = go->AddComponent<PopupLike>();
+        animator = go->AddComponent<Animator>();
+        animator->set_runtimeAnimatorController(PopupController());
+    }
+    GameObject* go = nullptr;
+    PopupLike* popup = nullptr;
+    Animator* animator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimTest, TriggerStartsStateAndEventFiresAtItsTime) {
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(animator->HasState(0, "Close"));
+    EXPECT_FALSE(animator->HasState(0, "Missing"));
+    animator->SetTrigger("Close");
+    RunFrames(1, 0.1);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Close"));
+    RunFrames(2, 0.1);  // 0.3 s into the state
+    EXPECT_TRUE(popup->calls.empty());
+    RunFrames(1, 0.1);
+    ASSERT_EQ(popup->calls.size(), 1u);
+    EXPECT_EQ(popup->calls[0].first, "closed");
+    RunFrames(10, 0.1);  // a state that does not loop fires once
+    EXPECT_EQ(popup->calls.size(), 1u);
+    EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.f);
+}
+
+TEST_F(AnimTest, EventsFollowGameTimeAtEveryTimeScale) {
+    struct Case {
+        float timeScale;
+        int framesBefore;  // frames of 0.05 s real time that must pass without the event
+    } cases[] = {{1, 7}, {2, 3}, {0.5f, 15}};
+    for (const auto& c : cases) {
+        popup->calls.clear();
+        World::Get().SetTimeScale(c.timeScale);
+        animator->Play("Close");
+        RunFrames(c.framesBefore, 0.05);
+        EXPECT_TRUE(popup->calls.empty()) << c.timeScale;
+        RunFrames(2, 0.05);
+        EXPECT_EQ(popup->calls.size(), 1u) << c.timeScale;
+    }
+    // Standing time stands the animation too; unscaled animators go on.
+    World::Get().SetTimeScale(0);
+    popup->calls.clear();
+    animator->Play("Close");
+    RunFrames(30, 0.05);
+    EXPECT_TRUE(popup->calls.empty());
+    animator->updateMode = AnimatorUpdateMode::UnscaledTime;
+    RunFrames(9, 0.05);
+    EXPECT_EQ(popup->calls.size(), 1u);
+}
+
+TEST_F(AnimTest, LoopingStateFiresEveryCycleAndBoolsAndExitTimesMove) {
+    animator->SetBool("Rewarding", true);
+    RunFrames(1, 0.05);
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Reward"));
+    // 2.6 s of a 1 s loop with the event at 0.25: three payments (0.25, 1.25, 2.25).
+    for (int i = 0; i < 52; ++i) RunFrames(1, 0.05);
+    EXPECT_EQ(popup->calls.size(), 3u);
+    for (auto& [what, t] : popup->calls) EXPECT_EQ(what, "pay:coins");
+    // "Open" ends after 0.5 s and moves back to "Idle" on its own; the trigger is used up.
+    animator->SetBool("Rewarding", false);
+    animator->SetTrigger("Open");
+    RunFrames(1, 0.05);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Open"));
+    RunFrames(11, 0.05);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    // Unknown parameters are reported, not fatal.
+    log().Clear();
+    animator->SetTrigger("NoSuchTrigger");
+    EXPECT_TRUE(log().Contains("Parameter 'NoSuchTrigger' does not exist."));
+}
+
+TEST_F(AnimTest, StateCurvesDriveScaleAndAlpha) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("Pop", 1.f)
+        .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Linear(0, 0, 1, 2))
+        .Curve(AnimatedProperty::Alpha, AnimationCurve::Linear(0, 1, 1, 0), "Child");
+    GameObject* child = GameObject::Create("Child", go->transform());
+    auto* sr = child->AddComponent<SpriteRenderer>();
+    animator->set_runtimeAnimatorController(c);
+    RunFrames(5, 0.1);
+    EXPECT_NEAR(go->transform()->localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(sr->color.a, 0.5f, 1e-4f);
+    RunFrames(10, 0.1);
+    EXPECT_NEAR(go->transform()->localScale().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(sr->color.a, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimTest, HandlerThatDestroysTheObjectEndsTheFrameCleanly) {
+    struct Closer : Component {
+        void OnCloseAnimFinished() { Object::DestroyImmediate(gameObject()); }
+    };
+    AnimationEvents::Register<Closer>("OnCloseAnimFinished", &Closer::OnCloseAnimFinished);
+    GameObject* other = GameObject::Create("Other");
+    other->AddComponent<Closer>();
+    auto* a = other->AddComponent<Animator>();
+    a->set_runtimeAnimatorController(PopupController());
+    a->Play("Close");
+    Ref<GameObject> ref(other);
+    RunFrames(10, 0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(AnimTest, SkeletonCompletionEventsNameTheFinishedAnimation) {
+    auto data = spine::SkeletonData::Create("employee", {"Programmer_0", "Programmer_1"},
+                                            {"walk:0.8", "fallschirm_investor_start:1.5", "idle"});
+    GameObject* e = GameObject::Create("Employee");
+    auto* sk = e->AddComponent<spine::SkeletonAnimation>();
+    sk->skeletonDataAsset = data;
+    sk->Initialize(true);
+    std::vector<std::string> completed;
+    sk->state().Complete.Add([&](spine::TrackEntry* t) { completed.push_back(t->animationName()); });
+    spine::TrackEntry* entry = sk->state().SetAnimation(0, "fallschirm_investor_start", false);
+    EXPECT_FLOAT_EQ(entry->animationEnd(), 1.5f);
+    RunFrames(14, 0.1);
+    EXPECT_TRUE(completed.empty());
+    RunFrames(2, 0.1);
+    EXPECT_EQ(completed, (std::vector<std::string>{"fallschirm_investor_start"}));
+    RunFrames(10, 0.1);
+    EXPECT_EQ(completed.size(), 1u);  // once for an animation that does not loop
+    // A looping walk at double speed completes every 0.4 s.
+    completed.clear();
+    spine::TrackEntry* walk = sk->state().SetAnimation(0, "walk", true);
+    walk->timeScale = 2;
+    RunFrames(9, 0.1);
+    EXPECT_EQ(completed, (std::vector<std::string>{"walk", "walk"}));
+    // Skin, tint and errors of the runtime.
+    sk->skeleton().SetSkin("Programmer_1");
+    EXPECT_EQ(sk->skeleton().skinName(), "Programmer_1");
+    EXPECT_THROW(sk->skeleton().SetSkin("Nobody_7"), std::invalid_argument);
+    EXPECT_THROW(sk->state().SetAnimation(0, "fly", true), std::invalid_argument);
+    sk->skeleton().SetColor({1, 1, 1, 0});
+    EXPECT_EQ(sk->skeleton().a, 0);
+    sk->SetAnimationName("idle");
+    EXPECT_EQ(sk->AnimationName(), "idle");
+}
+
+TEST_F(AnimTest, SkeletonFiguresLookLikeTheirSkins) {
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->transform()->set_position({0, 0, -10});
+    camGo->AddComponent<Camera>()->orthographicSize = 4.8f;
+    auto data = spine::SkeletonData::Create("employee", {"Artist3D_0", "Janitor_1"}, {"walk"});
+    auto make = [&](const char* skin, float x) {
+        GameObject* g = GameObject::Create(skin);
+        g->transform()->set_position({x, -1, 0});
+        auto* s = g->AddComponent<spine::SkeletonAnimation>();
+        s->skeletonDataAsset = data;
+        s->initialSkinName = skin;
+        s->Initialize(true);
+        return s;
+    };
+    make("Artist3D_0", -1);
+    auto* janitor = make("Janitor_1", 1);
+    RunFrames(1);
+    Color bodyA, bodyB, head;
+    spine::SkinColors("Artist3D_0", bodyA, head);
+    spine::SkinColors("Janitor_1", bodyB, head);
+    // Bodies stand on their positions: x 170 and 370, from y 380 upwards.
+    EXPECT_TRUE(pres_test::Near(Pixel(170, 400), bodyA));
+    EXPECT_TRUE(pres_test::Near(Pixel(370, 400), bodyB));
+    janitor->skeleton().SetColor({1, 1, 1, 0});
+    RunFrames(1);
+    EXPECT_FALSE(pres_test::Near(Pixel(370, 400), bodyB));
+}
