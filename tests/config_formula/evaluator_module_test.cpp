@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "formula_test_support.h"
+#include "framework/registry/module_manager.h"
 
 namespace formula_tests {
 namespace {
@@ -115,6 +116,15 @@ TEST_F(FormulaTest, LongCallChainsAreRefused) {
     EXPECT_THROW(module.Evaluate("G80(0)"), fe::FormulaEvaluatorException);
     // The guard unwinds: shorter chains still work afterwards.
     EXPECT_DOUBLE_EQ(module.Evaluate("G41(0)"), 41);
+}
+
+TEST_F(FormulaTest, RegistersUnderItsOwnClass) {
+    game::ModuleManager::ResetForTests();
+    auto* registered = game::ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
+    registered->InitializeDefaultFunctionsAndConstants();
+    EXPECT_EQ(game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>(), registered);
+    EXPECT_DOUBLE_EQ(registered->Evaluate("max(2,3)"), 3);
+    game::ModuleManager::UnregisterAllModules();
 }
 
 // --- The formula-error path ---
