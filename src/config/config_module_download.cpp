@@ -98,6 +98,7 @@ std::string ConfigModule::HourStamp(std::int64_t unixSecondsUtc) {
 
 #include "config/version_meta_cache.h"
 #include "engine/core/application.h"
+#include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/http.h"
 #include "engine/io/settings.h"
@@ -119,46 +120,11 @@ double RequestTimeout() {
     return static_cast<double>(engine::Settings::GetDouble("config.timeoutSeconds", 10));
 }
 
-// Reads "yyyy-MM-dd HH:mm:ss[.fffffff]" (also with "T") or the en-US "M/d/yyyy h:mm:ss [AM|PM]" as
-// a local date and time; nullopt when the text is neither.
+// The change date as the en-US date parser reads it; a text without a zone is local time.
 std::optional<std::int64_t> LocalDateToUnixSeconds(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    char sep = 0;
-    std::tm tm{};
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &s, &used) == 7 &&
-        (sep == ' ' || sep == 'T')) {
-        std::string rest = text.substr(static_cast<std::size_t>(used));
-        if (!rest.empty() && rest[0] == '.') {
-            std::size_t k = 1;
-            while (k < rest.size() && std::isdigit(static_cast<unsigned char>(rest[k]))) ++k;
-            rest = rest.substr(k);
-        }
-        if (!rest.empty()) return std::nullopt;
-    } else {
-        char ampm[3] = {0, 0, 0};
-        int n =
-            std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d %2s%n", &mo, &d, &y, &h, &mi, &s, ampm, &used);
-        if (n < 6) return std::nullopt;
-        std::string mer = Lower(ampm);
-        if (n == 7) {
-            if (mer != "am" && mer != "pm") return std::nullopt;
-            if (h < 1 || h > 12) return std::nullopt;
-            if (mer == "am" && h == 12) h = 0;
-            if (mer == "pm" && h != 12) h += 12;
-        }
-    }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<std::int64_t>(t);
+    std::optional<engine::DateTime> when = engine::DateTime::TryParseEnUs(text);
+    if (!when) return std::nullopt;
+    return when->ToUnixSeconds();
 }
 
 // Whole seconds since 1970 on the device's local clock (the local wall time read as if it were UTC).

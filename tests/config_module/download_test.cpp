@@ -11,8 +11,8 @@
 #include "config/version_meta_cache.h"
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
-#include "support/loopback_server.h"
 #include "support/engine_fixture.h"
+#include "support/loopback_server.h"
 
 namespace {
 
@@ -197,6 +197,17 @@ TEST_F(ConfigDownloadTest, RequestsCarryTheTokenAndStamps) {
     EXPECT_EQ(reqs[1].path, Prefix() + "/config/1.5.7/structured$" + std::to_string(std::mktime(&tm)));
 }
 
+TEST_F(ConfigDownloadTest, ChangeDateInTheEnUsFormDenotesTheSameInstant) {
+    ServeList(VersionList("3/5/2024 7:10:00 AM"));
+    ServeSheets(Sheets());
+    Download();
+    ASSERT_TRUE(outcomes.at(0).Success);
+    std::tm tm{};
+    tm.tm_year = 124, tm.tm_mon = 2, tm.tm_mday = 5, tm.tm_hour = 7, tm.tm_min = 10, tm.tm_isdst = -1;
+    EXPECT_EQ(server.requests().at(1).path,
+              Prefix() + "/config/1.5.7/structured$" + std::to_string(std::mktime(&tm)));
+}
+
 struct FailureCase {
     const char* name;
     int listStatus;
@@ -250,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"configs":[{"Name":"NeedTime","Content":"[{\"Home_Food\": 1}]"},{"Name":"Formulas","Content":"{\"a\":1}"}]})",
             ServerFailReasons::Various},
         FailureCase{"SheetsWithoutList", 200, "", 200, R"({"configVersion":"1.5.7"})",
+                    ServerFailReasons::Various},
+        FailureCase{"ChangeDateNotADate", 200, VersionList("last tuesday"), 200, "",
                     ServerFailReasons::Various}),
     [](const auto& info) { return std::string(info.param.name); });
 
