@@ -59,7 +59,7 @@ HandlerKey MemberKey(const C* obj, M m) {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     Event() = default;
@@ -81,15 +81,13 @@ public:
         return *this;
     }
 
-    /// Adds a bound member function.
-    template <class C, class R, class... P>
-    void Add(C* obj, R (C::*m)(P...)) {
-        Append(MakeMember(obj, m));
-    }
-    template <class C, class R, class... P>
-    void Remove(C* obj, R (C::*m)(P...)) {
-        RemoveKey(detail::MemberKey(obj, m));
-    }
+    /// Adds a bound member function (of the object's class or of one of its bases).
+    template <class C, class B, class R, class... P>
+    requires std::is_base_of_v<B, C>
+    void Add(C* obj, R (B::*m)(P...)) { Append(MakeMember(obj, m)); }
+    template <class C, class B, class R, class... P>
+    requires std::is_base_of_v<B, C>
+    void Remove(C* obj, R (B::*m)(P...)) { RemoveKey(detail::MemberKey(static_cast<B*>(obj), m)); }
     void Remove(EventToken token) {
         detail::HandlerKey key;
         key.token = token;
@@ -97,8 +95,9 @@ public:
         RemoveKey(key);
     }
     /// Remove, then add: keeps the handler held once.
-    template <class C, class R, class... P>
-    void RemoveThenAdd(C* obj, R (C::*m)(P...)) {
+    template <class C, class B, class R, class... P>
+    requires std::is_base_of_v<B, C>
+    void RemoveThenAdd(C* obj, R (B::*m)(P...)) {
         Remove(obj, m);
         Add(obj, m);
     }
@@ -121,7 +120,7 @@ public:
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-private:
+  private:
     struct Entry {
         detail::HandlerKey key;
         Fn fn;
@@ -130,9 +129,10 @@ private:
     };
     using List = std::vector<Entry>;
 
-    template <class C, class R, class... P>
-    static Entry MakeMember(C* obj, R (C::*m)(P...)) {
-        Entry e{detail::MemberKey(obj, m), [obj, m](Args... a) { (obj->*m)(a...); }, {}, false};
+    template <class C, class B, class R, class... P>
+    static Entry MakeMember(C* obj, R (B::*m)(P...)) {
+        B* base = obj;
+        Entry e{detail::MemberKey(base, m), [base, m](Args... a) { (base->*m)(a...); }, {}, false};
         if constexpr (std::is_base_of_v<Object, C>) {
             e.life = ObjectLifeToken(obj);
             e.checkLife = true;
