@@ -61,6 +61,17 @@ bool ParseText(std::string_view text, HexavigesimalNumber& out) {
 
 }  // namespace
 
+double hexa_detail::AlignFar(double smaller, double larger, std::int64_t steps) {
+    const double negligible = std::fabs(larger) * 0x1p-56;
+    while (steps > 0 && smaller != 0) {
+        if (std::fabs(smaller) < negligible) return 0;
+        std::int64_t chunk = steps < 7 ? steps : 7;
+        smaller /= kPow1000[chunk];
+        steps -= chunk;
+    }
+    return steps > 0 ? 0 : smaller;
+}
+
 HexavigesimalNumber::HexavigesimalNumber(double number, bool allowBroken) {
     Number = allowBroken ? number : engine::culture::RoundHalfEven(number, 0);
     Exponent = 0;

@@ -163,10 +163,13 @@ inline void CarryUp(double& n, std::int32_t& e) {
 // 1000^k for k = 0..7, each exactly representable.
 inline constexpr double kPow1000[] = {1, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18, 1e21};
 
+// The part of Align beyond seven steps (rare: only amounts far apart); defined in the .cpp.
+double AlignFar(double smaller, double larger, std::int64_t steps);
+
 // Brings a and b to the larger exponent by dividing the other number by 1000 per step (up to seven
-// steps at a time as one exact division, which rounds once instead of once per step). A number that falls
-// far below half a unit of the last place of the other is dropped, as adding it changes nothing.
-// A zero number carries no scale, so its exponent is not used.
+// steps at a time as one exact division, which rounds once instead of once per step). A number that
+// falls below a quarter of a unit of the last place of the other is dropped, as adding or
+// subtracting it changes nothing. A zero number carries no scale, so its exponent is not used.
 inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
     if (ae == be) return ae;
     if (an == 0) return be;
@@ -174,22 +177,13 @@ inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t 
     const bool aSmaller = ae < be;
     double& smaller = aSmaller ? an : bn;
     const double larger = aSmaller ? bn : an;
-    std::int64_t steps = aSmaller ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
-    if (steps <= 7) [[likely]] {
-        smaller /= kPow1000[steps];
-    } else {
-        const double negligible = std::fabs(larger) * 0x1p-60;
-        for (; steps > 7 && smaller != 0; steps -= 7) {
-            if (std::fabs(smaller) < negligible) {
-                smaller = 0;
-                return aSmaller ? be : ae;
-            }
-            smaller /= kPow1000[7];
-        }
-        if (steps <= 7)
-            smaller /= kPow1000[steps];
-        else
-            smaller = 0;  // gone to zero on the way
+    const std::int64_t steps =
+        aSmaller ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
+    smaller /= kPow1000[steps < 7 ? steps : 7];
+    if (steps > 7) {
+        // Normal-form amounts this far apart: the smaller one no longer counts.
+        const bool gone = std::fabs(smaller) < std::fabs(larger) * 0x1p-56;
+        smaller = gone ? 0.0 : AlignFar(smaller, larger, steps - 7);
     }
     return aSmaller ? be : ae;
 }
