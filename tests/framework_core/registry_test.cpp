@@ -109,6 +109,7 @@ TEST_F(RegistryTest, ComponentServicesShareOneServicesObject) {
     // A destroyed component service reads as null rather than as a dangling pointer.
     engine::Object::DestroyImmediate(a->gameObject());
     EXPECT_EQ(ServiceManager::GetService<ComponentService<1>>(), nullptr);
+    EXPECT_EQ(ServiceManager::Register<ComponentService<1>>(), nullptr);  // still registered, and gone
 }
 
 TEST_F(RegistryTest, UnRegisterAllTearsDownInOrderAndEmpties) {

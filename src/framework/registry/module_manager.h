@@ -29,7 +29,7 @@ class ModuleManager {
         static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
         if (auto* e = Storage().Find(typeid(T))) {
             WarnDuplicate(e->typeName);
-            return static_cast<T*>(e->typed);
+            return e->alive() ? static_cast<T*>(e->typed) : nullptr;
         }
         auto e = NewEntry<T>();
         T* module;

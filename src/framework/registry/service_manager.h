@@ -38,7 +38,7 @@ class ServiceManager {
     template <class T>
     static T* Register() {
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
-        if (T* existing = Existing<T>()) return existing;
+        if (auto* e = Existing<T>()) return e->alive() ? static_cast<T*>(e->typed) : nullptr;
         auto e = NewEntry<T>();
         T* created;
         if constexpr (std::is_base_of_v<engine::Component, T>) {
@@ -55,7 +55,7 @@ class ServiceManager {
     template <class T>
     static T* Register(T* service) {
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
-        if (T* existing = Existing<T>()) return existing;
+        if (auto* e = Existing<T>()) return e->alive() ? static_cast<T*>(e->typed) : nullptr;
         if (!service)
             throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
         return StoreEntry<T>(NewEntry<T>(), service);
@@ -65,7 +65,7 @@ class ServiceManager {
     template <class T>
     static T* Register(std::unique_ptr<T> service) {
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
-        if (T* existing = Existing<T>()) return existing;
+        if (auto* e = Existing<T>()) return e->alive() ? static_cast<T*>(e->typed) : nullptr;
         if (!service)
             throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
         auto e = NewEntry<T>();
@@ -124,13 +124,12 @@ class ServiceManager {
     static engine::GameObject* HostObject();
     static void WarnDuplicate(const std::string& typeName);
 
+    // The entry already stored under T (after writing the warning), or null.
     template <class T>
-    static T* Existing() {
-        if (auto* e = Storage().Find(typeid(T))) {
-            WarnDuplicate(e->typeName);
-            return static_cast<T*>(e->typed);
-        }
-        return nullptr;
+    static Registry::Entry* Existing() {
+        auto* e = Storage().Find(typeid(T));
+        if (e) WarnDuplicate(e->typeName);
+        return e;
     }
     template <class T>
     static std::unique_ptr<Registry::Entry> NewEntry() {
