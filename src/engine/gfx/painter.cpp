@@ -46,10 +46,6 @@ void Painter::FillRect(Rect r, Color c) {
 }
 
 namespace {
-// Pixel bounds of a quad within the clip, rows counted from the bottom.
-struct Bounds {
-    int x0, y0, x1, y1;  // inclusive start, exclusive end
-};
 Bounds QuadBounds(const Quad& q, Rect clip) {
     float minx = q.corner[0].x, maxx = minx, miny = q.corner[0].y, maxy = miny;
     for (const auto& c : q.corner) {
@@ -99,6 +95,60 @@ void Painter::FillQuad(const Quad& q, Color c) {
     }
 }
 
+// Integer blend of a tinted texel over the destination.
+static inline void BlendInt(Rgba& d, Rgba p, int tr, int tg, int tb, int ta) {
+    int a = (p.a * ta + 128) >> 8;
+    if (a <= 0) return;
+    int r = (p.r * tr + 128) >> 8, g = (p.g * tg + 128) >> 8, b = (p.b * tb + 128) >> 8;
+    if (a >= 255) {
+        d = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+        return;
+    }
+    int ia = 255 - a;
+    d.r = static_cast<uint8_t>((r * a + d.r * ia + 127) / 255);
+    d.g = static_cast<uint8_t>((g * a + d.g * ia + 127) / 255);
+    d.b = static_cast<uint8_t>((b * a + d.b * ia + 127) / 255);
+    d.a = static_cast<uint8_t>(a + (d.a * ia + 127) / 255);
+}
+
+// The common case: an unrotated quad (s depends on x only, t on y only) without tiling.
+void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex,
+                              Rect uv, Color tint) {
+    int H = target_->height();
+    int tw = tex.width(), th = tex.height();
+    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 256.f + 0.5f); };
+    int tr = toInt(tint.r), tg = toInt(tint.g), tb = toInt(tint.b), ta = toInt(tint.a);
+    // Texel columns of the pixel columns, once per quad.
+    int width = bd.x1 - bd.x0;
+    if (width <= 0) return;
+    thread_local std::vector<int> cols;
+    cols.resize(width);
+    for (int i = 0; i < width; ++i) {
+        float sx = ds * (bd.x0 + i + 0.5f - origin.x);
+        if (sx < 0 || sx >= 1) {
+            cols[i] = -1;
+            continue;
+        }
+        float u = uv.x + sx * uv.width;
+        cols[i] = std::clamp(static_cast<int>(u * tw), 0, tw - 1);
+    }
+    for (int y = bd.y0; y < bd.y1; ++y) {
+        float t = dt * (y + 0.5f - origin.y);
+        if (t < 0 || t >= 1) continue;
+        float v = uv.y + t * uv.height;
+        int ty = std::clamp(static_cast<int>(v * th), 0, th - 1);
+        const Rgba* src = tex.Row(th - 1 - ty);
+        Rgba* row = target_->Row(H - 1 - y) + bd.x0;
+        for (int i = 0; i < width; ++i) {
+            int c = cols[i];
+            if (c < 0) continue;
+            Rgba p = src[c];
+            if (p.a == 0) continue;
+            BlendInt(row[i], p, tr, tg, tb, ta);
+        }
+    }
+}
+
 void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bool repeat) {
     if (tint.a <= 0 || tex.empty()) return;
     Bounds bd = QuadBounds(q, clip_);
@@ -107,6 +157,10 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
     if (!inv.ok) return;
     int H = target_->height();
     int tw = tex.width(), th = tex.height();
+    if (inv.b == 0 && inv.c == 0 && !repeat) {
+        DrawAxisAligned(bd, inv.origin, inv.a, inv.d, tex, uv, tint);
+        return;
+    }
     for (int y = bd.y0; y < bd.y1; ++y) {
         Rgba* row = target_->Row(H - 1 - y);
         float py = y + 0.5f - inv.origin.y;

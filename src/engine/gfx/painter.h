@@ -2,6 +2,7 @@
 // Software drawing into a Bitmap: rectangles, textured quads (tint, flips, texture offset and
 // tiling), circles and text. Coordinates are pixels with the origin at the bottom left, y up.
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/gfx/bitmap.h"
@@ -12,6 +13,11 @@ namespace engine::gfx {
 struct Quad {
     // Corners on screen: bottom left, top left, top right, bottom right (a parallelogram).
     Vector2 corner[4];
+};
+
+/// Pixel bounds (columns and rows from the bottom): start inclusive, end exclusive.
+struct Bounds {
+    int x0, y0, x1, y1;
 };
 
 class Painter {
@@ -37,6 +43,8 @@ class Painter {
 
   private:
     void Blend(Rgba& dst, float r, float g, float b, float a);
+    void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
+                         Color tint);
     Bitmap* target_;
     Rect clip_;
 };

@@ -23,6 +23,11 @@ enum class TextAnchor {
 };
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
+namespace ui {
+using engine::FontStyle;
+using engine::TextAnchor;
+}  // namespace ui
+
 }  // namespace engine
 
 namespace engine::gfx {

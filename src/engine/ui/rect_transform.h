@@ -57,3 +57,7 @@ class RectTransform : public Transform {
 };
 
 }  // namespace engine
+
+namespace engine::ui {
+using engine::RectTransform;
+}  // namespace engine::ui

@@ -1,0 +1,457 @@
+#include "engine/physics/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace physics {
+namespace {
+
+struct PendingContact {
+    Ref<Shape> a, b;
+    bool begin;
+    bool trigger;
+    std::vector<Vector2> points;
+    Vector2 normal;  // from a to b
+    Vector2 velA, velB;
+};
+
+class Listener : public b2ContactListener {
+  public:
+    std::vector<PendingContact>* out = nullptr;
+    void BeginContact(b2Contact* c) override { Record(c, true); }
+    void EndContact(b2Contact* c) override { Record(c, false); }
+
+  private:
+    void Record(b2Contact* c, bool begin) {
+        auto* sa = reinterpret_cast<Shape*>(c->GetFixtureA()->GetUserData().pointer);
+        auto* sb = reinterpret_cast<Shape*>(c->GetFixtureB()->GetUserData().pointer);
+        if (!sa || !sb || !out) return;
+        PendingContact pc{sa, sb, begin, c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(),
+                          {}, {}, {},    {}};
+        if (begin && !pc.trigger) {
+            b2WorldManifold wm;
+            c->GetWorldManifold(&wm);
+            int n = c->GetManifold()->pointCount;
+            for (int i = 0; i < n; ++i) pc.points.push_back({wm.points[i].x, wm.points[i].y});
+            pc.normal = {wm.normal.x, wm.normal.y};
+        }
+        b2Vec2 va = c->GetFixtureA()->GetBody()->GetLinearVelocity(),
+               vb = c->GetFixtureB()->GetBody()->GetLinearVelocity();
+        pc.velA = {va.x, va.y};
+        pc.velB = {vb.x, vb.y};
+        out->push_back(std::move(pc));
+    }
+};
+
+struct State {
+    std::unique_ptr<b2World> world;
+    Listener listener;
+    std::vector<PendingContact> contacts;
+    std::vector<Body*> bodies;
+    std::vector<Shape*> shapes;
+    Vector2 gravity{0, -9.81f};
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Step(float dt);
+
+void Ensure() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    FrameSystems::Add(FramePhase::FixedStep, [] { Step(static_cast<float>(World::Get().fixedDeltaTime())); });
+    World::Resetting().Add([] {
+        // Components go after this; forget their Box2D handles before the world itself goes.
+        State& s = S();
+        for (Body* b : s.bodies) b->SetHandle(nullptr);
+        for (Shape* sh : s.shapes) {
+            sh->SetHandle(nullptr, nullptr);
+            sh->staticBody = nullptr;
+        }
+        s.contacts.clear();
+        s.world.reset();
+    });
+}
+
+b2World& WorldRef() {
+    State& s = S();
+    if (!s.world) {
+        s.world = std::make_unique<b2World>(b2Vec2(s.gravity.x, s.gravity.y));
+        s.listener.out = &s.contacts;
+        s.world->SetContactListener(&s.listener);
+    }
+    return *s.world;
+}
+
+float RotationRad(const Transform* t) {
+    return t->eulerAngles().z * mathf::Deg2Rad;
+}
+
+void ApplyMass(Body* b) {
+    b2Body* body = b->handle();
+    if (!body || b->kinematic) return;
+    b2MassData md;
+    body->GetMassData(&md);
+    float m = std::max(0.0001f, b->mass);
+    float scale = md.mass > 0 ? m / md.mass : 0;
+    md.I = md.I > 0 ? md.I * scale : m * 0.1f;
+    md.mass = m;
+    body->SetMassData(&md);
+}
+
+void DestroyFixture(Shape* sh) {
+    if (sh->handle() && sh->owner() && S().world) sh->owner()->DestroyFixture(sh->handle());
+    sh->SetHandle(nullptr, nullptr);
+    if (sh->staticBody && S().world) S().world->DestroyBody(sh->staticBody);
+    sh->staticBody = nullptr;
+}
+
+void BuildFixture(Shape* sh, b2Body* body, const Transform* bodyTransform) {
+    Vector2 off;
+    float radius = 0;
+    Vector2 box{0, 0};
+    sh->Describe(off, radius, box);
+    // The collider's place relative to the body (children colliders ride along).
+    Vector3 scale = sh->transform()->lossyScale();
+    Vector3 local = bodyTransform->InverseTransformPoint(sh->transform()->TransformPoint({off.x, off.y, 0}));
+    Vector3 bodyScale = bodyTransform->lossyScale();
+    Vector2 centre{local.x * bodyScale.x, local.y * bodyScale.y};
+    b2FixtureDef fd;
+    b2CircleShape circle;
+    b2PolygonShape poly;
+    if (radius > 0) {
+        circle.m_radius = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        circle.m_p.Set(centre.x, centre.y);
+        fd.shape = &circle;
+    } else {
+        float hx = std::max(0.005f, box.x * std::fabs(scale.x) / 2),
+              hy = std::max(0.005f, box.y * std::fabs(scale.y) / 2);
+        poly.SetAsBox(hx, hy, b2Vec2(centre.x, centre.y), 0);
+        fd.shape = &poly;
+    }
+    fd.density = 1;
+    fd.friction = sh->friction;
+    fd.restitution = sh->bounciness;
+    fd.isSensor = sh->isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(sh);
+    sh->SetHandle(body->CreateFixture(&fd), body);
+    sh->builtSignature = sh->signature();
+}
+
+void SyncBodies() {
+    State& s = S();
+    b2World& w = WorldRef();
+    for (Body* b : s.bodies) {
+        bool wanted = b->isActiveAndEnabled() && b->simulated && !b->IsPendingDestroy();
+        b2Body* body = b->handle();
+        if (!wanted) {
+            if (body) body->SetEnabled(false);
+            continue;
+        }
+        Transform* t = b->transform();
+        Vector3 pos = t->position();
+        if (!body) {
+            b2BodyDef def;
+            def.type = b->kinematic ? b2_kinematicBody : b2_dynamicBody;
+            def.position.Set(pos.x, pos.y);
+            def.angle = RotationRad(t);
+            def.linearVelocity.Set(b->pendingVelocity.x, b->pendingVelocity.y);
+            def.angularVelocity = b->pendingAngular;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+            body = w.CreateBody(&def);
+            b->SetHandle(body);
+            b->lastSynced = pos;
+            b->lastRotation = t->eulerAngles().z;
+        }
+        body->SetEnabled(true);
+        body->SetType(b->kinematic ? b2_kinematicBody : b2_dynamicBody);
+        body->SetLinearDamping(b->drag);
+        body->SetAngularDamping(b->angularDrag);
+        body->SetGravityScale(b->gravityScale);
+        body->SetFixedRotation(b->freezeRotation);
+        // Code that moved the transform moves the body (a teleport, as in the engine this replaces).
+        if (!(pos == b->lastSynced) || t->eulerAngles().z != b->lastRotation)
+            body->SetTransform(b2Vec2(pos.x, pos.y), RotationRad(t));
+        if (b->pendingForce.sqrMagnitude() > 0)
+            body->ApplyForceToCenter(b2Vec2(b->pendingForce.x, b->pendingForce.y), true);
+        if (b->pendingImpulse.sqrMagnitude() > 0)
+            body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
+        b->pendingForce = b->pendingImpulse = {};
+    }
+    for (Shape* sh : s.shapes) {
+        bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
+        Body* owner = wanted ? sh->attachedBody() : nullptr;
+        b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
+                             ? owner->handle()
+                             : nullptr;
+        if (wanted && !target && !owner) {
+            // A collider without a body is fixed in the world.
+            if (!sh->staticBody) {
+                b2BodyDef def;
+                def.type = b2_staticBody;
+                Vector3 p = sh->transform()->position();
+                def.position.Set(p.x, p.y);
+                def.angle = RotationRad(sh->transform());
+                sh->staticBody = w.CreateBody(&def);
+            } else {
+                Vector3 p = sh->transform()->position();
+                sh->staticBody->SetTransform(b2Vec2(p.x, p.y), RotationRad(sh->transform()));
+            }
+            target = sh->staticBody;
+        }
+        if (!wanted || !target) {
+            if (sh->handle()) DestroyFixture(sh);
+            continue;
+        }
+        if (sh->handle() && (sh->owner() != target || sh->builtSignature != sh->signature())) {
+            b2Body* keepStatic = sh->staticBody;
+            if (sh->owner()) sh->owner()->DestroyFixture(sh->handle());
+            sh->SetHandle(nullptr, nullptr);
+            sh->staticBody = keepStatic;
+        }
+        if (!sh->handle()) {
+            const Transform* bt = owner ? owner->transform() : sh->transform();
+            BuildFixture(sh, target, bt);
+            if (owner) ApplyMass(owner);
+        }
+    }
+    for (Body* b : s.bodies)
+        if (b->handle()) ApplyMass(b);
+}
+
+Collider2D* As2D(Shape* s) {
+    return dynamic_cast<Collider2D*>(s);
+}
+Collider* As3D(Shape* s) {
+    return dynamic_cast<Collider*>(s);
+}
+
+void Dispatch(const PendingContact& pc) {
+    for (int side = 0; side < 2; ++side) {
+        Shape* self = side == 0 ? pc.a.get() : pc.b.get();
+        Shape* other = side == 0 ? pc.b.get() : pc.a.get();
+        if (!self || !other) return;
+        GameObject* go = self->gameObject();
+        Vector2 normal = side == 0 ? pc.normal : -pc.normal;
+        Vector2 rel = side == 0 ? pc.velB - pc.velA : pc.velA - pc.velB;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : go->components()) comps.emplace_back(c.get());
+        Collision2D c2;
+        c2.gameObject = other->gameObject();
+        c2.collider = As2D(other);
+        c2.otherCollider = As2D(self);
+        c2.rigidbody = dynamic_cast<Rigidbody2D*>(other->attachedBody());
+        c2.relativeVelocity = rel;
+        Collision c3;
+        c3.gameObject = other->gameObject();
+        c3.collider = As3D(other);
+        c3.rigidbody = dynamic_cast<Rigidbody*>(other->attachedBody());
+        c3.relativeVelocity = rel;
+        for (Vector2 p : pc.points) {
+            c2.contacts.push_back({p, normal});
+            c3.contacts.push_back({p, normal});
+        }
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (auto* h = dynamic_cast<ICollisionHandler2D*>(c)) {
+                if (pc.trigger)
+                    pc.begin ? h->OnTriggerEnter2D(As2D(other)) : h->OnTriggerExit2D(As2D(other));
+                else
+                    pc.begin ? h->OnCollisionEnter2D(c2) : h->OnCollisionExit2D(c2);
+            }
+            if (auto* h = dynamic_cast<ICollisionHandler*>(c)) {
+                if (pc.trigger)
+                    pc.begin ? h->OnTriggerEnter(As3D(other)) : h->OnTriggerExit(As3D(other));
+                else
+                    pc.begin ? h->OnCollisionEnter(c3) : h->OnCollisionExit(c3);
+            }
+            if (!pc.a || !pc.b) return;
+        }
+    }
+}
+
+void Step(float dt) {
+    State& s = S();
+    if (s.bodies.empty() && s.shapes.empty()) return;
+    SyncBodies();
+    s.contacts.clear();
+    WorldRef().Step(dt, 8, 3);
+    for (Body* b : s.bodies) {
+        b2Body* body = b->handle();
+        if (!body || !body->IsEnabled()) continue;
+        Transform* t = b->transform();
+        b2Vec2 p = body->GetPosition();
+        Vector3 old = t->position();
+        t->set_position({p.x, p.y, old.z});
+        if (!b->freezeRotation) {
+            Vector3 e = t->eulerAngles();
+            t->set_eulerAngles({e.x, e.y, body->GetAngle() * mathf::Rad2Deg});
+        }
+        b->lastSynced = t->position();
+        b->lastRotation = t->eulerAngles().z;
+    }
+    auto pending = std::move(s.contacts);
+    s.contacts.clear();
+    for (const auto& pc : pending) Dispatch(pc);
+}
+
+}  // namespace
+
+Body::Body() {
+    Ensure();
+    S().bodies.push_back(this);
+}
+Body::~Body() {
+    std::erase(S().bodies, this);
+    if (body_ && S().world) {
+        for (Shape* sh : S().shapes)
+            if (sh->owner() == body_) sh->SetHandle(nullptr, nullptr);
+        S().world->DestroyBody(body_);
+    }
+}
+Vector2 Body::velocity2D() const {
+    if (!body_) return pendingVelocity;
+    b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, v.y};
+}
+void Body::setVelocity2D(Vector2 v) {
+    pendingVelocity = v;
+    if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+float Body::angularVelocityRad() const {
+    return body_ ? body_->GetAngularVelocity() : pendingAngular;
+}
+void Body::setAngularVelocityRad(float w) {
+    pendingAngular = w;
+    if (body_) body_->SetAngularVelocity(w);
+}
+void Body::AddForce2D(Vector2 f, bool impulse) {
+    if (!body_) {
+        (impulse ? pendingImpulse : pendingForce) += f;
+        return;
+    }
+    if (impulse)
+        body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+    else
+        body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+}
+void Body::AddTorqueRad(float t, bool impulse) {
+    if (!body_) return;
+    if (impulse)
+        body_->ApplyAngularImpulse(t, true);
+    else
+        body_->ApplyTorque(t, true);
+}
+void Body::MovePosition2D(Vector2 p) {
+    Vector3 old = transform()->position();
+    transform()->set_position({p.x, p.y, old.z});
+}
+bool Body::IsSleeping() const {
+    return body_ && !body_->IsAwake();
+}
+void Body::WakeUp() {
+    if (body_) body_->SetAwake(true);
+}
+
+Shape::Shape() {
+    Ensure();
+    S().shapes.push_back(this);
+}
+Shape::~Shape() {
+    std::erase(S().shapes, this);
+    if (S().world) DestroyFixture(this);
+}
+Body* Shape::attachedBody() const {
+    for (GameObject* g = gameObject(); g; g = g->parent())
+        if (auto* b = g->GetComponent<Body>()) return b;
+    return nullptr;
+}
+uint64_t Shape::signature() const {
+    Vector2 o, box;
+    float r = 0;
+    Describe(o, r, box);
+    Vector3 s = transform()->lossyScale();
+    float vals[8] = {o.x,   o.y, r,   box.x,
+                     box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4};
+    uint64_t h = 1469598103934665603ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(vals);
+    for (std::size_t i = 0; i < sizeof(vals); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace physics
+
+void CircleCollider2D::Describe(Vector2& o, float& r, Vector2& box) const {
+    o = offset;
+    r = std::max(0.001f, radius);
+    box = {};
+}
+void BoxCollider2D::Describe(Vector2& o, float& r, Vector2& box) const {
+    o = offset;
+    r = 0;
+    box = size;
+}
+void SphereCollider::Describe(Vector2& o, float& r, Vector2& box) const {
+    o = {center.x, center.y};
+    r = std::max(0.001f, radius);
+    box = {};
+}
+void BoxCollider::Describe(Vector2& o, float& r, Vector2& box) const {
+    o = {center.x, center.y};
+    r = 0;
+    box = {size.x, size.y};
+}
+
+void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
+    Vector2 v{f.x, f.y};
+    switch (mode) {
+        case ForceMode::Force:
+            AddForce2D(v, false);
+            break;
+        case ForceMode::Acceleration:
+            AddForce2D(v * mass, false);
+            break;
+        case ForceMode::Impulse:
+            AddForce2D(v, true);
+            break;
+        case ForceMode::VelocityChange:
+            AddForce2D(v * mass, true);
+            break;
+    }
+}
+void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
+    AddTorqueRad(t.z, mode == ForceMode::Impulse || mode == ForceMode::VelocityChange);
+}
+
+Vector2 Physics2D::gravity() {
+    return physics::S().gravity;
+}
+void Physics2D::set_gravity(Vector2 g) {
+    physics::S().gravity = g;
+    if (physics::S().world) physics::S().world->SetGravity(b2Vec2(g.x, g.y));
+}
+void Physics2D::Simulate(float step) {
+    physics::Step(step);
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point) {
+    for (physics::Shape* sh : physics::S().shapes) {
+        auto* c = dynamic_cast<Collider2D*>(sh);
+        if (c && c->handle() && c->handle()->TestPoint(b2Vec2(point.x, point.y))) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

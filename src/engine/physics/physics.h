@@ -1,0 +1,216 @@
+#pragma once
+// Physics on the side view's plane: rigid bodies (velocity, angular velocity, drag, forces, gravity,
+// kinematic or simulated), circle and box colliders that can be switched off, and collision and
+// trigger callbacks with the other object (its tag) and the contact points. Bodies step in the
+// engine's fixed step. The three-dimensional variants (Rigidbody, SphereCollider, BoxCollider) are
+// the same bodies seen through x and y; z is ignored.
+#include <vector>
+
+#include "engine/core/object.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+namespace physics {
+/// Shared body behaviour of Rigidbody2D and Rigidbody.
+class Body : public Component {
+  public:
+    Body();
+    ~Body() override;
+    float mass = 1;
+    float drag = 0;
+    float angularDrag = 0.05f;
+    float gravityScale = 1;
+    bool kinematic = false;
+    bool freezeRotation = false;
+    bool simulated = true;
+
+    Vector2 velocity2D() const;
+    void setVelocity2D(Vector2 v);
+    /// Radians per second.
+    float angularVelocityRad() const;
+    void setAngularVelocityRad(float w);
+    void AddForce2D(Vector2 f, bool impulse);
+    void AddTorqueRad(float t, bool impulse);
+    void MovePosition2D(Vector2 p);
+    bool IsSleeping() const;
+    void WakeUp();
+
+    b2Body* handle() const { return body_; }
+    void SetHandle(b2Body* b) { body_ = b; }
+    // Values kept while there is no body yet.
+    Vector2 pendingVelocity{0, 0};
+    float pendingAngular = 0;
+    Vector2 pendingForce{0, 0}, pendingImpulse{0, 0};
+    Vector3 lastSynced{};
+    float lastRotation = 0;
+
+  private:
+    b2Body* body_ = nullptr;
+};
+
+class Shape : public Component {
+  public:
+    Shape();
+    ~Shape() override;
+    bool isTrigger = false;
+    float friction = 0.4f;
+    float bounciness = 0;
+    b2Fixture* handle() const { return fixture_; }
+    void SetHandle(b2Fixture* f, b2Body* owner) { fixture_ = f, owner_ = owner; }
+    b2Body* owner() const { return owner_; }
+    /// Shape in the body's space: circle (radius > 0) or box (size).
+    virtual void Describe(Vector2& offset, float& radius, Vector2& boxSize) const = 0;
+    /// The body component it moves with (on its object or an ancestor), if any.
+    Body* attachedBody() const;
+    uint64_t signature() const;
+    uint64_t builtSignature = 0;
+    b2Body* staticBody = nullptr;  // own static body when no rigid body carries it
+
+  private:
+    b2Fixture* fixture_ = nullptr;
+    b2Body* owner_ = nullptr;
+};
+}  // namespace physics
+
+enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody2D : public physics::Body {
+  public:
+    RigidbodyType2D bodyType() const {
+        return kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+    }
+    void set_bodyType(RigidbodyType2D t) { kinematic = t != RigidbodyType2D::Dynamic; }
+    bool isKinematic() const { return kinematic; }
+    void set_isKinematic(bool k) { kinematic = k; }
+    Vector2 velocity() const { return velocity2D(); }
+    void set_velocity(Vector2 v) { setVelocity2D(v); }
+    /// Degrees per second.
+    float angularVelocity() const { return angularVelocityRad() * mathf::Rad2Deg; }
+    void set_angularVelocity(float d) { setAngularVelocityRad(d * mathf::Deg2Rad); }
+    void AddForce(Vector2 f, ForceMode2D mode = ForceMode2D::Force) {
+        AddForce2D(f, mode == ForceMode2D::Impulse);
+    }
+    void AddTorque(float t, ForceMode2D mode = ForceMode2D::Force) {
+        AddTorqueRad(t, mode == ForceMode2D::Impulse);
+    }
+    void MovePosition(Vector2 p) { MovePosition2D(p); }
+};
+
+class Rigidbody : public physics::Body {
+  public:
+    Rigidbody() { gravityScale = 1; }
+    bool useGravity() const { return gravityScale != 0; }
+    void set_useGravity(bool g) { gravityScale = g ? 1.f : 0.f; }
+    bool isKinematic() const { return kinematic; }
+    void set_isKinematic(bool k) { kinematic = k; }
+    Vector3 velocity() const { return velocity2D(); }
+    void set_velocity(Vector3 v) { setVelocity2D({v.x, v.y}); }
+    /// Radians per second about the view axis (z).
+    Vector3 angularVelocity() const { return {0, 0, angularVelocityRad()}; }
+    void set_angularVelocity(Vector3 w) { setAngularVelocityRad(w.z); }
+    void AddForce(Vector3 f, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 t, ForceMode mode = ForceMode::Force);
+    void MovePosition(Vector3 p) { MovePosition2D({p.x, p.y}); }
+};
+
+class Collider2D : public physics::Shape {
+  public:
+    Vector2 offset{0, 0};
+    Rigidbody2D* attachedRigidbody() const { return dynamic_cast<Rigidbody2D*>(attachedBody()); }
+};
+class CircleCollider2D : public Collider2D {
+  public:
+    float radius = 0.5f;
+    void Describe(Vector2& o, float& r, Vector2& box) const override;
+};
+class BoxCollider2D : public Collider2D {
+  public:
+    Vector2 size{1, 1};
+    void Describe(Vector2& o, float& r, Vector2& box) const override;
+};
+
+class Collider : public physics::Shape {
+  public:
+    Rigidbody* attachedRigidbody() const { return dynamic_cast<Rigidbody*>(attachedBody()); }
+};
+class SphereCollider : public Collider {
+  public:
+    Vector3 center{0, 0, 0};
+    float radius = 0.5f;
+    void Describe(Vector2& o, float& r, Vector2& box) const override;
+};
+class BoxCollider : public Collider {
+  public:
+    Vector3 center{0, 0, 0};
+    Vector3 size{1, 1, 1};
+    void Describe(Vector2& o, float& r, Vector2& box) const override;
+};
+
+struct ContactPoint2D {
+    Vector2 point, normal;
+};
+/// What one object learns about a collision: the other object and where they touched.
+struct Collision2D {
+    GameObject* gameObject = nullptr;     // the other object
+    Collider2D* collider = nullptr;       // the other collider
+    Collider2D* otherCollider = nullptr;  // this object's collider
+    Rigidbody2D* rigidbody = nullptr;     // the other body
+    Vector2 relativeVelocity;
+    std::vector<ContactPoint2D> contacts;
+    int contactCount() const { return static_cast<int>(contacts.size()); }
+    ContactPoint2D GetContact(int i) const { return contacts.at(i); }
+    Transform* transform() const { return gameObject ? gameObject->transform() : nullptr; }
+};
+struct ContactPoint {
+    Vector3 point, normal;
+};
+struct Collision {
+    GameObject* gameObject = nullptr;
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    Vector3 relativeVelocity;
+    std::vector<ContactPoint> contacts;
+    int contactCount() const { return static_cast<int>(contacts.size()); }
+    ContactPoint GetContact(int i) const { return contacts.at(i); }
+    Transform* transform() const { return gameObject ? gameObject->transform() : nullptr; }
+};
+
+/// Components that want collision callbacks implement these (besides Component).
+struct ICollisionHandler2D {
+    virtual ~ICollisionHandler2D() = default;
+    virtual void OnCollisionEnter2D(const Collision2D& collision) {}
+    virtual void OnCollisionExit2D(const Collision2D& collision) {}
+    virtual void OnTriggerEnter2D(Collider2D* other) {}
+    virtual void OnTriggerExit2D(Collider2D* other) {}
+};
+struct ICollisionHandler {
+    virtual ~ICollisionHandler() = default;
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+};
+
+class Physics2D {
+  public:
+    static Vector2 gravity();
+    static void set_gravity(Vector2 g);
+    /// Runs one step now (the engine does this in every fixed step).
+    static void Simulate(float step);
+    static Collider2D* OverlapPoint(Vector2 point);
+};
+class Physics {
+  public:
+    static Vector3 gravity() { return Physics2D::gravity(); }
+    static void set_gravity(Vector3 g) { Physics2D::set_gravity({g.x, g.y}); }
+};
+
+}  // namespace engine

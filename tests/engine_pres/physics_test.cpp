@@ -1,0 +1,135 @@
+// Bodies fall, collide and report the other object's tag; colliders switch off; drag slows.
+#include "engine/physics/physics.h"
+#include "pres_fixture.h"
+
+using namespace engine;
+using pres_test::PresTest;
+
+namespace {
+
+struct Stapler : Component, ICollisionHandler {
+    std::vector<std::string> tags;
+    std::vector<Vector3> points;
+    void OnCollisionEnter(const Collision& c) override {
+        tags.push_back(c.gameObject->tag());
+        for (auto& p : c.contacts) points.push_back(p.point);
+    }
+};
+
+struct Ball2D : Component, ICollisionHandler2D {
+    int hits = 0, triggers = 0;
+    std::string lastTag;
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        ++hits;
+        lastTag = c.gameObject->tag();
+    }
+    void OnTriggerEnter2D(Collider2D* other) override { ++triggers; }
+};
+
+GameObject* Ground(const char* tag, float y = 0) {
+    GameObject* g = GameObject::Create("Ground");
+    g->set_tag(tag);
+    g->transform()->set_position({0, y, 0});
+    g->AddComponent<BoxCollider>()->size = {40, 1, 1};
+    return g;
+}
+
+}  // namespace
+
+TEST_F(PresTest, FallingBodyHitsTheGroundAndLearnsItsTag) {
+    Ground("Floor");
+    GameObject* s = GameObject::Create("Stapler");
+    s->transform()->set_position({0, 3, 0});
+    auto* rb = s->AddComponent<Rigidbody>();
+    auto* col = s->AddComponent<SphereCollider>();
+    col->radius = 0.25f;
+    auto* st = s->AddComponent<Stapler>();
+    RunFrames(10);
+    EXPECT_LT(s->transform()->position().y, 3.f);  // gravity pulls
+    EXPECT_LT(rb->velocity().y, 0.f);
+    EXPECT_TRUE(st->tags.empty());
+    RunFrames(120);
+    ASSERT_EQ(st->tags.size(), 1u);
+    EXPECT_EQ(st->tags[0], "Floor");
+    ASSERT_FALSE(st->points.empty());
+    EXPECT_NEAR(st->points[0].y, 0.5f, 0.05f);  // on the ground's top face
+    EXPECT_NEAR(s->transform()->position().y, 0.75f, 0.05f);
+}
+
+TEST_F(PresTest, SwitchedOffColliderPassesThroughUntilSwitchedOn) {
+    Ground("Floor");
+    GameObject* b = GameObject::Create("Ball");
+    b->transform()->set_position({0, 2, 0});
+    b->AddComponent<Rigidbody2D>();
+    auto* col = b->AddComponent<CircleCollider2D>();
+    col->radius = 0.2f;
+    auto* ball = b->AddComponent<Ball2D>();
+    col->set_enabled(false);
+    RunFrames(60);
+    EXPECT_LT(b->transform()->position().y, 0.f);  // fell through
+    EXPECT_EQ(ball->hits, 0);
+    // Back above the ground, collider on: it lands.
+    b->transform()->set_position({0, 2, 0});
+    b->GetComponent<Rigidbody2D>()->set_velocity({0, 0});
+    col->set_enabled(true);
+    RunFrames(90);
+    EXPECT_EQ(ball->hits, 1);
+    EXPECT_EQ(ball->lastTag, "Floor");
+    EXPECT_NEAR(b->transform()->position().y, 0.7f, 0.05f);
+}
+
+TEST_F(PresTest, DragSlowsAForcePushesAndKinematicIgnoresGravity) {
+    Physics2D::set_gravity({0, 0});
+    auto make = [](float drag) {
+        GameObject* g = GameObject::Create("Chair");
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->drag = drag;
+        rb->set_velocity({4, 0, 0});
+        g->AddComponent<SphereCollider>()->radius = 0.1f;
+        return rb;
+    };
+    Rigidbody* free = make(0);
+    Rigidbody* slowed = make(2);
+    slowed->transform()->set_position({0, 5, 0});
+    RunFrames(60);
+    EXPECT_NEAR(free->velocity().x, 4, 1e-3f);
+    EXPECT_LT(slowed->velocity().x, 1.f);
+    EXPECT_GT(slowed->velocity().x, 0.f);
+    // A force of 2 N on 1 kg for one second adds 2 m/s.
+    GameObject* pushed = GameObject::Create("Pushed");
+    pushed->transform()->set_position({0, -5, 0});
+    auto* rb = pushed->AddComponent<Rigidbody>();
+    pushed->AddComponent<SphereCollider>();
+    RunFrames(1);
+    for (int i = 0; i < 50; ++i) {
+        rb->AddForce({2, 0, 0});
+        Physics2D::Simulate(0.02f);
+    }
+    EXPECT_NEAR(rb->velocity().x, 2, 0.05f);
+    Physics2D::set_gravity({0, -9.81f});
+    GameObject* k = GameObject::Create("Kinematic");
+    auto* kb = k->AddComponent<Rigidbody2D>();
+    kb->set_isKinematic(true);
+    k->AddComponent<CircleCollider2D>();
+    k->transform()->set_position({10, 10, 0});
+    RunFrames(30);
+    EXPECT_NEAR(k->transform()->position().y, 10, 1e-4f);
+}
+
+TEST_F(PresTest, TriggersReportEntryWithoutStopping) {
+    Physics2D::set_gravity({0, -9.81f});
+    GameObject* zone = GameObject::Create("Goal");
+    zone->set_tag("Goal");
+    auto* box = zone->AddComponent<BoxCollider2D>();
+    box->size = {10, 1};
+    box->isTrigger = true;
+    GameObject* b = GameObject::Create("Ball");
+    b->transform()->set_position({0, 2, 0});
+    b->AddComponent<Rigidbody2D>();
+    b->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    auto* ball = b->AddComponent<Ball2D>();
+    RunFrames(90);
+    EXPECT_EQ(ball->triggers, 1);
+    EXPECT_EQ(ball->hits, 0);
+    EXPECT_LT(b->transform()->position().y, -1.f);
+}
