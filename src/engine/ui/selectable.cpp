@@ -121,7 +121,7 @@ void Toggle::set_isOn(bool on) {
         if (isOn_ && !g->allowSwitchOff) {
             // The last toggle of a group that must keep one on stays on.
             bool otherOn = false;
-            for (Toggle* t : Object::FindObjectsOfType<Toggle>())
+            for (Toggle* t : Object::FindObjectsOfType<Toggle>(true))
                 if (t != this && t->group.get() == g && t->isOn_) otherOn = true;
             if (!otherOn) return;
         }
@@ -140,29 +140,41 @@ void Toggle::OnEnable() {
     if (ToggleGroup* g = group.get()) g->RegisterToggle(this);
     Refresh();
 }
-Toggle::~Toggle() = default;
+Toggle::~Toggle() {
+    if (ToggleGroup* g = group.get()) g->UnregisterToggle(this);
+}
 
 void ToggleGroup::RegisterToggle(Toggle* t) {
-    if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
+    for (auto& r : toggles_)
+        if (r.get() == t) return;
+    toggles_.emplace_back(t);
 }
 void ToggleGroup::UnregisterToggle(Toggle* t) {
-    std::erase(toggles_, t);
+    std::erase_if(toggles_, [t](const Ref<Toggle>& r) { return r.get() == t || !r; });
+}
+// Registered toggles and every toggle that names this group (set after it was enabled).
+std::vector<Toggle*> ToggleGroup::Members() {
+    std::erase_if(toggles_, [](const Ref<Toggle>& r) { return !r; });
+    std::vector<Toggle*> out;
+    for (auto& r : toggles_) out.push_back(r.get());
+    for (Toggle* t : Object::FindObjectsOfType<Toggle>(true))
+        if (t->group.get() == this && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
 }
 void ToggleGroup::NotifyToggleOn(Toggle* on) {
-    std::erase_if(toggles_, [](Toggle* t) { return !Ref<Toggle>(t); });
-    for (Toggle* t : toggles_)
+    for (Toggle* t : Members())
         if (t != on && t->isOn()) {
             t->SetIsOnWithoutNotify(false);
             t->onValueChanged.Invoke(false);
         }
 }
 bool ToggleGroup::AnyTogglesOn() const {
-    for (Toggle* t : toggles_)
+    for (Toggle* t : const_cast<ToggleGroup*>(this)->Members())
         if (t->isOn()) return true;
     return false;
 }
 void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
-    for (Toggle* t : toggles_) {
+    for (Toggle* t : Members()) {
         if (!t->isOn()) continue;
         t->SetIsOnWithoutNotify(false);
         if (sendCallback) t->onValueChanged.Invoke(false);

@@ -101,7 +101,8 @@ class ToggleGroup : public Component {
     void SetAllTogglesOff(bool sendCallback = true);
 
   private:
-    std::vector<Toggle*> toggles_;
+    std::vector<Ref<Toggle>> toggles_;
+    std::vector<Toggle*> Members();
 };
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
