@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/backend.h"
+#include "engine/gfx/frame_renderer.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,7 @@ std::vector<Camera*>& Cameras() {
 }  // namespace
 
 Camera::Camera() {
+    gfx::FrameRenderer::Ensure();
     Cameras().push_back(this);
 }
 Camera::~Camera() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx/frame_renderer.h"
 #include "engine/gfx/painter.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ uint64_t nextSequence = 1;
 }  // namespace
 
 Renderer::Renderer() : seq_(nextSequence++) {
+    gfx::FrameRenderer::Ensure();
     Renderers().push_back(this);
 }
 Renderer::~Renderer() {

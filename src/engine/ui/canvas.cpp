@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/gfx/backend.h"
+#include "engine/gfx/frame_renderer.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_tree.h"
 
@@ -16,6 +17,7 @@ std::vector<Canvas*>& Canvases() {
 }  // namespace
 
 Canvas::Canvas() {
+    gfx::FrameRenderer::Ensure();
     Canvases().push_back(this);
 }
 Canvas::~Canvas() {

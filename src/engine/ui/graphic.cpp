@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/frame_renderer.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/canvas.h"
 
 namespace engine::ui {
 
-Graphic::Graphic() = default;
+Graphic::Graphic() {
+    gfx::FrameRenderer::Ensure();
+}
 Graphic::~Graphic() = default;
 
 RectTransform* Graphic::rectTransform() const {
