@@ -8,6 +8,7 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
 #include "framework/popup/popup_errors.h"
+#include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 
 namespace game {
@@ -77,6 +78,8 @@ PopupModule::Slot PopupModule::MakeSlot(IPopup* popup) const {
 }
 
 void PopupModule::OnRegister() {
+    // The shared message popup is opened by path from everywhere.
+    RegisterPopupTemplates();
     layers_.clear();
     opened_.clear();
     pools_.clear();

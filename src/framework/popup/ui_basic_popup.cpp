@@ -1,5 +1,6 @@
 #include "framework/popup/ui_basic_popup.h"
 
+#include "engine/anim/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
@@ -13,9 +14,9 @@ using engine::Transform;
 namespace ui = engine::ui;
 
 void UIBasicPopup::OnOpen(PopupDataPtr data) {
-    if (engine::Component* animator = Animator()) {
-        popup_anim::SetTrigger(animator, "Open");
-        popup_anim::ResetTrigger(animator, "Open");
+    if (engine::Animator* animator = Animator()) {
+        animator->SetTrigger("Open");
+        animator->ResetTrigger("Open");
     }
     if (!data) throw NullReferenceError("UIBasicPopup opened without a UIBasicPopupData record");
     auto record = std::dynamic_pointer_cast<UIBasicPopupData>(data);
@@ -69,19 +70,34 @@ ui::Text* Label(ui::Text* t, int size, engine::FontStyle style, Color color) {
     return t;
 }
 
+// Every opening pops the panel in; the popup closes without an animation.
+engine::AnimatorControllerPtr OpenAnimation() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>("UIBasicPopup");
+        c->AddState("Open", 0.18f)
+            .Curve(engine::AnimatedProperty::ScaleUniform,
+                   engine::AnimationCurve::EaseInOut(0, 0.85f, 0.18f, 1), "Panel");
+        c->AddState("Idle", 1, true);
+        c->AddExitTransition("Open", "Idle");
+        c->AddTriggerTransition("", "Open", "Open");
+        return c;
+    }();
+    return controller;
+}
+
 engine::GameObject* BuildBasicPopup(Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("UIBasicPopup", parent);
     auto* rootRect = static_cast<RectTransform*>(root->transform());
     rootRect->StretchToParent();
 
-    // A darker frame behind the panel gives it an edge on any background.
-    RectTransform* frame =
-        ui::NewRect("Frame", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {472, 452});
-    frame->gameObject()->AddComponent<ui::Image>()->color = kPanelEdge;
-
-    ui::Image* panel = ui::NewImage("Panel", root->transform(), kPanel);
-    auto* panelRect = panel->rectTransform();
-    panelRect->set_sizeDelta({460, 440});
+    // The panel's darker rim gives it an edge on any background; the face carries the content.
+    ui::Image* panel = ui::NewImage("Panel", root->transform(), kPanelEdge);
+    panel->rectTransform()->set_sizeDelta({472, 452});
+    ui::Image* face = ui::NewImage("Face", panel->transform(), kPanel);
+    RectTransform* panelRect = face->rectTransform();
+    panelRect->StretchToParent();
+    panelRect->set_offsetMin({6, 6});
+    panelRect->set_offsetMax({-6, -6});
 
     RectTransform* header = ui::NewRect("Header", panelRect, {0, 1}, {1, 1}, {0, 0}, {0, 92});
     header->set_pivot({0.5f, 1});
@@ -132,6 +148,7 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     closeRect->set_anchoredPosition({-16, 0});
     Label(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
 
+    root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(OpenAnimation());
     auto* popup = root->AddComponent<UIBasicPopup>();
     popup->TitleText = title;
     popup->BodyText = body;

@@ -10,16 +10,28 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/type_name.h"
 #include "framework/popup/i_popup.h"
-#include "framework/popup/popup_animator.h"
 #include "framework/popup/popup_errors.h"
 
 namespace game {
 
+/// The close animation's call at its end, as the animation events see every popup.
+class IPopupCloseAnimation {
+  public:
+    virtual ~IPopupCloseAnimation() = default;
+    virtual void OnCloseAnimFinished() = 0;
+};
+
+namespace detail {
+/// Makes the animation event "OnCloseAnimFinished" reach every popup (once per process).
+void RegisterPopupAnimationEvents();
+}  // namespace detail
+
 template <class T = IPopupData>
-class UIPopup : public engine::Component, public IPopup {
+class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnimation {
     static_assert(std::is_base_of_v<IPopupData, T>, "a popup's record is an IPopupData");
 
   public:
@@ -30,25 +42,28 @@ class UIPopup : public engine::Component, public IPopup {
     engine::Component* PopupComponent() override { return this; }
 
     /// The animator cached by the creation step (null when there is none).
-    engine::Component* Animator() const { return animator_.get(); }
+    engine::Animator* Animator() const { return animator_.get(); }
     /// The record of the last OnOpen (null when none was given).
     const std::shared_ptr<T>& Data() const { return data_; }
 
     /// Creation step: caches the animator of the popup's own object. A subclass that declares its
     /// own Awake calls this one first (or has no animator and always closes at once).
-    void Awake() override { animator_ = popup_anim::FindAnimator(gameObject()); }
+    void Awake() override {
+        detail::RegisterPopupAnimationEvents();
+        animator_ = GetComponent<engine::Animator>();
+    }
 
     void OnClickClose() override {
-        engine::Component* animator = animator_.get();
-        if (animator && popup_anim::HasState(animator, 0, "Close")) {
-            popup_anim::SetTrigger(animator, "Close");
+        engine::Animator* animator = animator_.get();
+        if (animator && animator->HasState(0, "Close")) {
+            animator->SetTrigger("Close");
             return;
         }
         OnCloseAnimFinished();
     }
 
     /// Called by the close animation at its end (or at once without one).
-    virtual void OnCloseAnimFinished() {
+    void OnCloseAnimFinished() override {
         if (!eventClose_.empty()) eventClose_.Invoke(this);
     }
 
@@ -65,7 +80,7 @@ class UIPopup : public engine::Component, public IPopup {
     }
 
   protected:
-    engine::Ref<engine::Component> animator_;
+    engine::Ref<engine::Animator> animator_;
 
   private:
     engine::Event<IPopup*> eventClose_;

@@ -1,0 +1,290 @@
+#include "framework/feedback/screen_animation_service.h"
+
+#include <stdexcept>
+
+#include "engine/core/random.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+#include "framework/feedback/feedback_templates.h"
+#include "framework/feedback/sound_system.h"
+#include "framework/feedback/ui_effects.h"
+#include "framework/resources/resources_helper.h"
+#include "progression/quest_bubble_behaviour.h"
+#include "ui/hud/screen_animation_reset.h"
+#include "ui/hud/ui_main_bottom.h"
+#include "ui/hud/ui_main_top_new.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+using engine::Vector3;
+
+ScreenAnimationService::ScreenAnimationService() {
+    RegisterFeedbackTemplates();
+    BlimpSparkleTemplate = engine::Templates::Load(FeedbackTemplates::kBlimpSparkle);
+    PurchaseSparkleTemplate = engine::Templates::Load(FeedbackTemplates::kPurchaseSparkle);
+    QuestBubbleTemplate = engine::Templates::Load(FeedbackTemplates::kQuestBubble);
+    UIFlowAnimationTemplate = engine::Templates::Load(FeedbackTemplates::kUIFlowAnimation);
+    NyanMarketing = engine::Templates::Load(FeedbackTemplates::kNyanMarketing);
+    RewardSound = engine::AudioClips::Load("Sounds/UI/reward");
+}
+
+void ScreenAnimationService::OnRegister() {
+    if (!popupCanvas) {
+        // The canvas that holds the popups.
+        GameObject* popups = GameObject::Find("POPUPS");
+        engine::ui::Canvas* canvas = popups ? popups->GetComponent<engine::ui::Canvas>() : nullptr;
+        if (!canvas) canvas = engine::Object::FindObjectOfType<engine::ui::Canvas>();
+        if (canvas) popupCanvas = canvas->transform();
+    }
+    if (auto* rt = dynamic_cast<RectTransform*>(popupCanvas.get())) popupRect = rt->rect();
+    if (!listening_) {
+        engine::SceneManager::sceneLoaded().RemoveThenAdd(this, &ScreenAnimationService::OnSceneLoaded);
+        listening_ = true;
+    }
+}
+
+void ScreenAnimationService::OnDestroy() {
+    if (listening_) engine::SceneManager::sceneLoaded().Remove(this, &ScreenAnimationService::OnSceneLoaded);
+}
+
+void ScreenAnimationService::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) {
+    StartRoutine(FindUIsRoutine());
+    mainCamera = engine::Camera::main();
+    if (!IsRoutineRunning(nyanRoutine_)) nyanRoutine_ = StartRoutine(NyanMarketingRoutine());
+}
+
+engine::Routine ScreenAnimationService::FindUIsRoutine() {
+    while (true) {
+        topUi = engine::Object::FindObjectOfType<UIMainTopNew>();
+        botUi = engine::Object::FindObjectOfType<UIMainBottom>();
+        co_await engine::WaitForEndOfFrame();
+        if (topUi && botUi) co_return;
+    }
+}
+
+engine::Routine ScreenAnimationService::NyanMarketingRoutine() {
+    while (true) {
+        co_await engine::WaitForSeconds(NyanMarketingTimer);
+        if (!VideoBonusActive || !VideoBonusActive() || !NyanMarketing) continue;
+        engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::main();
+        if (!cam) continue;
+        GameObject* flyer = NyanMarketing->Instantiate(cam->transform());
+        if (!flyer) continue;
+        if (flyer->transform()->parent() != cam->transform())
+            flyer->transform()->SetParent(cam->transform(), false);
+        flyer->transform()->set_localPosition({-30, engine::Random::Range(-10.f, 10.f), 20});
+    }
+}
+
+void ScreenAnimationService::FindUIs() {
+    if (foundUIs) return;
+    topUi = engine::Object::FindObjectOfType<UIMainTopNew>();
+    botUi = engine::Object::FindObjectOfType<UIMainBottom>();
+    foundUIs = true;
+}
+
+Vector3 ScreenAnimationService::CanvasPosition(Vector3 world) const {
+    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::main();
+    Vector3 v = cam ? cam->WorldToViewportPoint(world) : Vector3{0.5f, 0.5f, 0};
+    float w = popupRect.width, h = popupRect.height;
+    return {v.x * w - w / 2, v.y * h - h / 2, 0};
+}
+
+GameObject* ScreenAnimationService::Place(const engine::TemplateRef& tpl) {
+    if (!tpl) throw std::invalid_argument("ScreenAnimationService: an effect template is not set");
+    engine::Transform* parent = popupCanvas.get();
+    GameObject* go = tpl->Instantiate(parent);
+    if (go && go->transform()->parent() != parent) go->transform()->SetParent(parent, false);
+    return go;
+}
+
+namespace {
+void SetAnchored(GameObject* go, Vector3 p) {
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform()))
+        rt->set_anchoredPosition3D(p);
+    else
+        go->transform()->set_localPosition(p);
+}
+Vector3 WorldPositionOf(engine::Component* c) {
+    return c ? c->transform()->position() : Vector3{};
+}
+}  // namespace
+
+BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, const BlimpDataBlock& data,
+                                                          std::function<void()> done) {
+    FindUIs();
+    GameObject* go = Place(BlimpSparkleTemplate);
+    auto* sparkle = go ? go->GetComponentInChildren<BlimpSparkle>(true) : nullptr;
+    if (!sparkle)
+        throw std::invalid_argument(
+            "ScreenAnimationService: the reward sparkle template has no BlimpSparkle");
+    SetAnchored(go, CanvasPosition(position));
+    sparkle->SetData(data);
+
+    engine::Component* target = nullptr;
+    UIMainTopNew* top = topUi.get();
+    UIMainBottom* bottom = botUi.get();
+    switch (data.Type) {
+        case OfferType::BossPointOffer:
+            target = top ? top->BossImage.get() : nullptr;
+            break;
+        case OfferType::HardCurrencyOffer:
+            target = top ? top->PremiumImage.get() : nullptr;
+            break;
+        case OfferType::SoftCurrencyOffer:
+            target = top ? top->MoneyImage.get() : nullptr;
+            break;
+        case OfferType::OlympiaOffer:
+            target = bottom ? bottom->OlympiaAnchor.get() : nullptr;
+            break;
+        case OfferType::ScienceOffer:
+            target = top ? top->ScienceText.get() : nullptr;
+            break;
+        default:
+            // No counter shows this kind: the sparkle flies to the middle of the canvas, and the
+            // callback still runs on arrival so that the reward is granted.
+            break;
+    }
+    sparkle->MoveToTarget = target ? CanvasPosition(WorldPositionOf(target)) : Vector3{};
+    if (done) sparkle->EventTargetReached.Add(std::move(done));
+    SoundSystem::PlaySound(RewardSound, sparkle->transform()->position(), 25, MixerGroups::UISounds, 1);
+    return sparkle;
+}
+
+void ScreenAnimationService::PlayPurchaseAnimation(const engine::SpritePtr& itemSprite, RectTransform*) {
+    GameObject* go = Place(PurchaseSparkleTemplate);
+    if (!go) return;
+    go->transform()->SetAsLastSibling();
+    if (auto* sparkle = go->GetComponentInChildren<PurchaseSparkle>(true)) {
+        if (sparkle->ItemImage) sparkle->ItemImage->sprite = itemSprite;
+        sparkle->Target = dynamic_cast<RectTransform*>(sparkle->transform());
+    }
+    SoundSystem::PlaySound(RewardSound, go->transform()->position(), 25, MixerGroups::UISounds, 1);
+}
+
+void ScreenAnimationService::PlayBubbleAnimation(Vector3, RectTransform*,
+                                                 const engine::SpritePtr& bubbleSprite) {
+    FindUIs();
+    QuestBubbleBehaviour* bubble = nullptr;
+    while (!BubblePool.empty() && !bubble) {
+        bubble = BubblePool.front().get();
+        BubblePool.erase(BubblePool.begin());
+    }
+    if (bubble) {
+        bubble->gameObject()->SetActive(true);
+    } else {
+        engine::Transform* holder =
+            botUi && botUi->BubbleHolder ? botUi->BubbleHolder.get() : popupCanvas.get();
+        if (!QuestBubbleTemplate) return;
+        GameObject* go = QuestBubbleTemplate->Instantiate(holder);
+        if (!go) return;
+        if (go->transform()->parent() != holder) go->transform()->SetParent(holder, false);
+        bubble = go->GetComponentInChildren<QuestBubbleBehaviour>(true);
+        if (!bubble) return;
+    }
+    if (RectTransform* pos = bubble->BubblePosition.get())
+        pos->set_localPosition({engine::Random::Range(-40.f, 40.f), engine::Random::Range(-30.f, 30.f), 0});
+    bubble->SetBubbleType(bubbleSprite);
+}
+
+GameObject* ScreenAnimationService::PlayBigAnimation(const std::string& key) {
+    const auto& effects = ResourcesHelper::BigEffects();
+    auto it = effects.find(key);
+    if (it == effects.end())
+        throw std::out_of_range("The given key '" + key + "' was not present in the dictionary.");
+    GameObject* go = Place(it->second);
+    if (!go) return nullptr;
+    go->transform()->SetAsLastSibling();
+    auto* canvas = go->GetComponent<engine::ui::Canvas>();
+    if (!canvas) canvas = go->AddComponent<engine::ui::Canvas>();
+    canvas->overrideSorting = true;
+    return go;
+}
+
+void ScreenAnimationService::SetResetButtons(bool interactable) {
+    if (!topUi) return;
+    for (const char* name : {"BossBar", "VideoButton"})
+        if (engine::ui::Button* b = topUi->Button(name)) b->set_interactable(interactable);
+}
+
+void ScreenAnimationService::PlayResetAnimation() {
+    FindUIs();
+    SetResetButtons(false);
+    GameObject* go = PlayBigAnimation("Reset");
+    if (!go) return;
+    if (topUi && topUi->transform()->parent()) {
+        go->transform()->SetParent(topUi->transform()->parent(), true);
+        go->transform()->SetAsLastSibling();
+    }
+    if (auto* reset = go->GetComponentInChildren<ScreenAnimationReset>(true))
+        reset->EventAnimationDone.RemoveThenAdd(this, &ScreenAnimationService::UnlockUIAfterReset);
+}
+
+void ScreenAnimationService::UnlockUIAfterReset() {
+    SetResetButtons(true);
+}
+
+void ScreenAnimationService::RegisterUIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
+                                                     RectTransform* target, RectTransform* start) {
+    FlowEntry e;
+    e.sprite = sprite;
+    e.text = text;
+    e.target = target;
+    if (start) {
+        e.startPosition = start->position();
+        e.startSize = start->rect().size();
+        if (e.startSize.x < 0) e.startSize = {-e.startSize.x, -e.startSize.y};
+    }
+    flowAnimations.push_back(std::move(e));
+}
+
+void ScreenAnimationService::FireStoredFlowAnimations(float timeBetween) {
+    StartRoutine(FlowRoutine(timeBetween));
+}
+
+engine::Routine ScreenAnimationService::FlowRoutine(float timeBetween) {
+    while (!flowAnimations.empty()) {
+        co_await engine::WaitForSeconds(timeBetween);
+        if (flowAnimations.empty()) break;
+        FlowEntry e = std::move(flowAnimations.front());
+        flowAnimations.pop_front();
+        UIFlowAnimation(e.sprite, e.text, e.target.get(), e.startPosition, e.startSize);
+    }
+}
+
+void ScreenAnimationService::UIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
+                                             RectTransform* target, Vector3 startPosition,
+                                             Vector2 startSize) {
+    if (!target) return;
+    FindUIs();
+    GameObject* go = Place(UIFlowAnimationTemplate);
+    auto* flow = go ? go->GetComponentInChildren<game::UIFlowAnimation>(true) : nullptr;
+    if (!flow) return;
+    SetAnchored(go, CanvasPosition(startPosition));
+    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->set_sizeDelta(startSize);
+    flow->Target = CanvasPosition(target->position());
+    Vector2 goal = target->rect().size();
+    if (goal.x < 0) goal = {-goal.x, -goal.y};
+    flow->GoalSize = goal;
+    if (flow->Image) flow->Image->sprite = sprite;
+    if (flow->Text) flow->Text->set_text(text);
+}
+
+void ScreenAnimationService::PlayUiAnimation(Vector3 startPosition, engine::Transform* target,
+                                             const engine::SpritePtr& sprite) {
+    GameObject* go = Place(BlimpSparkleTemplate);
+    auto* sparkle = go ? go->GetComponentInChildren<BlimpSparkle>(true) : nullptr;
+    if (!sparkle) return;
+    SetAnchored(go, CanvasPosition(startPosition) + Vector3{5, 0, 0});
+    BlimpDataBlock data;
+    data.Sprite = sprite;
+    sparkle->SetData(data);
+    Vector3 goal = target ? CanvasPosition(target->position()) : Vector3{};
+    sparkle->MoveToTarget = goal + Vector3{60, 10, 0};
+    SoundSystem::PlaySound(RewardSound, sparkle->transform()->position(), 25, MixerGroups::UISounds, 1);
+}
+
+}  // namespace game
