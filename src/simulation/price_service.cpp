@@ -27,7 +27,7 @@ void PriceService::OnInitializedAll() {
 HexavigesimalNumber PriceService::FormulaPrice(MemoTable& values, int level, const std::string& formula) {
     if (auto it = values.find(level); it != values.end()) return it->second;
     if (!evaluate_) throw std::logic_error("PriceService has no formula evaluator");
-    double result = evaluate_(formula + "(" + std::to_string(level) + ")");
+    double result = evaluate_(LoadPartsOfConfig::FormulaCallText(formula, level));
     // Prices are whole numbers: the conversion rounds halves to the even neighbour.
     HexavigesimalNumber price(result, false);
     values.emplace(level, price);

@@ -1,0 +1,45 @@
+#include "progression/ticket.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "config/load_parts_of_config.h"
+#include "engine/io/culture.h"
+
+namespace game {
+
+TicketEffect::TicketEffect(std::string_view text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == ';') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    auto bad = [&](const std::string& why) {
+        return std::invalid_argument("The ticket effect \"" + std::string(text) + "\" " + why);
+    };
+    if (parts.size() < 3) throw bad("needs an effect id, an employee id and an amount separated by \";\"");
+    std::string amount = parts[2];
+    for (char& c : amount)
+        if (c == ',') c = '.';
+    auto effectId = engine::culture::TryParseInt32(parts[0]);
+    auto employeeId = engine::culture::TryParseInt32(parts[1]);
+    auto value = engine::culture::TryParseDouble(amount);
+    if (!effectId || !employeeId || !value) throw bad("holds a part that is not a number");
+    EffectId = *effectId;
+    EmployeeId = *employeeId;
+    Amount = static_cast<float>(*value);
+    auto it = LoadPartsOfConfig::TicketUsePercentage.find(EffectId);
+    if (it == LoadPartsOfConfig::TicketUsePercentage.end())
+        throw bad("names the effect id " + std::to_string(EffectId) +
+                  ", which the TicketEffects sheet lacks");
+    Percentage = it->second;
+}
+
+}  // namespace game
