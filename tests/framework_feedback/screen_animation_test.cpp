@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/factory.h"
+#include "feedback_fixture.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "framework/feedback/ui_effects.h"
+#include "framework/popup/popup_module.h"
+#include "progression/quest_bubble_behaviour.h"
+#include "ui/hud/nyan_marketing_movement.h"
+#include "ui/hud/ui_main_bottom.h"
+#include "ui/hud/ui_main_top_new.h"
+
+namespace {
+
+using engine::Vector3;
+using game::BlimpDataBlock;
+using game::OfferType;
+using game::ScreenAnimationService;
+
+class ScreenAnimationTest : public feedback_test::FeedbackTest {
+  protected:
+    void SetUp() override {
+        FeedbackTest::SetUp();
+        game::PopupModule::CreateInScene();
+        auto* hud = engine::ui::NewUiObject("HUD");
+        top = hud->AddComponent<game::UIMainTopNew>();
+        top->BossImage = Icon("Boss", {-2, 4});
+        top->PremiumImage = Icon("Premium", {0, 4});
+        top->MoneyImage = Icon("Money", {2, 4});
+        auto* science = engine::ui::NewText("Science", nullptr, "12 SP");
+        science->transform()->set_position({2, 3, 0});
+        top->ScienceText = science;
+        for (const char* name : {"BossBar", "VideoButton"})
+            top->ButtonByName[name] = engine::ui::NewButton(name, hud->transform(), name);
+        bottom = hud->AddComponent<game::UIMainBottom>();
+        auto* anchor = engine::ui::NewUiObject("OlympiaAnchor");
+        anchor->transform()->set_position({-2, -4, 0});
+        bottom->OlympiaAnchor = anchor->transform();
+        bottom->BubbleHolder = engine::ui::NewUiObject("Bubbles")->transform();
+
+        auto* go = engine::GameObject::Create("ScreenAnimations");
+        service = game::ServiceManager::Register<ScreenAnimationService>(
+            go->AddComponent<ScreenAnimationService>());
+    }
+    static engine::ui::Image* Icon(const char* name, engine::Vector2 world) {
+        auto* img = engine::ui::NewImage(name, nullptr);
+        img->transform()->set_position({world.x, world.y, 0});
+        return img;
+    }
+    static int Count(const char* name) {
+        int n = 0;
+        for (auto* root : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+            for (auto* t : root->GetComponentsInChildren<engine::Transform>(false))
+                if (t->gameObject()->name() == name && !t->gameObject()->IsPendingDestroy()) ++n;
+        return n;
+    }
+
+    ScreenAnimationService* service = nullptr;
+    game::UIMainTopNew* top = nullptr;
+    game::UIMainBottom* bottom = nullptr;
+};
+
+TEST_F(ScreenAnimationTest, RewardSparklesFlyToTheirCounterAndPayOnArrival) {
+    struct Case {
+        OfferType type;
+        engine::Component* target;
+    };
+    const Case cases[] = {{OfferType::BossPointOffer, top->BossImage.get()},
+                          {OfferType::HardCurrencyOffer, top->PremiumImage.get()},
+                          {OfferType::SoftCurrencyOffer, top->MoneyImage.get()},
+                          {OfferType::ScienceOffer, top->ScienceText.get()},
+                          {OfferType::OlympiaOffer, bottom->OlympiaAnchor.get()}};
+    for (const Case& c : cases) {
+        BlimpDataBlock data;
+        data.Type = c.type;
+        data.Amount = "+3";
+        int paid = 0;
+        game::BlimpSparkle* sparkle = service->PlayGoodieAnimation({0, 0, 0}, data, [&] { ++paid; });
+        Vector3 goal = service->CanvasPosition(c.target->transform()->position());
+        EXPECT_EQ(sparkle->MoveToTarget, goal);
+        EXPECT_EQ(sparkle->Text->text(), "+3");
+        RunFrames(5);
+        EXPECT_EQ(paid, 0) << "paid before arriving";
+        ASSERT_TRUE(RunUntil([&] { return paid > 0; }, 600)) << static_cast<int>(c.type);
+        EXPECT_LT(Vector3::Distance(sparkle->transform()->localPosition(), goal), 0.02f);
+        RunFrames(600);  // the end animation and the particles' fade remove it
+        EXPECT_EQ(paid, 1);
+    }
+    EXPECT_EQ(Count("BlimpSparkle"), 0);
+}
+
+TEST_F(ScreenAnimationTest, ARewardWithoutCounterIsStillPaid) {
+    BlimpDataBlock data;
+    data.Type = OfferType::OtherOffer;
+    int paid = 0;
+    game::BlimpSparkle* sparkle = service->PlayGoodieAnimation({1, 1, 0}, data, [&] { ++paid; });
+    EXPECT_EQ(sparkle->MoveToTarget, (Vector3{0, 0, 0}));
+    EXPECT_TRUE(RunUntil([&] { return paid == 1; }, 600));
+}
+
+TEST_F(ScreenAnimationTest, ASparkleThatVanishesEarlyPaysOnceAndOneThatArrivedDoesNotPayAgain) {
+    BlimpDataBlock data;
+    data.Type = OfferType::SoftCurrencyOffer;
+    int early = 0, late = 0;
+    game::BlimpSparkle* gone = service->PlayGoodieAnimation({0, 0, 0}, data, [&] { ++early; });
+    engine::Object::Destroy(gone->gameObject());
+    RunFrames(2);
+    EXPECT_EQ(early, 1);
+
+    game::BlimpSparkle* arrived = service->PlayGoodieAnimation({0, 0, 0}, data, [&] { ++late; });
+    ASSERT_TRUE(RunUntil([&] { return late == 1; }, 600));
+    engine::Object::Destroy(arrived->gameObject());
+    RunFrames(2);
+    EXPECT_EQ(late, 1);
+}
+
+TEST_F(ScreenAnimationTest, StoredFlyInsStartOneAfterAnotherAndFlyToTheirEnd) {
+    auto* target = engine::ui::NewRect("Slot", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
+    target->set_position({2, 4, 0});
+    auto* start = engine::ui::NewRect("Start", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    for (int i = 0; i < 3; ++i)
+        service->RegisterUIFlowAnimation(nullptr, "x" + std::to_string(i), target, start);
+    service->FireStoredFlowAnimations(0.25f);
+    const double frame = 0.05;
+    int seen[4] = {};
+    for (int f = 1; f <= 16; ++f) {
+        RunFrames(1, frame);
+        int n = Count("UIFlowAnimation");
+        if (f == 4) seen[0] = n;   // 0.20 s
+        if (f == 6) seen[1] = n;   // 0.30 s
+        if (f == 11) seen[2] = n;  // 0.55 s
+        if (f == 16) seen[3] = n;  // 0.80 s
+    }
+    EXPECT_EQ(seen[0], 0);
+    EXPECT_EQ(seen[1], 1);
+    EXPECT_EQ(seen[2], 2);
+    EXPECT_EQ(seen[3], 3);
+    EXPECT_TRUE(service->flowAnimations.empty());
+    EXPECT_TRUE(RunUntil([&] { return Count("UIFlowAnimation") == 0; }, 600));
+}
+
+TEST_F(ScreenAnimationTest, AFinishedQuestBubbleIsTheNextOneUsed) {
+    auto sprite = engine::Sprites::Load("Graphics/QuestBubbles/icn_bubble_qa");
+    service->PlayBubbleAnimation({}, nullptr, sprite);
+    auto bubbles = bottom->BubbleHolder->GetComponentsInChildren<game::QuestBubbleBehaviour>(true);
+    ASSERT_EQ(bubbles.size(), 1u);
+    game::QuestBubbleBehaviour* first = bubbles[0];
+    EXPECT_EQ(first->BubbleImage->sprite, sprite);
+    ASSERT_TRUE(RunUntil([&] { return !first->gameObject()->activeSelf(); }, 200));
+    ASSERT_EQ(ScreenAnimationService::BubblePool.size(), 1u);
+
+    service->PlayBubbleAnimation({}, nullptr, sprite);
+    EXPECT_TRUE(first->gameObject()->activeSelf());
+    EXPECT_TRUE(ScreenAnimationService::BubblePool.empty());
+    EXPECT_EQ(bottom->BubbleHolder->GetComponentsInChildren<game::QuestBubbleBehaviour>(true).size(), 1u);
+    engine::Vector3 p = first->BubblePosition->localPosition();
+    EXPECT_LE(std::abs(p.x), 40);
+    EXPECT_LE(std::abs(p.y), 30);
+}
+
+TEST_F(ScreenAnimationTest, TheResetSequenceLocksTwoTopBarButtonsUntilItIsDone) {
+    service->PlayResetAnimation();
+    EXPECT_FALSE(top->Button("BossBar")->interactable());
+    EXPECT_FALSE(top->Button("VideoButton")->interactable());
+    RunFrames(60);
+    EXPECT_FALSE(top->Button("BossBar")->interactable());
+    ASSERT_TRUE(RunUntil([&] { return top->Button("BossBar")->interactable(); }, 400));
+    EXPECT_TRUE(top->Button("VideoButton")->interactable());
+}
+
+TEST_F(ScreenAnimationTest, BigEffectsComeFromTheCatalogue) {
+    engine::GameObject* fx = service->PlayBigAnimation("TripleA");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->GetComponent<engine::ui::Canvas>()->overrideSorting);
+    EXPECT_EQ(fx->transform()->GetSiblingIndex(), fx->transform()->parent()->childCount() - 1);
+    EXPECT_THROW(service->PlayBigAnimation("Fireworks"), std::out_of_range);
+}
+
+TEST_F(ScreenAnimationTest, TheMarketingFlyerCrossesTheSkyOnlyDuringTheVideoBonus) {
+    bool bonus = false;
+    ScreenAnimationService::VideoBonusActive = [&] { return bonus; };
+    engine::Object::DontDestroyOnLoad(service->gameObject());
+    engine::SceneManager::Register("Game", [](engine::Scene&) {
+        auto* cam = engine::GameObject::Create("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->AddComponent<engine::Camera>();
+    });
+    engine::SceneManager::LoadSceneImmediate("Game");
+    auto flyers = [] { return engine::Object::FindObjectsOfType<game::NyanMarketingMovement>().size(); };
+    RunFrames(4 * 60);
+    EXPECT_EQ(flyers(), 0u);
+    bonus = true;
+    EXPECT_TRUE(RunUntil([&] { return flyers() == 1; }, 160));  // at most 2.6 s
+    EXPECT_TRUE(RunUntil([&] { return flyers() == 2; }, 160));  // and again 2.6 s later
+    ScreenAnimationService::VideoBonusActive = nullptr;
+}
+
+}  // namespace
