@@ -1,6 +1,7 @@
 // hollowmarch: runs the game's frame loop, headless or in a window.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -73,9 +74,8 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
 
-    game::RegisterGameContent();
-    engine::World::Get().SetTimeScale(opt.timeScale);
-    engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
+    // A screenshot path on the command line is relative to where the game was started.
+    if (!opt.screenshot.empty()) opt.screenshot = std::filesystem::absolute(opt.screenshot).string();
 
     bool window = false;
     if (!opt.headless) {
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
         if (!window) std::cerr << "No display for a window; running headless.\n";
     }
     if (!window) engine::sdl::InstallHeadlessBackend();
+
+    game::RegisterGameContent();
+    engine::World::Get().SetTimeScale(opt.timeScale);
+    engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
     long frame = 0;
     if (window) {

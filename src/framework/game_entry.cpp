@@ -1,13 +1,15 @@
 #include "framework/game_entry.h"
 
-#include "engine/core/scene.h"
+#include "framework/startup/boot_scene.h"
 
 namespace game {
 
 void RegisterGameContent() {
-    if (!engine::SceneManager::IsRegistered("Boot")) engine::SceneManager::Register("Boot", [](engine::Scene&) {});
+    RegisterStartupScenes();
 }
 
-std::string StartSceneName() { return "Boot"; }
+std::string StartSceneName() {
+    return "Boot";
+}
 
 }  // namespace game

@@ -1,0 +1,410 @@
+#include "framework/startup/game_manager.h"
+
+#include "backend/backend_core_module.h"
+#include "backend/logging_service.h"
+#include "backend/payment_module.h"
+#include "backend/payment_service.h"
+#include "config/config_module.h"
+#include "config/config_rows.h"
+#include "config/formula/formula_error.h"
+#include "config/formula/formula_error_popup.h"
+#include "config/formula/formula_evaluator_module.h"
+#include "config/load_parts_of_config.h"
+#include "config/serializer.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/io/culture.h"
+#include "engine/io/datetime.h"
+#include "engine/io/settings.h"
+#include "framework/feedback/floating_text_service.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "framework/helpers/game_version_utilities.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/popup/popup_module.h"
+#include "framework/popup/ui_basic_popup.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "framework/startup/loading_screen.h"
+#include "framework/startup/survive_scene_loads.h"
+#include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
+#include "framework/translation/translation_module.h"
+#include "minigames/olympia_service.h"
+#include "progression/boss_point_service.h"
+#include "progression/buff_service.h"
+#include "progression/event_service.h"
+#include "progression/goody_box_service.h"
+#include "progression/height_goal_service.h"
+#include "progression/mini_quest_service.h"
+#include "progression/quest_service.h"
+#include "progression/spy_service.h"
+#include "progression/ticket_service.h"
+#include "progression/timed_offer_service.h"
+#include "progression/timed_reward_service.h"
+#include "services/ad_service.h"
+#include "services/notification_module.h"
+#include "services/notification_service_new.h"
+#include "services/tracking_service.h"
+#include "simulation/factory_service.h"
+#include "simulation/happiness_service.h"
+#include "simulation/money_service.h"
+#include "simulation/offline_simulation.h"
+#include "simulation/pathfinding_service.h"
+#include "simulation/price_service.h"
+#include "simulation/slowdown_service.h"
+#include "simulation/time_service.h"
+#include "simulation/user_service.h"
+#include "simulation/work_time_service.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/touch_service.h"
+
+namespace game {
+
+namespace fe = Marlix::Modules::FormulaEvaluator;
+
+namespace {
+/// A service that the boot scene holds: the first active component of that type in the scene.
+template <class T>
+void RegisterFromScene() {
+    ServiceManager::Register<T>(engine::Object::FindObjectOfType<T>());
+}
+}  // namespace
+
+// ---------------------------------------------------------------- creation and start
+
+void GameManager::RegisterInstance() {
+    // Both handlers run once: the module drops its subscribers each time it raises the event.
+    TranslationModule::OnLanguageLoaded().Add(czechToken_, [this] { ForceCzechTranslations(); });
+    TranslationModule::OnLanguageLoaded().Add(readyToken_, [this] { OnTranslationsLoaded(); });
+}
+
+void GameManager::OnTranslationsLoaded() {
+    translationsReady_ = true;
+}
+
+void GameManager::Start() {
+    engine::Application::SetRunInBackground(false);
+    engine::culture::UseEnUsCulture();
+    try {
+        RegisterServices();
+        RegisterModules();
+    } catch (const std::exception& e) {
+        FailStartup(std::string("registration failed: ") + e.what());
+        return;
+    }
+    ForceCzechTranslations();
+    notificationService_ = ServiceManager::GetService<NotificationServiceNew>();
+    ServiceManager::GetService<UserService>()->EventOnLoadDone.Add(this, &GameManager::OnSavegameLoaded);
+    configModule_->ConfigDownloadHandler().Add(this, &GameManager::ConfigDownloadHandler);
+    configModule_->DownloadAll(true, nullptr);
+}
+
+void GameManager::RegisterServices() {
+    ServiceManager::Register<BuffService>();
+    ServiceManager::Register<QuestService>();
+    ServiceManager::Register<AdService>();
+    RegisterFromScene<TimeService>();
+    RegisterFromScene<FloatingTextService>();
+    RegisterFromScene<WorkTimeService>();
+    RegisterFromScene<ScreenAnimationService>();
+    ServiceManager::Register<OfflineSimulation>();
+    ServiceManager::Register<PathfindingService>();
+    ServiceManager::Register<FactoryService>();
+    ServiceManager::Register<MoneyService>();
+    ServiceManager::Register<TicketService>();
+    ServiceManager::Register<BossPointService>();
+    RegisterFromScene<UserService>();
+    ServiceManager::Register<SlowdownService>();
+    RegisterFromScene<OlympiaService>();
+    ServiceManager::Register<EventService>();
+    RegisterFromScene<GoodyBoxService>();
+    ServiceManager::Register<HappinessService>();
+    RegisterFromScene<TutorialService>();
+    RegisterFromScene<HeightGoalService>();
+    RegisterFromScene<SpyService>();
+    ServiceManager::Register<NotificationServiceNew>();
+    ServiceManager::Register<PaymentService>();
+    RegisterFromScene<TouchService>();
+    RegisterFromScene<MiniQuestService>();
+    ServiceManager::Register<PriceService>();
+    ServiceManager::Register<LoggingService>();
+    RegisterFromScene<TimedOfferService>();
+    RegisterFromScene<TimedRewardService>();
+    trackingService_ = engine::Object::FindObjectOfType<TrackingService>();
+    ServiceManager::Register<TrackingService>(trackingService_);
+}
+
+void GameManager::RegisterModules() {
+    // 1. The configuration module of the scene; registered further down.
+    configModule_ = engine::Object::FindObjectOfType<ConfigModule>();
+    if (!configModule_) throw std::runtime_error("the boot scene has no ConfigModule");
+    configModule_->SetWebServer(engine::Settings::GetString("config.baseUrl", ""));
+    configModule_->SetGameConfigVersion(GameVersionUtilities::GetGameRelease());
+    configModule_->SetApiToken(engine::Settings::GetString("config.apiToken", ""));
+    configModule_->SetSerializer(std::make_shared<JsonLibrarySerializer>());
+
+    // 2-3. The backend module on an object of its own that survives scene loads.
+    engine::GameObject* backendObject = engine::GameObject::Create("BackendModule");
+    auto* backend = backendObject->AddComponent<BackendCoreModule>();
+    backendObject->AddComponent<SurviveSceneLoads>();
+    std::string apiKey = engine::Settings::GetString("backend.apiKey", "");
+    backend->SetApiKey(apiKey, apiKey, engine::Settings::GetString("backend.secretKey", ""), true, false);
+    // 4. Subscribed first: the backend can raise it during its registration.
+    backend->OnSaveCorruptAndOffline.Add(this, &GameManager::EventSaveCorrupt);
+
+    // 5-7.
+    auto* payment = engine::Object::FindObjectOfType<PaymentModule>();
+    ModuleManager::RegisterModule<IPaymentModule>(payment);
+    ModuleManager::RegisterModule<BackendCoreModule>(backend);
+    backend->RegisterSubModule<NotificationSubModule>();
+    backend->RegisterSubModule<PaymentSubModule>();
+    backend->RegisterSubModule<LoggingSubModul>();
+
+    // 8-9.
+    NotificationSubModule::OnSupportActive().Add(this, &GameManager::SupportBlockingAccount);
+    NotificationSubModule::OnUserBlocked().Add(this, &GameManager::UserBlocked);
+    backend->OnSaveLoaded.Add(this, &GameManager::SaveModuleDone);
+    backend->OnConnectionLost.Add(this, &GameManager::OpenNoConnectionPopup);
+
+    // 10-13.
+    ModuleManager::RegisterModule<IConfigModule>(configModule_);
+    auto* popups = engine::Object::FindObjectOfType<PopupModule>();
+    ModuleManager::RegisterModule<IPopupModule>(popups);
+    if (popups) popups->CloseGamePopup = CloseGameTemplate;
+    auto* formulas = ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
+    formulas->InitializeDefaultFunctionsAndConstants();
+    fe::FormulaEvaluatorModule::SetErrorPresenter(
+        {[this] {
+             if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
+             if (popupModule_) popupModule_->CloseAllPopups();
+         },
+         [this](const fe::FormulaErrorPopupRequest& request) { FormulaError(request.Formula); }});
+    ModuleManager::RegisterModule<INotificationModule>(
+        engine::Object::FindObjectOfType<NotificationModule>());
+}
+
+void GameManager::ForceCzechTranslations() {
+    if (auto* translations = ModuleManager::GetModule<TranslationModule>())
+        translations->ChangeLanguage("cz");
+}
+
+// ---------------------------------------------------------------- configuration ready
+
+void GameManager::ConfigDownloadHandler(IConfigModule* sender, const ConfigServerHandlerArgs& args) {
+    engine::Log::Info("ConfigDownloadHandler");
+    bool needFallback = !args.Success;
+    if (args.Success) {
+        try {
+            LoadAllSheets(true);
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("A downloaded sheet could not be loaded: ") + e.what());
+            needFallback = true;
+        }
+    } else {
+        engine::Log::Error(std::string("Could not download config: ") + ServerFailReasonsName(args.Reasons));
+    }
+    try {
+        if (needFallback) LoadAllSheets(false);
+    } catch (const std::exception& e) {
+        FailStartup(std::string("a shipped configuration sheet is broken: ") + e.what());
+        return;
+    }
+    FinishConfiguration();
+}
+
+void GameManager::LoadAllSheets(bool fromCacheOnly) {
+    IConfigModule* config = configModule_;
+#define HM_LOAD_SHEET(id, name, Row)                                                        \
+    if (fromCacheOnly) {                                                                    \
+        config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);                \
+    } else {                                                                                \
+        std::shared_ptr<ConfigSheet<Row>> sheet;                                            \
+        try {                                                                               \
+            sheet = config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);    \
+        } catch (const std::exception&) {                                                   \
+            sheet = nullptr;                                                                \
+        }                                                                                   \
+        if (!sheet) {                                                                       \
+            try {                                                                           \
+                config->LoadConfigFromResources<Row>(std::string("Configs/") + (name), id); \
+            } catch (const std::exception& e) {                                             \
+                throw std::runtime_error(std::string("sheet ") + (name) + ": " + e.what()); \
+            }                                                                               \
+        }                                                                                   \
+    }
+    HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
+#undef HM_LOAD_SHEET
+}
+
+void GameManager::FinishConfiguration() {
+    try {
+        LoadPartsOfConfig::Initialize();
+    } catch (const std::exception& e) {
+        FailStartup(std::string("the balancing tables could not be built: ") + e.what());
+        return;
+    }
+    try {
+        ServiceManager::OnInitializedAll();
+    } catch (const std::exception& e) {
+        FailStartup(std::string("a service could not be initialised: ") + e.what());
+        return;
+    }
+    if (!OnInitialized.empty()) OnInitialized.Invoke();
+    saveModule_ = ModuleManager::GetModule<BackendCoreModule>();
+    userService_ = ServiceManager::GetService<UserService>();
+    popupModule_ = ModuleManager::GetModule<IPopupModule>();
+    servicesRegistered_ = true;
+    configModuleReady_ = true;
+    engine::Log::Info("Configuration ready");
+}
+
+void GameManager::FailStartup(const std::string& what) {
+    startupError_ = what;
+    engine::Log::Error("Start-up stopped: " + what);
+    if (LoadScreenObject)
+        if (auto* screen = LoadScreenObject->GetComponent<LoadingScreen>()) screen->ShowError(what);
+}
+
+// ---------------------------------------------------------------- save loaded
+
+void GameManager::SaveModuleDone() {
+    if (auto* backend = ModuleManager::GetModule<BackendCoreModule>())
+        backend->OnSaveLoaded.Remove(this, &GameManager::SaveModuleDone);
+    StartRoutine(WaitForUserServiceRoutine());
+}
+
+engine::Routine GameManager::WaitForUserServiceRoutine() {
+    while (!(ServiceManager::TryGetService<UserService>() && configModuleReady_))
+        co_await engine::NextFrame();
+    UserService* user = ServiceManager::GetService<UserService>();
+    while (!(user->Ready && translationsReady_)) co_await engine::NextFrame();
+    ForceCzechTranslations();
+    user->InitializedLoad();
+    if (auto* backend = ModuleManager::GetModule<BackendCoreModule>())
+        backend->OnQuitSaving.RemoveThenAdd(user, &UserService::SaveUser);
+}
+
+void GameManager::OnSavegameLoaded() {
+    if (blockLoad_) return;
+    engine::SceneManager::sceneLoaded().Add(
+        sceneLoadedToken_, [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
+    engine::SceneManager::LoadSceneAsync("Game");
+    if (trackingService_) trackingService_->StartTracking();
+    if (BackendCoreModule::Offline) StartRoutine(OpenNoConnectionPopupRoutine());
+}
+
+void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
+    engine::SceneManager::sceneLoaded().Remove(sceneLoadedToken_);
+    if (scene.name != "Game") return;
+    ServiceManager::GetService<HeightGoalService>()->InitializeInScene();
+    engine::Log::Info("Finished Loading, destroying Loading Screen...");
+    StartRoutine(KillLoadingScreenRoutine());
+}
+
+engine::Routine GameManager::KillLoadingScreenRoutine() {
+    double wait = 3.0 - engine::Time::timeAsDouble();
+    if (wait > 0) co_await engine::WaitForSeconds(wait);
+    // Give a rewarded video up to 12 s of real time to become ready.
+    auto* ads = ServiceManager::TryGetService<AdService>();
+    double waited = 0;
+    for (;;) {
+        waited += engine::Time::unscaledDeltaTime();
+        if ((ads && ads->IsVideoReady()) || waited > 12.0) break;
+        co_await engine::NextFrame();
+    }
+    DestroyLoadingScreen();
+}
+
+void GameManager::DestroyLoadingScreen() {
+    if (LoadScreenObject) engine::Object::Destroy(LoadScreenObject.get());
+}
+
+// ---------------------------------------------------------------- popups of no screen
+
+void GameManager::OpenNoConnectionPopup() {
+    StartRoutine(OpenNoConnectionPopupRoutine());
+}
+
+engine::Routine GameManager::OpenNoConnectionPopupRoutine() {
+    while (!popupModule_) {
+        popupModule_ = ModuleManager::GetModule<IPopupModule>();
+        co_await engine::WaitForEndOfFrame();
+    }
+    popupModule_->OpenPopup(OfflinePopupTemplate, nullptr, 13, false, true);
+}
+
+void GameManager::FormulaError(const std::string& formula) {
+    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
+    if (!popupModule_) return;
+    popupModule_->CloseAllPopups();
+    auto data = std::make_shared<FormulaErrorData>();
+    data->ErrorText = TranslationManager::GetTranslation(TranslationKeys::FormulaError);
+    data->ErrorCode = fe::FormulaErrorCode(formula);
+    popupModule_->OpenPopup(FormulaErrorTemplate, data, 15, true, true);
+}
+
+void GameManager::SupportBlockingAccount() {
+    DestroyLoadingScreen();
+    engine::Log::Warning("Support blocking Account!");
+    BlockWithMessage("account_in_use_support");
+}
+
+void GameManager::UserBlocked() {
+    DestroyLoadingScreen();
+    BlockWithMessage("account_blocked_contact_support");
+}
+
+void GameManager::BlockWithMessage(const std::string& bodyKey) {
+    blockLoad_ = true;
+    auto data = std::make_shared<UIBasicPopupData>();
+    data->BodyText = TranslationManager::GetTranslation(bodyKey);
+    data->HeadText = TranslationManager::GetTranslation("account_blocked_head");
+    data->ButtonText = TranslationManager::GetTranslation("ok");
+    StartRoutine(OpenPopupRoutine(std::move(data)));
+}
+
+engine::Routine GameManager::OpenPopupRoutine(std::shared_ptr<UIBasicPopupData> data) {
+    while (!(servicesRegistered_ && translationsReady_)) co_await engine::NextFrame();
+    auto tmpl = engine::Templates::Load("Prefabs/Popups/UIBasicPopup");
+    IPopup* popup = popupModule_ ? popupModule_->OpenPopup(tmpl, data, 4, false, true) : nullptr;
+    if (auto* basic = popup ? dynamic_cast<UIBasicPopup*>(popup->PopupComponent()) : nullptr)
+        basic->ConfirmEvent.RemoveThenAdd(this, &GameManager::ConfirmBlockedMessage);
+}
+
+void GameManager::ConfirmBlockedMessage() {
+    engine::Application::Quit();
+}
+
+void GameManager::EventSaveCorrupt() {
+    StartRoutine(ShowSaveProblemRoutine());
+}
+
+engine::Routine GameManager::ShowSaveProblemRoutine() {
+    while (!translationsReady_) co_await engine::NextFrame();
+    if (SaveProblemObject) SaveProblemObject->SetActive(true);
+}
+
+// ---------------------------------------------------------------- pause, resume, quit
+
+void GameManager::OnApplicationPause(bool pauseStatus) {
+    if (!servicesRegistered_) return;
+    if (pauseStatus) {
+        auto* users = ServiceManager::TryGetService<UserService>();
+        if (users && users->User()) {
+            users->User()->LastTime = engine::DateTime::Now();
+            if (notificationService_) notificationService_->OnGameQuit();
+        }
+        return;
+    }
+    if (PaymentService::PaymentInProgress || AdService::VideoInProgress) return;
+    ServiceManager::GetService<OfflineSimulation>()->GenerateMoneyForWaitedTime();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (!servicesRegistered_) return;
+    auto* users = ServiceManager::TryGetService<UserService>();
+    if (users && users->User() && notificationService_) notificationService_->OnGameQuit();
+}
+
+}  // namespace game

@@ -1,0 +1,324 @@
+// The start-up sequence end to end, headless: boot scene, configuration (downloaded, cached or
+// shipped), services, the user load, the scene "Game" and the loading screen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
+#include "config/config_module.h"
+#include "config/config_rows.h"
+#include "config/formula/formula_error.h"
+#include "config/formula/formula_error_popup.h"
+#include "config/formula/formula_evaluator_module.h"
+#include "config/load_parts_of_config.h"
+#include "engine/core/engine.h"
+#include "engine/io/settings.h"
+#include "engine/sdl/backends.h"
+#include "framework/game_entry.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/popup/ui_basic_popup.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "framework/startup/game_manager.h"
+#include "framework/startup/loading_screen.h"
+#include "framework/translation/translation_manager.h"
+#include "framework/translation/translation_module.h"
+#include "progression/height_goal_service.h"
+#include "services/ad_service.h"
+#include "services/notification_service_new.h"
+#include "simulation/offline_simulation.h"
+#include "simulation/user_service.h"
+#include "support/engine_fixture.h"
+#include "support/loopback_server.h"
+
+namespace {
+
+using testing_support::LoopbackServer;
+using testing_support::PumpUntil;
+namespace fe = Marlix::Modules::FormulaEvaluator;
+
+std::string ReadAsset(const std::string& relative) {
+    std::ifstream in(std::string(HM_SOURCE_ASSETS_DIR) + "/" + relative);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const char* kSheetNames[] = {"NeedTime",
+                             "GeneralEmployee",
+                             "GeneralFactory",
+                             "Happiness",
+                             "GameSettings",
+                             "Formulas",
+                             "AIBalanceValues",
+                             "OfflineSimulationValues",
+                             "RoomUpgradeValues",
+                             "Tickets",
+                             "EmployeeSlowdown",
+                             "Olympia",
+                             "Events",
+                             "EventRewards",
+                             "FactoryReset",
+                             "GoodyBox",
+                             "PremiumPrice",
+                             "NewGameSettings",
+                             "HeightGoals",
+                             "Spy",
+                             "QuestSystem",
+                             "QuestRewards",
+                             "GoodyBoxFirstRewards",
+                             "VendingMachines",
+                             "Investor",
+                             "StreakSystem",
+                             "TicketEffects",
+                             "ResetCooldown",
+                             "ForcedMiniQuests",
+                             "RandomMiniQuests",
+                             "MiniQuestSystem",
+                             "FormulaExtras",
+                             "MiniQuestBuffOffers",
+                             "TimedOffer",
+                             "TimedOfferRewards",
+                             "PreconstructedTimedRewards",
+                             "RandomTimedRewards"};
+
+class StartupTest : public testing_support::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::sdl::InstallHeadlessBackend(540, 960);
+        ResetStatics();
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        ResetStatics();
+        engine::Settings::Reload();
+        EngineTest::TearDown();
+    }
+    static void ResetStatics() {
+        game::ServiceManager::ResetForTests();
+        game::ModuleManager::ResetForTests();
+        game::TranslationModule::ResetStaticsForTests();
+        game::TranslationManager::ResetForTests();
+        game::NotificationSubModule::OnSupportActive().Clear();
+        game::NotificationSubModule::OnUserBlocked().Clear();
+        game::BackendCoreModule::Offline = false;
+        game::PaymentService::PaymentInProgress = false;
+        game::AdService::VideoInProgress = false;
+    }
+
+    /// Boots with the shipped settings, the configuration server at configUrl and no translation server.
+    void Boot(const std::string& configUrl) {
+        auto settings = nlohmann::json::parse(ReadAsset("settings.json"));
+        settings["config"]["baseUrl"] = configUrl;
+        settings["config"]["allowPlainHttp"] = true;
+        settings["config"]["timeoutSeconds"] = 2;
+        settings["translation"]["baseUrl"] =
+            "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
+        engine::Settings::SetDocumentForTests(settings.dump());
+        game::RegisterGameContent();
+        engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
+        manager = engine::Object::FindObjectOfType<game::GameManager>();
+        ASSERT_NE(manager, nullptr);
+        loading = manager->LoadScreenObject;
+        ASSERT_TRUE(loading);
+    }
+    bool GameLoaded() { return engine::SceneManager::GetActiveScene().name == "Game"; }
+    std::string ServedPrefix() const {
+        return "/api/project/" + engine::Settings::GetString("config.apiToken", "");
+    }
+    /// Serves a version list with one version the game accepts, and every shipped sheet;
+    /// change lets a test alter a sheet's text.
+    void ServeConfig(LoopbackServer& server,
+                     const std::function<void(std::string&, std::string&)>& change = {}) {
+        server.ReplyPrefix(ServedPrefix() + "/versions$",
+                           {.body = R"([{"id":"v1","version":"0.1.0","active":true,"released":true,)"
+                                    R"("last_config_modification":{"date":"2026-12-01 10:00:00.000000",)"
+                                    R"("timezone_type":3,"timezone":"UTC"}}])"});
+        nlohmann::json configs = nlohmann::json::array();
+        for (const char* name : kSheetNames) {
+            std::string n = name, content = ReadAsset(std::string("Configs/") + name + ".json");
+            if (change) change(n, content);
+            configs.push_back({{"Name", n}, {"Content", content}});
+        }
+        nlohmann::json body = {{"configVersion", "0.1.0"}, {"configs", configs}};
+        server.ReplyPrefix(ServedPrefix() + "/config/0.1.0/structured$", {.body = body.dump()});
+    }
+
+    game::GameManager* manager = nullptr;
+    engine::Ref<engine::GameObject> loading;
+};
+
+TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenAfterVideoWait) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    EXPECT_EQ(log().Count("ConfigDownloadHandler"), 1);
+    EXPECT_EQ(log().Count("Could not download config: ", engine::LogType::Error), 1);
+    EXPECT_TRUE(manager->startupError().empty()) << manager->startupError();
+    EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720) << "the shipped copy";
+
+    // Every service in registration order, plain and component alike.
+    std::vector<std::string> names;
+    for (game::IService* s : game::ServiceManager::Services())
+        names.push_back(engine::ShortTypeName(typeid(*s)));
+    std::vector<std::string> expected = {"BuffService",
+                                         "QuestService",
+                                         "AdService",
+                                         "TimeService",
+                                         "FloatingTextService",
+                                         "WorkTimeService",
+                                         "ScreenAnimationService",
+                                         "OfflineSimulation",
+                                         "PathfindingService",
+                                         "FactoryService",
+                                         "MoneyService",
+                                         "TicketService",
+                                         "BossPointService",
+                                         "UserService",
+                                         "SlowdownService",
+                                         "OlympiaService",
+                                         "EventService",
+                                         "GoodyBoxService",
+                                         "HappinessService",
+                                         "TutorialService",
+                                         "HeightGoalService",
+                                         "SpyService",
+                                         "NotificationServiceNew",
+                                         "PaymentService",
+                                         "TouchService",
+                                         "MiniQuestService",
+                                         "PriceService",
+                                         "LoggingService",
+                                         "TimedOfferService",
+                                         "TimedRewardService",
+                                         "TrackingService"};
+    EXPECT_EQ(names, expected);
+
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    EXPECT_TRUE(loading) << "the loading screen stays at least 3 s of game time";
+    EXPECT_EQ(engine::GameObject::Find("GameRoot") != nullptr, true);
+    EXPECT_EQ(game::ServiceManager::GetService<game::HeightGoalService>()->initializedInScene, 1);
+    // No video is ever ready here: the screen goes about 12 s of real time after the 3 s wait.
+    ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));
+    EXPECT_GE(engine::Time::time(), 15.0f);
+    EXPECT_LT(engine::Time::time(), 15.5f);
+    EXPECT_EQ(log().Count("Finished Loading, destroying Loading Screen..."), 1);
+    ASSERT_NE(game::ServiceManager::GetService<game::UserService>()->User(), nullptr) << "a new player";
+    EXPECT_TRUE(engine::GameObject::Find("GameManager")) << "survives the scene load";
+}
+
+TEST_F(StartupTest, TakesDownloadedSheetsAndFallsBackWhenOneFailsToLoad) {
+    {
+        LoopbackServer server;
+        ServeConfig(server, [](std::string& name, std::string& content) {
+            if (name == "GeneralFactory") {
+                auto j = nlohmann::json::parse(content);
+                j[0]["GameDayInSeconds"] = 600;
+                content = j.dump();
+            }
+        });
+        Boot(server.baseUrl());
+        ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+        EXPECT_EQ(log().Count("Could not download config: "), 0);
+        EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 600) << "the downloaded copy";
+    }
+    // A downloaded sheet that is a list but does not read as its rows: every sheet again, the
+    // broken one from the shipped copy.
+    engine::World::Reset();
+    ResetStatics();
+    log().Clear();
+    LoopbackServer server;
+    ServeConfig(server, [](std::string& name, std::string& content) {
+        if (name == "GeneralFactory") content = R"([{"GameDayInSeconds": {"not": "a number"}}])";
+    });
+    // A new version date, so that the sheets are fetched again.
+    server.ReplyPrefix(ServedPrefix() + "/versions$",
+                       {.body = R"([{"id":"v1","version":"0.1.0","active":true,"released":true,)"
+                                R"("last_config_modification":{"date":"2026-12-02 10:00:00.000000",)"
+                                R"("timezone_type":3,"timezone":"UTC"}}])"});
+    Boot(server.baseUrl());
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    EXPECT_EQ(log().Count("A downloaded sheet could not be loaded"), 1);
+    EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720);
+}
+
+TEST_F(StartupTest, FormulaErrorsShowTheirCodes) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    auto* popups = game::ModuleManager::GetModule<game::IPopupModule>();
+    ASSERT_NE(popups, nullptr);
+    struct Case {
+        const char* formula;
+        const char* code;
+    } cases[] = {{"TrainerPrice(3)", "E_8P"},     {"ArtistPrice(1)", "E_1P"},
+                 {"BossShopMoneyCost(2)", "B_S"}, {"BossShopScienceBoost(1)", "B_E"},
+                 {"NoSuchFormula(1)", "D_U"},     {"trainerprice(3)", "D_U"}};
+    for (auto& c : cases) {
+        auto* module = game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>();
+        ASSERT_NE(module, nullptr);
+        EXPECT_ANY_THROW(module->Evaluate(std::string(c.formula) + "+unknownName"));
+        game::IPopup* current = popups->CurrentPopup();
+        ASSERT_NE(current, nullptr) << c.formula;
+        auto* popup = dynamic_cast<game::FormulaError*>(current->PopupComponent());
+        ASSERT_NE(popup, nullptr) << c.formula;
+        EXPECT_EQ(current->Layer(), 15);
+        ASSERT_TRUE(popup->data());
+        EXPECT_EQ(popup->data()->ErrorCode, c.code) << c.formula;
+        EXPECT_EQ(popup->data()->ErrorText, game::TranslationManager::GetTranslation("formula_error"));
+        EXPECT_EQ(popups->ActivePopups().size(), 1u) << "all other popups closed";
+    }
+}
+
+TEST_F(StartupTest, BlockedAccountDuringLoadingNeverLoadsTheGame) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    RunFrames(1);
+    game::NotificationSubModule::OnSupportActive().Invoke();
+    RunFrames(1);
+    EXPECT_FALSE(loading) << "the loading screen goes at once";
+    EXPECT_EQ(log().Count("Support blocking Account!", engine::LogType::Warning), 1);
+    auto* popups = game::ModuleManager::GetModule<game::IPopupModule>();
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady() && popups->CurrentPopup(); }, 20));
+    auto* basic = dynamic_cast<game::UIBasicPopup*>(popups->CurrentPopup()->PopupComponent());
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(popups->CurrentPopup()->Layer(), 4);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return game::ServiceManager::GetService<game::UserService>()->User() != nullptr; }, 5));
+    RunFrames(30);
+    EXPECT_FALSE(GameLoaded()) << "the user load completes but the scene \"Game\" is not loaded";
+    basic->OnClickConfirm();
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::ClearQuitRequest();
+}
+
+TEST_F(StartupTest, PauseAndResumeHandling) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    manager->OnApplicationPause(true);  // before the configuration is ready: ignored
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    auto* notifications = game::ServiceManager::GetService<game::NotificationServiceNew>();
+    auto* offline = game::ServiceManager::GetService<game::OfflineSimulation>();
+    auto* user = game::ServiceManager::GetService<game::UserService>()->User();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(notifications->quitCalls, 0);
+
+    engine::DateTime::SetUtcNowForTests(engine::DateTime::UtcNow());
+    engine::DateTime before = user->LastTime;
+    engine::DateTime::AdvanceClockForTests(engine::TimeSpan::FromMinutes(5));
+    engine::World::Get().SendApplicationPause(true);
+    EXPECT_GT((user->LastTime - before).TotalSeconds(), 200.0);
+    EXPECT_EQ(notifications->quitCalls, 1);
+
+    game::PaymentService::PaymentInProgress = true;
+    engine::World::Get().SendApplicationPause(false);
+    EXPECT_EQ(offline->runs, 0) << "no offline earnings while a purchase is under way";
+    game::PaymentService::PaymentInProgress = false;
+    engine::World::Get().SendApplicationPause(false);
+    EXPECT_EQ(offline->runs, 1);
+    engine::World::Get().SendApplicationQuit();
+    EXPECT_EQ(notifications->quitCalls, 2);
+    engine::DateTime::SetUtcNowForTests(std::nullopt);
+}
+
+}  // namespace
