@@ -91,6 +91,8 @@ TEST(HexaConstruction, Constructors) {
         {"(0,4)", H(0.0, 4), 0, 4},
         {"(1.5,\"B\")", H(1.5, "B"), 1.5, 2},
         {"(5000,\"A\")", H(5000, "A"), 5000, 1},
+        {"(2500.5)", H(2500.5), 2.5, 1},
+        {"(0)", H(0), 0, 0},
     };
     for (const auto& c : cases) ExpectFields(c.value, c.number, c.exponent, c.what);
 }

@@ -28,6 +28,9 @@ struct HexavigesimalNumber {
     /// Unless allowBroken, number is first rounded to a whole number (halves to even); exponent 0;
     /// carried up while 1000 or more. Values below 1 keep exponent 0.
     HexavigesimalNumber(double number, bool allowBroken);
+    /// The same as (number, false): a whole amount.
+    explicit HexavigesimalNumber(double number) : HexavigesimalNumber(number, false) {}
+    explicit HexavigesimalNumber(int number) : HexavigesimalNumber(static_cast<double>(number), false) {}
     /// Normalised both ways: values below 1 get negative exponents.
     HexavigesimalNumber(double number, int exponent);
     /// Number and exponent letters ("B"), not normalised.
