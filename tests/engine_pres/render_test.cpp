@@ -143,6 +143,17 @@ TEST_F(RenderTest, SpriteFileInAssetsIsLoaded) {
     EXPECT_EQ(s->rect().width, 4);
     EXPECT_TRUE(Near(s->texture()->GetPixel(1, 0), Color::red()));
     EXPECT_TRUE(Near(s->texture()->GetPixel(1, 1), Color::green()));
+    // SVG pictures are drawn at their own size.
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><rect width='20' height='10' "
+        "fill='#0000ff'/></svg>";
+    ASSERT_TRUE(files::WriteText(assets / "Graphics" / "Flag.svg", svg));
+    Resources::SetAssetsRootForTests(assets);
+    SpritePtr flag = Sprites::Load("Graphics/Flag");
+    Resources::SetAssetsRootForTests({});
+    ASSERT_FALSE(flag->isPlaceholder);
+    EXPECT_EQ(flag->rect().width, 20);
+    EXPECT_TRUE(Near(flag->texture()->GetPixel(10, 5), Color::blue()));
     // JPEG keeps the size and, roughly, the colours.
     Texture2D big(32, 32);
     std::vector<Color> px(32 * 32, Color{0.2f, 0.6f, 0.9f, 1});
