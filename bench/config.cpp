@@ -64,12 +64,12 @@ BENCHMARK(BM_LoadAllSheetsFromCache)->Unit(benchmark::kMillisecond);
 // Formulas first, then every table; a fresh formula evaluator each time (formulas register once).
 void BM_InitializeTables(benchmark::State& state) {
     game::ConfigModule* module = PrepareCache();
-    module->GetSheets().clear();
-    LoadAll(*module);
     game::ModuleManager::ResetForTests();
     game::ServiceManager::ResetForTests();
+    // Registration starts the module with no sheets, so the sheets are loaded afterwards.
     game::ModuleManager::RegisterModule<game::IConfigModule>(module);
     game::ServiceManager::Register<game::PriceService>();
+    LoadAll(*module);
     for (auto _ : state) {
         state.PauseTiming();
         game::ModuleManager::UnregisterModule<fe::FormulaEvaluatorModule>();

@@ -1,5 +1,6 @@
 #include "simulation/price_service.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "config/formula/formula_evaluator_module.h"
@@ -24,8 +25,22 @@ void PriceService::OnInitializedAll() {
         evaluate_ = [module](std::string_view text) { return module->Evaluate(text); };
 }
 
+void PriceService::MemoTable::emplace(int level, const HexavigesimalNumber& price) {
+    if (slots_.empty()) {
+        base_ = level;
+    } else if (level < base_) {
+        slots_.insert(slots_.begin(), static_cast<std::size_t>(base_ - level), std::nullopt);
+        base_ = level;
+    }
+    const auto i = static_cast<std::size_t>(static_cast<std::int64_t>(level) - base_);
+    if (i >= slots_.size()) slots_.resize(i + 1);
+    if (slots_[i]) return;
+    slots_[i] = price;
+    ++stored_;
+}
+
 HexavigesimalNumber PriceService::FormulaPrice(MemoTable& values, int level, const std::string& formula) {
-    if (auto it = values.find(level); it != values.end()) return it->second;
+    if (const HexavigesimalNumber* stored = values.find(level)) return *stored;
     if (!evaluate_) throw std::logic_error("PriceService has no formula evaluator");
     double result = evaluate_(LoadPartsOfConfig::FormulaCallText(formula, level));
     // Prices are whole numbers: the conversion rounds halves to the even neighbour.
@@ -36,22 +51,23 @@ HexavigesimalNumber PriceService::FormulaPrice(MemoTable& values, int level, con
 
 HexavigesimalNumber PriceService::FibbonaciPrice(MemoTable& values, int cap, float divider, int wantedLevel,
                                                  const std::string& formularIdentifier) {
-    if (auto it = values.find(wantedLevel); it != values.end()) return it->second;
+    if (const HexavigesimalNumber* stored = values.find(wantedLevel)) return *stored;
     if (wantedLevel <= cap) return FormulaPrice(values, wantedLevel, formularIdentifier);
     // Walk down to a stored level or the limit. A stored level above the limit always has its two
     // predecessors stored, so the walk up below finds everything it needs.
     int k = wantedLevel - 1;
     while (k > cap && !values.count(k)) --k;
-    for (int level = k + 1; level <= wantedLevel; ++level) {
-        HexavigesimalNumber twoBack = values.count(level - 2)
-                                          ? values.at(level - 2)
-                                          : FormulaPrice(values, level - 2, formularIdentifier);
-        HexavigesimalNumber oneBack = values.count(level - 1)
-                                          ? values.at(level - 1)
-                                          : FormulaPrice(values, level - 1, formularIdentifier);
-        values.emplace(level, twoBack + oneBack / static_cast<double>(divider));
+    // The two predecessors of k + 1, oldest first (formula prices when k is the limit).
+    HexavigesimalNumber twoBack = FormulaPrice(values, k - 1, formularIdentifier);
+    HexavigesimalNumber oneBack = FormulaPrice(values, k, formularIdentifier);
+    // Counted in 64 bits so that the largest level does not overflow the counter.
+    for (std::int64_t level = std::int64_t{k} + 1; level <= wantedLevel; ++level) {
+        HexavigesimalNumber price = twoBack + oneBack / static_cast<double>(divider);
+        values.emplace(static_cast<int>(level), price);
+        twoBack = oneBack;
+        oneBack = price;
     }
-    return values.at(wantedLevel);
+    return oneBack;
 }
 
 HexavigesimalNumber PriceService::GetLevelPrice(int level) {

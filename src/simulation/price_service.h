@@ -2,10 +2,12 @@
 // Prices that grow with a count: up to a configured limit each comes from its named formula;
 // above it the series goes on by itself, price(n) = price(n - 2) + price(n - 1) / divider. Every
 // price is computed once and kept for the run (the configuration does not change after start-up).
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
@@ -14,7 +16,30 @@ namespace game {
 
 class PriceService : public IService {
   public:
-    using MemoTable = std::unordered_map<int, HexavigesimalNumber>;
+    /// Prices by level. Levels are asked for in runs without gaps, so they are kept in one
+    /// block from the lowest stored level up: a lookup is an index, a new level no allocation
+    /// of its own.
+    class MemoTable {
+      public:
+        const HexavigesimalNumber* find(int level) const {
+            const std::int64_t i = static_cast<std::int64_t>(level) - base_;
+            return i >= 0 && i < static_cast<std::int64_t>(slots_.size()) && slots_[i] ? &*slots_[i]
+                                                                                       : nullptr;
+        }
+        bool count(int level) const { return find(level) != nullptr; }
+        /// Keeps the first price stored for a level.
+        void emplace(int level, const HexavigesimalNumber& price);
+        std::size_t size() const { return stored_; }
+        void clear() {
+            slots_.clear();
+            stored_ = 0;
+        }
+
+      private:
+        std::vector<std::optional<HexavigesimalNumber>> slots_;
+        std::int64_t base_ = 0;
+        std::size_t stored_ = 0;
+    };
     using Evaluator = std::function<double(std::string_view callText)>;
 
     void OnRegister() override;

@@ -45,6 +45,18 @@ TEST_F(PriceServiceTest, SeriesAboveTheLimit) {
     EXPECT_EQ(calls, (std::vector<std::string>{"OfficePrice(2)", "OfficePrice(3)"}));
 }
 
+TEST_F(PriceServiceTest, LevelsAskedInAnyOrderKeepTheirPrices) {
+    // Lower levels after higher ones grow the memo downwards without moving what it holds.
+    EXPECT_DOUBLE_EQ(Price(2).GetDouble(), 30);
+    EXPECT_DOUBLE_EQ(Price(0).GetDouble(), 10);
+    EXPECT_DOUBLE_EQ(Price(-1).GetDouble(), 5);
+    EXPECT_DOUBLE_EQ(Price(5).GetDouble(), 65);
+    EXPECT_DOUBLE_EQ(Price(2).GetDouble(), 30);
+    EXPECT_EQ(memo.size(), 6u);  // -1, 0, 2, 3, 4, 5
+    EXPECT_FALSE(memo.count(1));
+    EXPECT_EQ(calls.size(), 4u);
+}
+
 TEST_F(PriceServiceTest, FormulaResultsRoundHalfToEven) {
     formula["OfficePrice(0)"] = 10.5;
     formula["OfficePrice(1)"] = 11.5;
