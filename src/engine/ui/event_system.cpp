@@ -87,37 +87,72 @@ bool EventSystem::IsPointerOverGameObject(int) const {
     return !hits.empty();
 }
 
-void EventSystem::HandleEnterExit(GameObject* newEnter) {
+void EventSystem::Sanitize() {
     PointerEventData& p = pointer_;
-    if (newEnter == p.pointerEnter) return;
-    auto chain = [](GameObject* g) {
-        std::vector<GameObject*> v;
-        for (; g; g = g->parent()) v.push_back(g);
-        return v;
-    };
-    std::vector<GameObject*> oldChain = p.pointerEnter ? chain(p.pointerEnter) : std::vector<GameObject*>{};
-    std::vector<GameObject*> newChain = newEnter ? chain(newEnter) : std::vector<GameObject*>{};
-    GameObject* common = nullptr;
-    for (GameObject* o : oldChain)
-        if (std::find(newChain.begin(), newChain.end(), o) != newChain.end()) {
-            common = o;
-            break;
-        }
-    for (GameObject* o : oldChain) {
-        if (o == common) break;
-        ExecuteEvents::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler* h) { h->OnPointerExit(p); });
-        std::erase(p.hovered, o);
-    }
-    p.pointerEnter = newEnter;
-    for (GameObject* o : newChain) {
-        if (o == common) break;
-        ExecuteEvents::Execute<IPointerEnterHandler>(o,
-                                                     [&](IPointerEnterHandler* h) { h->OnPointerEnter(p); });
-        p.hovered.push_back(o);
-    }
+    p.pointerEnter = enterRef_.get();
+    p.pointerPress = pressRef_.get();
+    p.rawPointerPress = rawPressRef_.get();
+    p.pointerDrag = dragRef_.get();
+    p.pointerCurrentRaycast.gameObject = hitRef_.get();
+    if (!p.pointerCurrentRaycast.gameObject) p.pointerCurrentRaycast = RaycastResult{};
+    std::erase_if(hoveredRefs_, [](const Ref<GameObject>& r) { return !r; });
+    p.hovered.clear();
+    for (auto& r : hoveredRefs_) p.hovered.push_back(r.get());
+    if (p.pointerPressRaycast.gameObject && !Ref<GameObject>(rawPressRef_))
+        p.pointerPressRaycast = RaycastResult{};
 }
 
-void EventSystem::Press(const std::vector<RaycastResult>& hits) {
+void EventSystem::Remember() {
+    PointerEventData& p = pointer_;
+    enterRef_ = p.pointerEnter;
+    pressRef_ = p.pointerPress;
+    rawPressRef_ = p.rawPointerPress;
+    dragRef_ = p.pointerDrag;
+    hitRef_ = p.pointerCurrentRaycast.gameObject;
+    hoveredRefs_.clear();
+    for (GameObject* g : p.hovered) hoveredRefs_.emplace_back(g);
+}
+
+void EventSystem::HandleEnterExit(GameObject* newEnter) {
+    PointerEventData& p = pointer_;
+    Sanitize();
+    if (newEnter == p.pointerEnter) return;
+    auto chain = [](GameObject* g) {
+        std::vector<Ref<GameObject>> v;
+        for (; g; g = g->parent()) v.emplace_back(g);
+        return v;
+    };
+    Ref<GameObject> target(newEnter);
+    auto oldChain = chain(p.pointerEnter);
+    auto newChain = chain(newEnter);
+    GameObject* common = nullptr;
+    for (auto& o : oldChain)
+        for (auto& n : newChain)
+            if (o.get() && o.get() == n.get()) {
+                common = o.get();
+                goto found;
+            }
+found:
+    for (auto& o : oldChain) {
+        GameObject* g = o.get();
+        if (!g) continue;
+        if (g == common) break;
+        ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler* h) { h->OnPointerExit(p); });
+        std::erase_if(hoveredRefs_, [&](const Ref<GameObject>& r) { return r.get() == o.get() || !r; });
+    }
+    enterRef_ = target;
+    for (auto& n : newChain) {
+        GameObject* g = n.get();
+        if (!g) continue;
+        if (g == common) break;
+        ExecuteEvents::Execute<IPointerEnterHandler>(g,
+                                                     [&](IPointerEnterHandler* h) { h->OnPointerEnter(p); });
+        if (n) hoveredRefs_.push_back(n);
+    }
+    Sanitize();
+}
+
+void EventSystem::Press(const std::vector<RaycastResult>&) {
     PointerEventData& p = pointer_;
     p.eligibleForClick = true;
     p.delta = {};
@@ -125,25 +160,29 @@ void EventSystem::Press(const std::vector<RaycastResult>& hits) {
     p.useDragThreshold = true;
     p.pressPosition = p.position;
     p.pointerPressRaycast = p.pointerCurrentRaycast;
-    GameObject* hit = p.pointerCurrentRaycast.gameObject;
-    HandleEnterExit(hit);
-    GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hit);
+    Ref<GameObject> hit(p.pointerCurrentRaycast.gameObject);
+    HandleEnterExit(hit.get());
+    GameObject* selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(hit.get());
     if (selectHandler != selected_.get()) SetSelectedGameObject(nullptr);
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
-        hit, [&](IPointerDownHandler* h) { h->OnPointerDown(p); });
-    if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
-    p.pointerPress = pressed;
-    p.rawPointerPress = hit;
+    Ref<GameObject> pressed(ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        hit.get(), [&](IPointerDownHandler* h) { h->OnPointerDown(p); }));
+    Sanitize();
+    if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit.get());
+    p.pointerPress = pressed.get();
+    p.rawPointerPress = hit.get();
     p.clickTime = static_cast<float>(World::Get().unscaledTime());
-    p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+    p.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit.get());
+    Remember();
     if (p.pointerDrag)
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
             p.pointerDrag, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(p); });
+    Sanitize();
     pressed_ = true;
 }
 
 void EventSystem::Move(const std::vector<RaycastResult>&) {
     PointerEventData& p = pointer_;
+    Sanitize();
     if (!p.pointerDrag) return;
     if (!p.dragging) {
         float th = static_cast<float>(pixelDragThreshold);
@@ -151,47 +190,53 @@ void EventSystem::Move(const std::vector<RaycastResult>&) {
             ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag,
                                                       [&](IBeginDragHandler* h) { h->OnBeginDrag(p); });
             p.dragging = true;
+            Sanitize();
         }
     }
-    if (p.dragging) {
-        if (p.pointerPress && p.pointerPress != p.pointerDrag) {
-            ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress,
-                                                      [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
-            p.eligibleForClick = false;
-            p.pointerPress = nullptr;
-            p.rawPointerPress = nullptr;
-        }
-        if (p.delta.sqrMagnitude() > 0 && p.pointerDrag)
-            ExecuteEvents::Execute<IDragHandler>(p.pointerDrag, [&](IDragHandler* h) { h->OnDrag(p); });
+    if (!p.dragging) return;
+    if (p.pointerPress && p.pointerPress != p.pointerDrag) {
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress,
+                                                  [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
+        p.eligibleForClick = false;
+        pressRef_ = nullptr;
+        rawPressRef_ = nullptr;
+        Sanitize();
     }
+    if (p.delta.sqrMagnitude() > 0 && p.pointerDrag)
+        ExecuteEvents::Execute<IDragHandler>(p.pointerDrag, [&](IDragHandler* h) { h->OnDrag(p); });
+    Sanitize();
 }
 
 void EventSystem::Release() {
     PointerEventData& p = pointer_;
+    Sanitize();
     if (p.pointerPress)
         ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress,
                                                   [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
-    GameObject* hit = p.pointerCurrentRaycast.gameObject;
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    Sanitize();
+    GameObject* clickHandler =
+        ExecuteEvents::GetEventHandler<IPointerClickHandler>(p.pointerCurrentRaycast.gameObject);
     if (p.pointerPress && p.pointerPress == clickHandler && p.eligibleForClick) {
         ++p.clickCount;
         ExecuteEvents::Execute<IPointerClickHandler>(p.pointerPress,
                                                      [&](IPointerClickHandler* h) { h->OnPointerClick(p); });
     } else if (p.dragging) {
-        ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler* h) { h->OnDrop(p); });
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(p.pointerCurrentRaycast.gameObject,
+                                                      [&](IDropHandler* h) { h->OnDrop(p); });
     }
+    Sanitize();
     if (p.pointerDrag && p.dragging)
         ExecuteEvents::Execute<IEndDragHandler>(p.pointerDrag, [&](IEndDragHandler* h) { h->OnEndDrag(p); });
     p.eligibleForClick = false;
-    p.pointerPress = nullptr;
-    p.rawPointerPress = nullptr;
-    p.pointerDrag = nullptr;
+    pressRef_ = rawPressRef_ = dragRef_ = nullptr;
+    Sanitize();
     p.dragging = false;
     pressed_ = false;
 }
 
 void EventSystem::Process() {
     PointerEventData& p = pointer_;
+    Sanitize();
     bool hasTouch = Input::touchCount() > 0;
     Vector2 pos = hasTouch ? Input::GetTouch(0).position : Vector2(Input::mousePosition());
     TouchPhase phase = hasTouch ? Input::GetTouch(0).phase : TouchPhase::Stationary;
@@ -206,11 +251,13 @@ void EventSystem::Process() {
     std::vector<RaycastResult> hits;
     RaycastAll(p, hits);
     p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    // An object destroyed under the pointer leaves no dangling press or drag.
+    hitRef_ = p.pointerCurrentRaycast.gameObject;
+    // A touch that vanished (input reset) ends the press.
     if (pressed_ && !hasTouch && !releasedNow && Input::simulateMouseWithTouches) releasedNow = true;
     if (pressedNow && !pressed_) Press(hits);
     if (pressed_ && !pressedNow) Move(hits);
     if (releasedNow && pressed_) Release();
+    Sanitize();
     if (!hasTouch && !pressed_ && Input::simulateMouseWithTouches) {
         // Mouse hover (desktop); touches leave everything when lifted.
         HandleEnterExit(releasedNow ? nullptr : p.pointerCurrentRaycast.gameObject);

@@ -158,6 +158,12 @@ class EventSystem {
     void Release();
     void Move(const std::vector<RaycastResult>& hits);
     PointerEventData pointer_;
+    /// Objects can be destroyed by any handler: the pointer's objects are held by reference too,
+    /// and the plain pointers are refreshed from them before each use.
+    void Sanitize();
+    void Remember();
+    Ref<GameObject> enterRef_, pressRef_, rawPressRef_, dragRef_, hitRef_;
+    std::vector<Ref<GameObject>> hoveredRefs_;
     Ref<GameObject> selected_;
     bool pressed_ = false;
     bool lastOver_ = false;
