@@ -106,6 +106,25 @@ TEST_F(PointerTest, ClickThroughInjectedInputRaisesOnClickOnce) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(PointerTest, HandlersMayDestroyWhatThePointerTouches) {
+    Button* b = NewButton("Close", root, "X");
+    int clicks = 0;
+    b->onClick.Add([&, go = b->gameObject()] {
+        ++clicks;
+        Object::DestroyImmediate(go);
+    });
+    auto* trigger = NewImage("Under", root)->gameObject()->AddComponent<EventTrigger>();
+    static_cast<RectTransform*>(trigger->transform())->SetAsFirstSibling();
+    int downs = 0;
+    trigger->AddListener(EventTriggerType::PointerDown, [&](BaseEventData*) { ++downs; });
+    Tap({270, 480});
+    EXPECT_EQ(clicks, 1);
+    // The object below the destroyed button gets the next tap.
+    Tap({270, 480});
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerTest, ButtonColourStatesFollowThePointer) {
     Button* b = NewButton("Button", root, "OK");
     b->colors.normalColor = Color::white();

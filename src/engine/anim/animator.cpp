@@ -410,6 +410,8 @@ void Animator::ApplyCurves(const AnimatorState& s, float t) {
 void Animator::Update(float dt) {
     if (!controller_) return;
     Ref<Animator> self(this);
+    // Handlers may swap the controller; the states being walked stay alive until the step ends.
+    AnimatorControllerPtr keep = controller_;
     for (int layer = 0; layer < static_cast<int>(layers_.size()); ++layer) {
         TryTransitions(layer);
         LayerState& ls = layers_[layer];
