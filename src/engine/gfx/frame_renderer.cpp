@@ -84,6 +84,8 @@ void FrameRenderer::Ensure() {
     added = true;
     FrameSystems::Add(FramePhase::Input, InputStep);
     FrameSystems::Add(FramePhase::Render, RenderStep);
+    // A fresh world starts with no held keys, touches or queued input of the old one.
+    World::Resetting().Add([] { Input::ResetInputAxes(); });
 }
 
 const Bitmap& FrameRenderer::RenderNow() {
