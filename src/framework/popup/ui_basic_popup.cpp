@@ -107,11 +107,11 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     ui::Text* title =
         Label(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold, Color::white());
     title->rectTransform()->StretchToParent();
-    title->rectTransform()->set_offsetMin({70, 6});
-    title->rectTransform()->set_offsetMax({-70, -6});
+    title->rectTransform()->set_offsetMin({64, 6});
+    title->rectTransform()->set_offsetMax({-64, -6});
     title->resizeTextForBestFit = true;
     title->resizeTextMinSize = 18;
-    title->resizeTextMaxSize = 32;
+    title->resizeTextMaxSize = 28;
     auto* shadow = title->gameObject()->AddComponent<ui::Shadow>();
     shadow->effectColor = Color{0.35f, 0.16f, 0.04f, 0.8f};
     shadow->effectDistance = {2, -2};
@@ -144,8 +144,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     closeRect->set_anchorMin({1, 0.5f});
     closeRect->set_anchorMax({1, 0.5f});
     closeRect->set_pivot({1, 0.5f});
-    closeRect->set_sizeDelta({60, 60});
-    closeRect->set_anchoredPosition({-16, 0});
+    closeRect->set_sizeDelta({52, 52});
+    closeRect->set_anchoredPosition({-12, 0});
     Label(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
 
     root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(OpenAnimation());
