@@ -3,6 +3,7 @@
 #include "engine/core/templates.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/popup/popup_style.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 
@@ -17,18 +18,6 @@ constexpr Color kPanel{0.98f, 0.95f, 0.88f, 1};
 constexpr Color kEdge{0.36f, 0.22f, 0.12f, 1};
 constexpr Color kInk{0.18f, 0.17f, 0.22f, 1};
 constexpr Color kButton{0.27f, 0.66f, 0.33f, 1};
-
-ui::Text* Style(ui::Text* t, int size, engine::FontStyle style, Color color) {
-    t->fontSize = size;
-    t->fontStyle = style;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = 12;
-    t->resizeTextMaxSize = size;
-    return t;
-}
 
 std::string T(const std::string& key) {
     return TranslationManager::GetTranslation(key);
@@ -51,17 +40,18 @@ MessagePanel BuildMessagePanel(const std::string& name, engine::Transform* paren
     header->set_pivot({0.5f, 1});
     header->set_anchoredPosition({0, 0});
     header->gameObject()->AddComponent<ui::Image>()->color = headerColor;
-    p.title = Style(ui::NewText("HeadText", header, "", 30), 30, engine::FontStyle::Bold, Color::white());
+    p.title = StyleLabel(ui::NewText("HeadText", header, "", 30), 30, engine::FontStyle::Bold, Color::white(),
+                         true, 12);
     p.title->rectTransform()->StretchToParent();
     p.title->rectTransform()->set_offsetMin({70, 6});
     p.title->rectTransform()->set_offsetMax({-70, -6});
 
-    p.body = Style(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal, kInk);
+    p.body = StyleLabel(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal, kInk);
     p.body->rectTransform()->StretchToParent();
     p.body->rectTransform()->set_offsetMin({34, 170});
     p.body->rectTransform()->set_offsetMax({-34, -112});
 
-    p.footnote = Style(ui::NewText("Footnote", panelRect, "", 20), 20, engine::FontStyle::Italic, kInk);
+    p.footnote = StyleLabel(ui::NewText("Footnote", panelRect, "", 20), 20, engine::FontStyle::Italic, kInk);
     RectTransform* noteRect = p.footnote->rectTransform();
     noteRect->set_anchorMin({0, 0});
     noteRect->set_anchorMax({1, 0});
@@ -76,8 +66,8 @@ MessagePanel BuildMessagePanel(const std::string& name, engine::Transform* paren
     buttonRect->set_pivot({0.5f, 0});
     buttonRect->set_sizeDelta({280, 82});
     buttonRect->set_anchoredPosition({0, 32});
-    p.buttonLabel =
-        Style(p.button->GetComponentInChildren<ui::Text>(true), 28, engine::FontStyle::Bold, Color::white());
+    p.buttonLabel = StyleLabel(p.button->GetComponentInChildren<ui::Text>(true), 28, engine::FontStyle::Bold,
+                               Color::white());
 
     p.close = ui::NewButton("CloseButton", header, "X", Color{0.78f, 0.25f, 0.22f, 1});
     auto* closeRect = static_cast<RectTransform*>(p.close->transform());
@@ -86,7 +76,7 @@ MessagePanel BuildMessagePanel(const std::string& name, engine::Transform* paren
     closeRect->set_pivot({1, 0.5f});
     closeRect->set_sizeDelta({60, 60});
     closeRect->set_anchoredPosition({-16, 0});
-    Style(p.close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
+    StyleLabel(p.close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
     return p;
 }
 

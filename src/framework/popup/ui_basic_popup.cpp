@@ -5,6 +5,7 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_errors.h"
+#include "framework/popup/popup_style.h"
 
 namespace game {
 
@@ -61,15 +62,6 @@ constexpr Color kBodyInk{0.18f, 0.17f, 0.22f, 1};
 constexpr Color kConfirm{0.27f, 0.66f, 0.33f, 1};
 constexpr Color kCloseButton{0.78f, 0.25f, 0.22f, 1};
 
-ui::Text* Label(ui::Text* t, int size, engine::FontStyle style, Color color) {
-    t->fontSize = size;
-    t->fontStyle = style;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
-}
-
 // Every opening pops the panel in; the popup closes without an animation.
 engine::AnimatorControllerPtr OpenAnimation() {
     static const engine::AnimatorControllerPtr controller = [] {
@@ -104,8 +96,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     header->set_anchoredPosition({0, 0});
     header->gameObject()->AddComponent<ui::Image>()->color = kHeader;
 
-    ui::Text* title =
-        Label(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold, Color::white());
+    ui::Text* title = StyleLabel(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold,
+                                 Color::white(), false);
     title->rectTransform()->StretchToParent();
     title->rectTransform()->set_offsetMin({64, 6});
     title->rectTransform()->set_offsetMax({-64, -6});
@@ -116,8 +108,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     shadow->effectColor = Color{0.35f, 0.16f, 0.04f, 0.8f};
     shadow->effectDistance = {2, -2};
 
-    ui::Text* body =
-        Label(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal, kBodyInk);
+    ui::Text* body = StyleLabel(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal,
+                                kBodyInk, false);
     body->rectTransform()->StretchToParent();
     body->rectTransform()->set_offsetMin({34, 132});
     body->rectTransform()->set_offsetMax({-34, -112});
@@ -134,7 +126,7 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     confirmRect->set_sizeDelta({280, 82});
     confirmRect->set_anchoredPosition({0, 32});
     ui::Text* buttonLabel = confirm->GetComponentInChildren<ui::Text>(true);
-    Label(buttonLabel, 28, engine::FontStyle::Bold, Color::white());
+    StyleLabel(buttonLabel, 28, engine::FontStyle::Bold, Color::white(), false);
     buttonLabel->resizeTextForBestFit = true;
     buttonLabel->resizeTextMinSize = 14;
     buttonLabel->resizeTextMaxSize = 28;
@@ -146,7 +138,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     closeRect->set_pivot({1, 0.5f});
     closeRect->set_sizeDelta({52, 52});
     closeRect->set_anchoredPosition({-12, 0});
-    Label(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
+    StyleLabel(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white(),
+               false);
 
     root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(OpenAnimation());
     auto* popup = root->AddComponent<UIBasicPopup>();

@@ -2,6 +2,7 @@
 
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
+#include "framework/popup/popup_style.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 
@@ -20,18 +21,6 @@ void UICloseGamePopup::Awake() {
 
 namespace {
 
-ui::Text* Centered(ui::Text* t, int size, engine::FontStyle style, Color color) {
-    t->fontSize = size;
-    t->fontStyle = style;
-    t->color = color;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMinSize = 14;
-    t->resizeTextMaxSize = size;
-    return t;
-}
-
 engine::GameObject* BuildCloseGamePopup(engine::Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("UICloseGamePopup", parent);
     static_cast<RectTransform*>(root->transform())->StretchToParent();
@@ -44,14 +33,14 @@ engine::GameObject* BuildCloseGamePopup(engine::Transform* parent) {
     panel->rectTransform()->set_sizeDelta({440, 340});
     RectTransform* panelRect = panel->rectTransform();
 
-    ui::Text* head = Centered(ui::NewText("HeadText", panelRect, ""), 30, engine::FontStyle::Bold,
-                              Color{0.16f, 0.16f, 0.22f, 1});
+    ui::Text* head = StyleLabel(ui::NewText("HeadText", panelRect, ""), 30, engine::FontStyle::Bold,
+                                Color{0.16f, 0.16f, 0.22f, 1});
     head->rectTransform()->StretchToParent();
     head->rectTransform()->set_offsetMin({24, 250});
     head->rectTransform()->set_offsetMax({-24, -16});
 
-    ui::Text* body = Centered(ui::NewText("BodyText", panelRect, ""), 22, engine::FontStyle::Normal,
-                              Color{0.25f, 0.25f, 0.30f, 1});
+    ui::Text* body = StyleLabel(ui::NewText("BodyText", panelRect, ""), 22, engine::FontStyle::Normal,
+                                Color{0.25f, 0.25f, 0.30f, 1});
     body->rectTransform()->StretchToParent();
     body->rectTransform()->set_offsetMin({30, 120});
     body->rectTransform()->set_offsetMax({-30, -96});
@@ -64,7 +53,7 @@ engine::GameObject* BuildCloseGamePopup(engine::Transform* parent) {
     quitRect->set_sizeDelta({260, 76});
     quitRect->set_anchoredPosition({0, 30});
     ui::Text* label =
-        Centered(quit->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
+        StyleLabel(quit->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
 
     auto* popup = root->AddComponent<UICloseGamePopup>();
     popup->HeadText = head;
