@@ -39,6 +39,11 @@ TEST(JsonSaveGameConverterTest, ParsedValuesAndEmptyLists) {
               R"({"UserData":"{\"a\":1}"})");
 }
 
+TEST(JsonSaveGameConverterTest, LeadingByteOrderMarkIsSkipped) {
+    auto blobs = JsonSaveGameConverter::Read("\xEF\xBB\xBF[{\"name\":\"A\",\"data\":{\"r\":\"1.5 B\"}}]");
+    EXPECT_EQ(blobs, (JsonSaveGameConverter::Blobs{{"A", R"({"r":"1.5 B"})"}}));
+}
+
 TEST(JsonSaveGameConverterTest, RefusesWhatIsNotABlobList) {
     for (const char* bad :
          {R"({"name":"A"})", R"([1])", R"([{"data":1}])", R"([{"name":3,"data":1}])", R"([{"name":"A"}])"})

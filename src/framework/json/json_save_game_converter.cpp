@@ -71,6 +71,8 @@ std::string JsonSaveGameConverter::StripWhiteSpaceOutsideStrings(std::string_vie
 }
 
 JsonSaveGameConverter::Blobs JsonSaveGameConverter::Read(std::string_view jsonText) {
+    // The parser skips a leading byte-order mark but the scan below reads raw text; drop it here.
+    if (jsonText.substr(0, 3) == "\xEF\xBB\xBF") jsonText.remove_prefix(3);
     std::string compact = StripWhiteSpaceOutsideStrings(jsonText);
     Json parsed = engine::json::Parse(compact);  // refuses malformed text before the scan
     Blobs blobs;
