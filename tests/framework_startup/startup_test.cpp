@@ -2,6 +2,7 @@
 // shipped), services, the user load, the scene "Game" and the loading screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,9 +15,11 @@
 #include "config/formula/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
+#include "engine/ui/graphic.h"
 #include "framework/game_entry.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
@@ -322,3 +325,48 @@ TEST_F(StartupTest, PauseAndResumeHandling) {
 }
 
 }  // namespace
+
+namespace {
+struct FailingService : game::IService {
+    void OnInitializedAll() override { throw std::runtime_error("tower data missing"); }
+};
+struct LaterService : game::IService {
+    void OnInitializedAll() override { ++initialised; }
+    int initialised = 0;
+};
+}  // namespace
+
+// Start-up that cannot go on stays on the loading screen, which then says why; the log has it once.
+TEST_F(StartupTest, FailingServiceStopsOnTheLoadingScreenWithTheReason) {
+    game::ServiceManager::Register<FailingService>();
+    auto* later = game::ServiceManager::Register<LaterService>();
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    auto* screen = loading->GetComponent<game::LoadingScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !screen->error().empty(); }, 20));
+    RunFrames(120);
+    EXPECT_FALSE(manager->configModuleReady());
+    EXPECT_EQ(later->initialised, 0) << "the services after the failing one are not initialised";
+    EXPECT_NE(screen->error().find("tower data missing"), std::string::npos) << screen->error();
+    ASSERT_TRUE(screen->errorText);
+    EXPECT_EQ(screen->errorText->text(), screen->error());
+    EXPECT_EQ(manager->startupError(), screen->error());
+    EXPECT_EQ(log().Count("Start-up stopped: "), 1);
+    EXPECT_EQ(log().Count("Configuration ready"), 0);
+    EXPECT_TRUE(loading) << "the loading screen stays";
+    EXPECT_FALSE(GameLoaded());
+}
+
+// After a failed download a cached sheet that does not read is replaced by its shipped copy.
+TEST_F(StartupTest, FallbackPassTakesTheShippedCopyOfABrokenCachedSheet) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    // The configuration module's cache folder; the module learns it only when it registers.
+    const std::filesystem::path folder = engine::Application::persistentDataPath() / "Config";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "GeneralFactory").string();
+    std::ofstream(path) << R"([{"GameDayInSeconds": {"not": "a number"}}])";
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    EXPECT_EQ(log().Count("Could not download config: "), 1);
+    EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720) << "the shipped copy";
+    EXPECT_TRUE(manager->startupError().empty());
+}
