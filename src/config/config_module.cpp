@@ -123,7 +123,8 @@ std::optional<std::string> ConfigModule::ReadContentFromFile(const std::string& 
                                  "\" missing. Maybe the configSheet was not set up in the config web tool!");
             std::string joined;
             for (std::size_t i = 0; i < names.size(); ++i) joined += (i ? " | " : "") + names[i];
-            engine::Log::Info("Files in this directory are " + joined);
+            // An empty folder (no download yet) says nothing the warning has not said.
+            if (!names.empty()) engine::Log::Info("Files in this directory are " + joined);
             throw ConfigException("The sheet file " + wanted + " is missing from " + folder.string());
         }
         std::string why;

@@ -177,30 +177,37 @@ engine::Routine ConfigModule::SendRequest(std::string url, std::optional<std::st
     engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(url, RequestTimeout()));
     co_await call;
     const engine::http::Response& r = call.response();
-    if (r.completed()) {
+    ConfigServerHandlerArgs args;
+    args.File = DownloadType::ConfigFile;
+    if (r.ok()) {
         body = r.text();
         co_return;
     }
-    ConfigServerHandlerArgs args;
-    args.File = DownloadType::ConfigFile;
+    if (r.completed()) {
+        // An error status is a failed request, reported once; a body naming the reason (a refused
+        // token above all) decides it.
+        ServerErrorResponse error;
+        auto j = engine::json::TryParse(r.text());
+        const bool named =
+            j && j->is_object() && engine::json::Find(*j, "message") && engine::json::TryRead(*j, error);
+        ModuleLogger::LogError(this, "Request error: HTTP " + std::to_string(r.status) +
+                                         (named ? ": " + Scrub(error.message) : std::string()));
+        args.Reasons =
+            named && error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
+        if (!named) args.Response = "Error HTTP " + std::to_string(r.status);
+        RaiseDownload(args);
+        co_return;
+    }
     if (r.outcome == engine::http::Outcome::TimedOut) {
+        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
         args.Reasons = ServerFailReasons::ConnectionTimeOut;
         RaiseDownload(args);
         co_return;
     }
-    ServerErrorResponse error;
-    std::string text = r.text();
-    std::string why;
-    auto j = engine::json::TryParse(text, &why);
-    if (j && j->is_object() && engine::json::TryRead(*j, error, &why)) {
-        ModuleLogger::LogError(this, "Request error: " + Scrub(error.message));
-        args.Reasons = error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
-    } else {
-        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
-        ModuleLogger::LogError(this, "Request error: " + Scrub(text) + "\n\nException:" + why);
-        args.Reasons = ServerFailReasons::Various;
-        args.Response = "Error " + Scrub(r.error);
-    }
+    // No reply arrived: the transport error is the whole story, reported once.
+    ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+    args.Reasons = ServerFailReasons::Various;
+    args.Response = "Error " + Scrub(r.error);
     RaiseDownload(args);
 }
 

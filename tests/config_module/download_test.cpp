@@ -274,6 +274,40 @@ TEST_F(ConfigDownloadTest, NoServerIsANetworkFailure) {
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
     EXPECT_EQ(outcomes[0].Response.rfind("Error ", 0), 0u);
     EXPECT_FALSE(log().Contains(kToken));
+    // One error line with the transport's reason, no second one about the empty body.
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+    EXPECT_FALSE(log().Contains("Exception:"));
+}
+
+TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
+    struct Case {
+        int status;
+        std::string body;
+        ServerFailReasons reason;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {401, R"({"message":"Invalid api token","code":0})", ServerFailReasons::ApiTokenInvalid,
+         "Invalid api token"},
+        {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down"},
+        {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503"},
+        // A list body behind an error status is still a failure, never a success.
+        {503, VersionList(), ServerFailReasons::Various, "HTTP 503"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        outcomes.clear();
+        log().Clear();
+        server.ClearReplies();
+        ServeList(c.body, c.status);
+        Download();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].Success);
+        EXPECT_EQ(outcomes[0].Reasons, c.reason);
+        EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+        EXPECT_TRUE(log().Contains(c.logged));
+        EXPECT_EQ(StructuredRequests(), 0u);
+    }
 }
 
 TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
@@ -281,6 +315,7 @@ TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::ConnectionTimeOut);
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
 }
 
 TEST_F(ConfigDownloadTest, SheetNameThatIsNotAFileNameIsNeverWritten) {

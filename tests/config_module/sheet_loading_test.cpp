@@ -83,6 +83,16 @@ TEST_F(SheetLoadingTest, MissingCacheFileNamesTheFilesThereAndFailsTheLoad) {
     EXPECT_FALSE(module->GetSheets().count(ConfigIDs::NeedTime));
 }
 
+TEST_F(SheetLoadingTest, MissingCacheFileInAnEmptyFolderLogsOneWarningAndOneError) {
+    EXPECT_THROW(LoadNeedTime(), game::ConfigException);
+
+    EXPECT_EQ(log().Count("File with name\"needtime\" missing.", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("Files in this directory are"), 0);
+    EXPECT_EQ(log().Count("[ConfigModule]", engine::LogType::Error), 1);
+    EXPECT_EQ(log().lines().size(), 2u);
+    EXPECT_EQ(failures, std::vector<LoadingConfigFailReasons>{LoadingConfigFailReasons::CannotReadFile});
+}
+
 TEST_F(SheetLoadingTest, SecondLoadOfAnIdFromTheCacheDropsTheSheetSoTheShippedCopyCanReplaceIt) {
     WriteCacheFile("formulas", R"([{"Formula": "OfficePrice;n*10;n"}])");
     const std::string path = module->GetLocalFilePath("Formulas");
