@@ -370,3 +370,28 @@ TEST_F(StartupTest, FallbackPassTakesTheShippedCopyOfABrokenCachedSheet) {
     EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720) << "the shipped copy";
     EXPECT_TRUE(manager->startupError().empty());
 }
+
+TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    std::vector<std::string> names;
+    for (game::IModule* m : game::ModuleManager::Modules())
+        names.push_back(engine::ShortTypeName(typeid(*m)));
+    const std::vector<std::string> expected = {"TranslationModule", "PaymentModule", "BackendCoreModule",
+                                               "ConfigModule",      "popup",         "FormulaEvaluatorModule",
+                                               "NotificationModule"};
+    // The popup module's class is named after the popups it builds; it is the one under IPopupModule.
+    auto* popups = dynamic_cast<game::IModule*>(game::ModuleManager::GetModule<game::IPopupModule>());
+    ASSERT_NE(popups, nullptr);
+    ASSERT_EQ(names.size(), expected.size());
+    EXPECT_EQ(game::ModuleManager::Modules()[4], popups);
+    names[4] = "popup";
+    EXPECT_EQ(names, expected);
+    // Each under the key its callers use.
+    EXPECT_NE(game::ModuleManager::GetModule<game::IConfigModule>(), nullptr);
+    EXPECT_NE(game::ModuleManager::GetModule<game::IPopupModule>(), nullptr);
+    EXPECT_NE(game::ModuleManager::GetModule<game::BackendCoreModule>(), nullptr);
+    EXPECT_NE(game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>(), nullptr);
+    EXPECT_EQ(game::ModuleManager::GetModule<game::ConfigModule>(), nullptr)
+        << "found only under its interface";
+}
