@@ -430,11 +430,13 @@ engine::Routine ConfigModule::UploadRoutine(std::string name, std::string data) 
     engine::http::ScopedCall call = engine::http::Send(std::move(request));
     co_await call;
     const auto& r = call.response();
-    if (!r.completed()) {
+    if (!r.ok()) {
+        // A refused upload (an error status) is a failure too, never an upload success.
         ConfigServerHandlerArgs args;
         args.Reasons = r.outcome == engine::http::Outcome::TimedOut ? ServerFailReasons::ConnectionTimeOut
                                                                     : ServerFailReasons::Various;
-        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+        ModuleLogger::LogError(
+            this, "Request error: " + (r.completed() ? "HTTP " + std::to_string(r.status) : Scrub(r.error)));
         RaiseDownload(args);
         co_return;
     }

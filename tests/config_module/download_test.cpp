@@ -310,6 +310,26 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
     }
 }
 
+TEST_F(ConfigDownloadTest, UploadIsASuccessOnlyWhenTheServerTakesIt) {
+    std::vector<ConfigServerHandlerArgs> uploads;
+    module->ConfigUploadHandler().Add(
+        [&](game::IConfigModule*, const ConfigServerHandlerArgs& a) { uploads.push_back(a); });
+    for (int status : {200, 403}) {
+        SCOPED_TRACE(status);
+        uploads.clear();
+        outcomes.clear();
+        server.ClearReplies();
+        server.ReplyPrefix("/api/project/config/import/json", {.status = status, .body = "{}"});
+        module->Upload("NeedTime", "[]");
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return !uploads.empty() || !outcomes.empty(); }));
+        RunFrames(5);
+        EXPECT_EQ(uploads.size(), status == 200 ? 1u : 0u);
+        EXPECT_EQ(outcomes.size(), status == 200 ? 0u : 1u);
+        if (!outcomes.empty()) EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
+    }
+    EXPECT_FALSE(log().Contains(kToken));
+}
+
 TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
     server.ReplyPrefix(Prefix() + "/versions$", {.body = VersionList(), .delayMs = 3000});
     Download();
