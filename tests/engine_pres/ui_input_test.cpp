@@ -125,6 +125,63 @@ TEST_F(PointerTest, HandlersMayDestroyWhatThePointerTouches) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerTest, HandlersMayDestroyTheirOwnObjectOrTriggerMidEvent) {
+    // Two handlers on one object: the first destroys the object, the second must not be called.
+    GameObject* go = NewImage("Twice", root)->gameObject();
+    auto* first = go->AddComponent<EventTrigger>();
+    auto* second = go->AddComponent<EventTrigger>();
+    int secondCalls = 0;
+    first->AddListener(EventTriggerType::PointerDown, [go](BaseEventData*) { Object::DestroyImmediate(go); });
+    second->AddListener(EventTriggerType::PointerDown, [&](BaseEventData*) { ++secondCalls; });
+    Tap({270, 480});
+    EXPECT_EQ(secondCalls, 0);
+
+    // A trigger whose first entry destroys the trigger itself skips its later entries.
+    GameObject* other = NewImage("Self", root)->gameObject();
+    auto* trigger = other->AddComponent<EventTrigger>();
+    int later = 0;
+    trigger->AddListener(EventTriggerType::PointerDown,
+                         [trigger](BaseEventData*) { Object::DestroyImmediate(trigger); });
+    trigger->AddListener(EventTriggerType::PointerDown, [&](BaseEventData*) { ++later; });
+    Tap({270, 480});
+    EXPECT_EQ(later, 0);
+
+    // Entries added while an event runs are kept and fire on the next event.
+    Object::DestroyImmediate(other);
+    auto* growing = NewImage("Grow", root)->gameObject()->AddComponent<EventTrigger>();
+    int added = 0;
+    growing->AddListener(EventTriggerType::PointerDown, [&](BaseEventData*) {
+        for (int i = 0; i < 8; ++i)
+            growing->AddListener(EventTriggerType::PointerUp, [&](BaseEventData*) { ++added; });
+    });
+    Tap({270, 480});
+    EXPECT_EQ(added, 8);
+}
+
+TEST_F(PointerTest, HoveredObjectsDestroyedBetweenFramesAreForgotten) {
+    // A loading screen under a resting mouse is destroyed with its children; later frames and a
+    // new screen under the pointer must not touch the old objects.
+    GameObject* screen = NewImage("Loading", root)->gameObject();
+    auto* child = NewImage("Bar", screen->transform())->gameObject()->AddComponent<EventTrigger>();
+    int exits = 0;
+    child->AddListener(EventTriggerType::PointerExit, [&](BaseEventData*) { ++exits; });
+    Input::InjectMouseMove({270, 480});
+    RunFrames(2);
+    ASSERT_FALSE(EventSystem::current()->pointer().hovered.empty());
+    Object::DestroyImmediate(screen);
+    RunFrames(2);
+    EXPECT_EQ(exits, 0);
+    for (GameObject* g : EventSystem::current()->pointer().hovered) EXPECT_NE(g->name(), "Loading");
+    auto* next = NewImage("Next", root)->gameObject()->AddComponent<EventTrigger>();
+    int enters = 0;
+    next->AddListener(EventTriggerType::PointerEnter, [&](BaseEventData*) { ++enters; });
+    RunFrames(2);
+    EXPECT_EQ(enters, 1);
+    Object::Destroy(next->gameObject());
+    RunFrames(2);
+    EXPECT_EQ(EventSystem::current()->pointer().pointerEnter, nullptr);
+}
+
 TEST_F(PointerTest, ButtonColourStatesFollowThePointer) {
     Button* b = NewButton("Button", root, "OK");
     b->colors.normalColor = Color::white();

@@ -43,9 +43,10 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = selected_.get();
     if (old == go) return;
     BaseEventData e;
+    Ref<GameObject> next(go);  // the deselect handler may destroy it
     if (old) ExecuteEvents::Execute<IDeselectHandler>(old, [&](IDeselectHandler* h) { h->OnDeselect(e); });
-    selected_ = go;
-    if (go) ExecuteEvents::Execute<ISelectHandler>(go, [&](ISelectHandler* h) { h->OnSelect(e); });
+    selected_ = next;
+    if (next) ExecuteEvents::Execute<ISelectHandler>(next.get(), [&](ISelectHandler* h) { h->OnSelect(e); });
 }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& out) const {
@@ -275,8 +276,10 @@ void EventTrigger::AddListener(EventTriggerType type, std::function<void(BaseEve
 }
 
 void EventTrigger::Fire(EventTriggerType t, BaseEventData& e) {
-    for (auto& entry : triggers_)
-        if (entry.eventID == t) entry.callback.Invoke(&e);
+    // A callback may add entries or destroy this trigger.
+    Ref<Component> self(this);
+    for (std::size_t i = 0; self && i < triggers_.size(); ++i)
+        if (triggers_[i].eventID == t) triggers_[i].callback.Invoke(&e);
 }
 
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -102,10 +103,16 @@ class ExecuteEvents {
     template <class H>
     static bool Execute(GameObject* target, const std::function<void(H*)>& call) {
         if (!target || !target->activeInHierarchy()) return false;
-        bool any = false;
+        // A handler may add components or destroy the target: call through a list taken first
+        // and skip the handlers that went away meanwhile.
+        std::vector<std::pair<Ref<Component>, H*>> handlers;
         for (auto& c : target->components()) {
             auto* h = dynamic_cast<H*>(c.get());
-            if (!h || !c->isActiveAndEnabled()) continue;
+            if (h && c->isActiveAndEnabled()) handlers.emplace_back(c.get(), h);
+        }
+        bool any = false;
+        for (auto& [component, h] : handlers) {
+            if (!component) continue;
             call(h);
             any = true;
         }
@@ -126,9 +133,10 @@ class ExecuteEvents {
     }
     template <class H>
     static GameObject* ExecuteHierarchy(GameObject* start, const std::function<void(H*)>& call) {
-        GameObject* g = GetEventHandler<H>(start);
-        if (g) Execute<H>(g, call);
-        return g;
+        // The handler may destroy its own object: a gone object is reported as none.
+        Ref<GameObject> g(GetEventHandler<H>(start));
+        if (g) Execute<H>(g.get(), call);
+        return g.get();
     }
 };
 
