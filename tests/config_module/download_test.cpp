@@ -172,6 +172,33 @@ TEST_F(ConfigDownloadTest, FirstDownloadFillsTheCacheThenTheNextLaunchDoesNotRef
     EXPECT_EQ(*engine::files::ReadText(CacheFile("needtime")), R"([{"Home_Food": 3}])");
 }
 
+TEST_F(ConfigDownloadTest, TruncatedVersionRecordsMeanAFreshDownload) {
+    ServeList(VersionList());
+    ServeSheets(Sheets());
+    Download();
+    ASSERT_TRUE(outcomes.at(0).Success);
+
+    // Every file of the record cache cut in half, as a crash while writing would leave it.
+    const fs::path records = fs::path(module->LocalFilePath()).parent_path().parent_path() / "Cache" /
+                             game::VersionMetaCache::kCacheName;
+    ASSERT_TRUE(engine::files::FileExists(records / "cache.json"));
+    for (const auto& entry : fs::directory_iterator(records)) {
+        std::string text = *engine::files::ReadText(entry.path());
+        ASSERT_TRUE(engine::files::WriteText(entry.path(), text.substr(0, text.size() / 2)));
+    }
+
+    outcomes.clear();
+    engine::Object::DestroyImmediate(module->gameObject());
+    module = NewModule();
+    Download();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].Success);
+    EXPECT_EQ(outcomes[0].File, DownloadType::ConfigFile);
+    EXPECT_EQ(StructuredRequests(), 2u);
+    VersionMeta cached;
+    EXPECT_TRUE(module->VersionCache()->TryGetCachedEntity("v-157", cached));
+}
+
 TEST_F(ConfigDownloadTest, WithoutTheCacheItAlwaysFetchesAndKeepsNoRecord) {
     ServeList(VersionList());
     ServeSheets(Sheets());

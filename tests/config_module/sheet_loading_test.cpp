@@ -126,7 +126,8 @@ TEST_F(SheetLoadingTest, TextsThatGiveNoSheet) {
     };
     for (const Case& c :
          {Case{"empty file", ""}, Case{"not JSON", "<html>"}, Case{"an object", R"({"a": 1})"},
-          Case{"wrong value kind", R"([{"Home_Food": "fast"}])"}}) {
+          Case{"wrong value kind", R"([{"Home_Food": "fast"}])"},
+          Case{"truncated", R"([{"Home_Food": 12.5}, {"Home_Fo)"}}) {
         SCOPED_TRACE(c.name);
         module->GetSheets().clear();
         WriteCacheFile("needtime", c.text);
