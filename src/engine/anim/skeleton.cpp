@@ -218,12 +218,22 @@ SkeletonAnimation::~SkeletonAnimation() {
     std::erase(WorldSkeletons(), this);
 }
 
+void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string& skin, bool overwrite) {
+    if (initialized && !overwrite) return;
+    skeleton = Skeleton(data);
+    state.Reset(data);
+    if (data && data->HasSkin(skin)) skeleton.SetSkin(skin);
+    initialized = true;
+}
+void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
+    Initialize(data, skin, false);
+    state.Update(dt * timeScale);
+    if (TrackEntry* e = state.GetCurrent(0))
+        bob = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
+}
+
 void SkeletonAnimation::Initialize(bool overwrite) {
-    if (initialized_ && !overwrite) return;
-    skeleton_ = Skeleton(skeletonDataAsset);
-    state_.Reset(skeletonDataAsset);
-    if (skeletonDataAsset && skeletonDataAsset->HasSkin(initialSkinName)) skeleton_.SetSkin(initialSkinName);
-    initialized_ = true;
+    play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
 }
 void SkeletonAnimation::Awake() {
     Initialize();
@@ -231,24 +241,21 @@ void SkeletonAnimation::Awake() {
 
 std::string SkeletonAnimation::AnimationName() const {
     auto* self = const_cast<SkeletonAnimation*>(this);
-    TrackEntry* e = self->state_.GetCurrent(0);
+    TrackEntry* e = self->play_.state.GetCurrent(0);
     return e ? e->animationName() : std::string();
 }
 void SkeletonAnimation::SetAnimationName(std::string_view n) {
     Initialize();
     if (n.empty()) {
-        state_.ClearTrack(0);
+        play_.state.ClearTrack(0);
         return;
     }
     if (AnimationName() == n) return;
-    state_.SetAnimation(0, n, loop);
+    play_.state.SetAnimation(0, n, loop);
 }
 
 void SkeletonAnimation::Step(float dt) {
-    Initialize();
-    state_.Update(dt * timeScale);
-    if (TrackEntry* e = state_.GetCurrent(0))
-        bob_ = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
+    play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale);
 }
 
 void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
@@ -256,11 +263,11 @@ void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
     Vector3 scale = transform()->lossyScale();
     Vector3 s = camera.WorldToScreenPoint(pos);
     float upp = camera.unitsPerPixel();
-    float w = figureSize.x * std::fabs(scale.x * skeleton_.ScaleX) / upp;
-    float h = figureSize.y * std::fabs(scale.y * skeleton_.ScaleY) / upp;
-    Skeleton sk = skeleton_;
+    float w = figureSize.x * std::fabs(scale.x * play_.skeleton.ScaleX) / upp;
+    float h = figureSize.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
+    Skeleton sk = play_.skeleton;
     if (scale.x < 0) sk.ScaleX = -sk.ScaleX;
-    DrawFigure(p, {s.x, s.y}, w, h, sk, bob_, Color::white());
+    DrawFigure(p, {s.x, s.y}, w, h, sk, play_.bob, Color::white());
 }
 
 // ---------------------------------------------------------------- SkeletonGraphic
@@ -272,20 +279,13 @@ SkeletonGraphic::~SkeletonGraphic() {
     std::erase(UiSkeletons(), this);
 }
 void SkeletonGraphic::Initialize(bool overwrite) {
-    if (initialized_ && !overwrite) return;
-    skeleton_ = Skeleton(skeletonDataAsset);
-    state_.Reset(skeletonDataAsset);
-    if (skeletonDataAsset && skeletonDataAsset->HasSkin(initialSkinName)) skeleton_.SetSkin(initialSkinName);
-    initialized_ = true;
+    play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
 }
 void SkeletonGraphic::Awake() {
     Initialize();
 }
 void SkeletonGraphic::Step(float dt) {
-    Initialize();
-    state_.Update(dt * timeScale);
-    if (TrackEntry* e = state_.GetCurrent(0))
-        bob_ = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
+    play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale);
 }
 void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     auto* rt = rectTransform();
@@ -293,7 +293,7 @@ void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     gfx::Quad q = ScreenQuad(rt->rect());
     float w = (q.corner[3] - q.corner[0]).magnitude(), h = (q.corner[1] - q.corner[0]).magnitude();
     Vector2 base = (q.corner[0] + q.corner[3]) * 0.5f;
-    DrawFigure(*ctx.painter, base, w, h * 0.85f, skeleton_, bob_, DrawColor(ctx));
+    DrawFigure(*ctx.painter, base, w, h * 0.85f, play_.skeleton, play_.bob, DrawColor(ctx));
 }
 
 }  // namespace engine::spine

@@ -116,6 +116,16 @@ class Skeleton {
 void SkinColors(std::string_view skin, Color& body, Color& head);
 
 /// A skeleton in the world.
+/// The skeleton, its animation state and the figure's bob, shared by the world and UI forms.
+struct SkeletonPlayback {
+    Skeleton skeleton;
+    spine::AnimationState state;
+    bool initialized = false;
+    float bob = 0;
+    void Initialize(const SkeletonDataPtr& data, const std::string& skin, bool overwrite);
+    void Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale);
+};
+
 class SkeletonAnimation : public Renderer {
   public:
     SkeletonAnimation();
@@ -127,26 +137,23 @@ class SkeletonAnimation : public Renderer {
     bool unscaledTime = false;
     /// Scales every track's time.
     float timeScale = 1;
-    Skeleton& skeleton() { return skeleton_; }
-    spine::AnimationState& state() { return state_; }
-    spine::AnimationState& animationState() { return state_; }
+    Skeleton& skeleton() { return play_.skeleton; }
+    spine::AnimationState& state() { return play_.state; }
+    spine::AnimationState& animationState() { return play_.state; }
     /// The animation of track 0 (setting it starts it, looping per `loop`).
     std::string AnimationName() const;
     void SetAnimationName(std::string_view name);
     bool loop = true;
     /// Builds skeleton and state from the data (again when overwrite).
     void Initialize(bool overwrite = false);
-    bool valid() const { return initialized_; }
+    bool valid() const { return play_.initialized; }
 
     void Awake() override;
     void Render(gfx::Painter& painter, const Camera& camera) override;
     void Step(float dt);
 
   private:
-    Skeleton skeleton_;
-    spine::AnimationState state_;
-    bool initialized_ = false;
-    float bob_ = 0;
+    SkeletonPlayback play_;
 };
 
 /// A skeleton shown in the user interface.
@@ -158,19 +165,16 @@ class SkeletonGraphic : public ui::Graphic {
     std::string initialSkinName = "default";
     bool unscaledTime = false;
     float timeScale = 1;
-    Skeleton& skeleton() { return skeleton_; }
-    spine::AnimationState& state() { return state_; }
-    spine::AnimationState& animationState() { return state_; }
+    Skeleton& skeleton() { return play_.skeleton; }
+    spine::AnimationState& state() { return play_.state; }
+    spine::AnimationState& animationState() { return play_.state; }
     void Initialize(bool overwrite = false);
     void Awake() override;
     void Draw(ui::UiDrawContext& ctx) override;
     void Step(float dt);
 
   private:
-    Skeleton skeleton_;
-    spine::AnimationState state_;
-    bool initialized_ = false;
-    float bob_ = 0;
+    SkeletonPlayback play_;
 };
 
 }  // namespace engine::spine
