@@ -352,7 +352,9 @@ TEST_F(ConfigDownloadTest, UploadIsASuccessOnlyWhenTheServerTakesIt) {
         RunFrames(5);
         EXPECT_EQ(uploads.size(), status == 200 ? 1u : 0u);
         EXPECT_EQ(outcomes.size(), status == 200 ? 0u : 1u);
-        if (!outcomes.empty()) EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
+        if (!outcomes.empty()) {
+            EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
+        }
     }
     EXPECT_FALSE(log().Contains(kToken));
 }

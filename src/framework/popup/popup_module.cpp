@@ -246,7 +246,9 @@ void PopupModule::OnPopupClose(IPopup* popup) {
     current_ = {};
     if (popup && popup->PopupComponent()) popup->GetGameObject()->SetActive(false);
     maxLayer_ = 0;
-    std::optional<int> closedLayer = popup ? popup->Layer() : std::nullopt;
+    const std::optional<int> closedLayer = popup ? popup->Layer() : std::nullopt;
+    const bool hasClosedLayer = closedLayer.has_value();
+    const int closed = closedLayer.value_or(0);
     bool layerStillUsed = false;
     for (std::size_t i = opened_.size(); i-- > 0;) {
         Slot& s = opened_[i];
@@ -259,10 +261,10 @@ void PopupModule::OnPopupClose(IPopup* popup) {
             current_ = s;
             maxLayer_ = l;
         }
-        if (s.popup->Layer() == closedLayer) layerStillUsed = true;
+        if (hasClosedLayer && s.popup->Layer().has_value() && *s.popup->Layer() == closed) layerStillUsed = true;
     }
-    if (!layerStillUsed && closedLayer)
-        if (GameObject* b = LayerBlocker(*closedLayer)) b->SetActive(false);
+    if (!layerStillUsed && hasClosedLayer)
+        if (GameObject* b = LayerBlocker(closed)) b->SetActive(false);
     eventPopupClosed_.Invoke(popup);
 }
 
