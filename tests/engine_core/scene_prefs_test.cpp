@@ -107,6 +107,30 @@ TEST_F(SceneTest, PreferencesRoundTripAndSurviveInterruptedSave) {
     PlayerPrefs::DeleteAll();
 }
 
+TEST_F(SceneTest, UnreadablePreferencesKeepWhatReadsAndACopyOfTheFile) {
+    const std::string damaged =
+        R"({"name": {"t": "s", "v": "tower"}, "floors": {"t": "i", "v": "twelve"}, "odd": 5,)"
+        R"( "volume": {"t": "f", "v": 0.5}})";
+    { std::ofstream(dataDir() / "prefs.json") << damaged; }
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "tower");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("floors"));
+    EXPECT_EQ(log().Count("is unreadable and was ignored", LogType::Warning), 2);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    std::string copy;
+    ASSERT_TRUE(ReadWholeFile(dataDir() / "prefs.json.unreadable", copy));
+    EXPECT_EQ(copy, damaged);
+
+    // A file that is not JSON at all is kept too before the next save replaces it.
+    { std::ofstream(dataDir() / "prefs.json") << "not json"; }
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
+    ASSERT_TRUE(ReadWholeFile(dataDir() / "prefs.json.unreadable", copy));
+    EXPECT_EQ(copy, "not json");
+    PlayerPrefs::DeleteAll();
+}
+
 TEST(RandomTest, SameSeedSameSequenceAndRanges) {
     Random::InitState(42);
     std::vector<float> a;

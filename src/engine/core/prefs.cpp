@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 #include "engine/core/application.h"
@@ -22,6 +23,17 @@ Store& S() {
 }
 std::filesystem::path FilePath() { return Application::persistentDataPath() / "prefs.json"; }
 
+/// Keeps the file as it was beside it before a save replaces it, so nothing unreadable is lost.
+void KeepCopyOfUnreadableFile(const std::string& text) {
+    std::filesystem::path copy = FilePath();
+    copy += ".unreadable";
+    std::string error;
+    if (WriteFileAtomic(copy, text, &error))
+        Log::Warning("A copy of the unreadable preferences file was kept as " + copy.filename().string());
+    else
+        Log::Error("Could not keep a copy of the unreadable preferences file: " + error);
+}
+
 Store& Loaded() {
     Store& s = S();
     if (s.loaded) return s;
@@ -29,18 +41,30 @@ Store& Loaded() {
     s.values.clear();
     std::string text;
     if (!ReadWholeFile(FilePath(), text)) return s;
+    nlohmann::json j;
     try {
-        auto j = nlohmann::json::parse(text);
-        for (auto& [k, v] : j.items()) {
+        j = nlohmann::json::parse(text);
+        if (!j.is_object()) throw std::runtime_error("not an object of entries");
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Preferences file is unreadable and was ignored: ") + e.what());
+        KeepCopyOfUnreadableFile(text);
+        return s;
+    }
+    int unreadable = 0;
+    for (auto& [k, v] : j.items()) {
+        // One damaged entry costs only itself.
+        try {
             const std::string type = v.value("t", "");
             if (type == "s") s.values[k] = v.at("v").get<std::string>();
             else if (type == "i") s.values[k] = v.at("v").get<int>();
             else if (type == "f") s.values[k] = v.at("v").get<float>();
+            else throw std::runtime_error("unknown kind \"" + type + "\"");
+        } catch (const std::exception& e) {
+            ++unreadable;
+            Log::Warning("Preference \"" + k + "\" is unreadable and was ignored: " + e.what());
         }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Preferences file is unreadable and was ignored: ") + e.what());
-        s.values.clear();
     }
+    if (unreadable > 0) KeepCopyOfUnreadableFile(text);
     return s;
 }
 template <class T>
