@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "engine/core/atomic_file.h"
 #include "support/engine_fixture.h"
@@ -165,4 +166,24 @@ TEST(ApplicationTest, DeviceIdIsStableAndUrlsAreChecked) {
     EXPECT_FALSE(Application::OpenURL("https://x\n--flag"));
     EXPECT_EQ(Application::lastOpenedURL(), "https://example.org/page");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneTest, LogFileIsPlainTimedTextAndKeepsTheLastRuns) {
+    const auto file = dataDir() / "game.log";
+    for (int run = 0; run < 6; ++run) {
+        Log::SetLogFile(file);
+        Log::Warning("<color=#f23452><b>[Config]</b></color> - <i>run " + std::to_string(run) + "</i> <3");
+        Log::SetLogFile({});
+    }
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(file, text));
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )"
+                                                  R"(\[warning\] \[Config\] - run 5 <3\n)")))
+        << text;
+    for (int back = 1; back <= 4; ++back) {
+        ASSERT_TRUE(ReadWholeFile(dataDir() / ("game." + std::to_string(back) + ".log"), text)) << back;
+        EXPECT_NE(text.find("run " + std::to_string(5 - back)), std::string::npos) << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "game.5.log"));
+    EXPECT_EQ(PlainLogText("<color=red>a</color><size=3>b</size><x>"), "ab<x>");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: information, warning, error and exception lines to standard error and to a
-// log file in the game's folder. Every line raises MessageReceived(text, stackTrace, type).
+// log file in the game's folder. Rich-text markup shows as colours on a terminal and is dropped
+// in the file. Every line raises MessageReceived(text, stackTrace, type).
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,9 @@ namespace engine {
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 const char* LogTypeName(LogType type);
+
+/// A log text without its rich-text markup (colour, bold, italics, size tags).
+std::string PlainLogText(std::string_view text);
 
 class Log {
 public:
@@ -28,7 +32,8 @@ public:
     /// Raised for every line, on the thread that writes it.
     static Event<const std::string&, const std::string&, LogType>& MessageReceived();
 
-    /// Also write lines to this file (appending); empty path turns the file off.
+    /// Also write lines to this file, as plain text with a time on each line. The file of the
+    /// previous run becomes NAME.1.EXT (up to four earlier runs are kept); empty path turns it off.
     static void SetLogFile(const std::filesystem::path& path);
     /// Echo to standard error (on by default; HOLLOWMARCH_QUIET=1 turns it off).
     static void SetEcho(bool echo);
