@@ -1,78 +1,36 @@
 // hollowmarch: runs the game's frame loop, headless or in a window.
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
-
-#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
-
-namespace {
-struct Options {
-    bool headless = false;
-    long frames = -1;  // -1: until quit
-    std::string dataDir;
-    float timeScale = 1;
-    std::string screenshot;
-};
-
-void Usage() {
-    std::cout << "usage: hollowmarch [--headless] [--frames N] [--data-dir DIR] [--time-scale S]\n"
-                 "                   [--screenshot PATH]\n";
-}
-
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::cerr << a << " needs " << what << "\n";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--frames") {
-            const char* v = next("a number");
-            if (!v) return false;
-            o.frames = std::strtol(v, nullptr, 10);
-        } else if (a == "--data-dir") {
-            const char* v = next("a folder");
-            if (!v) return false;
-            o.dataDir = v;
-        } else if (a == "--time-scale") {
-            const char* v = next("a number");
-            if (!v) return false;
-            o.timeScale = std::strtof(v, nullptr);
-        } else if (a == "--screenshot") {
-            const char* v = next("a file path");
-            if (!v) return false;
-            o.screenshot = v;
-        } else if (a == "--help" || a == "-h") {
-            Usage();
-            std::exit(0);
-        } else {
-            std::cerr << "unknown option " << a << "\n";
-            Usage();
-            return false;
-        }
-    }
-    return true;
-}
-}  // namespace
+#include "framework/startup/command_line.h"
 
 int main(int argc, char** argv) {
-    Options opt;
-    if (!Parse(argc, argv, opt)) return 2;
+    const game::CommandLineResult parsed = game::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) {
+        std::cerr << "hollowmarch: " << parsed.error << "\n" << game::CommandLineUsage();
+        return 2;
+    }
+    game::CommandLineOptions opt = parsed.options;
+    if (opt.help) {
+        std::cout << game::CommandLineUsage();
+        return 0;
+    }
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+    std::string lockError;
+    if (!engine::Application::LockGameFolder(&lockError)) {
+        std::cerr << "hollowmarch: the game is already running here (" << lockError << ")\n";
+        return 1;
+    }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
+    engine::Application::InstallQuitSignals();
 
     // A screenshot path on the command line is relative to where the game was started.
     if (!opt.screenshot.empty()) opt.screenshot = std::filesystem::absolute(opt.screenshot).string();
@@ -88,12 +46,16 @@ int main(int argc, char** argv) {
     engine::World::Get().SetTimeScale(opt.timeScale);
     engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
+    auto more = [&](long frame) {
+        return !engine::Application::quitRequested() && (!opt.frames || frame < *opt.frames);
+    };
     long frame = 0;
+    int rc = 0;
     if (window) {
         // Real time, paced by the display's vertical sync (and never faster than 120 frames a second).
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
-        while (!engine::Application::quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+        while (more(frame)) {
             auto now = clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -105,12 +67,17 @@ int main(int argc, char** argv) {
         }
     } else {
         engine::HeadlessDriver driver;
-        while (!engine::Application::quitRequested() && (opt.frames < 0 || frame < opt.frames)) {
+        while (more(frame)) {
             driver.RunFrames(1);
             ++frame;
+            // Nobody reads a headless loading screen: a start-up that stopped ends the run.
+            if (!game::StartupError().empty()) break;
         }
     }
-    int rc = 0;
+    if (const std::string error = game::StartupError(); !error.empty()) {
+        std::cerr << "hollowmarch: start-up stopped: " << error << "\n";
+        rc = 1;
+    }
     if (!opt.screenshot.empty()) {
         std::string error;
         if (engine::gfx::FrameRenderer::SaveScreenshot(opt.screenshot, &error)) {
@@ -122,6 +89,10 @@ int main(int argc, char** argv) {
     }
     engine::World::Get().SendApplicationQuit();
     engine::PlayerPrefs::Save();
+    // Objects and routines go first, while the HTTP client, audio and drawing they use still exist.
+    engine::World::Reset();
     engine::sdl::ShutdownBackends();
+    engine::Log::SetLogFile({});
+    engine::Application::UnlockGameFolder();
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "framework/game_entry.h"
 
 #include "framework/startup/boot_scene.h"
+#include "framework/startup/game_manager.h"
 
 namespace game {
 
@@ -10,6 +11,11 @@ void RegisterGameContent() {
 
 std::string StartSceneName() {
     return "Boot";
+}
+
+std::string StartupError() {
+    GameManager* manager = GameManager::StoredInstance();
+    return manager ? manager->startupError() : std::string();
 }
 
 }  // namespace game

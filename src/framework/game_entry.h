@@ -8,5 +8,7 @@ namespace game {
 void RegisterGameContent();
 /// The scene the executable starts with.
 std::string StartSceneName();
+/// Why start-up stopped, or empty while it goes on (or has finished).
+std::string StartupError();
 
 }  // namespace game

@@ -1,12 +1,17 @@
 #include "engine/core/application.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/file.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "engine/core/atomic_file.h"
@@ -64,9 +69,55 @@ bool Application::isDevelopmentBuild() { return A().development; }
 void Application::SetDevelopmentBuild(bool on) { A().development = on; }
 bool Application::runInBackground() { return A().runInBackground; }
 void Application::SetRunInBackground(bool on) { A().runInBackground = on; }
+namespace {
+volatile std::sig_atomic_t gQuitSignal = 0;
+int gFolderLock = -1;
+extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
+}  // namespace
+
+bool Application::LockGameFolder(std::string* error) {
+    if (gFolderLock >= 0) return true;
+    const auto path = persistentDataPath() / "instance.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (error)
+            *error = errno == EWOULDBLOCK ? "another instance uses the game folder " + persistentDataPath().string()
+                                          : "cannot lock " + path.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    gFolderLock = fd;
+    return true;
+}
+void Application::UnlockGameFolder() {
+    if (gFolderLock < 0) return;
+    ::flock(gFolderLock, LOCK_UN);
+    ::close(gFolderLock);
+    gFolderLock = -1;
+}
+
+void Application::InstallQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+bool Application::quitSignalReceived() { return gQuitSignal != 0; }
+
 void Application::Quit() { A().quit = true; }
-bool Application::quitRequested() { return A().quit; }
-void Application::ClearQuitRequest() { A().quit = false; }
+bool Application::quitRequested() {
+    if (gQuitSignal) A().quit = true;
+    return A().quit;
+}
+void Application::ClearQuitRequest() {
+    A().quit = false;
+    gQuitSignal = 0;
+}
 std::string Application::currentCulture() { return A().culture; }
 void Application::SetCurrentCulture(const std::string& name) { A().culture = name; }
 

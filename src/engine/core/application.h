@@ -22,6 +22,16 @@ public:
     static bool runInBackground();
     static void SetRunInBackground(bool on);
 
+    /// Takes the game folder for this process alone: a lock on the file "instance.lock" in it,
+    /// held until UnlockGameFolder or the end of the process. False when another process holds it.
+    static bool LockGameFolder(std::string* error = nullptr);
+    static void UnlockGameFolder();
+
+    /// SIGINT and SIGTERM ask for a quit (as Quit does) instead of ending the process at once.
+    static void InstallQuitSignals();
+    /// Whether a quit signal arrived (turned into a quit request by quitRequested).
+    static bool quitSignalReceived();
+
     /// Asks the frame loop to stop after this frame (components get OnApplicationQuit).
     static void Quit();
     static bool quitRequested();

@@ -90,8 +90,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 class Client {
   public:
     static Client& Get() {
-        static Client c;
-        return c;
+        // Never destroyed: calls held by objects that go during the process's exit still cancel
+        // into a live client.
+        static Client* c = new Client;
+        return *c;
     }
 
     void Add(const std::shared_ptr<State>& s) {
