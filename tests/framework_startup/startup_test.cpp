@@ -155,7 +155,7 @@ class StartupTest : public testing_support::EngineTest {
     engine::Ref<engine::GameObject> loading;
 };
 
-TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenAfterVideoWait) {
+TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenAfterItsMinimum) {
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
     EXPECT_EQ(log().Count("ConfigDownloadHandler"), 1);
@@ -204,13 +204,24 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     EXPECT_TRUE(loading) << "the loading screen stays at least 3 s of game time";
     EXPECT_EQ(engine::GameObject::Find("GameRoot") != nullptr, true);
     EXPECT_EQ(game::ServiceManager::GetService<game::HeightGoalService>()->initializedInScene, 1);
-    // No video is ever ready here: the screen goes about 12 s of real time after the 3 s wait.
+    // No ad network on the desktop: no video can come, so the screen goes after its 3 s.
     ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));
-    EXPECT_GE(engine::Time::time(), 15.0f);
-    EXPECT_LT(engine::Time::time(), 15.5f);
+    EXPECT_GE(engine::Time::time(), 3.0f);
+    EXPECT_LT(engine::Time::time(), 3.5f);
     EXPECT_EQ(log().Count("Finished Loading, destroying Loading Screen..."), 1);
     ASSERT_NE(game::ServiceManager::GetService<game::UserService>()->User(), nullptr) << "a new player";
     EXPECT_TRUE(engine::GameObject::Find("GameManager")) << "survives the scene load";
+}
+
+TEST_F(StartupTest, WithAnAdNetworkTheLoadingScreenWaitsForAVideo) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return game::ServiceManager::IsRegistered<game::AdService>(); }, 20));
+    game::ServiceManager::GetService<game::AdService>()->adNetworkPresent = true;
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    // Up to 12 s of frame time after the 3 s minimum for a video that never becomes ready.
+    ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));
+    EXPECT_GE(engine::Time::time(), 15.0f);
+    EXPECT_LT(engine::Time::time(), 15.5f);
 }
 
 TEST_F(StartupTest, TakesDownloadedSheetsAndFallsBackWhenOneFailsToLoad) {

@@ -305,12 +305,12 @@ void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
 engine::Routine GameManager::KillLoadingScreenRoutine() {
     double wait = 3.0 - engine::Time::timeAsDouble();
     if (wait > 0) co_await engine::WaitForSeconds(wait);
-    // Give a rewarded video up to 12 s of real time to become ready.
+    // Give a rewarded video up to 12 s of real time to become ready, unless none can come.
     auto* ads = ServiceManager::TryGetService<AdService>();
     double waited = 0;
     for (;;) {
         waited += engine::Time::unscaledDeltaTime();
-        if ((ads && ads->IsVideoReady()) || waited > 12.0) break;
+        if (!ads || !ads->CanVideoBecomeReady() || ads->IsVideoReady() || waited > 12.0) break;
         co_await engine::NextFrame();
     }
     DestroyLoadingScreen();

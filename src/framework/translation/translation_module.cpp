@@ -122,10 +122,18 @@ void TranslationModule::ReadVersionList(const std::string& body) {
     }
 }
 
+namespace {
+/// The game already has cached or shipped texts, so a silent server may not hold start-up longer
+/// than the configuration download may.
+double TranslationRequestTimeout() {
+    return engine::Settings::GetDouble("config.timeoutSeconds", 10);
+}
+}  // namespace
+
 engine::Routine TranslationModule::GetLastModificationTimestamp() {
     {
-        engine::http::ScopedCall call =
-            engine::http::Send(engine::http::Request::Get(url_ + "/api/project/" + apiKey_ + "/versions"));
+        engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(
+            url_ + "/api/project/" + apiKey_ + "/versions", TranslationRequestTimeout()));
         co_await call;
         const engine::http::Response& r = call.response();
         if (!r.ok())
@@ -208,7 +216,8 @@ engine::Routine TranslationModule::GetAllTranslationData() {
     {
         engine::http::ScopedCall call = engine::http::Send(
             engine::http::Request::Get(url_ + "/api/project/all/" + apiKey_ + "/" + version_ + "$" +
-                                       std::to_string(serverLastModifiedUnixTime_)));
+                                           std::to_string(serverLastModifiedUnixTime_),
+                                       TranslationRequestTimeout()));
         co_await call;
         const engine::http::Response& r = call.response();
         if (!r.ok()) {
