@@ -169,6 +169,31 @@ TEST_F(LayoutTest, SizeFitterTakesTheNestedGroupsPreferredSize) {
     EXPECT_NEAR(column->rect().height, 2 * 30 + 5, 0.01f);
 }
 
+TEST_F(LayoutTest, TextLayoutIsKeptUntilWordsAreaOrSettingsChange) {
+    Text* t = NewText("t", root, "Hello tower", 20);
+    auto* rt = static_cast<RectTransform*>(t->transform());
+    rt->set_sizeDelta({400, 100});
+    const auto first = t->Layout(1);
+    EXPECT_EQ(t->Layout(1).glyphs.size(), first.glyphs.size());
+    t->set_text("Hello tower and its staff");
+    EXPECT_GT(t->Layout(1).glyphs.size(), first.glyphs.size());
+    const float width = t->Layout(1).width;
+    t->fontSize = 30;
+    EXPECT_GT(t->Layout(1).width, width);
+    t->fontSize = 20;
+    EXPECT_GT(t->Layout(2).width, 1.5f * width) << "a new pixel scale lays out again";
+    rt->set_sizeDelta({60, 100});
+    EXPECT_GT(t->Layout(1).lines, 1) << "a narrower area wraps";
+    t->alignment = TextAnchor::UpperRight;
+    EXPECT_GT(t->Layout(1).glyphs.front().x, 0.f);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 4;
+    t->resizeTextMaxSize = 8;
+    int used = 0;
+    t->Layout(1, &used);
+    EXPECT_LE(used, 8);
+}
+
 TEST_F(LayoutTest, TextPreferredSizeGrowsWithTheText) {
     Text* t = NewText("t", root, "Hi", 20);
     static_cast<RectTransform*>(t->transform())->set_sizeDelta({1000, 100});

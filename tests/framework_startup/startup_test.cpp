@@ -406,3 +406,19 @@ TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
     EXPECT_EQ(game::ModuleManager::GetModule<game::ConfigModule>(), nullptr)
         << "found only under its interface";
 }
+
+namespace {
+TEST(LoadingScreenTest, ShowsOnlyTheStartOfAHugeReason) {
+    const std::string huge = "Formula error: " + std::string(100000, '(');
+    const std::string shown = game::LoadingScreen::ShownErrorText(huge);
+    EXPECT_LT(shown.size(), 400u);
+    EXPECT_EQ(shown.rfind("Formula error: (((", 0), 0u);
+    EXPECT_NE(shown.find("log"), std::string::npos);
+    EXPECT_EQ(game::LoadingScreen::ShownErrorText("short reason"), "short reason");
+    // Never cuts a character in two.
+    std::string wide;
+    for (int i = 0; i < 400; ++i) wide += "\xC3\xA9";
+    const std::string cut = game::LoadingScreen::ShownErrorText(wide);
+    EXPECT_EQ(cut.find("\xC3\xA9..."), cut.find("...") - 2);
+}
+}  // namespace

@@ -41,6 +41,7 @@ struct TextSettings {
     int style = kStyleNormal;
     Color color = Color::white();
     float scale = 1.f;  // target pixels per text unit (for <size=...>)
+    bool operator==(const TextSettings&) const = default;
 };
 
 struct PlacedGlyph {

@@ -306,6 +306,17 @@ Text::Text() {
     color = Color{0.196f, 0.196f, 0.196f, 1};
 }
 
+const gfx::TextLayout& Text::CachedLayoutFor(CachedLayout& cache, Vector2 area, const gfx::TextSettings& settings,
+                                             int usedSize) const {
+    cache.valid = true;
+    cache.text = text_;
+    cache.area = area;
+    cache.settings = settings;
+    cache.usedSize = usedSize;
+    cache.layout = gfx::LayoutText(text_, area, settings);
+    return cache.layout;
+}
+
 gfx::TextLayout Text::Layout(float ppu, int* usedSize) const {
     auto* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
@@ -318,18 +329,31 @@ gfx::TextLayout Text::Layout(float ppu, int* usedSize) const {
     s.color = Color::white();
     s.scale = ppu;
     Vector2 area{r.width * ppu, r.height * ppu};
+    const int bestFit[3] = {resizeTextForBestFit ? 1 : 0, resizeTextMinSize, resizeTextMaxSize};
+    s.fontSize = fontSize;  // the unscaled size stands in the key; the scale is in s.scale
+    CachedLayout& c = drawLayout_;
+    if (c.valid && c.text == text_ && c.area.x == area.x && c.area.y == area.y && c.settings == s &&
+        std::equal(bestFit, bestFit + 3, c.bestFit)) {
+        if (usedSize) *usedSize = c.usedSize;
+        return c.layout;
+    }
     int size = fontSize;
     if (resizeTextForBestFit) {
         size = resizeTextMaxSize;
         for (; size > resizeTextMinSize; --size) {
-            s.fontSize = std::max(1, static_cast<int>(size * ppu + 0.5f));
-            gfx::TextLayout l = gfx::LayoutText(text_, area, s);
+            gfx::TextSettings fit = s;
+            fit.fontSize = std::max(1, static_cast<int>(size * ppu + 0.5f));
+            gfx::TextLayout l = gfx::LayoutText(text_, area, fit);
             if (l.height <= area.y + 0.5f && l.width <= area.x + 0.5f) break;
         }
     }
-    s.fontSize = std::max(1, static_cast<int>(size * ppu + 0.5f));
+    gfx::TextSettings used = s;
+    used.fontSize = std::max(1, static_cast<int>(size * ppu + 0.5f));
     if (usedSize) *usedSize = size;
-    return gfx::LayoutText(text_, area, s);
+    CachedLayoutFor(c, area, used, size);
+    c.settings = s;  // keyed by what was asked for
+    std::copy(bestFit, bestFit + 3, c.bestFit);
+    return c.layout;
 }
 
 float Text::preferredWidth() {
@@ -339,7 +363,9 @@ float Text::preferredWidth() {
     s.richText = supportRichText;
     s.lineSpacing = lineSpacing;
     s.style = static_cast<int>(fontStyle);
-    return gfx::LayoutText(text_, {0, 0}, s).width;
+    CachedLayout& c = widthLayout_;
+    if (c.valid && c.text == text_ && c.settings == s) return c.layout.width;
+    return CachedLayoutFor(c, {0, 0}, s, fontSize).width;
 }
 
 float Text::preferredHeight() {
@@ -350,7 +376,10 @@ float Text::preferredHeight() {
     s.richText = supportRichText;
     s.lineSpacing = lineSpacing;
     s.style = static_cast<int>(fontStyle);
-    return gfx::LayoutText(text_, {rt ? rt->rect().width : 0, 0}, s).height;
+    const Vector2 area{rt ? rt->rect().width : 0, 0};
+    CachedLayout& c = heightLayout_;
+    if (c.valid && c.text == text_ && c.area.x == area.x && c.settings == s) return c.layout.height;
+    return CachedLayoutFor(c, area, s, fontSize).height;
 }
 
 void Text::Draw(UiDrawContext& ctx) {

@@ -149,7 +149,22 @@ class Text : public Graphic, public ILayoutElement {
     gfx::TextLayout Layout(float pixelsPerUnit, int* usedSize = nullptr) const;
 
   private:
+    /// One laid-out text and what it was laid out for: a text is laid out again only when its
+    /// words, area or settings change, not on every frame.
+    struct CachedLayout {
+        bool valid = false;
+        std::string text;
+        Vector2 area;
+        gfx::TextSettings settings;
+        int bestFit[3] = {0, 0, 0};  // on, smallest, largest size
+        int usedSize = 0;
+        gfx::TextLayout layout;
+    };
+    const gfx::TextLayout& CachedLayoutFor(CachedLayout& cache, Vector2 area, const gfx::TextSettings& settings,
+                                           int usedSize) const;
+
     std::string text_;
+    mutable CachedLayout drawLayout_, widthLayout_, heightLayout_;
 };
 
 /// Clips its children to its rectangle (the graphic of a Mask may stay hidden).

@@ -70,7 +70,16 @@ void LoadingScreen::Update() {
 void LoadingScreen::ShowError(const std::string& message) {
     error_ = message;
     if (hint) hint->set_text("The game could not start");
-    if (errorText) errorText->set_text(message);
+    if (errorText) errorText->set_text(ShownErrorText(message));
+}
+
+std::string LoadingScreen::ShownErrorText(const std::string& message) {
+    // The screen has room for a few lines; the whole reason is in the log.
+    constexpr std::size_t kShown = 300;
+    if (message.size() <= kShown) return message;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return message.substr(0, cut) + "... (the whole text is in the log)";
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ class LoadingScreen : public engine::Component {
 
     void Update() override;
     void ShowError(const std::string& message);
+    /// The start of a long reason, as the screen shows it.
+    static std::string ShownErrorText(const std::string& message);
     const std::string& error() const { return error_; }
 
     engine::Ref<engine::ui::Text> hint;
