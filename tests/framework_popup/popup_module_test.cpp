@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -201,6 +202,15 @@ TEST_F(PopupModuleTest, LayersMadeOnDemandAreNamedAndOrdered) {
     EXPECT_EQ(made.size(), 9u);
     Open(a, 15);
     EXPECT_EQ(module->LayerObject(15)->name(), "Layer15");
+}
+
+TEST_F(PopupModuleTest, HigherLayersDrawInFrontWhateverOrderTheyWereOpenedIn) {
+    // Without canvas sorting the hierarchy order is the draw order.
+    for (int layer : {15, 4, 9, 2, 13}) Open(PopupTemplate("L" + std::to_string(layer)), layer);
+    std::vector<int> order;
+    for (int layer : {2, 4, 9, 13, 15}) order.push_back(module->LayerObject(layer)->transform()->GetSiblingIndex());
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << ::testing::PrintToString(order);
+    EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
 }
 
 TEST_F(PopupModuleTest, LayersOfTheSceneAreNumberedInHierarchyOrder) {

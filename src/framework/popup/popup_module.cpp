@@ -158,7 +158,14 @@ PopupLayer* PopupModule::ShowLayer(int layer, bool showBlocker) {
         if (!PopupRoot) throw NullReferenceError("The popup module has no popup root");
         GameObject* go = engine::ui::NewUiObject(LayerName(layer), nullptr);
         go->transform()->SetParent(PopupRoot.get(), false);
-        go->transform()->SetSiblingIndex(layer);
+        // Higher layers draw in front, whatever order the layers were first needed in: the new
+        // layer goes before the lowest layer above it.
+        go->transform()->SetAsLastSibling();
+        for (const auto& [number, other] : layers_)
+            if (number > layer && other) {
+                go->transform()->SetSiblingIndex(other->transform()->GetSiblingIndex());
+                break;
+            }
         if (UseCanvasSorting && layer > 0) {
             auto* canvas = go->AddComponent<engine::ui::Canvas>();
             canvas->overrideSorting = true;
