@@ -31,6 +31,9 @@
 #include "framework/translation/translation_module.h"
 #include "progression/height_goal_service.h"
 #include "services/ad_service.h"
+#include "ui/touch_service.h"
+#include "framework/feedback/sound_system.h"
+#include "engine/input/input.h"
 #include "services/notification_service_new.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/user_service.h"
@@ -210,6 +213,15 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     EXPECT_LT(engine::Time::time(), 3.5f);
     EXPECT_EQ(log().Count("Finished Loading, destroying Loading Screen..."), 1);
     ASSERT_NE(game::ServiceManager::GetService<game::UserService>()->User(), nullptr) << "a new player";
+    EXPECT_NE(game::SoundSystem::Instance(), nullptr) << "the game scene plays sounds";
+
+    // The touch timer runs while the pointer is held and drops to 0 on release.
+    engine::Input::InjectMouseButton(0, true, {100, 100});
+    RunFrames(30);
+    EXPECT_NEAR(game::TouchService::TouchTime, 0.5f, 0.02f);
+    engine::Input::InjectMouseButton(0, false, {100, 100});
+    RunFrames(1);
+    EXPECT_EQ(game::TouchService::TouchTime, 0.f);
     EXPECT_TRUE(engine::GameObject::Find("GameManager")) << "survives the scene load";
 }
 

@@ -1,5 +1,7 @@
 #include "framework/startup/boot_scene.h"
 
+#include "framework/feedback/sound_system.h"
+
 #include "backend/payment_module.h"
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
@@ -87,6 +89,8 @@ void BuildBoot(engine::Scene&) {
 void BuildGame(engine::Scene&) {
     // The tower and the head-up display come with the simulation and interface subsystems.
     engine::GameObject::Create("GameRoot");
+    // The scene loads once the profile is there, whose mute settings the sound system reads.
+    engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
 }
 }  // namespace
 

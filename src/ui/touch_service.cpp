@@ -1,0 +1,15 @@
+#include "ui/touch_service.h"
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
+namespace game {
+
+void TouchService::LateUpdate() {
+    bool touching = engine::Input::GetMouseButton(0);
+    for (const engine::Touch& t : engine::Input::touches())
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) touching = true;
+    TouchTime = touching ? TouchTime + engine::Time::deltaTime() : 0.f;
+}
+
+}  // namespace game
