@@ -72,6 +72,11 @@ TEST_F(ModuleTest, ChangedDocumentReplacesTextsAndIsWrittenToTheFile) {
               (std::vector<std::string>{"content", "last_modified", "used_branches", "lastLanguageCode"}));
     EXPECT_EQ(j["lastLanguageCode"], "en");
     EXPECT_EQ(j["content"]["de"]["room"], "Raum");
+    // Languages keep the order of the document, in the list and in the rewritten file.
+    EXPECT_EQ(m->GetAvailableLanguages(), (std::vector<std::string>{"en", "de"}));
+    std::vector<std::string> languages;
+    for (auto& [k, v] : j["content"].items()) languages.push_back(k);
+    EXPECT_EQ(languages, (std::vector<std::string>{"en", "de"}));
     EXPECT_EQ(file->find('\n'), std::string::npos);
 
     // The next launch reads the file first.

@@ -1,9 +1,28 @@
 #include "framework/translation/translation_data.h"
 
+#include <algorithm>
 #include <cctype>
+#include <stdexcept>
 #include <ctime>
 
 namespace game {
+
+LanguageTable::iterator LanguageTable::find(std::string_view code) {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == code; });
+}
+LanguageTable::const_iterator LanguageTable::find(std::string_view code) const {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == code; });
+}
+const LanguageTable::Texts& LanguageTable::at(std::string_view code) const {
+    auto it = find(code);
+    if (it == end()) throw std::out_of_range("no language " + std::string(code));
+    return it->second;
+}
+LanguageTable::Texts& LanguageTable::operator[](std::string_view code) {
+    auto it = find(code);
+    if (it != end()) return it->second;
+    return entries_.emplace_back(std::string(code), Texts{}).second;
+}
 
 bool ParseAllLanguageData(std::string_view text, AllLanguageData& out, std::string* error) {
     auto j = engine::json::TryParse(text, error);
@@ -110,3 +129,20 @@ std::optional<long long> ParseServerDateToUnixSeconds(std::string_view text) {
 }
 
 }  // namespace game
+
+engine::json::Json engine::json::Codec<game::LanguageTable>::Write(const game::LanguageTable& table) {
+    Json j = Json::object();
+    for (const auto& [code, texts] : table) j[code] = engine::json::Write(texts);
+    return j;
+}
+
+void engine::json::Codec<game::LanguageTable>::Read(const Json& j, game::LanguageTable& out, Match match) {
+    if (!j.is_object()) throw TypeError(std::string("expected an object of languages, got ") + KindName(j));
+    game::LanguageTable table;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        game::LanguageTable::Texts texts;
+        engine::json::Read(it.value(), texts, match);
+        table[it.key()] = std::move(texts);
+    }
+    out = std::move(table);
+}

@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
+#include <string_view>
 
 #include "engine/io/json.h"
 
@@ -28,9 +31,36 @@ struct LastMod {
     }
 };
 
+/// Language code as the server spells it ("en", "de", "cz") to its texts by key, in the order of
+/// the document: the language list and the rewritten file follow that order.
+class LanguageTable {
+  public:
+    using Texts = std::map<std::string, std::string>;
+    using Entry = std::pair<std::string, Texts>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using iterator = std::vector<Entry>::iterator;
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    iterator find(std::string_view code);
+    const_iterator find(std::string_view code) const;
+    bool contains(std::string_view code) const { return find(code) != end(); }
+    /// The texts of a language; throws std::out_of_range for a code that is not there.
+    const Texts& at(std::string_view code) const;
+    /// The texts of a language, appended at the end when it is new.
+    Texts& operator[](std::string_view code);
+
+  private:
+    std::vector<Entry> entries_;
+};
+
 struct AllLanguageData {
-    /// Language code as the server spells it ("en", "de", "cz") to the texts by key.
-    std::map<std::string, std::map<std::string, std::string>> content;
+    LanguageTable content;
     std::optional<LastMod> last_modified;
     std::optional<std::string> used_branches;
     std::optional<std::string> lastLanguageCode;
@@ -69,3 +99,9 @@ bool ParseAllLanguageData(std::string_view text, AllLanguageData& out, std::stri
 std::optional<long long> ParseServerDateToUnixSeconds(std::string_view text);
 
 }  // namespace game
+
+template <>
+struct engine::json::Codec<game::LanguageTable> {
+    static Json Write(const game::LanguageTable& table);
+    static void Read(const Json& j, game::LanguageTable& out, Match match);
+};
