@@ -54,6 +54,9 @@ class ConfigModule : public engine::Component, public IConfigModule {
     // File tools
     bool ValidateConfig() override;
     void ClearCache() override;
+    /// Forgets which version the cached sheets belong to, so that the next download fetches them
+    /// again even when the server's version is unchanged (a cached sheet did not read).
+    void ForgetCachedVersions();
     void WriteToFile(const std::string& path, int sheetId) override;
     void WriteAllToFiles(const std::string& path) override;
     std::string GetLocalFilePath(const std::string& name) const override;

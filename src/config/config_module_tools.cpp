@@ -96,6 +96,10 @@ bool ConfigModule::ValidateConfig() {
     return true;
 }
 
+void ConfigModule::ForgetCachedVersions() {
+    if (versionCache_) versionCache_->ClearCache();
+}
+
 void ConfigModule::ClearCache() {
     if (!versionCache_) return;
     for (const CacheEntity& entity : versionCache_->GetCachedEntities()) {

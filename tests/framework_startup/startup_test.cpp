@@ -269,6 +269,28 @@ TEST_F(StartupTest, TakesDownloadedSheetsAndFallsBackWhenOneFailsToLoad) {
     ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
     EXPECT_EQ(log().Count("A downloaded sheet could not be loaded"), 1);
     EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720);
+
+    // The next launch fetches the sheets again although the server's version is unchanged,
+    // instead of reading the broken cached copy once more.
+    engine::World::Reset();
+    ResetStatics();
+    log().Clear();
+    server.ClearReplies();
+    ServeConfig(server, [](std::string& name, std::string& content) {
+        if (name == "GeneralFactory") {
+            auto j = nlohmann::json::parse(content);
+            j[0]["GameDayInSeconds"] = 600;
+            content = j.dump();
+        }
+    });
+    server.ReplyPrefix(ServedPrefix() + "/versions$",
+                       {.body = R"([{"id":"v1","version":"0.1.0","active":true,"released":true,)"
+                                R"("last_config_modification":{"date":"2026-12-02 10:00:00.000000",)"
+                                R"("timezone_type":3,"timezone":"UTC"}}])"});
+    Boot(server.baseUrl());
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    EXPECT_EQ(log().Count("A downloaded sheet could not be loaded"), 0);
+    EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 600);
 }
 
 TEST_F(StartupTest, FormulaErrorsShowTheirCodes) {

@@ -1,5 +1,7 @@
 #include "framework/startup/game_manager.h"
 
+#include "engine/io/files.h"
+
 #include "backend/backend_core_module.h"
 #include "backend/logging_service.h"
 #include "backend/payment_module.h"
@@ -200,6 +202,7 @@ void GameManager::ConfigDownloadHandler(IConfigModule* sender, const ConfigServe
         } catch (const std::exception& e) {
             engine::Log::Warning(std::string("A downloaded sheet could not be loaded: ") + e.what());
             needFallback = true;
+            configModule_->ForgetCachedVersions();
         }
     } else {
         engine::Log::Error(std::string("Could not download config: ") + ServerFailReasonsName(args.Reasons));
@@ -215,6 +218,7 @@ void GameManager::ConfigDownloadHandler(IConfigModule* sender, const ConfigServe
 
 void GameManager::LoadAllSheets(bool fromCacheOnly) {
     IConfigModule* config = configModule_;
+    bool brokenCachedSheet = false;
 #define HM_LOAD_SHEET(id, name, Row)                                                        \
     if (fromCacheOnly) {                                                                    \
         config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);                \
@@ -226,6 +230,7 @@ void GameManager::LoadAllSheets(bool fromCacheOnly) {
             sheet = nullptr;                                                                \
         }                                                                                   \
         if (!sheet) {                                                                       \
+            if (engine::files::FileExists(config->GetLocalFilePath(name))) brokenCachedSheet = true; \
             try {                                                                           \
                 config->LoadConfigFromResources<Row>(std::string("Configs/") + (name), id); \
             } catch (const std::exception& e) {                                             \
@@ -235,6 +240,8 @@ void GameManager::LoadAllSheets(bool fromCacheOnly) {
     }
     HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
 #undef HM_LOAD_SHEET
+    // Read again from the server next time, even when its version stays the same.
+    if (brokenCachedSheet) configModule_->ForgetCachedVersions();
 }
 
 void GameManager::FinishConfiguration() {
