@@ -91,10 +91,14 @@ TEST_F(FloatingTextTest, ThrownTextsFlyUpAndChildTextsFollowTheirAnchor) {
     service->ShowFloatingText(anchor, {}, FloatingTextPresets::ProgrammerMoney, "+1");
     FloatingTextBehaviour* thrown = Running().back();
     EXPECT_TRUE(thrown->throwing());
-    EXPECT_GT(thrown->throwVelocity().y, 0);
+    ASSERT_NE(thrown->Container()->GetComponent<engine::Rigidbody2D>(), nullptr) << "the body carries the throw";
     engine::Vector3 start = thrown->Container()->transform()->position();
     RunFrames(3, 0.05);
+    EXPECT_GT(thrown->throwVelocity().y, 0);
     EXPECT_GT(thrown->Container()->transform()->position().y, start.y);
+    // It falls back under gravity.
+    RunFrames(120, 0.05);
+    EXPECT_LT(thrown->Container()->transform()->position().y, start.y);
 
     service->ShowFloatingText(anchor, {}, FloatingTextPresets::BasicText, "go", true, true);
     FloatingTextBehaviour* child = Running().back();

@@ -106,7 +106,13 @@ engine::GameObject* BuildTextContainer(const PresetInfo& info, engine::Transform
     auto* outline = textGo->AddComponent<engine::ui::Outline>();
     outline->effectColor = info.outline;
     outline->effectDistance = {2, -2};
+    auto* body = container->AddComponent<engine::Rigidbody2D>();
+    body->mass = 1;
+    body->gravityScale = 1;
+    body->freezeRotation = true;
+    body->simulated = false;
     auto* behaviour = textGo->AddComponent<FloatingTextBehaviour>();
+    behaviour->Body = body;
     behaviour->Text = text;
     behaviour->Outlines = outline;
     behaviour->Group = group;
@@ -183,19 +189,13 @@ void FloatingTextBehaviour::Go() {
 }
 
 void FloatingTextBehaviour::Throw(engine::Vector2 force) {
-    velocity_ = {};
-    simulated_ = true;
-    float step = engine::Time::fixedDeltaTime();
-    velocity_ = Vector3{force.x, force.y, 0} * (step / std::max(ThrowMass, 0.0001f));
+    if (!Body) return;
+    Body->set_velocity({0, 0});
+    Body->simulated = true;
+    Body->AddForce(force);
 }
 
 void FloatingTextBehaviour::Update() {
-    if (simulated_) {
-        // The throw is physics: it runs on game time, unlike the fade.
-        float dt = engine::Time::deltaTime();
-        velocity_.y -= ThrowGravity * dt;
-        if (engine::GameObject* c = Container(); c != gameObject()) c->transform()->Translate(velocity_ * dt);
-    }
     if (!started_) return;
     timer_ += engine::Time::unscaledDeltaTime();
     float t = timer_, S = ShowTime;
@@ -221,8 +221,10 @@ void FloatingTextBehaviour::OnDisable() {
     transform()->set_localPosition({0, 0, 0});
     started_ = false;
     timer_ = 0;
-    simulated_ = false;
-    velocity_ = {};
+    if (Body) {
+        Body->simulated = false;
+        Body->set_velocity({0, 0});
+    }
 }
 
 // ---------------------------------------------------------------- the service

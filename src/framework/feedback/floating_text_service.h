@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/camera.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "framework/registry/i_service.h"
@@ -46,7 +47,7 @@ struct FloatingTextPreset {
 class FloatingTextService;
 
 /// One text inside its container: fades in, holds, fades out, scales and rises over ShowTime.
-/// Without upwardsAnimation the container is thrown up and falls back (a simple ballistic arc).
+/// Without upwardsAnimation the container is thrown up and falls back under the 2D physics.
 class FloatingTextBehaviour : public engine::Component {
   public:
     static inline std::vector<engine::Ref<FloatingTextBehaviour>> AllFloatingTexts;
@@ -61,15 +62,15 @@ class FloatingTextBehaviour : public engine::Component {
     FloatingTextPresets Preset = FloatingTextPresets::BasicText;
     engine::Vector3 EndScale{1, 1, 1};
     engine::Vector3 StartScale{1, 1, 1};
-    /// The throw: mass and gravity of the container's flight.
-    float ThrowMass = 1;
-    float ThrowGravity = 9.81f;
+    /// The container's 2D body, which carries the throw (its mass and gravity scale are the
+    /// template's); not simulated unless thrown.
+    engine::Ref<engine::Rigidbody2D> Body;
 
     bool started() const { return started_; }
     float timer() const { return timer_; }
     float alpha() const { return Group ? Group->alpha : 1; }
-    bool throwing() const { return simulated_; }
-    engine::Vector3 throwVelocity() const { return velocity_; }
+    bool throwing() const { return Body && Body->simulated; }
+    engine::Vector2 throwVelocity() const { return Body ? Body->velocity() : engine::Vector2{}; }
 
     void SetText(const std::string& text);
     void SetTextColor(engine::Color c);
@@ -77,7 +78,7 @@ class FloatingTextBehaviour : public engine::Component {
     void SetImage(const engine::SpritePtr& sprite);
     void Go();
     void ChangeAlpha(float value);
-    /// Starts the throw: velocity zero, then the force (fx, fy) applied over one physics step.
+    /// Starts the throw: velocity zero, simulation on, then the force (fx, fy) for one physics step.
     void Throw(engine::Vector2 force);
 
     /// The container the service places and hides.
@@ -92,8 +93,6 @@ class FloatingTextBehaviour : public engine::Component {
     bool started_ = false;
     float timer_ = 0;
     engine::Vector3 startPosition_{};
-    bool simulated_ = false;
-    engine::Vector3 velocity_{};
 };
 
 class FloatingTextService : public engine::Component, public IService {
