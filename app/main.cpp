@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             driver.RunFrames(1);
             ++frame;
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
-            if (!game::StartupError().empty()) break;
+            if (frame % 30 == 1 && !game::StartupError().empty()) break;
         }
     }
     if (const std::string error = game::StartupError(); !error.empty()) {

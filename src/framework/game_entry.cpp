@@ -14,7 +14,7 @@ std::string StartSceneName() {
 }
 
 std::string StartupError() {
-    GameManager* manager = GameManager::StoredInstance();
+    const GameManager* manager = engine::Object::FindObjectOfType<GameManager>();
     return manager ? manager->startupError() : std::string();
 }
 
