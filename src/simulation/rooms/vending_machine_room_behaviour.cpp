@@ -1,0 +1,12 @@
+#include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
+
+namespace game {
+
+void VendingMachineRoomBehaviour::SetupRoom(RoomDataPtr roomData, FactoryBehaviour* factory) {
+    Factory = factory;
+    SetData(std::move(roomData));
+}
+void VendingMachineRoomBehaviour::SetCharges(int charges) { charges_ = charges; }
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// The tap on a need room that opens its popup.
+#include "engine/core/object.h"
+#include "engine/core/templates.h"
+
+namespace game {
+
+class NeedRoomBehaviour;
+class IPopupModule;
+class TouchService;
+
+class UpgradeNeedRoom : public engine::Component {
+  public:
+    static constexpr const char* kPopupPath = "Prefabs/Popups/UISpecialRoomPopup";
+    /// A touch that lasted longer is a drag.
+    static constexpr float kMaxTapSeconds = 0.1f;
+
+    engine::Ref<NeedRoomBehaviour> Room;
+    engine::TemplateRef UpgradeUIPrefab;
+    IPopupModule* popupModule = nullptr;
+    TouchService* touchService = nullptr;
+
+    void OnTapped();
+    void OnShowRoomUIClick();
+
+    void Awake() override;
+};
+
+}  // namespace game
