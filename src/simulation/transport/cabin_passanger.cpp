@@ -1,0 +1,7 @@
+#include "simulation/transport/cabin_passanger.h"
+
+namespace game {
+
+CabinPassanger::CabinPassanger(WaypointScript*, EmployeeBehaviour*, std::int32_t exitLevel) : ExitLevel(exitLevel) {}
+
+}  // namespace game
