@@ -43,3 +43,11 @@ TicketEffect::TicketEffect(std::string_view text) {
 }
 
 }  // namespace game
+
+namespace game {
+
+bool Ticket::CanBeUpgraded() const { return false; }
+bool Ticket::StillNeedsTickets() const { return false; }
+bool Ticket::Upgrade() { return false; }
+
+}  // namespace game
