@@ -134,6 +134,7 @@ class EmployeeBehaviour : public engine::Component {
     void ConsumeHappiness();
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -148,11 +149,17 @@ class EmployeeBehaviour : public engine::Component {
 
   private:
     engine::Routine HappinessRoutine();
+    void StartHappinessRoutine();
+    void ReleaseStaleLock();
     engine::RoutineHandle happinessRoutine_{};
-    engine::EventToken buffToken_{};
+    bool happinessStarted_ = false;
+    double nextHappinessTick_ = 0;
+    float happinessPeriod_ = 0;
+    engine::EventToken buffStartedToken_{}, buffEndedToken_{};
+    BuffService* subscribedBuffService_ = nullptr;
+    engine::Ref<engine::Component> subscribedOffice_;
     engine::EventToken officeToken_{};
-    bool upgradeEventsSet_ = false;
-    bool created_ = false;
+    bool lockedByHeld_ = false;
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class EmployeeData {
+struct EmployeeData {
   public:
     EmployeeData() = default;
     EmployeeData(Employee type, EmployeeSubType subType) : Type(type), SubType(subType) {}
