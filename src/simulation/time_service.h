@@ -11,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "framework/registry/i_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
@@ -97,6 +98,7 @@ class TimeService : public engine::Component, public IService {
 
   private:
     void TintSky();
+    void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     float _CurrentTime = 0;
     float _CurrentHour = 10;
     bool running_ = true;
