@@ -6,8 +6,10 @@
 
 namespace engine {
 class Renderer;
+}
+namespace engine::spine {
 class SkeletonAnimation;
-}  // namespace engine
+}
 
 namespace game {
 
@@ -27,7 +29,7 @@ class Task_Hide : public Task {
     engine::Ref<engine::Renderer> renderer;
     engine::Ref<NeedRoomBehaviour> room;
     bool unregistered = false;
-    engine::Ref<engine::SkeletonAnimation> skeleton;
+    engine::Ref<engine::spine::SkeletonAnimation> skeleton;
     bool changedView = false;
 
     void PickUp() override;

@@ -1,14 +1,12 @@
 #pragma once
 // An investor's parachute jump from a jump playground, paying boss points while it lasts.
+#include <string>
+
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "simulation/investor_data.h"
 #include "simulation/tasks/task.h"
-
-namespace engine {
-class TrackEntry;
-}
 
 namespace game {
 
@@ -43,7 +41,7 @@ class Task_InvestorJump : public Task {
     /// One tick of boss points.
     void AddBossPoints();
     /// Advances the jump when one of its animations completes.
-    void OnAnimationEnd(engine::TrackEntry* track);
+    void OnAnimationEnd(const std::string& animationName);
 
   private:
     void Unsubscribe();

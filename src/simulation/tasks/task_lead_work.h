@@ -48,6 +48,8 @@ class Task_LeadWakeUp : public Task_Idle {
 class Task_GetBeaten : public Task_Idle {
   public:
     Task_GetBeaten(EmployeeBehaviour* employee, float beatTime);
+    /// A beating dropped before its end unlocks the employee all the same.
+    ~Task_GetBeaten() override;
 
     void PickUp() override;
     void DoTask() override;

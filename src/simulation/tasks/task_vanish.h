@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "simulation/tasks/task.h"
 
-namespace engine {
+namespace engine::spine {
 class SkeletonAnimation;
 }
 
@@ -15,7 +15,7 @@ class Task_Vanish : public Task {
     explicit Task_Vanish(EmployeeBehaviour* employee);
     Task_Vanish(EmployeeBehaviour* employee, TaskQueue& tasks);
 
-    engine::Ref<engine::SkeletonAnimation> skeleton;
+    engine::Ref<engine::spine::SkeletonAnimation> skeleton;
     TaskQueue* tasks = nullptr;
 
     void PickUp() override;

@@ -1,5 +1,8 @@
 #include "simulation/tasks/task_wait_for_work.h"
 
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/tasks/task_helpers.h"
+
 namespace game {
 
 Task_WaitForWork::Task_WaitForWork(EmployeeBehaviour* employee, float idleTime, std::string animationName,
@@ -10,6 +13,10 @@ Task_WaitForWork::Task_WaitForWork(EmployeeBehaviour* employee, float idleTime, 
     setState = true;
 }
 
-void Task_WaitForWork::PickUp() { Task_Idle::PickUp(); }
+void Task_WaitForWork::PickUp() {
+    Task_Idle::PickUp();
+    auto* e = Employee.get();
+    if (e && !task_detail::DeskBroken(e)) e->GenerateBubble();
+}
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "simulation/tasks/task.h"
 
-namespace engine {
+namespace engine::spine {
 class SkeletonAnimation;
 }
 
@@ -18,7 +18,7 @@ class Task_WorkStart : public Task {
     /// The owner's queue.
     TaskQueue* tasks = nullptr;
     /// The owner's skeletal animation.
-    engine::Ref<engine::SkeletonAnimation> skeleton;
+    engine::Ref<engine::spine::SkeletonAnimation> skeleton;
 
     void PickUp() override;
     /// Finishes and makes the owner opaque again.
