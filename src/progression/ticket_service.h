@@ -44,6 +44,9 @@ class TicketService : public IService {
     engine::TemplateRef UpgradeTicketPopupPrefab;
     engine::TemplateRef UpgradeTicketPopupMaxPrefab;
 
+    TicketService() { FillTables(); }
+
+    /// Loads the popup templates (the effect tables exist from construction on).
     void OnRegister() override;
     void OnUnRegister() override {}
     /// Takes the tickets built from the sheet.
@@ -106,7 +109,6 @@ class TicketService : public IService {
     std::map<int, HexavigesimalNumber> singleTicketEffects;
     std::map<int, int> roomUpgradeEffects;
     std::map<int, float> GoodieBoxTickets, VendingMachineTickets, InvestorTickets;
-    bool tablesFilled_ = false;
 };
 
 }  // namespace game
