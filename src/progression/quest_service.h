@@ -10,8 +10,12 @@ class QuestService : public IService {
   public:
     /// Counts project bubbles of a sub-type produced at a world position (nothing is counted
     /// until the daily projects are built).
-    void GenerateBubble(engine::Vector3 /*position*/, EmployeeSubType /*type*/, float /*amount*/,
-                        bool /*offlineCheck*/) {}
+    void GenerateBubble(engine::Vector3 /*position*/, EmployeeSubType /*type*/, float amount,
+                        bool /*offlineCheck*/) {
+        BubblesGenerated += amount;
+    }
+    /// Every bubble amount reported so far (until the daily projects take them).
+    float BubblesGenerated = 0;
 };
 
 }  // namespace game
