@@ -1,6 +1,7 @@
 #pragma once
 // A desk of an office: free or taken by one employee; its computer can break down.
 #include "engine/core/object.h"
+#include "simulation/tower/tower_tap_input.h"
 #include "simulation/types/desk_state.h"
 #include "simulation/types/employee.h"
 
@@ -16,7 +17,7 @@ class FactoryService;
 class HappinessService;
 class IPopup;
 
-class DeskBehaviour : public engine::Component {
+class DeskBehaviour : public engine::Component, public ITowerTapHandler {
   public:
     /// Seconds of game time between two checks of the repair watch.
     static constexpr float kRepairWatchSeconds = 2.5f;
@@ -51,7 +52,7 @@ class DeskBehaviour : public engine::Component {
     void CheckSellLastSelected();
     void ReEnableSellMode();
     /// A tap released on the desk.
-    void OnTapped();
+    void OnTapped() override;
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,7 +3,7 @@
 #include "engine/core/object.h"
 #include "simulation/tower/room_behaviour.h"
 
-namespace engine {
+namespace engine::spine {
 class SkeletonAnimation;
 }
 
@@ -26,7 +26,7 @@ class DirtBehaviour : public engine::Component {
     /// Takes the spot out of the tower and its room, and destroys it.
     void Remove();
     /// Fades the skeleton's tint in or out over time seconds of unscaled time.
-    engine::Routine Fade(engine::SkeletonAnimation* skeletonAnimation, float time, bool fadeIn);
+    engine::Routine Fade(engine::spine::SkeletonAnimation* skeletonAnimation, float time, bool fadeIn);
 
     void Awake() override;
     void OnDestroy() override;

@@ -28,7 +28,6 @@ class RoomBehaviour;
 class DeskBehaviour;
 class DirtBehaviour;
 class EmployeeBehaviour;
-class InvestorBehaviour;
 class InvestorRoomBehaviour;
 class VendingMachineRoomBehaviour;
 class NeedRoomBehaviour;
@@ -52,8 +51,9 @@ class FactoryBehaviour : public engine::Component {
     static constexpr float kShaftX = -3.f;
     static constexpr int kShaftColumn = 0, kMainColumn = 1, kSideColumn = 4;
 
-    /// Every investor visiting the tower; a new tower starts a new empty list.
-    static std::vector<engine::Ref<InvestorBehaviour>>& AllInvestors();
+    /// Every investor visiting the tower (investors are employees without desk); a new tower starts
+    /// a new empty list.
+    static std::vector<engine::Ref<EmployeeBehaviour>>& AllInvestors();
 
     std::shared_ptr<FactoryData> Data = std::make_shared<FactoryData>();
     /// Main rooms, side rooms and shaft rooms in placement order.
@@ -148,6 +148,7 @@ class FactoryBehaviour : public engine::Component {
     void LinkToStreet(RoomBehaviour* room);
     void MoveCameraTo(float y);
     int _BuildingLevel = 0;
+    bool firstInvestorHired_ = false;
 };
 
 

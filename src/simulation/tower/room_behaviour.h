@@ -5,9 +5,10 @@
 
 #include "engine/core/object.h"
 #include "simulation/tower/room_data.h"
+#include "simulation/tower/tower_tap_input.h"
 #include "simulation/tower/vector2_int.h"
 
-namespace engine {
+namespace engine::spine {
 class SkeletonAnimation;
 }
 
@@ -17,7 +18,7 @@ class FactoryBehaviour;
 class WaypointRoom;
 class DirtBehaviour;
 
-class RoomBehaviour : public engine::Component {
+class RoomBehaviour : public engine::Component, public ITowerTapHandler {
   public:
     RoomType Type = RoomType::Office;
     engine::Ref<FactoryBehaviour> Factory;
@@ -26,7 +27,7 @@ class RoomBehaviour : public engine::Component {
     /// Width and height in cells.
     Vector2Int Size{1, 1};
     /// Dust clouds at the two sides; may be none.
-    engine::Ref<engine::SkeletonAnimation> DustLeft, DustRight;
+    engine::Ref<engine::spine::SkeletonAnimation> DustLeft, DustRight;
     /// The floor index.
     int HeigthLevel = 0;
     static std::map<int, engine::Ref<RoomBehaviour>>& AllRoomsByLevel();
@@ -56,7 +57,7 @@ class RoomBehaviour : public engine::Component {
     void SellRoom();
     void ReEnableSellMode();
     /// A tap released on the room's collider.
-    virtual void OnTapped();
+    void OnTapped() override;
 
     void Start() override;
     void OnDestroy() override;

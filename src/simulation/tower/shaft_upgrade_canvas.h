@@ -3,9 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 
-namespace engine::ui {
-class RectTransform;
-}
+#include "engine/ui/rect_transform.h"
 
 namespace game {
 

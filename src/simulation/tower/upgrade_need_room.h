@@ -2,6 +2,7 @@
 // The tap on a need room that opens its popup.
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
+#include "simulation/tower/tower_tap_input.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ class NeedRoomBehaviour;
 class IPopupModule;
 class TouchService;
 
-class UpgradeNeedRoom : public engine::Component {
+class UpgradeNeedRoom : public engine::Component, public ITowerTapHandler {
   public:
     static constexpr const char* kPopupPath = "Prefabs/Popups/UISpecialRoomPopup";
     /// A touch that lasted longer is a drag.
@@ -20,10 +21,16 @@ class UpgradeNeedRoom : public engine::Component {
     IPopupModule* popupModule = nullptr;
     TouchService* touchService = nullptr;
 
-    void OnTapped();
+    void OnTapped() override;
     void OnShowRoomUIClick();
 
     void Awake() override;
+
+    /// The room of the last popup opened (the popup's own binding belongs to the interface).
+    NeedRoomBehaviour* LastOpenedRoom() const { return lastOpened_.get(); }
+
+  private:
+    engine::Ref<NeedRoomBehaviour> lastOpened_;
 };
 
 }  // namespace game
