@@ -5,12 +5,24 @@
 #include <tuple>
 
 #include "engine/core/log.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/factory_service.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/room_behaviour.h"
+#include "simulation/transport/transport_helpers.h"
+#include "simulation/transport/transport_templates.h"
 
 namespace game {
 
 namespace {
 constexpr std::uint8_t kUnseen = 0, kOpen = 1, kClosed = 2;
 }  // namespace
+
+void PathfindingService::OnRegister() {
+    // The tower creates its transport controllers from these templates.
+    RegisterTransportTemplates();
+}
 
 void PathfindingService::SetRange(WaypointScript* waypoint, WaypointScript* goal) {
     if (!waypoint || !goal) return;
@@ -81,10 +93,47 @@ std::vector<WaypointScript*> PathfindingService::FindWay(WaypointScript* start, 
     return {};
 }
 
-void PathfindingService::SetInvestorsAway() {}
+namespace {
 
-void PathfindingService::SetAwayFromStairs(const std::vector<EmployeeBehaviour*>&, ElevatorType) {}
+FactoryBehaviour* CurrentTower() {
+    auto* factory = ServiceManager::TryGetService<FactoryService>();
+    return factory ? factory->CurrentFactory.get() : nullptr;
+}
 
-void PathfindingService::SetAwayFromStairs(const std::vector<engine::Ref<EmployeeBehaviour>>&, ElevatorType) {}
+/// Whether the object hangs below the transport controller or a shaft room, which go when the
+/// transport is replaced (riders without a desk are left under the cabin or the exit waypoint).
+bool UnderShaft(engine::Transform* t, FactoryBehaviour* tower) {
+    engine::Transform* controller = tower && tower->ElevatorObject ? tower->ElevatorObject->transform() : nullptr;
+    for (engine::Transform* p = t ? t->parent() : nullptr; p; p = p->parent()) {
+        if (p == controller) return true;
+        if (auto* room = p->GetComponent<RoomBehaviour>(); room && room->Type == RoomType::Elevator) return true;
+    }
+    return false;
+}
+
+void SendAway(EmployeeBehaviour* employee, FactoryBehaviour* tower) {
+    if (!employee) return;
+    engine::Transform* fallback = tower && UnderShaft(employee->transform(), tower) ? tower->transform() : nullptr;
+    if (!transport::FinishWalkAtTarget(employee, fallback) && fallback)
+        employee->transform()->SetParent(fallback, true);
+}
+
+}  // namespace
+
+void PathfindingService::SetInvestorsAway() {
+    // Investors reach this through the tower's investor list once investors exist as a kind of
+    // their own; until then there is nobody to send away.
+}
+
+void PathfindingService::SetAwayFromStairs(const std::vector<EmployeeBehaviour*>& employees, ElevatorType) {
+    FactoryBehaviour* tower = CurrentTower();
+    for (EmployeeBehaviour* e : employees) SendAway(e, tower);
+}
+
+void PathfindingService::SetAwayFromStairs(const std::vector<engine::Ref<EmployeeBehaviour>>& employees,
+                                           ElevatorType) {
+    FactoryBehaviour* tower = CurrentTower();
+    for (const auto& e : employees) SendAway(e.get(), tower);
+}
 
 }  // namespace game

@@ -26,6 +26,8 @@ class PathfindingService : public IService {
     void SetAwayFromStairs(const std::vector<EmployeeBehaviour*>& employees, ElevatorType newType);
     void SetAwayFromStairs(const std::vector<engine::Ref<EmployeeBehaviour>>& employees, ElevatorType newType);
 
+    void OnRegister() override;
+
   private:
     std::uint64_t search_ = 0;
 };

@@ -4,12 +4,34 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/room_behaviour.h"
 
 namespace game {
 
 void WaypointRoom::Awake() { Setup(); }
 
-void WaypointRoom::Start() {}
+void WaypointRoom::Start() {
+    game::RoomBehaviour* room = RoomBehaviour.get();
+    if (!room) {
+        room = GetComponentInParent<game::RoomBehaviour>(true);
+        RoomBehaviour = room;
+    }
+    if (!room) {
+        ReadyToUse = true;
+        return;
+    }
+    FactoryBehaviour* tower = room->Factory.get();
+    const Vector2Int cell = room->Position();
+    const Vector2Int size = room->Size;
+    LinkWithRoomsAround(cell.x, cell.y, size.x, size.y, [tower](int column, int floor) -> WaypointRoom* {
+        if (!tower) return nullptr;
+        auto it = tower->RoomMap.find(Vector2Int{column, floor});
+        if (it == tower->RoomMap.end()) return nullptr;
+        game::RoomBehaviour* other = it->second.get();
+        return other ? other->WaypointRoom.get() : nullptr;
+    });
+}
 
 void WaypointRoom::Setup() {
     allWaypoints = GetComponentsInChildren<WaypointScript>(false);

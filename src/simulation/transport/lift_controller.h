@@ -43,7 +43,6 @@ class LiftController : public BaseLiftController {
     int OnTheWay(int level) const;
 
   private:
-    bool cabinsAdded_ = false;
     bool wasEnabled_ = false;
 };
 

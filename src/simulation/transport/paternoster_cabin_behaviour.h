@@ -37,11 +37,17 @@ class PaternosterCabinBehaviour : public engine::Component {
 
     /// Sets the rider (or a hopping employee) down at its walk's target and clears the cabin.
     void SetDownAndClear();
+    /// The cabin leaves its strip: a rider still aboard (or still hopping out) is set down at its
+    /// exit waypoint at once and walks on; the cabin is cleared.
+    void SetDownAtExit();
 
     void OnEnable() override;
 
     float Height() const;
     void SetHeight(float height);
+
+  private:
+    engine::Ref<WaypointScript> hopOutExit_;
 };
 
 }  // namespace game
