@@ -20,8 +20,10 @@ void Task::PickUp() {
             skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
         if (setState) e->ChangeState(WorkState);
     }
-    if (!floatingTextService) floatingTextService = ServiceManager::TryGetService<FloatingTextService>();
-    if (!happinessService) happinessService = ServiceManager::TryGetService<HappinessService>();
+    // Looked up again at every pick-up: the same services while the game runs, and never a
+    // service of an earlier registry.
+    floatingTextService = ServiceManager::TryGetService<FloatingTextService>();
+    happinessService = ServiceManager::TryGetService<HappinessService>();
 }
 
 void Task::PlayJobSound() {

@@ -35,7 +35,7 @@ class Task {
     EmployeeState WorkState = EmployeeState::Work;
     bool setState = true;
 
-    /// Shared by every task; filled at the first pick-up of any task.
+    /// Shared by every task; filled from the registry at every pick-up.
     static inline FloatingTextService* floatingTextService = nullptr;
     static inline HappinessService* happinessService = nullptr;
 
