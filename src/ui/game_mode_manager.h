@@ -15,12 +15,9 @@ class GameModeManager {
     /// The desk chosen for firing, or none.
     static inline engine::Ref<DeskBehaviour> ChosenDeskSell;
 
-    static DeskBehaviour* ChosenDesk() { return chosenDesk_.get(); }
+    static DeskBehaviour* ChosenDesk();
     /// Raises EventChosenDeskChanged.
-    static void SetChosenDesk(DeskBehaviour* desk) {
-        chosenDesk_ = engine::Ref<DeskBehaviour>(desk);
-        EventChosenDeskChanged.Invoke(desk);
-    }
+    static void SetChosenDesk(DeskBehaviour* desk);
     static inline engine::Event<DeskBehaviour*> EventChosenDeskChanged;
 
     /// Back to the start state (a new game scene, tests).

@@ -12,6 +12,7 @@
 #include "engine/ui/factory.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/employees/employee_templates.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
@@ -22,6 +23,7 @@
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_tap_input.h"
 #include "simulation/tower/upgrade_need_room.h"
+#include "simulation/transport/transport_templates.h"
 
 namespace game {
 
@@ -327,6 +329,9 @@ void RegisterTowerTemplates() {
     static bool done = false;
     if (done) return;
     done = true;
+    // What the tower instantiates besides its own templates: the transports and the employees.
+    RegisterTransportTemplates();
+    if (!engine::Templates::Load("Prefabs/Factory/Employees/Employee_Programmer")) RegisterEmployeeTemplates();
     using engine::Templates;
     Templates::Register(FactoryBehaviour::kTemplatePath, BuildFactory);
 
