@@ -26,8 +26,8 @@ std::string TicketUpgradePopup::Describe(const Ticket& ticket) {
 
 namespace {
 
-engine::GameObject* BuildPopup(engine::Transform* parent) {
-    engine::GameObject* root = ui::NewUiObject("UITicketUpgrade", parent);
+engine::GameObject* BuildPopup(const std::string& name, engine::Transform* parent) {
+    engine::GameObject* root = ui::NewUiObject(name, parent);
     static_cast<engine::RectTransform*>(root->transform())->StretchToParent();
     ui::Image* panel = ui::NewImage("Panel", root->transform(), engine::Color{0.98f, 0.95f, 0.88f, 1});
     panel->rectTransform()->set_sizeDelta({420, 320});
@@ -43,8 +43,11 @@ engine::GameObject* BuildPopup(engine::Transform* parent) {
 }  // namespace
 
 void TicketUpgradePopup::RegisterTemplates() {
-    for (const char* path : {TicketService::UpgradePopupPath, TicketService::UpgradeMaxPopupPath})
-        if (!engine::Templates::Load(path)) engine::Templates::Register(path, BuildPopup);
+    for (std::string path : {TicketService::UpgradePopupPath, TicketService::UpgradeMaxPopupPath}) {
+        if (engine::Templates::Load(path)) continue;
+        std::string name = path.substr(path.rfind('/') + 1);
+        engine::Templates::Register(path, [name](engine::Transform* parent) { return BuildPopup(name, parent); });
+    }
 }
 
 }  // namespace game
