@@ -47,6 +47,22 @@ engine::Routine BackendCoreModule::RaiseSaveLoadedNextFrame() {
     OnSaveLoaded.Invoke();
 }
 
+void BackendCoreModule::OnApplicationPause(bool paused) {
+    if (paused) QuitSave();
+}
+
+void BackendCoreModule::OnApplicationQuit() { QuitSave(); }
+
+void BackendCoreModule::QuitSave() {
+    if (!initialized_ || !SavingAllowed) return;
+    if (OnQuitSaving.empty())
+        engine::Log::Error("BackendCoreModule : Event OnQuitSaving not subscribed to");
+    else
+        OnQuitSaving.Invoke();
+    // The handler normally saves already; write what is still unsaved.
+    if (localChanges_) StartSaving(true);
+}
+
 void BackendCoreModule::LoadLocalSave() {
     blobs_.clear();
     localSaveCorrupt_ = false;

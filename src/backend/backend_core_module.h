@@ -32,6 +32,9 @@ class BackendCoreModule : public engine::Component, public IModule {
     void SetApiKey(const std::string& apiKey, const std::string& liveApiKey, const std::string& secretKey,
                    bool useLiveServer, bool noLogging);
     void OnRegister() override;
+    /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     template <class T>
     T* RegisterSubModule() {
@@ -93,6 +96,7 @@ class BackendCoreModule : public engine::Component, public IModule {
   private:
     engine::Routine RaiseSaveLoadedNextFrame();
     void LoadLocalSave();
+    void QuitSave();
     void LogBlobError(const std::string& saveTag, const std::string& error) const;
     std::map<std::string, std::string> blobs_;
     bool initialized_ = false, localChanges_ = false, localSaveCorrupt_ = false;

@@ -4,6 +4,7 @@
 // rooms, the time away, the offline multiplier and the ticket bonuses; offered in a popup whose
 // collect pays them once and whose second button pays them twice after a rewarded video.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/object.h"
@@ -70,13 +71,19 @@ class OfflineSimulation : public IService {
     int runs = 0;
 
   private:
-    double Evaluate(const std::string& call) const;
-    /// The amounts of the period offered last, not yet paid.
-    struct Pending {
+    /// One computed time away: paid once, whichever button or close collects it.
+    struct Period {
         HexavigesimalNumber money, science;
-        bool open = false;
+        bool paid = false;
     };
-    Pending pending_;
+    double Evaluate(const std::string& call) const;
+    void StartCollection(int factor);
+    void Pay(Period& period, int factor);
+
+    /// Shown in the popup and not collected yet.
+    std::shared_ptr<Period> offered_;
+    /// The last period whose collection started.
+    std::shared_ptr<Period> collecting_;
 
     FactoryService* factoryService_ = nullptr;
     MoneyService* moneyService_ = nullptr;
