@@ -12,9 +12,9 @@
 #include "framework/feedback/sound_system.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
+#include "progression/buff_service.h"
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
-#include "simulation/employees/buff_calls.h"
 #include "simulation/employees/employee_templates.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -85,9 +85,11 @@ void EmployeeBehaviour::BaseCreationWithoutHappiness() {
         buffStartedToken_ = engine::NewEventToken();
         buffEndedToken_ = engine::NewEventToken();
         engine::Ref<EmployeeBehaviour> self(this);
-        buff_calls::SubscribeBuffChanges(buffService, buffStartedToken_, buffEndedToken_, [self](int id) {
+        auto changed = [self](int id) {
             if (auto* e = self.get()) e->OnBuffChange(id);
-        });
+        };
+        buffService->EventNewBuffStarted.Add(buffStartedToken_, changed);
+        buffService->EventBuffEnded.Add(buffEndedToken_, changed);
         subscribedBuffService_ = buffService;
     }
 }
@@ -253,7 +255,7 @@ float EmployeeBehaviour::WorkTimeMultiplier() const {
     OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
     float room = office ? office->RoomWorkSpeedMultiplier : 1.f;
     return m * inverse(room) * inverse(BuffService::SpeedModifier) *
-           inverse(buff_calls::EmployeeSpecificBoost(buffService, Type));
+           inverse(buffService ? buffService->GetEmployeeSpecificBoost(Type) : 1.f);
 }
 
 void EmployeeBehaviour::set_FacingRight(bool right) {
@@ -298,7 +300,7 @@ void EmployeeBehaviour::GenerateDailyTasks() {
     maxWorkstart = TimeService::GetTimeAtHour(workStartHourMax);
     float start = engine::Random::Range(minWorkstart, maxWorkstart);
     float ticketFactor = ticketService ? ticketService->GetWorkTimeMultiplier(Type) : 1.f;
-    float end = start + TimeService::GetTimeForMinutes((workingHours + buff_calls::AdditionalWorkingHours(buffService)) *
+    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) *
                                                        60.f * ticketFactor);
     float day = TimeService::MaximumTimeDay;
     if (end >= day) {
@@ -427,7 +429,7 @@ void EmployeeBehaviour::OfficeLevelChanged() {
 void EmployeeBehaviour::OnBuffChange(int /*id*/) {
     engine::GameObject* display = BuffGroup.get();
     if (!display) return;
-    int effect = buff_calls::EmployeeBuffEffectId(buffService, Type);
+    int effect = buffService ? buffService->GetEmployeeBuffEffectId(Type) : -1;
     if (effect == -1) {
         display->transform()->set_localScale({0, 0, 0});
         return;
@@ -500,8 +502,11 @@ void EmployeeBehaviour::OnDestroy() {
     if (auto* office = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get()))
         office->OfficeLevelChanged.Remove(officeToken_);
     subscribedOffice_.reset();
-    if (subscribedBuffService_ && ServiceManager::TryGetService<BuffService>() == subscribedBuffService_)
-        buff_calls::UnsubscribeBuffChanges(subscribedBuffService_, buffStartedToken_, buffEndedToken_);
+    // The service may be gone already when the whole world is torn down.
+    if (subscribedBuffService_ && ServiceManager::TryGetService<BuffService>() == subscribedBuffService_) {
+        subscribedBuffService_->EventNewBuffStarted.Remove(buffStartedToken_);
+        subscribedBuffService_->EventBuffEnded.Remove(buffEndedToken_);
+    }
     subscribedBuffService_ = nullptr;
     if (auto* skeleton = SkeletonController.get())
         skeleton->EventBecameVisible.Remove(this, &EmployeeBehaviour::OnVisibilityChanged);
