@@ -120,17 +120,17 @@ TEST_F(SkeletonControllerTest, OffScreenFiguresAreNotAnimatedAndRestartWhenSeenA
     figure->EventBecameVisible.Add([&](bool v) { events.push_back(v); });
     figure->SetAnimation("walk", 1, true);
     RunFrames(2);
-    EXPECT_TRUE(events.empty()) << "in view from the start";
+    EXPECT_EQ(events, std::vector<bool>{true}) << "in view from the start";
     EXPECT_TRUE(figure->Animator->enabled());
 
     figure->transform()->set_position({100, 0, 0});
     RunFrames(2);
-    EXPECT_EQ(events, std::vector<bool>{false});
+    EXPECT_EQ(events, (std::vector<bool>{true, false}));
     EXPECT_FALSE(figure->Animator->enabled());
 
     figure->transform()->set_position({0, 0, 0});
     RunFrames(1);
-    EXPECT_EQ(events, (std::vector<bool>{false, true}));
+    EXPECT_EQ(events, (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(figure->Animator->enabled());
     auto* entry = figure->Animator->state().GetCurrent(0);
     EXPECT_EQ(entry->animationName(), "walk");
@@ -140,6 +140,7 @@ TEST_F(SkeletonControllerTest, OffScreenFiguresAreNotAnimatedAndRestartWhenSeenA
 
 TEST_F(SkeletonControllerTest, WithoutAnyCameraEveryFigureCountsAsOnScreen) {
     auto* figure = Figure();
+    figure->Animator->set_enabled(false);  // as hiring from a save leaves it
     figure->transform()->set_position({1000, 1000, 0});
     RunFrames(3);
     EXPECT_TRUE(figure->Animator->enabled());

@@ -120,7 +120,9 @@ void EmployeeSkeletonController::LateUpdate() {
             }
         }
     }
-    if (onScreen != visible_) {
+    // The first check settles the state either way (a figure may start with its animation off).
+    if (!visibilityKnown_ || onScreen != visible_) {
+        visibilityKnown_ = true;
         if (onScreen)
             OnBecameVisible();
         else

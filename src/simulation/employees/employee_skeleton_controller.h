@@ -46,6 +46,7 @@ class EmployeeSkeletonController : public engine::Component {
     engine::EventToken completeToken_{};
     engine::spine::AnimationState* hookedState_ = nullptr;
     bool visible_ = true;
+    bool visibilityKnown_ = false;
 };
 
 }  // namespace game
