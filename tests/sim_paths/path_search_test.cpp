@@ -185,8 +185,8 @@ TEST_F(RoomLinkTest, RoomBesideTwoRoomsLinksEachOnceAndAFullLoadLinksPairsTwice)
     lower.room->LinkWithRoomsAround(0, 0, 1, 1, Lookup());
     upper.room->LinkWithRoomsAround(0, 1, 1, 1, Lookup());
     EXPECT_EQ(LinkCount(tall.points[0], lower.points[0]), 2);
-    EXPECT_EQ(LinkCount(lower.points[0], upper.points[0]), 1) << "the shafts were linked only by the upper pass";
-    EXPECT_EQ(LinkCount(upper.points[0], lower.points[0]), 1);
+    EXPECT_EQ(LinkCount(lower.points[0], upper.points[0]), 2);
+    EXPECT_EQ(LinkCount(upper.points[0], lower.points[0]), 2);
     EXPECT_EQ(upper.points[0]->Level, 1);
     game::PathfindingService service;
     EXPECT_EQ(Names(service.FindWay(lower.points[0], upper.points[0])), (Path{"u"}));

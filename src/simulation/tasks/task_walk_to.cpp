@@ -74,6 +74,7 @@ void Task_WalkTo::PickUp() {
     idleTimer = 0;
     retryTimer_ = 0;
     loggedNoWay_ = false;
+    registered_ = false;
     EmployeeBehaviour* employee = Employee.get();
     if (employee) {
         if (!pathfinder) pathfinder = ServiceManager::TryGetService<PathfindingService>();
@@ -103,6 +104,7 @@ void Task_WalkTo::GetWay() {
     }
     waypoints.clear();
     waypointId = 0;
+    registered_ = false;
     if (!pathfinder) pathfinder = ServiceManager::TryGetService<PathfindingService>();
     if (pathfinder)
         for (WaypointScript* w : pathfinder->FindWay(employee->currentWaypoint.get(), TargetWaypoint.get()))
@@ -147,7 +149,12 @@ void Task_WalkTo::DoTask() {
         GetWay();
         return;
     }
-    if (next->Autowalk) return;  // the transport carries the employee
+    if (next->Autowalk) {
+        // The transport carries the employee. A walk that starts right at the shaft (the street
+        // points are linked to it) has reached no waypoint before it, so it boards from here.
+        if (!registered_) RegisterToElevator();
+        return;
+    }
 
     if (idle) {
         idleTimer += dt;
@@ -210,6 +217,7 @@ void Task_WalkTo::SetNextWalkPoint() {
         WaypointScript* w = waypoints[i].get();
         if (!w || w->Autowalk) continue;
         waypointId = static_cast<int>(i);
+        registered_ = false;
         if (EmployeeBehaviour* employee = Employee.get()) PlayLooping(employee, "walk");
         return;
     }
@@ -227,8 +235,11 @@ void Task_WalkTo::RegisterToElevator() {
     FactoryBehaviour* tower = CurrentTower(factoryService);
     engine::GameObject* shaft = tower ? tower->ElevatorObject.get() : nullptr;
     BaseLiftController* controller = shaft ? shaft->GetComponent<BaseLiftController>() : nullptr;
+    registered_ = true;
     if (controller) controller->RegisterEmployee(employee);
-    PlayLooping(employee, "still");
+    // A transport that lets the employee walk on (no change of floor) has moved the walk on.
+    WaypointScript* current = GetCurrentwaypoint();
+    if (current && current->Autowalk) PlayLooping(employee, "still");
 }
 
 }  // namespace game

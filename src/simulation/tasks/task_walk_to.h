@@ -56,6 +56,8 @@ class Task_WalkTo : public Task {
   private:
     float retryTimer_ = 0;
     bool loggedNoWay_ = false;
+    /// Handed to the transport for the boarding waypoints ahead.
+    bool registered_ = false;
 };
 
 }  // namespace game

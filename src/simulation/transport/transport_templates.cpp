@@ -11,8 +11,8 @@ namespace game {
 
 namespace {
 
-/// Riders stand half a floor above a cabin's origin, on the floor they pass.
-constexpr float kRiderHeight = 0.75f;
+/// Riders stand at walking height of the floor a cabin passes (0.15 above its origin).
+constexpr float kRiderHeight = 0.15f;
 
 void RegisterOnce(const char* path, engine::Template::Builder builder) {
     if (!engine::Templates::Load(path)) engine::Templates::Register(path, std::move(builder));
