@@ -23,6 +23,8 @@ void DirtBehaviour::Awake() {
 }
 
 void DirtBehaviour::OnDestroy() {
+    // Asked again: the registry may have let the service go before the spot (shut-down).
+    factoryService = ServiceManager::TryGetService<FactoryService>();
     if (FactoryBehaviour* tower = TowerOf(factoryService))
         std::erase_if(tower->AllDirt, [this](const engine::Ref<DirtBehaviour>& d) { return !d || d.get() == this; });
 }

@@ -134,6 +134,8 @@ void FactoryBehaviour::Awake() {
 void FactoryBehaviour::RemoveEvents() {
     EventBuildingLevelChanged.Remove(this, &FactoryBehaviour::MaxLevelLineUpdate);
     EventBuildingLevelChanged.Remove(this, &FactoryBehaviour::UpdateMaxPossibleLevelLine);
+    // Asked again: the registry may have let the service go before the tower (shut-down).
+    factoryService = ServiceManager::TryGetService<FactoryService>();
     if (factoryService) {
         factoryService->EventMaxLevelsChanged.Remove(this, &FactoryBehaviour::MaxLevelLineUpdate);
         factoryService->EventMaxLevelsChanged.Remove(this, &FactoryBehaviour::UpdateMaxPossibleLevelLine);
@@ -410,7 +412,11 @@ void FactoryBehaviour::HireInvestor() {
     auto* investor = go->GetComponent<EmployeeBehaviour>();
     WaypointScript* home = engine::Random::Range(0.f, 1.f) > 0.5f ? LeftHome.get() : RightHome.get();
     const bool firstSkin = engine::Random::Range(0.f, 1.f) > 0.5f;
-    if (!investor) return;
+    if (!investor) {
+        engine::Log::Error("The investor template has no employee component");
+        engine::Object::Destroy(go);
+        return;
+    }
     investor->HomeWaypoint = engine::Ref<WaypointScript>(home);
     investor->currentWaypoint = engine::Ref<WaypointScript>(home);
     if (home) go->transform()->set_position(home->transform()->position());
