@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "config/load_parts_of_config.h"
+#include "progression/buff_service.h"
+#include "progression/ticket_service.h"
+#include "simulation/employees/employee_data.h"
+#include "simulation/slowdown_service.h"
+#include "simulation/tower/desk_behaviour.h"
 #include "sim_paths/path_graph.h"
 #include "sim_paths/tower_fixture.h"
 
@@ -57,6 +62,34 @@ TEST_P(TransportWalkTest, WalkerGoesFromTheStreetToADeskOnFloorTenAndBack) {
         for (auto& [floor, queue] : controller->WaitingForUp) EXPECT_TRUE(queue.empty()) << floor;
         for (auto& [floor, queue] : controller->WaitingForDown) EXPECT_TRUE(queue.empty()) << floor;
     }
+}
+
+TEST_P(TransportWalkTest, HiredProgrammerWalksInToItsDeskOnFloorTenAndHomeAgain) {
+    Build(11, GetParam());
+    factory->set_MaxEmployees(20);
+    game::OfficeRoomBehaviour* office = Office(10);
+    ASSERT_NE(office, nullptr);
+    engine::GameObject* deskObject = tower->HireWorker(
+        game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
+        office->Desks[2].get(), true, true);
+    ASSERT_NE(deskObject, nullptr);
+    auto* desk = deskObject->GetComponent<game::DeskBehaviour>();
+    game::EmployeeBehaviour* e = desk->Worker.get();
+    ASSERT_NE(e, nullptr);
+    game::WaypointScript* home = e->HomeWaypoint.get();
+    EXPECT_TRUE(home == tower->LeftHome.get() || home == tower->RightHome.get());
+
+    // Its first task of the day walks it in from the street.
+    ASSERT_TRUE(RunUntil([&] { return e->currentWaypoint == desk->HomeWaypoint; }, 4000, kFrame));
+    EXPECT_LT(DistanceXY(e, desk->HomeWaypoint.get()), 0.06f);
+    EXPECT_TRUE(e->gameObject()->activeInHierarchy());
+
+    auto back = std::make_shared<game::Task_WalkTo>(e, home);
+    e->timedTasks.clear();
+    e->ForceTask(back);
+    ASSERT_TRUE(RunUntil([&] { return back->Finished; }, 4000, kFrame));
+    EXPECT_EQ(e->currentWaypoint, home);
+    EXPECT_LT(DistanceXY(e, home), 0.06f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTransport, TransportWalkTest,
@@ -133,6 +166,53 @@ TEST_F(WalkTest, WalkerFacesItsDirectionOfTravel) {
     RunFrames(2, kFrame);
     EXPECT_TRUE(w->FacingRight());
 }
+
+// Walking speed: the role's ticket speed, times the employee's own factor (the
+// floor's slowdown and the running speed buff).
+struct SpeedCase {
+    const char* name;
+    float buffFactor;
+    int floor;
+};
+
+class WalkSpeedTest : public TowerTest, public ::testing::WithParamInterface<SpeedCase> {
+  protected:
+    void TearDown() override {
+        game::BuffService::SpeedModifier = 1.f;
+        TowerTest::TearDown();
+    }
+};
+
+TEST_P(WalkSpeedTest, StepIsTicketSpeedTimesTheEmployeesFactor) {
+    const SpeedCase& c = GetParam();
+    Build(1, ElevatorType::Stairs);
+    auto* tickets = game::ServiceManager::GetService<game::TicketService>();
+    game::BuffService::SpeedModifier = c.buffFactor;
+    auto* from = paths_test::MakePoint("From", 0, 0);
+    auto* to = paths_test::MakePoint("To", 50, 0);
+    from->Level = to->Level = c.floor;
+    paths_test::Link(from, to);
+    Walker* w = Spawn(from);
+    w->Type = game::Employee::Programmer;
+    WalkTo(w, to);
+    RunFrames(1, kFrame);
+    const float x0 = w->transform()->position().x;
+    RunFrames(1, kFrame);
+    const float moved = w->transform()->position().x - x0;
+    auto* slowdown = game::ServiceManager::GetService<game::SlowdownService>();
+    const float expected = tickets->GetMovementSpeed(game::Employee::Programmer) *
+                           slowdown->GetSpeedMultiplier(c.floor) * c.buffFactor * static_cast<float>(kFrame);
+    EXPECT_GT(expected, 0.f);
+    EXPECT_NEAR(moved, expected, 1e-4);
+    if (c.floor > 30) {
+        EXPECT_LT(slowdown->GetSpeedMultiplier(c.floor), 1.f) << "high floors walk slower";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkSpeedTest,
+                         ::testing::Values(SpeedCase{"Plain", 1, 0}, SpeedCase{"SpeedBuff", 2, 0},
+                                           SpeedCase{"HighFloor", 1, 45}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return info.param.name; });
 
 // Out of breath: only on the stairs, only climbing, only above the configured floor.
 struct GaspCase {

@@ -43,11 +43,10 @@ FactoryBehaviour* CurrentTower(FactoryService* factoryService) {
     return factoryService ? factoryService->CurrentFactory.get() : nullptr;
 }
 
-/// Walking speed of a role before the employee's own factor.
+/// Walking speed of a role (with its ticket bonus) before the employee's own factor.
 float RoleSpeed(TicketService* tickets, Employee role) {
-    (void)tickets;
-    (void)role;
-    return LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
+    if (!tickets) tickets = ServiceManager::TryGetService<TicketService>();
+    return tickets ? tickets->GetMovementSpeed(role) : LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
 }
 
 bool OnShaftRoom(const WaypointScript* waypoint) {
