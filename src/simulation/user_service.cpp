@@ -577,6 +577,7 @@ void UserService::OpenNotEnoughCurrencyPopup(OfferType currency) {
         default:
             OutOfRange("type");
     }
+    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
     auto data = std::make_shared<UIBasicPopupData>();
     data->HeadText = TranslationManager::GetTranslation(*head);
@@ -586,6 +587,7 @@ void UserService::OpenNotEnoughCurrencyPopup(OfferType currency) {
 }
 
 void UserService::OpenNotEnoughPremiumPopup() {
+    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
     auto data = std::make_shared<UIBasicPopupData>();
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::BuyAdditionalNotesHead);
@@ -605,6 +607,7 @@ void UserService::OpenPremiumShop() {
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;
     }
+    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
     // The shop popup selects its premium tab itself once the shop screens exist.
     if (auto tpl = engine::Templates::Load(kCompleteShopPath)) popupModule_->OpenPopup(tpl, nullptr, 3, true, true);

@@ -21,6 +21,8 @@ void SaveTest::SetUp() {
 
 void SaveTest::TearDown() {
     game::GameModeManager::Reset();
+    // The tower lets go of the tower service when it is destroyed: the world goes first.
+    engine::World::Reset();
     GameTest::TearDown();
 }
 
@@ -59,6 +61,7 @@ void SaveTest::Launch() {
 void SaveTest::Relaunch() {
     engine::World::Get().SendApplicationQuit();
     engine::World::Reset();
+    engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
     game::ServiceManager::ResetForTests();
     game::ModuleManager::ResetForTests();
     testing_support::RegisterGameServices();

@@ -37,6 +37,9 @@ class SaveTest : public testing_support::GameTest {
     /// An office with the given roles (basic sub-types) at its first desks.
     game::OfficeRoomBehaviour* AddOffice(const std::vector<game::Employee>& roles);
 
+    /// How long the game stays closed in Relaunch (the test clock must be fixed).
+    engine::TimeSpan awayOnRelaunch;
+
     game::BackendCoreModule* backend = nullptr;
     game::PopupModule* popups = nullptr;
     game::UserService* users = nullptr;
