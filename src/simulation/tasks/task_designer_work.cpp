@@ -47,7 +47,7 @@ void Task_DesignerWork::PickUp() {
     }
 
     if (auto* target = nearest.best) {
-        target->Locked = true;
+        target->LockBy(e);
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, target->Desk->HomeWaypoint.get()));
         Enqueue(tasks, std::make_shared<Task_DesignerBuff>(
                            e, target, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.DesignerBuffTime)));
@@ -73,7 +73,9 @@ Task_DesignerBuff::~Task_DesignerBuff() {
     // The programmer was reserved for this buff; a designer that never got to apply it (fired,
     // destroyed or called away) must not leave it locked for good.
     if (applied_) return;
-    if (auto* programmer = target.get()) programmer->Locked = false;
+    auto* programmer = target.get();
+    if (programmer && programmer->Locked && (!programmer->LockedBy || programmer->LockedBy == Employee))
+        programmer->Unlock();
 }
 
 void Task_DesignerBuff::PickUp() {
@@ -100,7 +102,7 @@ void Task_DesignerBuff::DoTask() {
     const float buffTime = workTimeService ? workTimeService->GetDesignerBuffTime(e->RoomLevel, crit) : 0.f;
     if (auto* programmer = target.get()) {
         programmer->BuffProgrammer(buffTime, LoadPartsOfConfig::GeneralEmployee.DesignerBuffMulti);
-        programmer->Locked = false;
+        programmer->Unlock();
     }
     if (crit) task_detail::ShowCritical(e);
     e->GenerateBubble();

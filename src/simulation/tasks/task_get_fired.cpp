@@ -20,7 +20,7 @@ Task_GetFired::Task_GetFired(EmployeeBehaviour* employee, TaskQueue& allTasks)
 void Task_GetFired::PickUp() {
     if (auto* e = Employee.get()) {
         e->ClearNeedRoom();
-        auto* happiness = happinessService ? happinessService : ServiceManager::TryGetService<HappinessService>();
+        auto* happiness = ServiceManager::TryGetService<HappinessService>();
         if (happiness) happiness->ConsumeHappiness(e, LoadPartsOfConfig::Happiness.DecreaseFired);
         task_detail::Enqueue(employeeTasks, std::make_shared<Task_WalkTo>(e, e->HomeWaypoint.get()));
         task_detail::Enqueue(employeeTasks, std::make_shared<Task_KillSelf>(e));

@@ -48,8 +48,8 @@ void TintSkeleton(engine::spine::SkeletonAnimation* skeleton, float alpha) {
 
 void ShowText(EmployeeBehaviour* employee, FloatingTextPresets preset, const std::string& text) {
     if (!employee) return;
-    auto* service = Task::floatingTextService ? Task::floatingTextService
-                                              : ServiceManager::TryGetService<FloatingTextService>();
+    // Looked up each time: a service of an earlier world must never be reached.
+    auto* service = ServiceManager::TryGetService<FloatingTextService>();
     if (service) service->ShowFloatingText(employee->transform(), engine::Vector3{0, 0, 0}, preset, text);
 }
 

@@ -43,7 +43,7 @@ void Task_LeadWork::PickUp() {
         }
 
     if (auto* target = nearest.best) {
-        target->Locked = true;
+        target->LockBy(e);
         const float workTime = workTimeService ? workTimeService->GetLeadWorkTime(e->RoomLevel) : 0.f;
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, target->Desk->HomeWaypoint.get()));
         Enqueue(tasks, std::make_shared<Task_LeadWakeUp>(e, target, workTime));
@@ -67,7 +67,8 @@ Task_LeadWakeUp::~Task_LeadWakeUp() {
     // The target was reserved for this wake-up; once the beating is forced on it, the beating
     // unlocks it. A lead that never got there must not leave it locked for good.
     if (handedOver_) return;
-    if (auto* t = target.get()) t->Locked = false;
+    auto* t = target.get();
+    if (t && t->Locked && (!t->LockedBy || t->LockedBy == Employee)) t->Unlock();
 }
 
 void Task_LeadWakeUp::PickUp() {
@@ -120,7 +121,7 @@ Task_GetBeaten::Task_GetBeaten(EmployeeBehaviour* employee, float beatTime) : Ta
 Task_GetBeaten::~Task_GetBeaten() {
     // A beating cut off before its end (the queue cleared, a new day) still ends the lead's hold.
     if (Finished) return;
-    if (auto* e = Employee.get()) e->Locked = false;
+    if (auto* e = Employee.get()) e->Unlock();
 }
 
 void Task_GetBeaten::PickUp() {
@@ -131,7 +132,7 @@ void Task_GetBeaten::PickUp() {
 void Task_GetBeaten::DoTask() { Task_Idle::DoTask(); }
 
 void Task_GetBeaten::FinishIdle() {
-    if (auto* e = Employee.get()) e->Locked = false;
+    if (auto* e = Employee.get()) e->Unlock();
     Finished = true;
 }
 

@@ -86,7 +86,7 @@ void Task_NeedRoom::PickUp() {
         Enqueue(tasks, std::make_shared<Task_Hide>(e, nullptr, home));
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, task_detail::DeskWaypoint(e)));
         SetOverheadBubble(static_cast<int>(type) + 10);
-        auto* happiness = happinessService ? happinessService : ServiceManager::TryGetService<HappinessService>();
+        auto* happiness = ServiceManager::TryGetService<HappinessService>();
         if (happiness) happiness->ConsumeHappiness(e, LoadPartsOfConfig::Happiness.DecreaseNoNeedRoom);
     }
 }

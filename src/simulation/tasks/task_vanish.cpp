@@ -28,7 +28,7 @@ void Task_Vanish::DoTask() {
     auto* e = Employee.get();
     if (!e) return;
     if (tasks) tasks->clear();
-    e->Locked = false;
+    e->Unlock();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/anim/skeleton.h"
+#include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/happiness_service.h"
 #include "simulation/tasks/task_boot_pc.h"
@@ -31,7 +32,8 @@ void Task_WorkStart::PickUp() {
     }
     task_detail::Enqueue(tasks, std::make_shared<Task_WalkTo>(e, task_detail::DeskWaypoint(e)));
     task_detail::Enqueue(tasks, std::make_shared<Task_BootPc>(e));
-    if (happinessService) happinessService->ConsumeHappiness(e, LoadPartsOfConfig::Happiness.DecreaseWorkStart);
+    if (auto* happiness = ServiceManager::TryGetService<HappinessService>())
+        happiness->ConsumeHappiness(e, LoadPartsOfConfig::Happiness.DecreaseWorkStart);
 }
 
 void Task_WorkStart::DoTask() {
