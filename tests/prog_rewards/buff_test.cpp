@@ -267,3 +267,18 @@ TEST_F(BuffTest, EmployeesShowTheBuffOfTheirRole) {
 
 }  // namespace
 }  // namespace rewards_test
+
+namespace rewards_test {
+namespace {
+
+TEST_F(BuffTest, PurchasesAfterTheLoadPlayTheirAnimations) {
+    buffs->ForceSetLoaded(true);
+    SetPremium(1000);
+    EXPECT_TRUE(buffs->BuyBuff(11));
+    EXPECT_TRUE(buffs->BuyBuff(9));
+    EXPECT_TRUE(buffs->IsBuffActive(6));
+    RunFrames(3);
+}
+
+}  // namespace
+}  // namespace rewards_test
