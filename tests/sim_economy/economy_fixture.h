@@ -8,6 +8,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
@@ -45,6 +46,9 @@ class EconomyTest : public testing_support::GameTest {
     }
 
     void TearDown() override {
+        // The tower and its staff keep plain pointers to the services: take them down first, while
+        // the services still exist.
+        engine::World::Reset();
         testing_support::GameTest::TearDown();
         game::TutorialService::TutorialDone = savedTutorialDone_;
         game::TutorialService::SpawnDirt = savedSpawnDirt_;

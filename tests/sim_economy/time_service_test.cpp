@@ -78,8 +78,12 @@ TEST_F(TimeServiceTest, InitialisationTakesTheConfiguredDayAndStartsAtFive) {
 }
 
 TEST_F(TimeServiceTest, DayRollsOverOnceAndPlansTheNewDay) {
-    OfficeWithStaff(2);
+    auto* office = OfficeWithStaff(2);
     auto* employee = Tower()->AllEmployees.front().get();
+    game::TutorialService::SpawnDirt = true;
+    game::TutorialService::BreakComputer = true;
+    Tower()->ChanceDirt = 1;
+    Tower()->ChanceBrokenComputer = 1;
     timeService->set_CurrentTime(143.9f);
     timeService->set_CurrentHour(23);
     // The hour setter raises before it stores, so the handler sees the hour being left.
@@ -99,6 +103,12 @@ TEST_F(TimeServiceTest, DayRollsOverOnceAndPlansTheNewDay) {
     EXPECT_EQ(timeService->CurrentHour(), 0.f);
 
     EXPECT_EQ(events, (std::vector<std::string>{"leaving hour 23", "new day at 2, planned 0", "leaving hour 24"}));
+    // The new day's draws: the office's dirt spot and both desks' breakdowns, later that day.
+    ASSERT_EQ(timeService->RoomsToGetDirty.size(), 1u);
+    EXPECT_EQ(timeService->RoomsToGetDirty[0].Room.get(), office);
+    EXPECT_GT(timeService->RoomsToGetDirty[0].Time, 0.2f);
+    ASSERT_EQ(timeService->ComputersToBreak.size(), 2u);
+    for (const auto& entry : timeService->ComputersToBreak) EXPECT_GT(entry.Time, 0.2f);
     EXPECT_EQ(factoryService->currentDay(), 2);
     EXPECT_NEAR(timeService->CurrentMinute, 0.3f / 6.f * 60.f, 1e-3);
 }
