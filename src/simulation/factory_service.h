@@ -52,6 +52,8 @@ class FactoryService : public IService {
 
     /// Reset at each new day; nothing else reads them.
     float generatedHappiness = 0, usedHappiness = 0;
+    /// The floor-limit line of the scene; the tower draws it, the service only holds it.
+    engine::Ref<engine::GameObject> maxLevelLine;
 
     // Properties.
     int CurrentEmployees() const { return _CurrentEmployees; }
