@@ -5,6 +5,7 @@
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_data.h"
+#include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/tower_templates.h"
@@ -54,6 +55,7 @@ void SaveTest::Launch() {
     tower = go->GetComponent<game::FactoryBehaviour>();
     ASSERT_NE(tower, nullptr);
     users->LoadFactoryOnly();
+    if (const game::SaveData* save = users->GetSaveData(); save && tower->AllRooms.empty()) RebuildTower(*save);
     users->LoadFactory();
     RunFrames(1);
 }
@@ -71,6 +73,22 @@ void SaveTest::Relaunch() {
     AddSceneModules();
     TakeServices();
     Launch();
+}
+
+void SaveTest::RebuildTower(const game::SaveData& save) {
+    std::size_t office = 0;
+    for (const game::SaveRoomData& room : save.BuildLevels) {
+        game::RoomBehaviour* placed = AddFloor(static_cast<game::RoomType>(room.RoomType));
+        ASSERT_NE(placed, nullptr);
+        if (auto* need = dynamic_cast<game::NeedRoomBehaviour*>(placed)) need->SetNeedRoomLevel(room.RoomLevel);
+        auto* desks = dynamic_cast<game::OfficeRoomBehaviour*>(placed);
+        if (!desks) continue;
+        for (std::size_t i = 4 * office; i < 4 * office + 4 && i < save.Employees.size(); ++i)
+            if (save.Employees[i] != 0)
+                Hire(desks, static_cast<game::Employee>(save.Employees[i]),
+                     static_cast<game::EmployeeSubType>(save.SubEmployees[i]));
+        ++office;
+    }
 }
 
 game::RoomBehaviour* SaveTest::AddFloor(game::RoomType type) {

@@ -48,6 +48,9 @@ class SaveTest : public testing_support::GameTest {
     game::FactoryBehaviour* tower = nullptr;
 
   private:
+    /// Stands in for the tower's own restore until it is built: floors, desks and staff from the
+    /// record's layout, when the tower is still empty after the first restore step.
+    void RebuildTower(const game::SaveData& save);
     void AddSceneModules();
     void TakeServices();
 };
