@@ -10,6 +10,7 @@
 #include "simulation/tasks/task_programmer_work.h"
 #include "simulation/tasks/task_support_work.h"
 #include "simulation/tasks/task_trainer_work.h"
+#include "simulation/user_service.h"
 #include "tasks_fixture.h"
 
 namespace tasks_test {
@@ -69,6 +70,11 @@ TEST_P(WorkCycleTest, DeliversItsYieldOnceAtTheEnd) {
     game::Task_ProgrammerWork::OnTaskFinished.Add(token, [&](int id, bool) { programmerEvents += id == 7; });
     game::Task_MarketingWork::OnTaskFinished.Add(token, [&](int id, float) { marketingEvents += id == 7; });
     game::Task_TrainerWork::OnTaskFinished.Add(token, [&](int id) { trainerEvents += id == 7; });
+    // Programmer money is added as a currency (with its event); marketing money goes straight
+    // onto the tower's balance.
+    auto* users = game::ServiceManager::TryGetService<game::UserService>();
+    int currencyEvents = 0;
+    users->EventAddedCurrency.Add(token, [&](game::OfferType, HexavigesimalNumber) { ++currencyEvents; });
 
     // Expected yields, read before the cycle changes the balances they depend on.
     float share = 0;
@@ -121,6 +127,8 @@ TEST_P(WorkCycleTest, DeliversItsYieldOnceAtTheEnd) {
         }
         default: FAIL();
     }
+    EXPECT_EQ(currencyEvents, role == Employee::Programmer ? 1 : 0);
+    users->EventAddedCurrency.Remove(token);
     // Trainers emit no project bubble; every other cycle emits one.
     EXPECT_FLOAT_EQ(Bubbles() - bubblesBefore, role == Employee::Trainer ? 0.f : 1.f);
 
