@@ -81,15 +81,13 @@ TicketService* BossPointService::Tickets() const { return ServiceManager::TryGet
 UserService* BossPointService::Users() const { return ServiceManager::TryGetService<UserService>(); }
 PriceService* BossPointService::Prices() const { return ServiceManager::TryGetService<PriceService>(); }
 
-void BossPointService::OnRegister() {
-    allPossibleRoomUpgrades.clear();
+BossPointService::BossPointService() {
     for (OfficeType type : kRoleOffices)
         for (int level = 1; level <= 3; ++level) allPossibleRoomUpgrades.emplace_back(level, type);
     for (OfficeType type : kRoleOffices) UpgradedRoomLevels.emplace(type, 0);
 }
 
 void BossPointService::OnInitializedAll() {
-    if (allPossibleRoomUpgrades.empty()) OnRegister();
     for (const auto& [type, price] : LoadPartsOfConfig::EmployeeUnlockCost)
         if (price == HexavigesimalNumber()) ForceUnlockEmployee(type);
 }
@@ -280,7 +278,9 @@ void BossPointService::Animate(const engine::SpritePtr& sprite) {
         animations->PlayPurchaseAnimation(sprite, nullptr);
 }
 
-void BossPointService::Animate(const std::string& spritePath) { Animate(engine::Sprites::Load(spritePath)); }
+void BossPointService::Animate(const std::string& spritePath) {
+    if (!spritePath.empty()) Animate(engine::Sprites::Load(spritePath));
+}
 
 void BossPointService::TryBuyGoldBoost(const BossShopResult& callback) {
     if (!Pay(GetGoldBoostPrice())) return Report(callback, false);
@@ -299,8 +299,10 @@ void BossPointService::TryBuyScienceBoost(const BossShopResult& callback) {
 void BossPointService::TryBuyMaxLevel(const BossShopResult& callback) {
     FactoryService* factory = Factory();
     if (!factory) return Report(callback, false);
-    // The tower cannot be built above this height, so floors beyond it are not sold.
-    if (factory->MaxLevels() >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon) {
+    // The tower cannot be built above this height, so floors beyond it are not sold (a sheet
+    // without the height sets no cap).
+    const int highest = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
+    if (highest > 0 && factory->MaxLevels() >= highest) {
         engine::Log::Warning("Boss shop: the floor limit " + std::to_string(factory->MaxLevels()) +
                              " is the highest the tower can build");
         return Report(callback, false);

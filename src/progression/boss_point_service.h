@@ -31,7 +31,10 @@ class BossPointService : public IService {
     /// The highest bought upgrade level per office type; the nine role types start at 0.
     std::map<OfficeType, int> UpgradedRoomLevels;
 
-    void OnRegister() override;
+    /// The fixed list of office upgrade levels, every role's highest bought level at 0.
+    BossPointService();
+
+    void OnRegister() override {}
     void OnUnRegister() override {}
     /// Resolves the services and unlocks every sub-type that costs nothing.
     void OnInitializedAll() override;

@@ -488,7 +488,6 @@ TEST_F(BossPointTest, SavedShopStateComesBackWhole) {
     EXPECT_TRUE(data.LiftCabinUnlocked);
 
     game::BossPointService restored;
-    restored.OnRegister();
     factory->set_MaxLevels(12);
     restored.LoadSave(data);
     EXPECT_EQ(factory->MaxLevels(), 15);

@@ -54,7 +54,6 @@ TEST_F(RewardsTest, ProgressSurvivesTheSaveRecordsJson) {
     EXPECT_NEAR(freshTickets.GetTotalBossPointBoost().GetDouble(), 0.2, 1e-6);
 
     game::BossPointService freshBoss;
-    freshBoss.OnRegister();
     factory->set_MaxLevels(12);
     freshBoss.LoadSave(in);
     EXPECT_EQ(factory->MaxLevels(), 14);
