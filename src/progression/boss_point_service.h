@@ -1,12 +1,128 @@
 #pragma once
-// Boss points and the boss shop.
-#include "engine/core/object.h"
+// Boss points: the prestige payout, the premium reset boost and the boss shop with its unlock
+// state, which survives every prestige reset. A plain game service.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
+#include "progression/boss_shop_offer.h"
+#include "simulation/room_upgrade_struct.h"
+#include "simulation/types/employee.h"
+#include "simulation/types/room_type.h"
 
 namespace game {
 
+class FactoryService;
+class TicketService;
+class UserService;
+class PriceService;
+struct SaveData;
+
 class BossPointService : public IService {
   public:
+    /// A sub-type was bought in the boss shop.
+    engine::Event<EmployeeSubType> EventEmployeeSuccessfullyUnlocked;
+    /// A need room was unlocked (bought or granted).
+    engine::Event<> EventNeedRoomUnlocked;
+    /// The highest bought upgrade level per office type; the nine role types start at 0.
+    std::map<OfficeType, int> UpgradedRoomLevels;
+
+    /// The fixed list of office upgrade levels, every role's highest bought level at 0.
+    BossPointService();
+
+    void OnRegister() override {}
+    void OnUnRegister() override {}
+    /// Resolves the services and unlocks every sub-type that costs nothing.
+    void OnInitializedAll() override;
+
+    // Prestige payout.
+    HexavigesimalNumber GetBossPointsForMoney() const;
+    HexavigesimalNumber GetBossPointsForEmployees() const;
+    /// (money part + employee part) x (1 + ticket boost) x (resets + 1).
+    HexavigesimalNumber GetTotalBosspoints(int resets) const;
+    /// The start value doubled resets times, held at the largest int instead of wrapping.
+    int GetResetPremiumPrice(int resets) const;
+    /// The price of the next premium boost (for the profile's current boost count).
+    int GetResetPremiumPrice() const;
+    HexavigesimalNumber GetBossPointsForFactoryLevels() const;
+
+    // Prices and boosts.
+    HexavigesimalNumber GetpriceMoreLevel() const;
+    HexavigesimalNumber GetGoldBoostPrice() const;
+    HexavigesimalNumber GetScienceBoostPrice() const;
+    /// 0 before the first purchase, else the boost formula of the bought count.
+    HexavigesimalNumber GetGoldBoost() const;
+    HexavigesimalNumber GetScienceBoost() const;
+    HexavigesimalNumber GetGoldBoostLevel(std::int64_t levelChange) const;
+    HexavigesimalNumber GetScienceBoostLevel(int levelChange) const;
+
+    // Offer lists, built anew on every call.
+    std::vector<std::shared_ptr<BossShopOfferBase>> GetAllBossOffers();
+    std::vector<std::shared_ptr<BossShopOfferEmployee>> GetAllEmployeeOffers();
+    std::vector<std::shared_ptr<BossShopOfferRoom>> GetAllRoomOffers();
+
+    // Purchases; each reports its outcome through the callback (which may be empty).
+    void TryBuyGoldBoost(const BossShopResult& callback);
+    void TryBuyScienceBoost(const BossShopResult& callback);
+    /// Refused at the highest floor count the tower can build.
+    void TryBuyMaxLevel(const BossShopResult& callback);
+    void TryBuyNextLiftUnlock(const BossShopResult& callback);
+    void TryBuyLiftCabinUnlock(const BossShopResult& callback);
+    void TryBuyEmployeeUnlock(const BossShopResult& callback, EmployeeSubType type);
+    /// Refuses a level already bought, without charging.
+    void TryBuyRoomUnlock(const BossShopResult& callback, RoomUpgradeStruct key);
+    /// Refuses a need room already unlocked, without charging.
+    void TryBuyNeedRoomUnlock(const BossShopResult& callback, RoomUpgradeStruct key);
+
+    // Unlock queries.
+    bool IsEmployeeUnlocked(EmployeeSubType type) const;
+    bool IsEmployeeUnlocked(Employee role) const;
+    bool IsLiftUnlocked(ElevatorType type) const;
+    bool IsNeedRoomUnlocked(RoomType type) const;
+    bool IsRoomUpgradeUnlocked(const RoomUpgradeStruct& key) const;
+    bool IsAnyRoomUpgradeUnlocked() const;
+
+    // Unlocks without payment.
+    void ForceUnlockNeedRoom(RoomType type);
+    void ForceUnlockEmployee(EmployeeSubType type);
+    void LockAllEmployees() { unlockedEmployee.clear(); }
+    void UnlockTutorialEmployees(bool trainer);
+
+    // Save.
+    void SaveCurrentProgress(SaveData& data) const;
+    void LoadSave(const SaveData& data);
+
+    // The state, read by tests and the shop screens.
+    std::int64_t BoughtMoneyBoosts() const { return boughtMoneyBoosts; }
+    std::int64_t BoughtScienceBoosts() const { return boughtScienceBoosts; }
+    int LiftLevel() const { return liftLevel; }
+    bool LiftCabinUnlocked() const { return liftCabinUnlocked; }
+    const std::vector<EmployeeSubType>& UnlockedEmployees() const { return unlockedEmployee; }
+    const std::vector<RoomUpgradeStruct>& UnlockedRoomUpgrades() const { return unlockedRoomUpgrades; }
+    const std::vector<RoomType>& UnlockedNeedRooms() const { return unlockedNeedRooms; }
+    const std::vector<RoomUpgradeStruct>& AllPossibleRoomUpgrades() const { return allPossibleRoomUpgrades; }
+
+  private:
+    bool Pay(const HexavigesimalNumber& price);
+    void Animate(const std::string& spritePath);
+    void Animate(const engine::SpritePtr& sprite);
+    FactoryService* Factory() const;
+    TicketService* Tickets() const;
+    UserService* Users() const;
+    PriceService* Prices() const;
+
+    std::int64_t boughtMoneyBoosts = 0;
+    std::int64_t boughtScienceBoosts = 0;
+    int liftLevel = 0;
+    bool liftCabinUnlocked = false;
+    std::vector<EmployeeSubType> unlockedEmployee;
+    std::vector<RoomUpgradeStruct> unlockedRoomUpgrades;
+    std::vector<RoomType> unlockedNeedRooms;
+    std::vector<RoomUpgradeStruct> allPossibleRoomUpgrades;
 };
 
 }  // namespace game

@@ -1,11 +1,14 @@
 #include "progression/ticket.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
+#include "framework/registry/service_manager.h"
+#include "progression/ticket_service.h"
 
 namespace game {
 
@@ -40,6 +43,29 @@ TicketEffect::TicketEffect(std::string_view text) {
         throw bad("names the effect id " + std::to_string(EffectId) +
                   ", which the TicketEffects sheet lacks");
     Percentage = it->second;
+}
+
+bool Ticket::CanBeUpgraded() const {
+    return Level != MaxLevel && CurrentAmount >= LoadPartsOfConfig::GetTicketUpgradeCost(Level);
+}
+
+bool Ticket::StillNeedsTickets() const {
+    if (Level >= MaxLevel) return false;
+    int needed = 0;
+    for (int level = std::max(Level, 0); level < MaxLevel; ++level) needed += LoadPartsOfConfig::GetTicketUpgradeCost(level);
+    return CurrentAmount < needed;
+}
+
+bool Ticket::Upgrade() {
+    if (!CanBeUpgraded() || Level < 0) return false;
+    const int cost = LoadPartsOfConfig::GetTicketUpgradeCost(Level);
+    const TicketEffect& effect = Effects[Level];
+    // The effect first: a level whose effect cannot be recorded keeps its cards.
+    if (!ServiceManager::GetService<TicketService>()->UpgradeTicket(effect.EffectId, effect.EmployeeId, effect.Amount))
+        return false;
+    CurrentAmount -= cost;
+    ++Level;
+    return true;
 }
 
 }  // namespace game

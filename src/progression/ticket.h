@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <tuple>
+
+#include "simulation/save/save_records.h"
 
 namespace game {
 
@@ -24,6 +27,12 @@ class TicketEffect {
 
 class Ticket {
   public:
+    static constexpr int MaxLevel = 5;
+
+    Ticket() = default;
+    Ticket(int id, int currentAmount, int level, int iconId, std::string name)
+        : ID(id), CurrentAmount(currentAmount), Level(level), IconId(iconId), Name(std::move(name)) {}
+
     int ID = 0;
     /// Cards held and not yet spent on upgrades.
     int CurrentAmount = 0;
@@ -37,6 +46,16 @@ class Ticket {
     int EventId = -1;
     int Rarity = 0;
     std::string PoolId;
+
+    /// Enough cards for the next level, and not at the top level yet.
+    bool CanBeUpgraded() const;
+    /// Whether cards held fall short of what the remaining levels would use.
+    bool StillNeedsTickets() const;
+    /// Applies the next level's effect through the ticket service, then spends the cards and
+    /// raises the level. False, with nothing changed, when the ticket cannot be upgraded or the
+    /// effect could not be applied: an upgrade never loses cards.
+    bool Upgrade();
+    TicketSaveData GetSaveData() const { return {ID, CurrentAmount, Level}; }
 };
 
 }  // namespace game

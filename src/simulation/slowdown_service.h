@@ -1,5 +1,6 @@
 #pragma once
-// Per-floor walking slowdowns.
+// Walking-speed factor of a floor: the higher above the start floors of the configured slowdown
+// effects, the slower the staff walk there.
 #include "engine/core/object.h"
 #include "framework/registry/i_service.h"
 
@@ -7,6 +8,13 @@ namespace game {
 
 class SlowdownService : public IService {
   public:
+    /// 1 minus, for every slowdown row starting below the floor, 0.9 x (1 - e^(-0.1 d)) with d the
+    /// floors above its start; clamped to 0.1 .. 1000.
+    float GetSpeedMultiplier(int workingLevel) const;
+
+    void OnRegister() override {}
+    void OnUnRegister() override {}
+    void OnInitializedAll() override {}
 };
 
 }  // namespace game

@@ -1,38 +1,143 @@
 #pragma once
-// Owner of the player's profile. A scene component of the boot scene.
-// Until saves are read, every launch starts a new player.
+// Owner of the player's profile and writer of the save record; the single entry point for the
+// game's currencies. A scene component of the boot scene, registered as a game service.
+//
+// Start-up: InitializedLoad reads the saved record (or makes a new player), starts the autosave
+// (every 60 s of scaled game time) and raises EventOnLoadDone. The tower calls LoadFactoryOnly and
+// then LoadFactory while it is created to take its state back from the loaded record.
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/io/datetime.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
+#include "simulation/save/save_data.h"
+#include "simulation/types/offer_type.h"
+#include "simulation/types/vending_machine_type.h"
 #include "simulation/user_data.h"
 
 namespace game {
 
+class BackendCoreModule;
+class BossPointService;
+class EventService;
+class FactoryService;
+class GameManager;
+class IPopupModule;
+class OfflineSimulation;
+class TicketService;
+class WorkTimeService;
+
 class UserService : public engine::Component, public IService {
   public:
+    /// Seconds of scaled game time between two autosaves.
+    static constexpr float kAutosaveSeconds = 60.f;
+    /// Copy of User()->InvestorUnlocked for components without a service reference.
+    static inline bool InvestorUnlocked = false;
+
+    /// Played at the prestige reset.
+    engine::AudioClipPtr ResetSound;
     /// Set once the service can load the player (after the services are initialised).
     bool Ready = false;
-    /// The loaded profile, or null before the load.
+
+    /// The live profile; null until InitializedLoad, then the same object for the whole run.
     UserData* User() const { return user_.get(); }
+    /// The record read at start-up, or null (none saved, or dropped by a prestige reset).
+    SaveData* GetSaveData() const { return loadedSave_.get(); }
 
-    void OnInitializedAll() override { Ready = true; }
+    void OnRegister() override {}
+    void OnUnRegister() override {}
+    void OnInitializedAll() override;
 
-    /// Loads the player (a new player when there is no save) and raises EventOnLoadDone.
-    void InitializedLoad() {
-        if (!user_) user_ = std::make_unique<UserData>();
-        user_->LastTime = engine::DateTime::Now();
-        EventOnLoadDone.Invoke();
-    }
-    /// Rebuilds the save record and hands it to the backend.
-    void SaveUser() { ++saves; }
+    /// Reads the player (a new one without a save), starts the autosave, raises EventOnLoadDone.
+    void InitializedLoad();
+    /// Reads the blob "UserData"; leaves User() null when there is none.
+    void LoadUser();
+    /// First restore step while the tower is created: boss shop, slots, science, the tower
+    /// itself, the mini quest. False without a loaded record.
+    bool LoadFactoryOnly();
+    /// Second restore step: happiness, money, the clock's schedules, the offline earnings,
+    /// tickets and events; raises EventOnFactoryLoadDone. False without a loaded record.
+    bool LoadFactory();
+    /// Builds a new record from the live tower and services and hands it to the backend.
+    void SaveUser();
 
+    /// The prestige reset: tears the tower down and builds the next run.
+    void ResetFactory();
+    bool ResetReady() const;
+    engine::DateTime GetResetReadyTime() const;
+    /// Now minus GetResetReadyTime() (negative while the cooldown runs).
+    engine::TimeSpan GetRemainingResetCooldown() const;
+    void CheckForRating();
+
+    // Currencies. UseCurrency does not test the balance: callers test CanAfford first.
+    bool CanAfford(int value, OfferType currency) const;
+    bool CanAfford(HexavigesimalNumber value, OfferType currency) const;
+    void UseCurrency(int value, OfferType currency);
+    void UseCurrency(const HexavigesimalNumber& value, OfferType currency);
+    void AddCurrency(int value, OfferType currency);
+    void AddCurrency(const HexavigesimalNumber& value, OfferType currency);
+    void AddBosspoints(const HexavigesimalNumber& value);
+    void UseBosspoints(const HexavigesimalNumber& value);
+    /// Grants percent (a fraction) of the current balance.
+    void AddCurrencyPercent(float percent, OfferType currency);
+    HexavigesimalNumber GetPercentValue(float percent, OfferType currency) const;
+    /// The balance; 0 for a kind without one.
+    HexavigesimalNumber GetCurrency(OfferType currency) const;
+
+    void OpenNotEnoughCurrencyPopup(OfferType currency);
+    void OpenNotEnoughPremiumPopup();
+    void OpenPremiumShop();
+
+    // Unlocks and cooldowns.
+    void UnlockInvestors();
+    /// One machine type not yet unlocked (never BubbleTea), or Unknown when none is left.
+    VendingMachineType AddRandomVendingMachine();
+    /// True once per investor cooldown while investors are unlocked.
+    bool GetInvestorReadyAndStart();
+    void OlympiaCheck();
+    /// Developer builds: deletes the local save, forbids saving and quits.
+    void DeleteSave();
+
+    void OnApplicationPause(bool) override {}
+    void OnApplicationQuit() override {}
+
+    /// The profile exists.
     engine::Event<> EventOnLoadDone;
+    /// The tower's simulation state has been restored, or a new tower is ready.
+    engine::Event<> EventOnFactoryLoadDone;
+    /// Before a currency gain is applied (only for a kind that is granted).
+    engine::Event<OfferType, HexavigesimalNumber> EventAddedCurrency;
+    /// After a boss-point gain, with the new balance.
+    engine::Event<HexavigesimalNumber> EventBossPointsChanged;
+    /// After a prestige reset.
+    engine::Event<> EventReset;
+    engine::Event<> EventInvestorsUnlocked;
+
+    /// Number of records handed to the backend in this run.
     int saves = 0;
 
   private:
-    std::unique_ptr<UserData> user_;
+    engine::Routine AutosaveRoutine();
+    SaveData BuildSaveData() const;
+    friend class UserServiceTestAccess;
+
+    std::shared_ptr<UserData> user_;
+    std::unique_ptr<SaveData> loadedSave_;
+    bool autosaveStarted_ = false;
+
+    FactoryService* factoryService_ = nullptr;
+    OfflineSimulation* offlineSimulation_ = nullptr;
+    BossPointService* bossPointService_ = nullptr;
+    EventService* eventService_ = nullptr;
+    WorkTimeService* workTimeService_ = nullptr;
+    TicketService* ticketService_ = nullptr;
+    IPopupModule* popupModule_ = nullptr;
+    GameManager* gameManager_ = nullptr;
+    BackendCoreModule* backend_ = nullptr;
 };
 
 }  // namespace game

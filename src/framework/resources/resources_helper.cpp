@@ -168,7 +168,7 @@ Tables::Tables() {
 
     for (const EmployeeKeyStruct& key : EmployeeKeys()) {
         std::string suffix =
-            ResourcesHelper::IsBasicEmployee(key.SubType) ? Name(key.Role) : Name(key.SubType);
+            ResourcesHelper::IsBasicEmployee(key.SubType) ? Name(key.Employee) : Name(key.SubType);
         previewDesks[key] = {"Prefabs/Factory/Previews/EmployeePreview_" + suffix};
         employeeTemplate[key] = {"Prefabs/Factory/Employees/Employee_" + suffix};
     }

@@ -20,6 +20,8 @@
 #include "engine/gfx/texture.h"
 #include "minigames/types/olympia_types.h"
 #include "progression/types/height_unlock_id.h"
+#include "simulation/room_upgrade_struct.h"
+#include "simulation/save/employee_key_struct.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/environment.h"
 #include "simulation/types/investor_type.h"
@@ -39,16 +41,6 @@ class ArgumentOutOfRangeError : public std::out_of_range {
     std::string ParamName;
 };
 
-struct EmployeeKeyStruct {
-    Employee Role = Employee::Default;
-    EmployeeSubType SubType = EmployeeSubType::Other;
-    auto operator<=>(const EmployeeKeyStruct&) const = default;
-};
-struct RoomUpgradeStruct {
-    int Level = 0;
-    OfficeType Type = OfficeType::Default;
-    auto operator<=>(const RoomUpgradeStruct&) const = default;
-};
 struct NeedRoomUpgradeStruct {
     int Level = 0;
     RoomType Type = RoomType::Office;

@@ -1,0 +1,198 @@
+// Cost of a save of a full tower (100 floors of offices, 400 employees): building the record from
+// the tower and the services, its JSON text, and the whole save including the local file; and the
+// offline earnings of seven days away for the same tower. Headless, shipped sheets.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backend/backend_core_module.h"
+#include "backend/logging_service.h"
+#include "backend/payment_service.h"
+#include "config/config_module.h"
+#include "config/config_rows.h"
+#include "config/formula/formula_evaluator_module.h"
+#include "config/load_parts_of_config.h"
+#include "engine/core/engine.h"
+#include "engine/io/json.h"
+#include "engine/io/resources.h"
+#include "engine/sdl/backends.h"
+#include "framework/feedback/floating_text_service.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "minigames/olympia_service.h"
+#include "progression/boss_point_service.h"
+#include "progression/buff_service.h"
+#include "progression/event_service.h"
+#include "progression/goody_box_service.h"
+#include "progression/height_goal_service.h"
+#include "progression/mini_quest_service.h"
+#include "progression/quest_service.h"
+#include "progression/spy_service.h"
+#include "progression/ticket_service.h"
+#include "progression/timed_offer_service.h"
+#include "progression/timed_reward_service.h"
+#include "services/ad_service.h"
+#include "services/notification_service_new.h"
+#include "services/tracking_service.h"
+#include "simulation/employees/employee_data.h"
+#include "simulation/factory_service.h"
+#include "simulation/happiness_service.h"
+#include "simulation/money_service.h"
+#include "simulation/offline_simulation.h"
+#include "simulation/pathfinding_service.h"
+#include "simulation/price_service.h"
+#include "simulation/slowdown_service.h"
+#include "simulation/time_service.h"
+#include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/room_data.h"
+#include "simulation/tower/tower_templates.h"
+#include "simulation/user_service.h"
+#include "simulation/work_time_service.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/touch_service.h"
+
+namespace {
+
+namespace fe = Marlix::Modules::FormulaEvaluator;
+constexpr int kFloors = 100;
+
+struct World {
+    game::UserService* users = nullptr;
+    game::OfflineSimulation* offline = nullptr;
+    game::FactoryBehaviour* tower = nullptr;
+    int employees = 0;
+};
+
+void RegisterServices() {
+    using namespace game;
+    // Start-up order.
+    ServiceManager::Register<BuffService>();
+    ServiceManager::Register<QuestService>();
+    ServiceManager::Register<AdService>();
+    ServiceManager::Register<TimeService>();
+    ServiceManager::Register<FloatingTextService>();
+    ServiceManager::Register<WorkTimeService>();
+    ServiceManager::Register<ScreenAnimationService>();
+    ServiceManager::Register<OfflineSimulation>();
+    ServiceManager::Register<PathfindingService>();
+    ServiceManager::Register<FactoryService>();
+    ServiceManager::Register<MoneyService>();
+    ServiceManager::Register<TicketService>();
+    ServiceManager::Register<BossPointService>();
+    ServiceManager::Register<UserService>();
+    ServiceManager::Register<SlowdownService>();
+    ServiceManager::Register<OlympiaService>();
+    ServiceManager::Register<EventService>();
+    ServiceManager::Register<GoodyBoxService>();
+    ServiceManager::Register<HappinessService>();
+    ServiceManager::Register<TutorialService>();
+    ServiceManager::Register<HeightGoalService>();
+    ServiceManager::Register<SpyService>();
+    ServiceManager::Register<NotificationServiceNew>();
+    ServiceManager::Register<PaymentService>();
+    ServiceManager::Register<TouchService>();
+    ServiceManager::Register<MiniQuestService>();
+    ServiceManager::Register<PriceService>();
+    ServiceManager::Register<LoggingService>();
+    ServiceManager::Register<TimedOfferService>();
+    ServiceManager::Register<TimedRewardService>();
+    ServiceManager::Register<TrackingService>();
+}
+
+/// Services, shipped sheets, the local save module and a tower of kFloors offices with four
+/// programmers each; built once.
+World& FullTower() {
+    static World world;
+    if (world.users) return world;
+    engine::Log::SetEcho(false);
+    auto folder = std::filesystem::temp_directory_path() / "hm-bench-save";
+    std::filesystem::remove_all(folder);
+    engine::Application::SetPersistentDataPath(folder);
+    engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+    engine::sdl::InstallHeadlessBackend(540, 960);
+    engine::World::Reset();
+    game::ServiceManager::ResetForTests();
+    game::ModuleManager::ResetForTests();
+    RegisterServices();
+
+    auto* config = engine::GameObject::Create("ConfigModule")->AddComponent<game::ConfigModule>();
+    game::ModuleManager::RegisterModule<game::IConfigModule>(config);
+    auto* formulas = game::ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
+    formulas->InitializeDefaultFunctionsAndConstants();
+#define HM_BENCH_LOAD(id, name, Row) config->LoadConfigFromResources<Row>(std::string("Configs/") + name, id);
+    HM_LOADED_CONFIG_SHEETS(HM_BENCH_LOAD)
+#undef HM_BENCH_LOAD
+    game::LoadPartsOfConfig::Initialize();
+    game::ServiceManager::OnInitializedAll();
+
+    auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
+    game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+    world.users = game::ServiceManager::GetService<game::UserService>();
+    world.offline = game::ServiceManager::GetService<game::OfflineSimulation>();
+    world.users->InitializedLoad();
+    world.users->User()->TutorialDone = true;
+
+    auto* factoryService = game::ServiceManager::GetService<game::FactoryService>();
+    factoryService->set_MaxLevels(kFloors);
+    factoryService->set_MaxEmployees(kFloors * 4);
+    game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = 0;
+    game::RegisterTowerTemplates();
+    world.tower = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath)
+                      ->GetComponent<game::FactoryBehaviour>();
+    for (int floor = 0; floor < kFloors; ++floor) {
+        engine::GameObject* go = world.tower->PlaceRoom(std::make_shared<game::OfficeRoomData>(game::RoomType::Office),
+                                                        {game::FactoryBehaviour::kMainColumn, floor}, false, true);
+        if (!go) break;
+        world.tower->SetBuildingLevel(floor + 1);
+        auto* office = go->GetComponent<game::OfficeRoomBehaviour>();
+        for (auto& desk : office->Desks)
+            if (world.tower->HireWorker(game::EmployeeData(game::Employee::Programmer,
+                                                           game::EmployeeSubType::Basis_Programmer),
+                                        false, desk.get(), true, true))
+                ++world.employees;
+    }
+    engine::HeadlessDriver(1.0 / 60).RunFrames(2);
+    return world;
+}
+
+void Counters(benchmark::State& state, const World& w) {
+    state.counters["floors"] = static_cast<double>(w.tower->BuildingLevel());
+    state.counters["staff"] = static_cast<double>(w.employees);
+}
+
+void RunSaves(benchmark::State& state, bool writeFile) {
+    World& w = FullTower();
+    auto* backend = game::ModuleManager::GetModule<game::BackendCoreModule>();
+    backend->SavingAllowed = writeFile;
+    for (auto _ : state) w.users->SaveUser();
+    backend->SavingAllowed = true;
+    Counters(state, w);
+    state.counters["bytes"] = static_cast<double>(backend->GetSavedText("UserData")->size());
+}
+
+/// The record built from the tower and the services and turned into the blob's JSON text.
+void BM_SaveRecordAndJson(benchmark::State& state) { RunSaves(state, false); }
+BENCHMARK(BM_SaveRecordAndJson)->Unit(benchmark::kMillisecond);
+
+/// The same plus the atomic write of the local save file.
+void BM_SaveUserWithFile(benchmark::State& state) { RunSaves(state, true); }
+BENCHMARK(BM_SaveUserWithFile)->Unit(benchmark::kMillisecond);
+
+void BM_OfflineEarningsSevenDays(benchmark::State& state) {
+    World& w = FullTower();
+    game::HexavigesimalNumber money, science;
+    const double days = 7 * 86400.0 / static_cast<double>(game::TimeService::MaximumTimeDay);
+    for (auto _ : state) {
+        w.offline->GetOfflineMoney(days, false, money, science);
+        benchmark::DoNotOptimize(money);
+    }
+    Counters(state, w);
+}
+BENCHMARK(BM_OfflineEarningsSevenDays)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

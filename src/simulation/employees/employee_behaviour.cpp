@@ -1,0 +1,515 @@
+#include "simulation/employees/employee_behaviour.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "config/load_parts_of_config.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/gfx/renderer.h"
+#include "framework/feedback/sound_system.h"
+#include "framework/registry/service_manager.h"
+#include "framework/resources/resources_helper.h"
+#include "progression/buff_service.h"
+#include "progression/quest_service.h"
+#include "progression/ticket_service.h"
+#include "simulation/employees/employee_templates.h"
+#include "simulation/employees/employee_skeleton_controller.h"
+#include "simulation/employees/lead_behaviour.h"
+#include "simulation/employees/vending_buff_base.h"
+#include "simulation/happiness_service.h"
+#include "simulation/pathfinding/waypoint_room.h"
+#include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/slowdown_service.h"
+#include "simulation/tasks/task_get_fired.h"
+#include "simulation/tasks/task_idle.h"
+#include "simulation/tasks/task_need_room.h"
+#include "simulation/tasks/task_wait_for_work.h"
+#include "simulation/tasks/task_walk_to.h"
+#include "simulation/tasks/task_work_end.h"
+#include "simulation/tasks/task_work_start.h"
+#include "simulation/time_service.h"
+#include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/room_behaviour.h"
+#include "simulation/work_time_service.h"
+
+namespace game {
+
+namespace {
+
+bool SameKind(const Task* a, const Task* b) { return a && b && typeid(*a) == typeid(*b); }
+
+float Distance(engine::Vector3 a, engine::Vector3 b) {
+    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The tower instantiates employees by template path only; registering the templates here, before
+// main, makes them available wherever employees exist.
+[[maybe_unused]] const bool kTemplatesRegistered = [] {
+    RegisterEmployeeTemplates();
+    return true;
+}();
+
+}  // namespace
+
+EmployeeBehaviour::EmployeeBehaviour() = default;
+EmployeeBehaviour::~EmployeeBehaviour() = default;
+
+// ------------------------------------------------------------------ creation
+
+void EmployeeBehaviour::Awake() { BaseCreation(); }
+
+void EmployeeBehaviour::BaseCreationWithoutHappiness() {
+    timeService = ServiceManager::TryGetService<TimeService>();
+    buffService = ServiceManager::TryGetService<BuffService>();
+    ticketService = ServiceManager::TryGetService<TicketService>();
+    happinessService = ServiceManager::TryGetService<HappinessService>();
+    questService = ServiceManager::TryGetService<QuestService>();
+    slowdownService = ServiceManager::TryGetService<SlowdownService>();
+
+    workStartHourMax = LoadPartsOfConfig::GeneralFactory.WorkStartHourMax;
+    workStartHourMin = LoadPartsOfConfig::GeneralFactory.WorkStartHourMin;
+
+    EmployeeAngryClip = engine::AudioClips::Load("Sounds/employee_angry");
+    ExhaustedClip = engine::AudioClips::Load("Sounds/employee_sweat");
+
+    if (auto* skeleton = SkeletonController.get())
+        skeleton->EventBecameVisible.RemoveThenAdd(this, &EmployeeBehaviour::OnVisibilityChanged);
+    OnBuffChange(0);
+    if (buffService && !subscribedBuffService_) {
+        buffStartedToken_ = engine::NewEventToken();
+        buffEndedToken_ = engine::NewEventToken();
+        engine::Ref<EmployeeBehaviour> self(this);
+        auto changed = [self](int id) {
+            if (auto* e = self.get()) e->OnBuffChange(id);
+        };
+        buffService->EventNewBuffStarted.Add(buffStartedToken_, changed);
+        buffService->EventBuffEnded.Add(buffEndedToken_, changed);
+        subscribedBuffService_ = buffService;
+    }
+}
+
+void EmployeeBehaviour::BaseCreation() {
+    BaseCreationWithoutHappiness();
+    ConsumeHappinessRoutine();
+}
+
+// ------------------------------------------------------------------ per frame
+
+void EmployeeBehaviour::Update() {
+    ReleaseStaleLock();
+
+    if (tasks.empty()) {
+        CheckNextTask();
+    } else if (!currentTask || currentTask->Finished) {
+        currentTask = tasks.front();
+        tasks.pop_front();
+        // Hold the task: its pick-up may force another task onto this employee.
+        TaskPtr picked = currentTask;
+        picked->PickUp();
+    }
+
+    if (TaskPtr task = currentTask) {
+        task->DoTask();
+        if (task->Finished && currentTask == task) currentTask.reset();
+    }
+
+    if (!BuffList.empty()) {
+        std::vector<std::shared_ptr<VendingBuffBase>> ended;
+        auto running = BuffList;  // a buff's effect may add buffs
+        for (auto& buff : running)
+            if (!buff->Update()) ended.push_back(buff);
+        for (auto& buff : ended) std::erase(BuffList, buff);
+    }
+
+    bubbleTimer += static_cast<float>(engine::World::Get().deltaTime());
+    if (bubbleTimer > 1.5f) {
+        bubbleTimer -= 1.5f;
+        if (Type == Employee::Lead || Type == Employee::Designer) GenerateBubble();
+    }
+}
+
+// An employee locked for someone's errand waits only while that someone can still come.
+void EmployeeBehaviour::ReleaseStaleLock() {
+    if (!lockedByHeld_) return;
+    if (!Locked) {
+        LockedBy.reset();
+        lockedByHeld_ = false;
+        return;
+    }
+    EmployeeBehaviour* by = LockedBy.get();
+    if (!by || by->Fired || by->IsPendingDestroy()) Unlock();
+}
+
+void EmployeeBehaviour::LockBy(EmployeeBehaviour* by) {
+    Locked = true;
+    LockedBy = engine::Ref<EmployeeBehaviour>(by);
+    lockedByHeld_ = by != nullptr;
+}
+
+void EmployeeBehaviour::Unlock() {
+    Locked = false;
+    LockedBy.reset();
+    lockedByHeld_ = false;
+}
+
+bool EmployeeBehaviour::CheckNextTask() {
+    if (Locked) {
+        DeskBehaviour* desk = Desk.get();
+        if (desk && desk->State != DeskState::Ok) {
+            FallbackTaskCallback();
+            return false;
+        }
+        if (currentTask && currentTask == noUrgentTask) {
+            currentTask->PickUp();
+            return false;
+        }
+        if (currentState() != EmployeeState::Idle) {
+            if (noUrgentTask && std::find(tasks.begin(), tasks.end(), noUrgentTask) == tasks.end())
+                tasks.push_back(noUrgentTask);
+            return false;
+        }
+        // On a break: wait for the lead without restarting the break (ReleaseStaleLock frees the
+        // employee when the lead can no longer come).
+        return false;
+    }
+
+    float now = timeService ? timeService->CurrentTime() : 0.f;
+    if (!Fired) {
+        for (auto it = timedTasks.begin(); it != timedTasks.end(); ++it) {
+            if (now >= it->Time) {
+                TaskPtr due = it->Task;
+                timedTasks.erase(it);
+                if (due) tasks.push_back(due);
+                return true;
+            }
+        }
+    }
+    if (currentState() == EmployeeState::Home) return false;
+    FallbackTaskCallback();
+    return false;
+}
+
+void EmployeeBehaviour::FallbackTaskCallback() {
+    if (Fired) return;
+    DeskBehaviour* desk = Desk.get();
+    if (desk && desk->State == DeskState::Broken) {
+        tasks.push_back(std::make_shared<Task_WaitForWork>(this, 1.f, "still", EmployeeState::BrokenComputer));
+        return;
+    }
+    if (noUrgentTask) tasks.push_back(noUrgentTask);
+}
+
+// ------------------------------------------------------------------ state
+
+void EmployeeBehaviour::set_currentState(EmployeeState state) {
+    if (state == EmployeeState::Idle && _currentState != EmployeeState::Idle) CallLead();
+    _currentState = state;
+}
+
+void EmployeeBehaviour::CallLead() {
+    LeadBehaviour* candidate = nullptr;
+    float best = std::numeric_limits<float>::max();
+    bool sameOffice = false;
+    engine::Vector3 here = transform()->position();
+    RoomBehaviour* myRoom = Desk ? Desk->HomeRoom.get() : nullptr;
+    for (LeadBehaviour* lead : LeadBehaviour::WaitingLeads.Members()) {
+        if (lead == this) continue;
+        float d = Distance(here, lead->transform()->position());
+        RoomBehaviour* leadRoom = lead->Desk ? lead->Desk->HomeRoom.get() : nullptr;
+        bool inMyOffice = myRoom && leadRoom == myRoom;
+        if (inMyOffice) {
+            if (sameOffice) {
+                if (d < best && lead->LeadReady()) candidate = lead, best = d;
+            } else if (lead->LeadReady()) {
+                candidate = lead, best = d;
+                sameOffice = true;
+            }
+        } else {
+            if (sameOffice) continue;
+            if (d < best && lead->LeadReady()) candidate = lead, best = d;
+        }
+    }
+    if (candidate) candidate->GetCalled(this);
+}
+
+// ------------------------------------------------------------------ multipliers and facing
+
+float EmployeeBehaviour::MovementSpeed() const {
+    int level = currentWaypoint ? currentWaypoint->Level : 0;
+    float slow = slowdownService ? slowdownService->GetSpeedMultiplier(level) : 1.f;
+    return baseMovementSpeed * slow * BuffService::SpeedModifier;
+}
+
+float EmployeeBehaviour::WorkTimeMultiplier() const {
+    if (Type == Employee::Default) return 1.f;
+    float m = happinessService ? happinessService->GetHappinessMultiplier() : 1.f;
+    if (WorkTimeService::videoBonusActive) m *= 0.5f;
+    // A factor of 0 would stretch work without end; it counts as no change.
+    auto inverse = [](float f) { return f != 0.f ? 1.f / f : 1.f; };
+    OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
+    float room = office ? office->RoomWorkSpeedMultiplier : 1.f;
+    return m * inverse(room) * inverse(BuffService::SpeedModifier) *
+           inverse(buffService ? buffService->GetEmployeeSpecificBoost(Type) : 1.f);
+}
+
+void EmployeeBehaviour::set_FacingRight(bool right) {
+    _facingRight = right;
+    transform()->set_localScale({right ? 1.f : -1.f, 1.f, 1.f});
+}
+
+// ------------------------------------------------------------------ day plan
+
+void EmployeeBehaviour::Go() {
+    timeService = ServiceManager::TryGetService<TimeService>();
+    tasks.clear();
+    ChangeState(EmployeeState::Home);
+    if (currentTask) currentTask->Finished = true;
+    timedTasks.emplace_back(0.f, std::make_shared<Task_WorkStart>(this, tasks));
+    GenerateFullDayTasks();
+}
+
+void EmployeeBehaviour::GenerateFullDayTasks() {
+    float a = TimeService::GetTimeAtHour(0.5f);
+    float b = TimeService::GetTimeAtHour(23.f);
+    engine::Ref<EmployeeBehaviour> self(this);
+    auto fallback = [self] {
+        if (auto* e = self.get()) e->FallbackTaskCallback();
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (RoomType type : {RoomType::Diner, RoomType::Funzone, RoomType::Toilet})
+            timedTasks.emplace_back(engine::Random::Range(a, b),
+                                    std::make_shared<Task_NeedRoom>(this, tasks, type, fallback, 0));
+        float idle = TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.IdleTime);
+        timedTasks.emplace_back(engine::Random::Range(a, b), std::make_shared<Task_Idle>(this, idle));
+    }
+    float now = timeService ? timeService->CurrentTime() : 0.f;
+    for (std::size_t i = timedTasks.size(); i-- > 0;)
+        if (timedTasks[i].Time <= now + 1.f) timedTasks.erase(timedTasks.begin() + static_cast<std::ptrdiff_t>(i));
+    if (currentState() == EmployeeState::Home)
+        timedTasks.emplace_back(0.f, std::make_shared<Task_WorkStart>(this, tasks));
+}
+
+void EmployeeBehaviour::GenerateDailyTasks() {
+    minWorkstart = TimeService::GetTimeAtHour(workStartHourMin);
+    maxWorkstart = TimeService::GetTimeAtHour(workStartHourMax);
+    float start = engine::Random::Range(minWorkstart, maxWorkstart);
+    float ticketFactor = ticketService ? ticketService->GetWorkTimeMultiplier(Type) : 1.f;
+    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) *
+                                                       60.f * ticketFactor);
+    float day = TimeService::MaximumTimeDay;
+    if (end >= day) {
+        start -= end - day;
+        end = day - 1.f;
+    }
+    float now = timeService ? timeService->CurrentTime() : 0.f;
+    if (end <= now) return;
+    if (currentState() != EmployeeState::Home)
+        timedTasks.emplace_back(0.f, std::make_shared<Task_WorkEnd>(this, tasks));
+    timedTasks.emplace_back(start, std::make_shared<Task_WorkStart>(this, tasks));
+    engine::Ref<EmployeeBehaviour> self(this);
+    auto fallback = [self] {
+        if (auto* e = self.get()) e->FallbackTaskCallback();
+    };
+    for (RoomType type : {RoomType::Diner, RoomType::Funzone, RoomType::Toilet})
+        timedTasks.emplace_back(engine::Random::Range(start, end),
+                                std::make_shared<Task_NeedRoom>(this, tasks, type, fallback, 0));
+    float idle = TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.IdleTime);
+    timedTasks.emplace_back(engine::Random::Range(start, end), std::make_shared<Task_Idle>(this, idle));
+    timedTasks.emplace_back(end, std::make_shared<Task_WorkEnd>(this, tasks));
+}
+
+// ------------------------------------------------------------------ queue operations
+
+void EmployeeBehaviour::ForceTask(TaskPtr task) {
+    if (Fired) return;
+    if (TaskPtr current = currentTask) {
+        current->Finished = true;
+        current->DoTask();  // lets it complete its end effects
+    }
+    tasks.clear();
+    if (task) tasks.push_back(std::move(task));
+}
+
+void EmployeeBehaviour::ClearTasks() {
+    currentTask.reset();
+    tasks.clear();
+    ClearNeedRoom();
+}
+
+void EmployeeBehaviour::ClearTasksOfNoUrgent() {
+    if (!noUrgentTask) return;
+    if (currentTask && SameKind(currentTask.get(), noUrgentTask.get())) currentTask->Finished = true;
+    while (!tasks.empty() && SameKind(tasks.front().get(), noUrgentTask.get())) tasks.pop_front();
+}
+
+void EmployeeBehaviour::Fire() {
+    // A second dismissal would walk home and cost the happiness twice.
+    if (Fired) return;
+    Fired = true;
+    if (currentTask && !dynamic_cast<Task_WalkTo*>(currentTask.get())) currentTask->Finished = true;
+    tasks.clear();
+    tasks.push_back(std::make_shared<Task_GetFired>(this, tasks));
+    ClearTasksOfNoUrgent();
+}
+
+void EmployeeBehaviour::ResetToBasis() {
+    if (auto* skeleton = SkeletonController.get())
+        if (auto* animator = skeleton->Animator.get()) animator->skeleton().SetColor({1, 1, 1, 1});
+    if (DeskBehaviour* desk = Desk.get()) {
+        currentWaypoint = desk->HomeWaypoint;
+        transform()->set_position(desk->transform()->position());
+        transform()->SetParent(desk->transform(), true);
+        ForceTask(noUrgentTask);
+    } else {
+        currentWaypoint = HomeWaypoint;
+        if (WaypointScript* home = HomeWaypoint.get()) {
+            transform()->set_position(home->transform()->position());
+            transform()->SetParent(home->transform(), true);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ need rooms, bubbles, buffs
+
+void EmployeeBehaviour::SetNeedRoom(NeedRoomBehaviour* room) {
+    if (NeedRoomBehaviour* old = targetForNeed.get()) old->UnregisterEmployee(this);
+    targetForNeed.reset();
+    if (room && room->RegisterEmployee(this)) targetForNeed = engine::Ref<NeedRoomBehaviour>(room);
+}
+
+void EmployeeBehaviour::ClearNeedRoom() {
+    if (NeedRoomBehaviour* room = targetForNeed.get()) room->UnregisterEmployee(this);
+    targetForNeed.reset();
+}
+
+void EmployeeBehaviour::GenerateBubble() {
+    if (!questService) return;
+    float amount = ticketService ? ticketService->GetBubbleBonus(SubType) : 1.f;
+    questService->GenerateBubble(transform()->position(), SubType, amount, false);
+}
+
+void EmployeeBehaviour::AddBuff(std::shared_ptr<VendingBuffBase> buff) {
+    if (!buff) return;
+    BuffList.push_back(buff);
+    buff->OnApply();
+}
+
+// ------------------------------------------------------------------ office level and buff look
+
+void EmployeeBehaviour::SetUpgradeEvents() {
+    OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
+    if (auto* old = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get())) old->OfficeLevelChanged.Remove(officeToken_);
+    subscribedOffice_.reset();
+    if (!office) return;
+    if (officeToken_ == engine::EventToken{}) officeToken_ = engine::NewEventToken();
+    engine::Ref<EmployeeBehaviour> self(this);
+    office->OfficeLevelChanged.Add(officeToken_, [self] {
+        if (auto* e = self.get()) e->OfficeLevelChanged();
+    });
+    subscribedOffice_ = engine::Ref<engine::Component>(office);
+}
+
+void EmployeeBehaviour::OfficeLevelChanged() {
+    int role = static_cast<int>(Type);
+    if (role == 0) {
+        RoomLevel = 0;
+        return;
+    }
+    if (role < 0 || role > 9) throw std::out_of_range("Type");
+    OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
+    RoomLevel = office && office->OfficeType == static_cast<OfficeType>(role) ? office->OfficeLevel() : 0;
+}
+
+void EmployeeBehaviour::OnBuffChange(int /*id*/) {
+    engine::GameObject* display = BuffGroup.get();
+    if (!display) return;
+    int effect = buffService ? buffService->GetEmployeeBuffEffectId(Type) : -1;
+    if (effect == -1) {
+        display->transform()->set_localScale({0, 0, 0});
+        return;
+    }
+    display->transform()->set_localScale({1, 1, 1});
+    ResourcesHelper::SetBuffValues(effect, ParticleOne.get(), ParticleTwo.get(), ParticleThree.get(), BodyGlow.get(),
+                                   BuffIcon.get());
+}
+
+void EmployeeBehaviour::OnVisibilityChanged(bool visible) {
+    if (engine::GameObject* display = BuffGroup.get()) display->SetActive(visible);
+    if (visible) OnBuffChange(0);
+}
+
+// ------------------------------------------------------------------ happiness loss
+
+void EmployeeBehaviour::ConsumeHappinessRoutine() {
+    happinessPeriod_ = LoadPartsOfConfig::GeneralEmployee.HappinessTimer;
+    float first = engine::Random::Range(0.1f, happinessPeriod_);
+    nextHappinessTick_ = engine::World::Get().time() + first;
+    happinessStarted_ = true;
+    StartHappinessRoutine();
+}
+
+void EmployeeBehaviour::StartHappinessRoutine() {
+    if (!happinessStarted_ || !gameObject() || !gameObject()->activeInHierarchy()) return;
+    if (IsRoutineRunning(happinessRoutine_)) return;
+    happinessRoutine_ = StartRoutine(HappinessRoutine());
+}
+
+// Routines stop with the object; the schedule is kept in nextHappinessTick_ so that an employee
+// switched off and on again misses its turns but keeps its rhythm.
+engine::Routine EmployeeBehaviour::HappinessRoutine() {
+    for (;;) {
+        double now = engine::World::Get().time();
+        if (nextHappinessTick_ > now) co_await engine::WaitForSeconds(nextHappinessTick_ - now);
+        if (gameObject()->activeInHierarchy()) ConsumeHappiness();
+        if (happinessPeriod_ <= 0) co_return;
+        nextHappinessTick_ += happinessPeriod_;
+    }
+}
+
+void EmployeeBehaviour::OnEnable() {
+    if (!happinessStarted_) return;
+    double now = engine::World::Get().time();
+    if (happinessPeriod_ > 0)
+        while (nextHappinessTick_ < now) nextHappinessTick_ += happinessPeriod_;
+    StartHappinessRoutine();
+}
+
+void EmployeeBehaviour::ConsumeHappiness() {
+    if (FeelsLoved) return;
+    WaypointScript* here = currentWaypoint.get();
+    WaypointRoom* waypointRoom = here ? here->ParentRoom : nullptr;
+    RoomBehaviour* room = waypointRoom ? waypointRoom->RoomBehaviour.get() : nullptr;
+    if (!room) return;
+    float amount = LoadPartsOfConfig::Happiness.DecreaseDirt * static_cast<float>(room->NumberOfDirt);
+    DeskBehaviour* desk = Desk.get();
+    if (desk && desk->State == DeskState::Broken && desk->HomeWaypoint.get() == here)
+        amount += LoadPartsOfConfig::Happiness.DecreaseWaitForRepair;
+    if (amount <= 0) return;
+    if (EmployeeAngryClip)
+        SoundSystem::PlaySound(EmployeeAngryClip, transform()->position(), 20, MixerGroups::Employees, 1);
+    if (happinessService) happinessService->ConsumeHappiness(static_cast<engine::Component*>(this), amount);
+}
+
+// ------------------------------------------------------------------ end of life
+
+void EmployeeBehaviour::OnDestroy() {
+    if (auto* office = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get()))
+        office->OfficeLevelChanged.Remove(officeToken_);
+    subscribedOffice_.reset();
+    // The service may be gone already when the whole world is torn down.
+    if (subscribedBuffService_ && ServiceManager::TryGetService<BuffService>() == subscribedBuffService_) {
+        subscribedBuffService_->EventNewBuffStarted.Remove(buffStartedToken_);
+        subscribedBuffService_->EventBuffEnded.Remove(buffEndedToken_);
+    }
+    subscribedBuffService_ = nullptr;
+    if (auto* skeleton = SkeletonController.get())
+        skeleton->EventBecameVisible.Remove(this, &EmployeeBehaviour::OnVisibilityChanged);
+}
+
+}  // namespace game

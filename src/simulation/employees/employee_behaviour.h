@@ -1,0 +1,165 @@
+#pragma once
+// The component of every employee and investor: its task queue and day plan, stepped every frame,
+// its state, speeds, office level, happiness losses, lead calls and dismissal.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "simulation/tasks/task.h"
+#include "simulation/types/employee.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+namespace game {
+
+class DeskBehaviour;
+class WaypointScript;
+class NeedRoomBehaviour;
+class VendingBuffBase;
+class EmployeeSkeletonController;
+class BuffService;
+class TicketService;
+class HappinessService;
+class QuestService;
+class SlowdownService;
+class TimeService;
+
+class EmployeeBehaviour : public engine::Component {
+  public:
+    EmployeeBehaviour();
+    ~EmployeeBehaviour() override;
+
+    // Fields, in the order the templates and hiring fill them.
+    Employee Type = Employee::Programmer;
+    EmployeeSubType SubType = EmployeeSubType::Basis_Programmer;
+    engine::Ref<DeskBehaviour> Desk;
+    engine::Ref<WaypointScript> currentWaypoint;
+    engine::Ref<EmployeeSkeletonController> SkeletonController;
+    engine::AudioClipPtr EmployeeAngryClip;
+    bool FeelsLoved = false;
+    float baseMovementSpeed = 1;
+    engine::Ref<NeedRoomBehaviour> targetForNeed;
+    // The role-buff look around the employee (all optional).
+    engine::Ref<engine::GameObject> BuffMask, BuffGroup, BuffAnimation;
+    engine::Ref<engine::SpriteRenderer> ParticleOne, ParticleTwo, ParticleThree, BodyGlow, BuffIcon;
+    bool Fired = false;
+    engine::Ref<WaypointScript> HomeWaypoint;
+    TaskQueue tasks;
+    TaskPtr currentTask;
+    /// Reserved by another employee's task (a lead waking it, a designer boosting it).
+    bool Locked = false;
+    /// Who set Locked through LockBy; the lock is released when that one is fired or gone.
+    engine::Ref<EmployeeBehaviour> LockedBy;
+    engine::AudioClipPtr WorkSound;
+    float _WorkTimeMultiplier = 1;
+    /// Upgrade level of the office when it is specialised to this role, else 0.
+    int RoomLevel = 0;
+    BuffService* buffService = nullptr;
+    TicketService* ticketService = nullptr;
+    HappinessService* happinessService = nullptr;
+    QuestService* questService = nullptr;
+    SlowdownService* slowdownService = nullptr;
+    engine::Ref<engine::SpriteRenderer> OverheadBubble;
+    engine::AudioClipPtr ExhaustedClip;
+    float minWorkstart = 36, maxWorkstart = 84;
+    float workingHours = 8;
+    float workStartHourMax = 6, workStartHourMin = 11;
+    /// The day plan, in insertion order.
+    std::vector<TaskTimeStruct> timedTasks;
+    TimeService* timeService = nullptr;
+    /// The role's default task, one object reused for every cycle.
+    TaskPtr noUrgentTask;
+    /// Number of employees in the tower when this one was hired.
+    int Id = 0;
+    std::vector<std::shared_ptr<VendingBuffBase>> BuffList;
+    float bubbleTimer = 0;
+
+    // State (virtual getter and setter; janitor, lead and technician keep their lists in them).
+    virtual EmployeeState currentState() const { return _currentState; }
+    virtual void set_currentState(EmployeeState state);
+    /// Sets the state through the virtual setter.
+    void ChangeState(EmployeeState state) { set_currentState(state); }
+
+    /// The working-day plan with arrival and leaving (kept for completeness; the clock uses
+    /// GenerateFullDayTasks).
+    virtual void GenerateDailyTasks();
+    /// Called every frame while the queue is empty; true when it queued a task of the day plan.
+    virtual bool CheckNextTask();
+    /// Queues the default task, or a broken-computer wait.
+    virtual void FallbackTaskCallback();
+
+    float MovementSpeed() const;
+    void set_MovementSpeed(float speed) { baseMovementSpeed = speed; }
+    float GetBaseMovementSpeed() const { return baseMovementSpeed; }
+    /// The factor by which idle and work tasks stretch their time (computed at every read).
+    float WorkTimeMultiplier() const;
+    void set_WorkTimeMultiplier(float value) { _WorkTimeMultiplier = value; }
+    bool FacingRight() const { return _facingRight; }
+    void set_FacingRight(bool right);
+
+    TaskQueue& GetTasks() { return tasks; }
+
+    /// Starts a freshly hired or reloaded employee: it walks in from the street at once.
+    void Go();
+    /// Adds the day plan: two visits to each need room and two idle breaks.
+    void GenerateFullDayTasks();
+    void ForceTask(TaskPtr task);
+    void ClearTasks();
+    void ClearTasksOfNoUrgent();
+    void Fire();
+    void ResetToBasis();
+
+    void SetNeedRoom(NeedRoomBehaviour* room);
+    void ClearNeedRoom();
+
+    void CallLead();
+    /// Sets Locked for an errand of `by`.
+    void LockBy(EmployeeBehaviour* by);
+    /// Clears Locked and LockedBy.
+    void Unlock();
+    void GenerateBubble();
+    void AddBuff(std::shared_ptr<VendingBuffBase> buff);
+
+    void SetUpgradeEvents();
+    void OfficeLevelChanged();
+    void OnBuffChange(int id);
+    void OnVisibilityChanged(bool visible);
+
+    void ConsumeHappinessRoutine();
+    void ConsumeHappiness();
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  protected:
+    /// The common creation of every role (services, work hours, sounds, events, happiness loss).
+    void BaseCreation();
+    /// The same without the happiness-loss routine (investors).
+    void BaseCreationWithoutHappiness();
+
+    EmployeeState _currentState = EmployeeState::Work;
+    bool _facingRight = true;
+
+  private:
+    engine::Routine HappinessRoutine();
+    void StartHappinessRoutine();
+    void ReleaseStaleLock();
+    engine::RoutineHandle happinessRoutine_{};
+    bool happinessStarted_ = false;
+    double nextHappinessTick_ = 0;
+    float happinessPeriod_ = 0;
+    engine::EventToken buffStartedToken_{}, buffEndedToken_{};
+    BuffService* subscribedBuffService_ = nullptr;
+    engine::Ref<engine::Component> subscribedOffice_;
+    engine::EventToken officeToken_{};
+    bool lockedByHeld_ = false;
+};
+
+}  // namespace game

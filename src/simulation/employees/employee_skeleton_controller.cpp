@@ -1,0 +1,138 @@
+#include "simulation/employees/employee_skeleton_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+#include "engine/gfx/camera.h"
+#include "framework/enum_names.h"
+#include "simulation/employees/employee_behaviour.h"
+
+namespace game {
+
+std::string EmployeeSkeletonController::SkinBaseName(Employee role, EmployeeSubType subType) {
+    if (role == Employee::Default) return "investor";
+    // Any other role: the sub-type's name without its underscores.
+    std::string name(EnumName(subType));
+    std::erase(name, '_');
+    return name;
+}
+
+int EmployeeSkeletonController::SkinVariantCount(std::string_view baseName) {
+    if (baseName == "BasisJanitor") return 3;
+    if (baseName == "BasisSupport") return 2;
+    if (baseName.find("Basis") != std::string_view::npos) return 4;
+    return 2;
+}
+
+void EmployeeSkeletonController::SetRandomSkin() {
+    EmployeeBehaviour* own = OwnEmployee.get();
+    // Without an employee the figure is described by its own sub-type.
+    std::string base = own ? SkinBaseName(own->Type, own->SubType) : SkinBaseName(Employee::Artist, SubType);
+    int variant = engine::Random::Range(0, SkinVariantCount(base));
+    auto* animator = Animator.get();
+    if (!animator) return;
+    animator->Initialize();
+    animator->skeleton().SetSkin(base + "_" + std::to_string(variant));
+    animator->skeleton().SetSlotsToSetupPose();
+    animator->state().Apply(animator->skeleton());
+}
+
+void EmployeeSkeletonController::SetAnimation(std::string_view name, float speed, bool loop) {
+    auto* animator = Animator.get();
+    if (!animator) return;
+    animator->Initialize();
+    HookAnimator();
+    engine::spine::TrackEntry* current = animator->state().GetCurrent(0);
+    if (current && current->animationName() == name) {
+        current->loop = loop;
+        current->timeScale = speed;
+        return;
+    }
+    engine::spine::TrackEntry* entry = animator->state().SetAnimation(0, name, loop);
+    if (entry) entry->timeScale = speed;
+}
+
+std::string EmployeeSkeletonController::CurrentAnimation() const {
+    auto* animator = Animator.get();
+    return animator ? animator->AnimationName() : std::string();
+}
+
+void EmployeeSkeletonController::OnBecameVisible() {
+    visible_ = true;
+    if (auto* animator = Animator.get()) {
+        animator->set_enabled(true);
+        if (engine::spine::TrackEntry* current = animator->state().GetCurrent(0)) {
+            std::string name = current->animationName();
+            bool loop = current->loop;
+            if (auto* entry = animator->state().SetAnimation(0, name, loop)) entry->timeScale = 1;
+        }
+    }
+    EventBecameVisible.Invoke(true);
+}
+
+void EmployeeSkeletonController::OnBecameInvisible() {
+    visible_ = false;
+    if (auto* animator = Animator.get()) animator->set_enabled(false);
+    EventBecameVisible.Invoke(false);
+}
+
+void EmployeeSkeletonController::Awake() {
+    if (!Animator) Animator = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
+    HookAnimator();
+    SetRandomSkin();
+}
+
+void EmployeeSkeletonController::HookAnimator() {
+    auto* animator = Animator.get();
+    engine::spine::AnimationState* state = animator ? &animator->state() : nullptr;
+    if (state == hookedState_) return;
+    if (hookedState_) hookedState_->Complete.Remove(completeToken_);
+    hookedState_ = state;
+    if (!state) return;
+    if (completeToken_ == engine::EventToken{}) completeToken_ = engine::NewEventToken();
+    engine::Ref<EmployeeSkeletonController> self(this);
+    state->Complete.Add(completeToken_, [self](engine::spine::TrackEntry* entry) {
+        auto* me = self.get();
+        if (!me || !entry || entry->trackIndex() != 0) return;
+        me->EventAnimationComplete.Invoke(entry->animationName());
+    });
+}
+
+// Off-screen figures are not animated. A figure counts as on screen while its bounds meet the
+// view of any camera; without any camera (headless runs) every figure counts as on screen.
+void EmployeeSkeletonController::LateUpdate() {
+    auto* animator = Animator.get();
+    if (!animator) return;
+    auto cameras = engine::Camera::allCameras();
+    bool onScreen = cameras.empty();
+    if (!onScreen) {
+        engine::Vector3 centre = transform()->position();
+        engine::Vector2 half{animator->figureSize.x * 0.5f, animator->figureSize.y * 0.5f};
+        for (engine::Camera* cam : cameras) {
+            if (!cam->isActiveAndEnabled()) continue;
+            engine::Vector3 lo = cam->WorldToViewportPoint({centre.x - half.x, centre.y - half.y, centre.z});
+            engine::Vector3 hi = cam->WorldToViewportPoint({centre.x + half.x, centre.y + half.y * 2, centre.z});
+            float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
+            float minY = std::min(lo.y, hi.y), maxY = std::max(lo.y, hi.y);
+            if (maxX >= 0 && minX <= 1 && maxY >= 0 && minY <= 1) {
+                onScreen = true;
+                break;
+            }
+        }
+    }
+    // The first check settles the state either way (a figure may start with its animation off).
+    if (!visibilityKnown_ || onScreen != visible_) {
+        visibilityKnown_ = true;
+        if (onScreen)
+            OnBecameVisible();
+        else
+            OnBecameInvisible();
+    }
+}
+
+void EmployeeSkeletonController::OnDestroy() {
+    if (hookedState_ && Animator) hookedState_->Complete.Remove(completeToken_);
+    hookedState_ = nullptr;
+}
+
+}  // namespace game

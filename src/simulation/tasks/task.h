@@ -1,0 +1,64 @@
+#pragma once
+// The base of every job an employee or investor does, and the record of the day plan.
+//
+// Tasks are shared objects: the owner's queue, its current task and (for the default task) its
+// noUrgentTask hold the same object. A task is never shared between owners.
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+#include "simulation/types/employee.h"
+
+namespace game {
+
+class EmployeeBehaviour;
+class FloatingTextService;
+class HappinessService;
+class Task;
+
+using TaskPtr = std::shared_ptr<Task>;
+/// An owner's pending tasks, first in first out; callers enqueue with push_back.
+using TaskQueue = std::deque<TaskPtr>;
+
+class Task {
+  public:
+    explicit Task(EmployeeBehaviour* employee);
+    virtual ~Task();
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+
+    /// The owner; reads as none once the owner's object is gone.
+    engine::Ref<EmployeeBehaviour> Employee;
+    bool Finished = false;
+    std::string AnimationName = "walk";
+    EmployeeState WorkState = EmployeeState::Work;
+    bool setState = true;
+
+    /// Shared by every task; filled from the registry at every pick-up.
+    static inline FloatingTextService* floatingTextService = nullptr;
+    static inline HappinessService* happinessService = nullptr;
+
+    /// One frame of work.
+    virtual void DoTask() = 0;
+    /// Called each time the task is taken from the queue: clears Finished, plays the animation
+    /// looping at the game's time scale, sets the owner's state when setState.
+    virtual void PickUp();
+
+    /// The owner's job sound at its position.
+    void PlayJobSound();
+};
+
+/// An entry of an owner's day plan: the task becomes due once the clock reaches Time.
+struct TaskTimeStruct {
+    TaskTimeStruct() = default;
+    TaskTimeStruct(float time, TaskPtr taskToDo) : Time(time), Task(std::move(taskToDo)) {}
+    float Time = 0;
+    TaskPtr Task;
+    bool done = false;
+    bool operator==(const TaskTimeStruct& o) const {
+        return Time == o.Time && Task == o.Task && done == o.done;
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+// Small pieces the task kinds share: services, the owner's desk and figure, floating texts and
+// the nearest-candidate search.
+#include <limits>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "framework/feedback/floating_text_service.h"
+#include "simulation/tasks/task.h"
+
+namespace engine::spine {
+class SkeletonAnimation;
+}
+
+namespace game {
+
+class DeskBehaviour;
+class FactoryBehaviour;
+class WaypointScript;
+
+namespace task_detail {
+
+/// The tower of the tower service, or none.
+FactoryBehaviour* CurrentTower();
+
+DeskBehaviour* DeskOf(EmployeeBehaviour* employee);
+/// The waypoint at the owner's desk, or none.
+WaypointScript* DeskWaypoint(EmployeeBehaviour* employee);
+/// Whether the owner has a desk and its computer works.
+bool DeskOk(EmployeeBehaviour* employee);
+bool DeskBroken(EmployeeBehaviour* employee);
+
+/// The skeletal animation of the owner's figure (through its skeleton controller, else the first
+/// one among its children), or none.
+engine::spine::SkeletonAnimation* SkeletonOf(EmployeeBehaviour* employee);
+/// Tints the owner's skeleton white with the given alpha.
+void TintSkeleton(engine::spine::SkeletonAnimation* skeleton, float alpha);
+
+/// A floating text over the owner (zero offset).
+void ShowText(EmployeeBehaviour* employee, FloatingTextPresets preset, const std::string& text);
+/// The critical-success text over the owner.
+inline void ShowCritical(EmployeeBehaviour* employee) {
+    ShowText(employee, FloatingTextPresets::CriticalSuccess, "");
+}
+/// Whether the role's critical roll from the tickets succeeds (never without the ticket service).
+bool RollCrit(Employee role);
+
+/// Appends to a queue that may be missing.
+inline void Enqueue(TaskQueue* queue, TaskPtr task) {
+    if (queue) queue->push_back(std::move(task));
+}
+
+engine::Vector3 PositionOf(const engine::Component* component);
+
+/// Moves the owner towards target by at most its walking speed times the frame's game time;
+/// true once it is within `near` of the target.
+bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near);
+
+/// Keeps the candidate at the strictly smallest distance; of equal distances the first offered.
+template <class T>
+struct Nearest {
+    T* best = nullptr;
+    float distance = std::numeric_limits<float>::max();
+    void Offer(T* candidate, float d) {
+        if (candidate && d < distance) {
+            best = candidate;
+            distance = d;
+        }
+    }
+};
+
+}  // namespace task_detail
+}  // namespace game

@@ -1,0 +1,42 @@
+#include "simulation/tasks/task_idle.h"
+
+#include <typeinfo>
+
+#include "engine/core/world.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/enviroment_setting.h"
+#include "simulation/factory_service.h"
+
+namespace game {
+
+Task_Idle::Task_Idle(EmployeeBehaviour* employee, float time) : Task(employee), idleTime(time) {
+    WorkState = EmployeeState::Idle;
+    setState = true;
+}
+
+void Task_Idle::PickUp() {
+    IdleTime = idleTime;
+    if (auto* e = Employee.get()) IdleTime *= e->WorkTimeMultiplier();
+    // Only a plain break follows the town's idle factor; timed work built on it does not.
+    if (typeid(*this) == typeid(Task_Idle))
+        if (auto* factory = ServiceManager::TryGetService<FactoryService>())
+            IdleTime *= factory->Setting.GetSettingValue(SettingAttribute::IdleTime);
+    currentIdleTime = 0;
+    Finished = false;
+    if (auto* e = Employee.get()) e->set_FacingRight(true);
+    Task::PickUp();
+}
+
+void Task_Idle::DoTask() {
+    currentIdleTime += static_cast<float>(engine::World::Get().deltaTime());
+    auto* e = Employee.get();
+    if (IdleTime <= currentIdleTime || (e && e->Fired)) FinishIdle();
+}
+
+void Task_Idle::FinishIdle() {
+    auto* e = Employee.get();
+    if (!e || !e->Locked) Finished = true;
+}
+
+}  // namespace game

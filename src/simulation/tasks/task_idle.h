@@ -1,0 +1,24 @@
+#pragma once
+// A timed task: the plain idle break and the base of every timed work cycle.
+#include "simulation/tasks/task.h"
+
+namespace game {
+
+class Task_Idle : public Task {
+  public:
+    Task_Idle(EmployeeBehaviour* employee, float idleTime);
+
+    /// Game seconds elapsed since pick-up.
+    float currentIdleTime = 0;
+    /// Effective duration, computed at each pick-up.
+    float IdleTime = 0;
+    /// Requested duration in game seconds.
+    float idleTime = 0;
+
+    void PickUp() override;
+    void DoTask() override;
+    /// Ends the task unless the owner is locked (then it ends in the first frame after unlocking).
+    virtual void FinishIdle();
+};
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// Walking along the waypoint graph to a target waypoint: on foot along corridors and stairs, and
+// across the shaft by handing the employee to the tower's transport.
+#include <vector>
+
+#include "engine/core/object.h"
+#include "simulation/tasks/task.h"
+
+namespace game {
+
+class PathfindingService;
+class TicketService;
+class FactoryService;
+class WaypointScript;
+
+class Task_WalkTo : public Task {
+  public:
+    Task_WalkTo(EmployeeBehaviour* employee, WaypointScript* destination);
+
+    /// Destination, given on construction.
+    engine::Ref<WaypointScript> TargetWaypoint;
+    /// The path, computed on pick-up.
+    std::vector<engine::Ref<WaypointScript>> waypoints;
+    /// Index of the waypoint being walked to.
+    int waypointId = 0;
+    PathfindingService* pathfinder = nullptr;
+    /// Arrival distance at a waypoint (x and y only).
+    float distanceToFinish = 0.05f;
+    bool foundPath = true;
+    TicketService* ticketService = nullptr;
+    FactoryService* factoryService = nullptr;
+    /// The employee stands out of breath.
+    bool idle = false;
+    float idleTimer = 0;
+
+    void DoTask() override;
+    void PickUp() override;
+
+    /// The waypoint at the current index, or none.
+    WaypointScript* GetCurrentwaypoint() const;
+    /// A new list of the waypoints from the current index to the end.
+    std::vector<WaypointScript*> GetNextWaypoints() const;
+    /// Called by a transport on drop-off: moves the index to the first waypoint at or after it that
+    /// is not a boarding waypoint and plays "walk"; with none, nothing changes.
+    void SetNextWalkPoint();
+    /// Faces the employee towards the waypoint (equal x faces right).
+    void LookToDirection(WaypointScript* waypoint);
+    /// Hands the employee to the tower's transport and lets it stand still while it waits.
+    void RegisterToElevator();
+    /// Searches the path again (or finishes when the employee stands at the target).
+    void GetWay();
+
+    /// Seconds between two searches while no way is found.
+    static constexpr float kRetryInterval = 0.5f;
+
+  private:
+    float retryTimer_ = 0;
+    bool loggedNoWay_ = false;
+    /// Handed to the transport for the boarding waypoints ahead.
+    bool registered_ = false;
+};
+
+}  // namespace game

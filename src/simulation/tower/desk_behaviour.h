@@ -1,0 +1,69 @@
+#pragma once
+// A desk of an office: free or taken by one employee; its computer can break down.
+#include "engine/core/object.h"
+#include "simulation/tower/tower_tap_input.h"
+#include "simulation/types/desk_state.h"
+#include "simulation/types/employee.h"
+
+namespace game {
+
+class WaypointScript;
+class EmployeeBehaviour;
+class RoomBehaviour;
+class OfficeRoomBehaviour;
+class Task_WalkTo;
+class Task_TechnicianRepair;
+class FactoryService;
+class HappinessService;
+class IPopup;
+
+class DeskBehaviour : public engine::Component, public ITowerTapHandler {
+  public:
+    /// Seconds of game time between two checks of the repair watch.
+    static constexpr float kRepairWatchSeconds = 2.5f;
+
+    engine::Ref<WaypointScript> HomeWaypoint;
+    engine::Ref<EmployeeBehaviour> Worker;
+    engine::Ref<RoomBehaviour> HomeRoom;
+    Employee Type = Employee::Default;
+    EmployeeSubType SubType = EmployeeSubType::Default;
+    bool Free = true;
+    int PositionInRoom = 0;
+    DeskState State = DeskState::Ok;
+    /// The broken-computer look, shown only while broken.
+    engine::Ref<engine::GameObject> Broken;
+    bool repairOnTheWay = false;
+    /// The last firing confirmation opened by any desk.
+    static IPopup*& confirmSalePopup();
+    FactoryService* factoryService = nullptr;
+    HappinessService* happinessService = nullptr;
+
+    /// The office of the desk, or none.
+    OfficeRoomBehaviour* Office() const;
+
+    void SetType(Employee type);
+    void BreakDesk();
+    void CallForRepair();
+    void RegisterRepair(EmployeeBehaviour* employee, Task_WalkTo* walkTask, Task_TechnicianRepair* repairTask);
+    bool GetRepairOnTheWay() const { return repairOnTheWay; }
+    void RepairDesk();
+    void OpenConfirmSalePopup();
+    void SellEmployee();
+    void CheckSellLastSelected();
+    void ReEnableSellMode();
+    /// A tap released on the desk.
+    void OnTapped() override;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+/// One scheduled computer breakdown of the clock.
+struct DeskTimeStruct {
+    float Time = 0;
+    engine::Ref<DeskBehaviour> Desk;
+    DeskTimeStruct() = default;
+    DeskTimeStruct(float time, DeskBehaviour* desk) : Time(time), Desk(desk) {}
+};
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#include "simulation/tower/tower_tap_input.h"
+
+#include <limits>
+#include <vector>
+
+#include "engine/gfx/camera.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+
+namespace game {
+
+namespace {
+bool HasTapHandler(const engine::GameObject* go) {
+    for (const auto& c : go->components())
+        if (dynamic_cast<ITowerTapHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+}  // namespace
+
+engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return nullptr;
+    engine::Vector3 world = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
+    engine::GameObject* best = nullptr;
+    float bestZ = std::numeric_limits<float>::infinity();
+    for (engine::BoxCollider2D* box : GetComponentsInChildren<engine::BoxCollider2D>()) {
+        if (!box->isActiveAndEnabled() || !HasTapHandler(box->gameObject())) continue;
+        engine::Transform* t = box->transform();
+        engine::Vector3 scale = t->lossyScale();
+        engine::Vector3 centre = t->TransformPoint({box->offset.x, box->offset.y, 0});
+        float halfW = std::abs(box->size.x * scale.x) / 2, halfH = std::abs(box->size.y * scale.y) / 2;
+        if (std::abs(world.x - centre.x) > halfW || std::abs(world.y - centre.y) > halfH) continue;
+        float z = t->position().z;
+        if (z < bestZ) {
+            bestZ = z;
+            best = box->gameObject();
+        }
+    }
+    return best;
+}
+
+void TowerTapInput::Update() {
+    engine::Vector3 mouse = engine::Input::mousePosition();
+    if (engine::Input::GetMouseButtonDown(0)) pressed_ = HitAt({mouse.x, mouse.y});
+    if (!engine::Input::GetMouseButtonUp(0)) return;
+    engine::Ref<engine::GameObject> released(HitAt({mouse.x, mouse.y}));
+    engine::Ref<engine::GameObject> pressed = pressed_;
+    pressed_.reset();
+    if (!released || released != pressed) return;
+    // A handler may destroy the object or its neighbours: collect first, skip the ones gone.
+    std::vector<engine::Ref<engine::Component>> handlers;
+    for (const auto& c : released->components())
+        if (dynamic_cast<ITowerTapHandler*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
+    for (auto& h : handlers)
+        if (h) dynamic_cast<ITowerTapHandler*>(h.get())->OnTapped();
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "simulation/tower/upgrade_need_room.h"
+
+#include "engine/input/input.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/rooms/need_room_behaviour.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/camera_controller.h"
+#include "ui/touch_service.h"
+
+namespace game {
+
+void UpgradeNeedRoom::Awake() {
+    popupModule = ModuleManager::GetModule<IPopupModule>();
+    touchService = ServiceManager::TryGetService<TouchService>();
+    if (!UpgradeUIPrefab) UpgradeUIPrefab = engine::Templates::Load(kPopupPath);
+}
+
+void UpgradeNeedRoom::OnTapped() {
+    if (!TutorialService::TutorialDone) return;
+    if (TouchService::TouchTime > kMaxTapSeconds) return;
+    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) return;
+    if (CameraController::NewOverUi()) return;
+    OnShowRoomUIClick();
+}
+
+void UpgradeNeedRoom::OnShowRoomUIClick() {
+    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
+    if (!UpgradeUIPrefab) UpgradeUIPrefab = engine::Templates::Load(kPopupPath);
+    if (!popupModule || !UpgradeUIPrefab) return;
+    // The need-room popup binds itself to the room once the interface provides it.
+    popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
+    lastOpened_ = Room;
+}
+
+}  // namespace game

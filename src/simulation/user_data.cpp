@@ -1,0 +1,48 @@
+#include "simulation/user_data.h"
+
+#include <tuple>
+
+#include "simulation/save/templates.h"
+
+using engine::json::Json;
+
+Json engine::json::Codec<game::UserData>::Write(const game::UserData& u) {
+    Json o = Json::object();
+    std::apply([&](const auto&... f) { ((o[std::string(f.name)] = detail::WriteValue(u.*(f.member))), ...); },
+               game::UserData::Fields());
+    o["CurrentBossPoints"] = detail::WriteValue(u.CurrentBossPoints());
+    o["CurrentPremium"] = detail::WriteValue(u.CurrentPremium());
+    return o;
+}
+
+void engine::json::Codec<game::UserData>::Read(const Json& j, game::UserData& u, Match match) {
+    if (j.is_null()) return;
+    if (!j.is_object()) detail::FailKind(nullptr, "an object", j);
+    std::apply([&](const auto&... f) { (detail::ReadField(j, u, f, match, nullptr), ...); },
+               game::UserData::Fields());
+    if (const Json* v = Find(j, "CurrentBossPoints", match); v && !v->is_null()) {
+        game::HexavigesimalNumber points = u.CurrentBossPoints();
+        engine::json::Read(*v, points, match);
+        u.set_CurrentBossPoints(points);
+    }
+    if (const Json* v = Find(j, "CurrentPremium", match); v && !v->is_null()) {
+        int premium = u.CurrentPremium();
+        engine::json::Read(*v, premium, match);
+        u.set_CurrentPremium(premium);
+    }
+}
+
+namespace game {
+
+std::unique_ptr<UserData> Templates::GetUserTemplate() {
+    auto user = std::make_unique<UserData>();
+    user->AmountResets = 0;
+    user->set_CurrentPremium(0);
+    user->LastTime = engine::DateTime::Now();
+    user->LastOffer = engine::DateTime::Now();
+    user->TodaysOffersBought = std::vector<bool>(10, false);
+    user->TotalGatheredBossPoints = HexavigesimalNumber();
+    return user;
+}
+
+}  // namespace game

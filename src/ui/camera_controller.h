@@ -1,0 +1,38 @@
+#pragma once
+// The game camera's control as the tower needs it: moving to a height and telling whether the
+// pointer is over the user interface.
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class Graphic;
+}
+
+namespace game {
+
+class CameraController : public engine::Component {
+  public:
+    /// Seconds of unscaled time a forced move takes.
+    static constexpr float kForceMoveSeconds = 0.3f;
+    /// Lowest and highest camera height.
+    float MinY = 0, MaxY = 1000;
+    /// True while a forced move runs (touch scrolling waits).
+    bool Locked = false;
+
+    /// The controller on the main camera, or none.
+    static CameraController* Main();
+
+    /// Moves the camera to the height over 0.3 s of unscaled time, clamped to MinY..MaxY.
+    void ForceToLookAt(float y);
+    /// Whether the pointer is over a raycast UI element tagged tag; the element is stored in element.
+    static bool IsOverTag(std::string_view tag, engine::GameObject** element = nullptr);
+    /// Whether the pointer is over a raycast UI element not tagged "ignore".
+    static bool NewOverUi();
+
+  private:
+    engine::Routine MoveTo(float y);
+    engine::RoutineHandle move_;
+};
+
+}  // namespace game

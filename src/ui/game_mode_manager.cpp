@@ -1,0 +1,14 @@
+#include "ui/game_mode_manager.h"
+
+#include "simulation/tower/desk_behaviour.h"
+
+namespace game {
+
+DeskBehaviour* GameModeManager::ChosenDesk() { return chosenDesk_.get(); }
+
+void GameModeManager::SetChosenDesk(DeskBehaviour* desk) {
+    chosenDesk_ = engine::Ref<DeskBehaviour>(desk);
+    EventChosenDeskChanged.Invoke(desk);
+}
+
+}  // namespace game

@@ -1,0 +1,335 @@
+// The lift, the paternoster and the hypertube with many riders, a growing shaft and a transport
+// replaced while riders are aboard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "simulation/transport/hypertube_controller.h"
+#include "simulation/transport/lift_controller.h"
+#include "simulation/transport/new_paternoster_controller.h"
+#include "sim_paths/tower_fixture.h"
+
+namespace {
+
+using game::ElevatorType;
+using game::LiftStates;
+using paths_test::TowerTest;
+using paths_test::Walker;
+
+struct Trip {
+    Walker* walker;
+    std::shared_ptr<game::Task_WalkTo> walk;
+};
+
+class TransportTest : public TowerTest {
+  protected:
+    game::LiftController* Lift() const { return dynamic_cast<game::LiftController*>(Controller()); }
+    game::NewPaternosterController* Paternoster() const {
+        return dynamic_cast<game::NewPaternosterController*>(Controller());
+    }
+    game::HypertubeController* Tube() const { return dynamic_cast<game::HypertubeController*>(Controller()); }
+
+    Trip Send(int from, int to, const std::string& name = "Walker") {
+        Walker* w = Spawn(DeskPoint(from), name);
+        return {w, WalkTo(w, DeskPoint(to))};
+    }
+    bool AllArrived(const std::vector<Trip>& trips) const {
+        return std::all_of(trips.begin(), trips.end(), [](const Trip& t) { return t.walk->Finished; });
+    }
+    void ExpectAllArrived(const std::vector<Trip>& trips) const {
+        for (const Trip& t : trips) {
+            SCOPED_TRACE(t.walker->gameObject()->name());
+            EXPECT_TRUE(Arrived(t.walker, *t.walk));
+            EXPECT_LT(DistanceXY(t.walker, t.walk->TargetWaypoint.get()), 0.06f);
+            EXPECT_TRUE(t.walker->gameObject()->activeInHierarchy());
+        }
+    }
+    /// A walk already under way: standing at `standing`, the shaft points next, then the rest.
+    std::shared_ptr<game::Task_WalkTo> StandAtShaft(Walker* w, game::WaypointScript* standing,
+                                                    std::vector<game::WaypointScript*> rest) {
+        auto walk = std::make_shared<game::Task_WalkTo>(w, rest.back());
+        for (auto* p : rest) walk->waypoints.emplace_back(p);
+        w->currentWaypoint = standing;
+        w->currentTask = walk;
+        return walk;
+    }
+    std::vector<game::WaypointScript*> ShaftDown(int from, int to) const {
+        std::vector<game::WaypointScript*> out;
+        for (int f = from; f >= to; --f) out.push_back(ShaftPoint(f));
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------- lift
+
+TEST_F(TransportTest, LiftCarriesMoreRidersThanACabinHoldsAndNeverOverfillsOne) {
+    Build(7, ElevatorType::Lift);
+    std::vector<Trip> trips;
+    for (int i = 0; i < 11; ++i) trips.push_back(Send(0, 3 + i % 4, "Rider" + std::to_string(i)));
+    trips.push_back(Send(6, 0, "Down"));
+    int mostAboard = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto* cabin : Lift()->allLiftCabins) {
+                EXPECT_LE(cabin->GetNumberOfPassangers(), cabin->PassangerLimit);
+                mostAboard = std::max(mostAboard, cabin->GetNumberOfPassangers());
+            }
+            return AllArrived(trips);
+        },
+        6000, kFrame));
+    ExpectAllArrived(trips);
+    EXPECT_EQ(mostAboard, 4) << "a full cabin carries its limit";
+    for (auto* cabin : Lift()->allLiftCabins) EXPECT_EQ(cabin->State(), LiftStates::Idle);
+    EXPECT_EQ(Lift()->allLiftCabins.size(), 2u);
+}
+
+TEST_F(TransportTest, LiftCallBoardsAtAnIdleCabinOnTheFloorAndSendsOneMoreCabinPerFourWaiting) {
+    Build(5, ElevatorType::Lift);
+    tower->AddCabin();
+    RunFrames(3, kFrame);
+    game::LiftController* lift = Lift();
+    ASSERT_EQ(lift->allLiftCabins.size(), 3u);
+    for (auto* cabin : lift->allLiftCabins) ASSERT_EQ(cabin->State(), LiftStates::Idle);
+
+    // At floor 0 the idle cabin takes the caller at once; nobody is queued.
+    Walker* first = Spawn(OfficePoint(0, "DoorLeft"));
+    StandAtShaft(first, OfficePoint(0, "DoorLeft"), {ShaftPoint(0), ShaftPoint(1), OfficePoint(1, "DoorLeft")})
+        ->RegisterToElevator();
+    EXPECT_EQ(lift->allLiftCabins[0]->GetNumberOfPassangers(), 1);
+    EXPECT_EQ(lift->WaitingAt(0), 0);
+
+    // At floor 4: the first caller sends the nearest idle cabin, the next three do not (one cabin
+    // is reckoned to take four), the fifth sends another.
+    const int expectedOnTheWay[] = {1, 1, 1, 1, 2};
+    for (int i = 0; i < 5; ++i) {
+        Walker* w = Spawn(OfficePoint(4, "DoorLeft"));
+        auto rest = ShaftDown(4, 0);
+        rest.push_back(OfficePoint(0, "DoorLeft"));
+        StandAtShaft(w, OfficePoint(4, "DoorLeft"), rest)->RegisterToElevator();
+        EXPECT_EQ(lift->OnTheWay(4), expectedOnTheWay[i]) << "caller " << i;
+        EXPECT_EQ(static_cast<int>(lift->WaitingForDown[4].size()), i + 1);
+    }
+    EXPECT_EQ(lift->allLiftCabins[1]->NextGoal, 4);
+    EXPECT_TRUE(lift->allLiftCabins[1]->CurrentDirectionUp);
+    EXPECT_EQ(lift->allLiftCabins[2]->NextGoal, 4);
+}
+
+TEST_F(TransportTest, LiftCabinRefusesIdleWhileCarrying) {
+    Build(3, ElevatorType::Lift);
+    Trip t = Send(0, 2);
+    ASSERT_TRUE(RunUntil([&] { return Lift()->allLiftCabins[0]->GetNumberOfPassangers() == 1; }, 600, kFrame));
+    auto* cabin = Lift()->allLiftCabins[0];
+    cabin->SetState(LiftStates::Idle);
+    EXPECT_EQ(cabin->State(), LiftStates::Busy);
+    EXPECT_EQ(log().Count("Wrong call for Idle in Cabin!", engine::LogType::Warning), 1);
+    ASSERT_TRUE(RunUntil([&] { return t.walk->Finished; }, 2000, kFrame));
+    ExpectAllArrived({t});
+}
+
+TEST_F(TransportTest, LiftShaftGrowsWhileRidersWaitAndShrinksCabinsDown) {
+    Build(4, ElevatorType::Lift);
+    std::vector<Trip> trips;
+    for (int i = 0; i < 6; ++i) trips.push_back(Send(i % 2 ? 3 : 0, i % 2 ? 0 : 3, "Rider" + std::to_string(i)));
+    ASSERT_TRUE(RunUntil([&] { return Lift()->WaitingAt(0) + Lift()->WaitingAt(3) > 0; }, 600, kFrame));
+    AddFloor();  // floor 4: the lift grows while they wait
+    AddFloor();  // floor 5
+    EXPECT_EQ(Lift()->Heigth, 5);
+    RunFrames(2, kFrame);
+    trips.push_back(Send(0, 5, "ToTheNewTop"));
+    ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 6000, kFrame));
+    ExpectAllArrived(trips);
+
+    // The top floor sold: cabins at or above the new top move one floor down.
+    auto* cabin = Lift()->allLiftCabins[0];
+    cabin->LastCheckedLevel = 5;
+    cabin->SetHeight(7.5f);
+    Lift()->SetSize(4);
+    EXPECT_EQ(cabin->LastCheckedLevel, 4);
+    EXPECT_FLOAT_EQ(cabin->Height(), 6.f);
+}
+
+// ---------------------------------------------------------------- paternoster
+
+TEST_F(TransportTest, PaternosterFillsBothStripsOnceTheShaftReachesTheTop) {
+    // Replacing the stairs of a four-floor tower builds the shaft floor by floor up to the top.
+    Build(4, ElevatorType::Stairs);
+    tower->UpgradeElevator(ElevatorType::Paternoster);
+    auto* p = Paternoster();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Heigth, 3);
+    std::vector<float> up, down;
+    for (auto* c : p->UpwardsCabins) up.push_back(c->Height());
+    for (auto* c : p->DownwardsCabins) down.push_back(c->Height());
+    const std::vector<float> expectedUp{4.5f, 3, 1.5f, 0, -1.5f}, expectedDown{-1.5f, 0, 1.5f, 3, 4.5f, 6};
+    ASSERT_EQ(up.size(), expectedUp.size());
+    ASSERT_EQ(down.size(), expectedDown.size());
+    for (std::size_t i = 0; i < up.size(); ++i) EXPECT_NEAR(up[i], expectedUp[i], 1e-4) << i;
+    for (std::size_t i = 0; i < down.size(); ++i) EXPECT_NEAR(down[i], expectedDown[i], 1e-4) << i;
+    for (auto* c : p->UpwardsCabins) EXPECT_FLOAT_EQ(c->transform()->localPosition().x, -0.715f);
+}
+
+TEST_F(TransportTest, PaternosterCarriesManyRidersBothWaysOnePerCabin) {
+    Build(6, ElevatorType::Paternoster);
+    std::vector<Trip> trips;
+    for (int i = 0; i < 5; ++i) trips.push_back(Send(0, 5, "Up" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) trips.push_back(Send(5, 1, "Down" + std::to_string(i)));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto* list : {&Paternoster()->UpwardsCabins, &Paternoster()->DownwardsCabins})
+                for (auto* c : *list) EXPECT_TRUE(!c->Taken || c->passanger);
+            return AllArrived(trips);
+        },
+        6000, kFrame));
+    ExpectAllArrived(trips);
+    EXPECT_FALSE(Paternoster()->InactiveUpCabins.empty()) << "cabins leaving the strip are pooled";
+}
+
+TEST_F(TransportTest, PaternosterRiderStillAboardWhenItsCabinLeavesIsSetDownAtItsExitAtOnce) {
+    Build(4, ElevatorType::Paternoster);
+    auto* p = Paternoster();
+    Walker* w = Spawn(OfficePoint(2, "DoorLeft"));
+    auto walk = StandAtShaft(w, OfficePoint(2, "DoorLeft"),
+                             {ShaftPoint(2), ShaftPoint(3), OfficePoint(3, "DoorLeft"), DeskPoint(3)});
+    walk->RegisterToElevator();
+    ASSERT_EQ(p->WaitingForUp[2].size(), 1u);
+    p->WaitingForUp[2].clear();
+    // The top up cabin, above every band (a long frame carried it past its exit floor's band).
+    auto* cabin = p->UpwardsCabins.front();
+    cabin->SetHeight(6.05f);
+    cabin->RegisterPassanger(w);
+    ASSERT_TRUE(cabin->Taken);
+    RunFrames(1, 0.1);
+    ASSERT_FALSE(cabin->gameObject()->activeSelf()) << "the cabin left the strip";
+    EXPECT_FALSE(cabin->Taken);
+    EXPECT_EQ(w->currentWaypoint, OfficePoint(3, "DoorLeft"));
+    EXPECT_TRUE(w->gameObject()->activeInHierarchy()) << "not carried into the pool";
+    ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 300, kFrame));
+    EXPECT_TRUE(Arrived(w, *walk));
+}
+
+TEST_F(TransportTest, PaternosterShrinkMovesStripsAndPoolsTheEndCabins) {
+    Build(5, ElevatorType::Paternoster);
+    auto* p = Paternoster();
+    std::vector<float> up, down;
+    for (auto* c : p->UpwardsCabins) up.push_back(c->Height());
+    for (auto* c : p->DownwardsCabins) down.push_back(c->Height());
+    const std::size_t upCount = p->UpwardsCabins.size(), downCount = p->DownwardsCabins.size();
+    auto* lowestUp = p->lastLeft;
+    p->SetSize(3);
+    EXPECT_EQ(p->Heigth, 3);
+    EXPECT_EQ(p->UpwardsCabins.size(), upCount - 1);
+    EXPECT_EQ(p->DownwardsCabins.size(), downCount - 1);
+    ASSERT_FALSE(p->InactiveUpCabins.empty());
+    EXPECT_EQ(p->InactiveUpCabins.back(), lowestUp);
+    EXPECT_EQ(p->lastLeft, nullptr);
+    for (std::size_t i = 0; i < p->UpwardsCabins.size(); ++i) EXPECT_FLOAT_EQ(p->UpwardsCabins[i]->Height(), up[i] - 1.5f);
+    // The next pair starts again from the fixed start heights.
+    p->AddCabin(0, false);
+    EXPECT_FLOAT_EQ(p->lastLeft->Height(), -1.5f);
+    EXPECT_FLOAT_EQ(p->lastRight->Height(), 6.f);
+}
+
+// ---------------------------------------------------------------- hypertube
+
+TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarget) {
+    Build(8, ElevatorType::Hypertube);
+    auto* tube = Tube();
+    struct Case {
+        int from, to;
+        bool movesDuringHopIn;
+    } cases[] = {{2, 7, true}, {7, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        Walker* w = Spawn(OfficePoint(c.from, "DoorLeft"));
+        std::vector<game::WaypointScript*> rest;
+        for (int f = c.from; f != c.to; f += c.from < c.to ? 1 : -1) rest.push_back(ShaftPoint(f));
+        rest.push_back(ShaftPoint(c.to));
+        rest.push_back(OfficePoint(c.to, "DoorLeft"));
+        auto walk = StandAtShaft(w, OfficePoint(c.from, "DoorLeft"), rest);
+        walk->RegisterToElevator();
+        engine::Transform* capsule = tube->transform()->Find("Capsule");
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_FLOAT_EQ(capsule->localPosition().y, c.from * 1.5f);
+        EXPECT_EQ(tube->Capsules.size(), c.movesDuringHopIn ? 1u : 0u);
+        RunFrames(3, kFrame);
+        if (!c.movesDuringHopIn) {
+            EXPECT_FLOAT_EQ(capsule->localPosition().y, c.from * 1.5f) << "waits for the hop-in";
+            ASSERT_TRUE(RunUntil([&] { return !tube->Capsules.empty(); }, 60, kFrame));
+        }
+        ASSERT_TRUE(RunUntil([&] { return tube->Capsules.empty(); }, 600, kFrame));
+        EXPECT_FLOAT_EQ(capsule->localPosition().y, c.to * 1.5f);
+        ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 300, kFrame));
+        EXPECT_EQ(w->currentWaypoint, OfficePoint(c.to, "DoorLeft"));
+        RunFrames(10, kFrame);
+        EXPECT_EQ(tube->transform()->Find("Capsule"), nullptr) << "capsules go after the journey";
+    }
+}
+
+TEST_F(TransportTest, HypertubeTripDownWithoutExitWaypointSetsTheRiderDownOnItsTargetFloor) {
+    Build(6, ElevatorType::Hypertube);
+    Walker* w = Spawn(OfficePoint(5, "DoorLeft"));
+    auto walk = StandAtShaft(w, OfficePoint(5, "DoorLeft"), ShaftDown(5, 1));  // ends on a shaft point
+    walk->RegisterToElevator();
+    ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 600, kFrame));
+    EXPECT_EQ(w->currentWaypoint, ShaftPoint(1));
+    EXPECT_LT(DistanceXY(w, ShaftPoint(1)), 0.06f);
+    RunFrames(10, kFrame);
+    EXPECT_TRUE(w->gameObject()->activeInHierarchy()) << "not removed with its capsule";
+}
+
+TEST_F(TransportTest, HypertubeLetsEveryoneTravelAtOnce) {
+    Build(9, ElevatorType::Hypertube);
+    std::vector<Trip> trips;
+    for (int i = 0; i < 8; ++i) trips.push_back(Send(i, 8 - i, "Rider" + std::to_string(i)));
+    std::size_t most = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            most = std::max(most, Tube()->Capsules.size());
+            return AllArrived(trips);
+        },
+        3000, kFrame));
+    ExpectAllArrived(trips);
+    EXPECT_GE(most, 4u) << "travellers do not wait for one another";
+}
+
+// ---------------------------------------------------------------- replacing the transport
+
+struct SwitchCase {
+    ElevatorType from, to;
+};
+
+class TransportSwitchTest : public TransportTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TransportSwitchTest, EveryRiderArrivesWhenTheTransportIsReplacedMidTrip) {
+    Build(9, GetParam().from);
+    std::vector<Trip> trips;
+    for (int i = 0; i < 5; ++i) trips.push_back(Send(0, 8 - i % 3, "Up" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) trips.push_back(Send(8, 1, "Down" + std::to_string(i)));
+    engine::Transform* old = tower->ElevatorObject->transform();
+    auto aboard = [&] {
+        int n = 0;
+        for (const Trip& t : trips) n += t.walker->transform()->IsChildOf(old) ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2; }, 1500, kFrame));
+    tower->UpgradeElevator(GetParam().to);
+    RunFrames(2, kFrame);
+    ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 6000, kFrame));
+    ExpectAllArrived(trips);
+    // Later walks use the new transport.
+    std::vector<Trip> again{Send(1, 7, "Later")};
+    ASSERT_TRUE(RunUntil([&] { return AllArrived(again); }, 6000, kFrame));
+    ExpectAllArrived(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TransportSwitchTest,
+                         ::testing::Values(SwitchCase{ElevatorType::Lift, ElevatorType::Hypertube},
+                                           SwitchCase{ElevatorType::Paternoster, ElevatorType::Lift},
+                                           SwitchCase{ElevatorType::Hypertube, ElevatorType::Paternoster},
+                                           SwitchCase{ElevatorType::Lift, ElevatorType::Stairs}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                             return std::string(paths_test::TransportName(info.param.from)) + "To" +
+                                    paths_test::TransportName(info.param.to);
+                         });
+
+}  // namespace

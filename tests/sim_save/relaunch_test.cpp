@@ -1,0 +1,89 @@
+// A launch, quit and relaunch on the same game folder: the player, money and tower come back from
+// the local save file, and the time away is paid once.
+#include <gtest/gtest.h>
+
+#include "engine/io/datetime.h"
+#include "engine/io/files.h"
+#include "save_fixture.h"
+#include "ui/popups/ui_offline_cash_popup.h"
+
+namespace save_test {
+namespace {
+
+using engine::DateTime;
+using engine::TimeSpan;
+using game::Employee;
+using game::HexavigesimalNumber;
+
+class RelaunchTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        DateTime::SetUtcNowForTests(DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
+    }
+    void TearDown() override {
+        DateTime::SetUtcNowForTests(std::nullopt);
+        SaveTest::TearDown();
+    }
+    game::UIOfflineCashPopup* OpenOfflinePopup() const {
+        for (game::IPopup* p : popups->ActivePopups())
+            if (auto* popup = dynamic_cast<game::UIOfflineCashPopup*>(p)) return popup;
+        return nullptr;
+    }
+};
+
+TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
+    Launch();
+    EXPECT_EQ(users->GetSaveData(), nullptr) << "first launch: a new player";
+    users->User()->TutorialDone = true;
+    users->User()->set_CurrentPremium(42);
+    ASSERT_NE(AddOffice({Employee::Programmer, Employee::Programmer, Employee::Programmer}), nullptr);
+    ASSERT_NE(AddFloor(game::RoomType::Diner), nullptr);
+    ASSERT_NE(AddOffice({Employee::Trainer}), nullptr);
+    RunFrames(2);
+    factoryService->SetMoney(HexavigesimalNumber(12345));
+    factoryService->set_MaxEmployees(41);
+
+    awayOnRelaunch = TimeSpan::FromHours(2);
+    Relaunch();
+    EXPECT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    ASSERT_NE(users->GetSaveData(), nullptr) << "second launch: the saved player";
+    EXPECT_EQ(users->User()->CurrentPremium(), 42);
+    EXPECT_TRUE(users->User()->TutorialDone);
+    EXPECT_EQ(factoryService->MaxEmployees(), 41);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345)) << "before the time away is paid";
+    EXPECT_EQ(tower->AllEmployees.size(), 4u);
+    int offices = 0, kitchens = 0;
+    for (auto& room : tower->AllRooms) {
+        offices += room && room->Type == game::RoomType::Office;
+        kitchens += room && room->Type == game::RoomType::Diner;
+    }
+    EXPECT_EQ(offices, 2);
+    EXPECT_EQ(kitchens, 1);
+
+    game::UIOfflineCashPopup* popup = OpenOfflinePopup();
+    ASSERT_NE(popup, nullptr) << "two hours away are offered";
+    const HexavigesimalNumber offered = offline->calculatedMoney;
+    EXPECT_GT(offered, HexavigesimalNumber(1));
+    popup->OnClickCollect();
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345) + offered);
+
+    // A third launch right away finds the collected money saved and nothing more to pay.
+    awayOnRelaunch = TimeSpan::Zero();
+    Relaunch();
+    EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345) + offered);
+    EXPECT_EQ(OpenOfflinePopup(), nullptr);
+}
+
+TEST_F(RelaunchTest, AnUnreadableSaveStartsANewPlayerAndIsKeptAside) {
+    ASSERT_TRUE(engine::files::WriteText(game::BackendCoreModule::kLocalSaveFile, "{\"Blobs\": {\"UserData\": tru"));
+    Relaunch();
+    EXPECT_TRUE(backend->LocalSaveCorrupt());
+    EXPECT_EQ(users->GetSaveData(), nullptr);
+    ASSERT_NE(users->User(), nullptr);
+    EXPECT_TRUE(engine::files::FileExists("game.corrupt.dat"));
+}
+
+}  // namespace
+}  // namespace save_test

@@ -1,0 +1,58 @@
+#pragma once
+// A game world as start-up leaves it before the player is loaded, plus the local save backend,
+// the popup module, a main camera and the tower templates. Launch() plays the start-up and tower
+// creation order; Relaunch() quits and starts the whole world again on the same game folder.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backend/backend_core_module.h"
+#include "engine/core/engine.h"
+#include "framework/popup/popup_module.h"
+#include "simulation/factory_service.h"
+#include "simulation/offline_simulation.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/types/room_type.h"
+#include "simulation/user_service.h"
+#include "support/game_fixture.h"
+
+namespace save_test {
+
+class SaveTest : public testing_support::GameTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The player load, then the tower with its two restore steps.
+    void Launch();
+    /// A quit (the backend's quit save), then a new world, registries and configuration on the
+    /// same game folder, and Launch().
+    void Relaunch();
+
+    /// A main room of the kind on the next floor; the room or none.
+    game::RoomBehaviour* AddFloor(game::RoomType type);
+    /// An employee at the office's next free desk.
+    bool Hire(game::OfficeRoomBehaviour* office, game::Employee role, game::EmployeeSubType subType);
+    /// An office with the given roles (basic sub-types) at its first desks.
+    game::OfficeRoomBehaviour* AddOffice(const std::vector<game::Employee>& roles);
+
+    /// How long the game stays closed in Relaunch (the test clock must be fixed).
+    engine::TimeSpan awayOnRelaunch;
+
+    game::BackendCoreModule* backend = nullptr;
+    game::PopupModule* popups = nullptr;
+    game::UserService* users = nullptr;
+    game::OfflineSimulation* offline = nullptr;
+    game::FactoryService* factoryService = nullptr;
+    game::FactoryBehaviour* tower = nullptr;
+
+  private:
+    /// Stands in for the tower's own restore until it is built: floors, desks and staff from the
+    /// record's layout, when the tower is still empty after the first restore step.
+    void RebuildTower(const game::SaveData& save);
+    void AddSceneModules();
+    void TakeServices();
+};
+
+}  // namespace save_test
