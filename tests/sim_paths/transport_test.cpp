@@ -7,6 +7,7 @@
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
+#include "simulation/transport/paternoster_graphical_behaviour.h"
 #include "sim_paths/tower_fixture.h"
 
 namespace {
@@ -291,6 +292,58 @@ TEST_F(TransportTest, HypertubeLetsEveryoneTravelAtOnce) {
     ExpectAllArrived(trips);
     EXPECT_GE(most, 4u) << "travellers do not wait for one another";
 }
+
+TEST_F(TransportTest, PaternosterStripPictureScrollsBothWays) {
+    Build(3, ElevatorType::Paternoster);
+    auto* picture = tower->ElevatorObject->GetComponentInChildren<game::PaternosterGraphicalBehaviour>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->LeftCabin->size, (engine::Vector2{1.25f, 12.f})) << "eight floors tall until resized";
+    picture->SetSize(4);
+    EXPECT_EQ(picture->LeftCabin->size, (engine::Vector2{1.25f, 7.5f}));
+    EXPECT_FLOAT_EQ(picture->RightCabin->transform()->localPosition().y, 3.75f);
+    const float before = picture->offset;
+    RunFrames(10, kFrame);
+    EXPECT_NEAR(picture->offset - before, 10 * kFrame * 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(picture->LeftCabin->material()->GetTextureOffset("_MainTex").y, -picture->offset);
+    EXPECT_FLOAT_EQ(picture->RightCabin->material()->GetTextureOffset("_MainTex").y, picture->offset);
+}
+
+// ---------------------------------------------------------------- hiding the tower mid-trip
+
+class TransportHiddenTest : public TransportTest, public ::testing::WithParamInterface<ElevatorType> {};
+
+TEST_P(TransportHiddenTest, RidersCaughtAboardWhileTheTowerIsHiddenEndTheirWalks) {
+    Build(8, GetParam());
+    std::vector<Trip> trips;
+    for (int i = 0; i < 4; ++i) trips.push_back(Send(0, 7, "Up" + std::to_string(i)));
+    trips.push_back(Send(7, 0, "Down"));
+    engine::Transform* shaft = tower->ElevatorObject->transform();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::any_of(trips.begin(), trips.end(),
+                               [&](const Trip& t) { return t.walker->transform()->IsChildOf(shaft); });
+        },
+        1500, kFrame));
+    tower->gameObject()->SetActive(false);  // the routines on the transport stop
+    RunFrames(3, kFrame);
+    tower->gameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 3000, kFrame));
+    for (const Trip& t : trips) {
+        SCOPED_TRACE(t.walker->gameObject()->name());
+        EXPECT_TRUE(t.walk->Finished);
+        EXPECT_TRUE(t.walker->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(t.walker->transform()->IsChildOf(shaft)) << "nobody is left in a cabin or capsule";
+        const bool atTarget = t.walker->currentWaypoint == t.walk->TargetWaypoint;
+        const bool atHome = t.walker->currentWaypoint == t.walker->HomeWaypoint;
+        EXPECT_TRUE(atTarget || atHome);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransport, TransportHiddenTest,
+                         ::testing::Values(ElevatorType::Paternoster, ElevatorType::Lift, ElevatorType::Hypertube),
+                         [](const ::testing::TestParamInfo<ElevatorType>& info) {
+                             return paths_test::TransportName(info.param);
+                         });
 
 // ---------------------------------------------------------------- replacing the transport
 

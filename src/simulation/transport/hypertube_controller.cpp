@@ -148,14 +148,14 @@ void HypertubeController::OnEnable() {
     for (HypertubeCapsule* capsule : capsules) {
         if (EmployeeBehaviour* rider = capsule->Passanger.get()) {
             rider->transform()->SetParent(transform()->parent(), true);
-            rider->ResetToBasis();
+            transport::ResetRider(rider);
         }
         engine::Object::Destroy(capsule->gameObject());
     }
     auto hopping = hoppingEmployees;
     hoppingEmployees.clear();
     for (auto& e : hopping)
-        if (e) e->ResetToBasis();
+        transport::ResetRider(e.get());
 }
 
 }  // namespace game

@@ -36,7 +36,7 @@ void LiftCabinBehaviour::RegisterPassanger(EmployeeBehaviour* passanger) {
     WaypointScript* exit = transport::ExitWaypointOf(*walk);
     if (!exit) {
         // Nowhere to get off: the rider would travel for good.
-        passanger->ResetToBasis();
+        transport::ResetRider(passanger);
         return;
     }
     StartRoutine(EmployeeHopIn(passanger->transform()->position(), engine::Ref<EmployeeBehaviour>(passanger)));
@@ -68,7 +68,7 @@ void LiftCabinBehaviour::RemovePassanger(const CabinPassanger& passanger) {
 void LiftCabinBehaviour::ResetAllPassangers() {
     auto riders = exitPoints;
     for (auto& p : riders)
-        if (EmployeeBehaviour* e = p.Passanger.get()) e->ResetToBasis();
+        transport::ResetRider(p.Passanger.get());
     exitPoints.clear();
 }
 

@@ -20,7 +20,7 @@ void PaternosterCabinBehaviour::RegisterPassanger(EmployeeBehaviour* employee) {
     WaypointScript* exit = walk ? transport::ExitWaypointOf(*walk) : nullptr;
     if (!walk || !exit) {
         // Not walking any more (or nowhere to get off): back to its basis, the cabin stays free.
-        employee->ResetToBasis();
+        transport::ResetRider(employee);
         return;
     }
     exitWaypoint = exit;
@@ -115,7 +115,7 @@ void PaternosterCabinBehaviour::SetDownAtExit() {
             setDown->transform()->set_position(exit->transform()->position());
             transport::DropOff(setDown, exit, exit->transform());
         } else {
-            setDown->ResetToBasis();
+            transport::ResetRider(setDown);
         }
     }
     Taken = false;

@@ -45,6 +45,12 @@ void DropOff(EmployeeBehaviour* employee, WaypointScript* exit, engine::Transfor
         employee->ResetToBasis();
 }
 
+void ResetRider(EmployeeBehaviour* employee) {
+    if (!employee) return;
+    employee->ResetToBasis();
+    if (Task_WalkTo* walk = CurrentWalk(employee)) walk->Finished = true;
+}
+
 void WalkOnWithoutBoarding(EmployeeBehaviour* employee) {
     if (Task_WalkTo* walk = CurrentWalk(employee)) walk->SetNextWalkPoint();
 }

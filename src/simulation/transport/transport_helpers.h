@@ -31,6 +31,9 @@ void FaceTowards(EmployeeBehaviour* employee, float x);
 /// position; exit becomes its current waypoint and the walk goes on, or it is reset to its basis
 /// when it no longer walks.
 void DropOff(EmployeeBehaviour* employee, WaypointScript* exit, engine::Transform* parentWithoutDesk);
+/// Resets a rider to its basis; a walk still current afterwards (a rider without a desk keeps its
+/// tasks) is ended, or it would wait on a boarding waypoint for good.
+void ResetRider(EmployeeBehaviour* employee);
 /// A boarding request that does not change floors: the employee walks on without boarding.
 void WalkOnWithoutBoarding(EmployeeBehaviour* employee);
 /// Ends the employee's walk at its target at once (the target becomes its current waypoint; it is
