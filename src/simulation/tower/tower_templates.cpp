@@ -296,7 +296,7 @@ void BuildShaftCanvas(GameObject* tower) {
     go->transform()->set_localScale({scale, scale, 1});
     go->transform()->set_localPosition(
         {FactoryBehaviour::kShaftX, FactoryBehaviour::groundLevelYOffset - kRoomHeight / 2, -0.01f});
-    engine::ui::Button* button = engine::ui::NewButton("ShaftButton", go->transform(), "", Color{1, 1, 1, 0.01f});
+    engine::ui::Button* button = engine::ui::NewButton("ShaftButton", go->transform(), "", Color{1, 1, 1, 0});
     auto* area = dynamic_cast<engine::ui::RectTransform*>(button->transform());
     area->set_anchorMin({0, 0});
     area->set_anchorMax({1, 1});
