@@ -81,7 +81,9 @@ TEST_F(EmployeeLoopTest, PlanningWithNothingDue) {
         if (c.fired) e->timedTasks = {{0, due}};
         EXPECT_FALSE(e->CheckNextTask());
         EXPECT_EQ(e->tasks.size(), c.queued);
-        if (c.fired) EXPECT_EQ(e->timedTasks.size(), 1u) << "a fired employee takes no records";
+        if (c.fired) {
+            EXPECT_EQ(e->timedTasks.size(), 1u) << "a fired employee takes no records";
+        }
     }
 }
 
@@ -201,7 +203,9 @@ TEST_F(QueueOperationsTest, ForceTaskEndsTheCurrentTaskWithOneMoreStepAndReplace
     auto running = e->currentTask;
     e->ForceTask(std::make_shared<ProbeTask>(e));
     EXPECT_EQ(e->tasks, before) << "a fired employee is not forced";
-    if (running) EXPECT_FALSE(running->Finished);
+    if (running) {
+        EXPECT_FALSE(running->Finished);
+    }
 }
 
 TEST_F(QueueOperationsTest, ClearTasksOfNoUrgentDropsDefaultKindsFromTheHeadOnly) {

@@ -69,9 +69,12 @@ TEST_P(DefaultTaskTest, EachRoleGetsItsOwnDefaultTask) {
     bool allDay = c.role == Employee::Janitor || c.role == Employee::Technician;
     EXPECT_FLOAT_EQ(e->workStartHourMin, allDay ? 0.01f : game::LoadPartsOfConfig::GeneralFactory.WorkStartHourMin);
     EXPECT_FLOAT_EQ(e->workStartHourMax, allDay ? 23.99f : game::LoadPartsOfConfig::GeneralFactory.WorkStartHourMax);
-    if (c.role == Employee::Janitor) EXPECT_EQ(e->currentState(), EmployeeState::Home);
-    if (c.role == Employee::Programmer)
+    if (c.role == Employee::Janitor) {
+        EXPECT_EQ(e->currentState(), EmployeeState::Home);
+    }
+    if (c.role == Employee::Programmer) {
         EXPECT_EQ(static_cast<game::ProgrammerBehaviour*>(e)->baseTask, e->noUrgentTask);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, DefaultTaskTest, ::testing::ValuesIn(kDefaultTasks),
