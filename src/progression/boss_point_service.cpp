@@ -133,6 +133,30 @@ HexavigesimalNumber BossPointService::GetBossPointsForFactoryLevels() const {
     return HexavigesimalNumber(std::round(value.GetDouble()), false);
 }
 
+bool BossPointService::BuyPremiumResetBoost() {
+    UserService* users = Users();
+    if (!users || !users->User()) return false;
+    const int price = GetResetPremiumPrice();
+    if (!users->CanAfford(price, OfferType::HardCurrencyOffer)) {
+        users->OpenNotEnoughPremiumPopup();
+        return false;
+    }
+    users->UseCurrency(price, OfferType::HardCurrencyOffer);
+    ++users->User()->CurrentPremiumResetCounter;
+    return true;
+}
+
+bool BossPointService::PayOutReset() {
+    UserService* users = Users();
+    if (!users || !users->User() || !users->ResetReady()) return false;
+    UserData& user = *users->User();
+    // The payout comes from the tower as it stands, before the reset tears it down.
+    const HexavigesimalNumber payout = GetTotalBosspoints(user.CurrentPremiumResetCounter);
+    ++user.AmountResets;
+    users->AddCurrency(payout, OfferType::BossPointOffer);
+    return true;
+}
+
 // Prices and boosts.
 HexavigesimalNumber BossPointService::GetpriceMoreLevel() const {
     FactoryService* factory = Factory();
