@@ -6,6 +6,7 @@
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
 #include "simulation/employees/programmer_behaviour.h"
+#include "simulation/employees/vending_buff_base.h"
 #include "simulation/happiness_service.h"
 #include "simulation/tasks/task_get_fired.h"
 #include "simulation/tasks/task_idle.h"
@@ -280,6 +281,41 @@ TEST_F(MultiplierTest, FasterOfficeShortensTheWorkTime) {
     float plain = e->WorkTimeMultiplier();
     office->RoomWorkSpeedMultiplier = 2;
     EXPECT_FLOAT_EQ(e->WorkTimeMultiplier(), plain / 2);
+}
+
+}  // namespace
+
+namespace {
+
+/// A timed buff that counts its calls.
+class CountingBuff : public game::VendingBuffBase {
+  public:
+    CountingBuff(game::EmployeeBehaviour* e, float tick, float duration) : VendingBuffBase(e, nullptr) {
+        TickRate = tick;
+        MaxDuration = duration;
+    }
+    int applied = 0, effects = 0, removed = 0;
+    void OnApply() override { ++applied; }
+    void OnEffect() override { ++effects; }
+    void OnRemove() override { ++removed; }
+};
+
+class BuffStepTest : public staff_test::StaffTest {};
+
+TEST_F(BuffStepTest, BuffsTickEveryFrameAndLeaveTheListOnceTheyRunOut) {
+    StopClockAt(10);
+    auto* e = SpawnWithProbe(game::Employee::Programmer);
+    auto shortBuff = std::make_shared<CountingBuff>(e, 1.f, 3.5f);
+    auto longBuff = std::make_shared<CountingBuff>(e, 0.f, 100.f);
+    e->AddBuff(shortBuff);
+    e->AddBuff(longBuff);
+    EXPECT_EQ(shortBuff->applied, 1);
+    RunFrames(20, 0.25);  // 5 s
+    EXPECT_EQ(shortBuff->effects, 3);
+    EXPECT_EQ(shortBuff->removed, 1);
+    EXPECT_EQ(longBuff->effects, 0) << "no ticks without a tick rate";
+    ASSERT_EQ(e->BuffList.size(), 1u);
+    EXPECT_EQ(e->BuffList.front(), longBuff);
 }
 
 }  // namespace

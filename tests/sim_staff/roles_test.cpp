@@ -145,6 +145,31 @@ TEST_F(RoleCallTest, TechnicianIsNotSentToADeskWithARepairOnTheWay) {
     EXPECT_TRUE(broken->GetRepairOnTheWay());
 }
 
+// The same holds for technicians: one on its way to a broken desk repairs it before the next one.
+TEST_F(RoleCallTest, TechnicianOnItsWayFinishesTheErrandBeforeTheNextOne) {
+    auto* technician = SpawnWithProbe<game::TechnicianBehaviour>(Employee::Technician);
+    Seat(technician, MakeDesk({}));
+    auto* first = MakeDesk({4, 0, 0});
+    auto* second = MakeDesk({8, 0, 0});
+    first->State = second->State = game::DeskState::Broken;
+    technician->GetCalled(first);
+    technician->currentTask = technician->tasks.front();
+    technician->tasks.pop_front();
+    auto walk = technician->currentTask;
+    ASSERT_NE(dynamic_cast<game::Task_WalkTo*>(walk.get()), nullptr);
+
+    technician->GetCalled(second);
+    EXPECT_FALSE(walk->Finished);
+    ASSERT_EQ(technician->tasks.size(), 5u);
+    auto* repair1 = dynamic_cast<game::Task_TechnicianRepair*>(technician->tasks[0].get());
+    auto* walk2 = dynamic_cast<game::Task_WalkTo*>(technician->tasks[2].get());
+    auto* repair2 = dynamic_cast<game::Task_TechnicianRepair*>(technician->tasks[3].get());
+    ASSERT_TRUE(repair1 && walk2 && repair2);
+    EXPECT_EQ(walk2->TargetWaypoint.get(), second->HomeWaypoint.get());
+    EXPECT_TRUE(first->GetRepairOnTheWay());
+    EXPECT_TRUE(second->GetRepairOnTheWay());
+}
+
 TEST_F(RoleCallTest, ProgrammerBuffLastsItsTimeInGameSeconds) {
     engine::World::Get().SetTimeScale(2);
     auto* programmer = SpawnWithProbe<game::ProgrammerBehaviour>(Employee::Programmer);
