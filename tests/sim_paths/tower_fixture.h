@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ inline const char* TransportName(game::ElevatorType type) {
         default: return "Other";
     }
 }
+
+}  // namespace paths_test
+
+namespace game {
+inline void PrintTo(ElevatorType type, std::ostream* os) { *os << paths_test::TransportName(type); }
+}  // namespace game
+
+namespace paths_test {
 
 class TowerTest : public testing_support::GameTest {
   protected:

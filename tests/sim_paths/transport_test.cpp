@@ -115,6 +115,39 @@ TEST_F(TransportTest, LiftCallBoardsAtAnIdleCabinOnTheFloorAndSendsOneMoreCabinP
     EXPECT_EQ(lift->allLiftCabins[2]->NextGoal, 4);
 }
 
+TEST_F(TransportTest, IdleLiftCabinServesUpRidersFromTheBottomInTheLowerHalfAndDownRidersFromTheTopAbove) {
+    Build(7, ElevatorType::Lift);  // floors 0 to 6: the lower half is floors 0 to 3
+    RunFrames(2, kFrame);
+    game::LiftController* lift = Lift();
+    lift->WaitingForUp[4].emplace_back(Spawn(DeskPoint(4), "UpAt4"));
+    lift->WaitingForUp[1].emplace_back(Spawn(DeskPoint(1), "UpAt1"));
+    lift->WaitingForDown[2].emplace_back(Spawn(DeskPoint(2), "DownAt2"));
+    lift->WaitingForDown[5].emplace_back(Spawn(DeskPoint(5), "DownAt5"));
+    struct Case {
+        int cabinFloor, expectedGoal;
+        bool expectedUp;
+    } cases[] = {{3, 1, false}, {0, 1, true}, {4, 5, true}, {6, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cabin at floor " + std::to_string(c.cabinFloor));
+        lift->cabinsOnTheWay.clear();
+        auto* cabin = lift->allLiftCabins[0];
+        cabin->_state = LiftStates::Idle;
+        cabin->LastCheckedLevel = c.cabinFloor;
+        lift->IdleMessage(cabin);
+        EXPECT_EQ(cabin->NextGoal, c.expectedGoal);
+        EXPECT_EQ(cabin->CurrentDirectionUp, c.expectedUp);
+        EXPECT_EQ(cabin->State(), LiftStates::Busy);
+        EXPECT_EQ(lift->OnTheWay(c.expectedGoal), 1);
+    }
+    // Nobody waiting where no cabin is on its way: the cabin stays idle.
+    for (auto* queues : {&lift->WaitingForUp, &lift->WaitingForDown})
+        for (auto& [floor, queue] : *queues) queue.clear();
+    auto* cabin = lift->allLiftCabins[0];
+    cabin->NextGoal = -1;
+    lift->IdleMessage(cabin);
+    EXPECT_EQ(cabin->State(), LiftStates::Idle);
+}
+
 TEST_F(TransportTest, LiftCabinRefusesIdleWhileCarrying) {
     Build(3, ElevatorType::Lift);
     Trip t = Send(0, 2);
@@ -350,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(EachTransport, TransportHiddenTest,
 struct SwitchCase {
     ElevatorType from, to;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << paths_test::TransportName(c.from) << " to " << paths_test::TransportName(c.to);
+}
 
 class TransportSwitchTest : public TransportTest, public ::testing::WithParamInterface<SwitchCase> {};
 
