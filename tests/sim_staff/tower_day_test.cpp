@@ -200,6 +200,21 @@ TEST_F(TowerDayTest, EveryRoleArrivesWorksVisitsTheNeedRoomsAndLeavesWhenFired) 
         }
     }
 
+    // At midnight the clock plans the next day for everyone.
+    float lastTime = Clock()->CurrentTime();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            bool wrapped = Clock()->CurrentTime() < lastTime;
+            lastTime = Clock()->CurrentTime();
+            return wrapped;
+        },
+        2000, 0.1));
+    for (const Diary& d : diaries) {
+        SCOPED_TRACE(game::EnumName(d.employee->Type));
+        EXPECT_EQ(d.employee->timedTasks.size(), 8u);
+        for (const auto& r : d.employee->timedTasks) EXPECT_GT(r.Time, Clock()->CurrentTime() + 1);
+    }
+
     for (const Diary& d : diaries) d.employee->Fire();
     EXPECT_TRUE(RunUntil([&] { return tower->AllEmployees.empty(); }, 20000, 0.1));
     RunFrames(2);
