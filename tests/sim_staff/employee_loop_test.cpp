@@ -13,6 +13,7 @@
 #include "simulation/tasks/task_need_room.h"
 #include "simulation/tasks/task_wait_for_work.h"
 #include "simulation/tasks/task_walk_to.h"
+#include "simulation/tasks/task_work_end.h"
 #include "simulation/tasks/task_work_start.h"
 #include "simulation/work_time_service.h"
 #include "staff_fixture.h"
@@ -177,6 +178,42 @@ TEST_F(DayPlanTest, SameSeedGivesTheSamePlan) {
     auto first = plan();
     EXPECT_EQ(first.size(), 9u);
     EXPECT_EQ(plan(), first);
+}
+
+// The working-day plan (arrival, visits, a break, leaving) that the clock itself does not use.
+TEST_F(DayPlanTest, WorkingDayPlanOfTheBaseAndOfDesigners) {
+    struct Case {
+        Employee role;
+        std::size_t records;
+        bool leadingEnd, idle;
+    };
+    for (const Case& c : {Case{Employee::Programmer, 7, true, true}, Case{Employee::Designer, 5, false, false}}) {
+        SCOPED_TRACE(game::EnumName(c.role));
+        StopClockAt(1);
+        auto* e = Spawn(c.role);
+        e->ChangeState(EmployeeState::Work);
+        e->timedTasks.clear();
+        e->workStartHourMin = e->workStartHourMax = 20;  // the day would end after midnight
+        e->GenerateDailyTasks();
+        ASSERT_EQ(e->timedTasks.size(), c.records);
+        std::size_t i = 0;
+        if (c.leadingEnd) {
+            EXPECT_NE(dynamic_cast<game::Task_WorkEnd*>(e->timedTasks[i].Task.get()), nullptr);
+            EXPECT_EQ(e->timedTasks[i++].Time, 0.f);
+        }
+        const auto& start = e->timedTasks[i];
+        const auto& end = e->timedTasks.back();
+        ASSERT_NE(dynamic_cast<game::Task_WorkStart*>(start.Task.get()), nullptr);
+        ASSERT_NE(dynamic_cast<game::Task_WorkEnd*>(end.Task.get()), nullptr);
+        EXPECT_FLOAT_EQ(end.Time, game::TimeService::MaximumTimeDay - 1) << "leaving is kept within the day";
+        EXPECT_LT(start.Time, game::TimeService::GetTimeAtHour(20)) << "and the start moves earlier";
+        int idles = 0;
+        for (const auto& r : e->timedTasks) {
+            EXPECT_GE(r.Time, c.leadingEnd && &r == &e->timedTasks[0] ? 0.f : start.Time);
+            if (typeid(*r.Task) == typeid(game::Task_Idle)) ++idles;
+        }
+        EXPECT_EQ(idles, c.idle ? 1 : 0);
+    }
 }
 
 class QueueOperationsTest : public staff_test::StaffTest {};
