@@ -4,7 +4,10 @@
 
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
+#include "framework/registry/service_manager.h"
 #include "save_fixture.h"
+#include "simulation/happiness_service.h"
+#include "simulation/work_time_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace save_test {
@@ -43,6 +46,9 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     RunFrames(2);
     factoryService->SetMoney(HexavigesimalNumber(12345));
     factoryService->set_MaxEmployees(41);
+    game::ServiceManager::GetService<game::HappinessService>()->SetHappiness(80);
+    const DateTime boostEnd = DateTime::Now().AddHours(3);
+    game::ServiceManager::GetService<game::WorkTimeService>()->VideoBoostEnding = boostEnd;
 
     awayOnRelaunch = TimeSpan::FromHours(2);
     Relaunch();
@@ -51,6 +57,8 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     EXPECT_EQ(users->User()->CurrentPremium(), 42);
     EXPECT_TRUE(users->User()->TutorialDone);
     EXPECT_EQ(factoryService->MaxEmployees(), 41);
+    EXPECT_EQ(game::ServiceManager::GetService<game::HappinessService>()->GetRawHappiness(), 80);
+    EXPECT_EQ(game::ServiceManager::GetService<game::WorkTimeService>()->VideoBoostEnding, boostEnd);
     EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345)) << "before the time away is paid";
     EXPECT_EQ(tower->AllEmployees.size(), 4u);
     int offices = 0, kitchens = 0;

@@ -8,6 +8,8 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/time.h"
+#include "engine/core/application.h"
+#include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "framework/globals.h"
 #include "framework/popup/ui_basic_popup.h"
@@ -322,6 +324,21 @@ TEST_F(UserServiceTest, ResetStartsTheNextRunAndSavesItAsReset) {
     EXPECT_EQ(saved.UserData->ThisTimeHeighest, 0);
     EXPECT_TRUE(saved.BuildLevels.empty());
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
+}
+
+TEST_F(UserServiceTest, DeleteSaveRemovesTheFileForbidsSavingAndQuits) {
+    users->SaveUser();
+    ASSERT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    const bool development = engine::Application::isDevelopmentBuild();
+    engine::Application::SetDevelopmentBuild(true);
+    users->DeleteSave();
+    engine::Application::SetDevelopmentBuild(development);
+    EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    EXPECT_FALSE(backend->SavingAllowed);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::ClearQuitRequest();
+    users->SaveUser();
+    EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
 }
 
 // ---------------------------------------------------------------- unlocks
