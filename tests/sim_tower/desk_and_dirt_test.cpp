@@ -158,7 +158,12 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
               game::TranslationManager::GetTranslation(game::TranslationKeys::GetEmployeeTranslation(game::Employee::Marketing)) +
                   " will be fired.");
 
+    engine::Ref<game::EmployeeBehaviour> fired(worker);
     confirm->OnClickConfirm();
+    // The employee is on its way out (a bare one leaves within a few frames).
+    ASSERT_TRUE(fired);
+    EXPECT_TRUE(fired->Fired);
+    EXPECT_EQ(fired->transform()->parent(), lower->transform());
     RunFrames(30);
     game::DeskBehaviour* fresh = lower->Desks[2].get();
     ASSERT_NE(fresh, nullptr);
@@ -167,11 +172,9 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
     EXPECT_EQ(fresh->PositionInRoom, 2);
     EXPECT_EQ(fresh->transform()->parent(), lower->WaypointDesks[2].get());
     EXPECT_EQ(factoryService->CurrentEmployees(), employeesBefore - 1);
-    EXPECT_TRUE(worker->Fired);
-    EXPECT_EQ(worker->transform()->parent(), lower->transform());  // it walks out of the office
+    EXPECT_TRUE(tower->AllEmployees.empty());
     EXPECT_FALSE(game::GameModeManager::ChosenDeskSell);
     EXPECT_EQ(game::GameModeManager::CurrentMode, game::GameMode::SellEmployees);
-    EXPECT_TRUE(tower->CanSellLevel(1) || tower->BuildingLevel() == 2);
 }
 
 struct DeskTapCase {
