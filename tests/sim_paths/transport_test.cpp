@@ -394,13 +394,23 @@ TEST_P(TransportSwitchTest, EveryRiderArrivesWhenTheTransportIsReplacedMidTrip) 
     std::vector<Trip> trips;
     for (int i = 0; i < 5; ++i) trips.push_back(Send(0, 8 - i % 3, "Up" + std::to_string(i)));
     for (int i = 0; i < 3; ++i) trips.push_back(Send(8, 1, "Down" + std::to_string(i)));
+    // Investors ride too, without a desk to go back to.
+    for (int i = 0; i < 2; ++i) {
+        Walker* investor = Spawn(DeskPoint(0), "Investor" + std::to_string(i), true);
+        trips.push_back({investor, WalkTo(investor, DeskPoint(6))});
+    }
     engine::Transform* old = tower->ElevatorObject->transform();
     auto aboard = [&] {
         int n = 0;
         for (const Trip& t : trips) n += t.walker->transform()->IsChildOf(old) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2; }, 1500, kFrame));
+    auto investorsAboard = [&] {
+        return trips[trips.size() - 1].walker->transform()->IsChildOf(old) ||
+               trips[trips.size() - 2].walker->transform()->IsChildOf(old);
+    };
+    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2 && (GetParam().from == ElevatorType::Paternoster || investorsAboard()); },
+                         1500, kFrame));
     tower->UpgradeElevator(GetParam().to);
     RunFrames(2, kFrame);
     ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 6000, kFrame));

@@ -53,6 +53,7 @@ engine::Routine HypertubeController::EmployeeHopIn(engine::Vector3 start, engine
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;
@@ -80,6 +81,7 @@ engine::Routine HypertubeController::EmployeeHopOut(engine::Ref<EmployeeBehaviou
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (passanger) {

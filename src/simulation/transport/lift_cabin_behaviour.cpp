@@ -82,6 +82,7 @@ engine::Routine LiftCabinBehaviour::EmployeeHopIn(engine::Vector3 start, engine:
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;
@@ -103,6 +104,7 @@ engine::Routine LiftCabinBehaviour::EmployeeHopOut(engine::Ref<EmployeeBehaviour
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;

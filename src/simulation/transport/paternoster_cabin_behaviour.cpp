@@ -56,6 +56,7 @@ engine::Routine PaternosterCabinBehaviour::EmployeeHopIn(engine::Vector3 start) 
         elapsed += engine::Time::deltaTime();
         rider->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!rider) co_return;
@@ -78,6 +79,7 @@ engine::Routine PaternosterCabinBehaviour::EmployeeHopOut() {
         elapsed += engine::Time::deltaTime();
         rider->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!rider) co_return;

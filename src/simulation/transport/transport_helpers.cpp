@@ -45,6 +45,12 @@ void DropOff(EmployeeBehaviour* employee, WaypointScript* exit, engine::Transfor
         employee->ResetToBasis();
 }
 
+bool Going(const engine::Component* component) {
+    for (engine::Transform* t = component ? component->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject()->IsPendingDestroy()) return true;
+    return false;
+}
+
 void ResetRider(EmployeeBehaviour* employee) {
     if (!employee) return;
     employee->ResetToBasis();

@@ -39,6 +39,9 @@ void WalkOnWithoutBoarding(EmployeeBehaviour* employee);
 /// Ends the employee's walk at its target at once (the target becomes its current waypoint; it is
 /// put under its desk, or under fallbackParent without one). False when it was not walking.
 bool FinishWalkAtTarget(EmployeeBehaviour* employee, engine::Transform* fallbackParent);
+/// Whether the component's object or one of its parents is being destroyed (the transport is
+/// being replaced): its hops stop where they are instead of attaching riders to it.
+bool Going(const engine::Component* component);
 /// Drops gone entries of a list of references.
 template <class T>
 void DropGone(std::vector<engine::Ref<T>>& list) {
