@@ -92,8 +92,9 @@ TEST_P(LockedHireTest, ALockedSubTypeIsHiredOnlyByARestoreBeforeTheTutorialEnds)
     EXPECT_EQ(tower->AllEmployees.size(), c.hired ? 1u : 0u);
     auto open = OpenMessages();
     ASSERT_EQ(open.size(), c.hired ? 0u : 1u);
-    if (!c.hired)
+    if (!c.hired) {
         EXPECT_EQ(open[0]->popupData()->HeadText, game::TranslationManager::GetTranslation("not_unlocked_yet"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hires, LockedHireTest,
