@@ -117,7 +117,7 @@ int BossPointService::GetResetPremiumPrice(int resets) const {
     // Doubling in 64 bits and holding at the largest int: many boosts must never wrap the price
     // around to a negative one.
     std::int64_t price = std::max(0, LoadPartsOfConfig::FactoryReset.PremiumResetStartValue);
-    for (int i = 0; i < resets && price < INT_MAX; ++i) price *= 2;
+    for (int i = 0; i < resets && price > 0 && price < INT_MAX; ++i) price *= 2;
     return static_cast<int>(std::min<std::int64_t>(price, INT_MAX));
 }
 

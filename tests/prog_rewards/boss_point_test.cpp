@@ -124,6 +124,8 @@ TEST_F(BossPointTest, PremiumBoostPriceHoldsAtTheLargestIntInsteadOfWrapping) {
     }
     EXPECT_EQ(boss->GetResetPremiumPrice(26), INT_MAX);
     EXPECT_EQ(boss->GetResetPremiumPrice(-3), 50) << "a negative count is no boost";
+    LoadPartsOfConfig::FactoryReset.PremiumResetStartValue = 0;
+    EXPECT_EQ(boss->GetResetPremiumPrice(INT_MAX), 0);
 }
 
 TEST_F(BossPointTest, PremiumBoostsArePaidInPremiumAndRaiseThePayout) {
