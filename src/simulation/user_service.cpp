@@ -380,9 +380,16 @@ bool IsGrantable(OfferType currency) {
 }
 }  // namespace
 
-void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType currency) {
-    // Listeners count grants: a kind that cannot be granted raises before anything is announced.
+bool UserService::ReadyToGrant(OfferType currency) const {
+    // Listeners count grants: a kind that cannot be granted raises before anything is announced,
+    // and a balance that is not there yet announces nothing.
     if (!IsGrantable(currency)) OutOfRange("currency");
+    if (!user_) return false;
+    return (currency != OfferType::SoftCurrencyOffer && currency != OfferType::ScienceOffer) || factoryService_;
+}
+
+void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType currency) {
+    if (!ReadyToGrant(currency)) return;
     EventAddedCurrency.Invoke(currency, value);
     switch (currency) {
         case OfferType::BossPointOffer:
@@ -406,7 +413,7 @@ void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType curren
 }
 
 void UserService::AddCurrency(int value, OfferType currency) {
-    if (!IsGrantable(currency)) OutOfRange("currency");
+    if (!ReadyToGrant(currency)) return;
     const HexavigesimalNumber amount(value);
     if (!EventAddedCurrency.empty()) EventAddedCurrency.Invoke(currency, amount);
     switch (currency) {
