@@ -182,6 +182,28 @@ TEST_F(TransportTest, LiftShaftGrowsWhileRidersWaitAndShrinksCabinsDown) {
     EXPECT_FLOAT_EQ(cabin->Height(), 6.f);
 }
 
+TEST_F(TransportTest, RiderWhoseWalkHasNoWaypointAfterTheShaftIsNotTakenAboard) {
+    for (ElevatorType type : {ElevatorType::Lift, ElevatorType::Paternoster}) {
+        SCOPED_TRACE(paths_test::TransportName(type));
+        Build(4, ElevatorType::Stairs);
+        tower->UpgradeElevator(type);
+        RunFrames(2, kFrame);
+        Walker* w = Spawn(OfficePoint(1, "DoorLeft"));
+        auto walk = StandAtShaft(w, OfficePoint(1, "DoorLeft"), {ShaftPoint(1), ShaftPoint(2), ShaftPoint(3)});
+        if (type == ElevatorType::Lift) {
+            auto* cabin = Lift()->allLiftCabins[0];
+            cabin->RegisterPassanger(w);
+            EXPECT_EQ(cabin->GetNumberOfPassangers(), 0);
+        } else {
+            auto* cabin = Paternoster()->UpwardsCabins.back();
+            cabin->RegisterPassanger(w);
+            EXPECT_FALSE(cabin->Taken);
+        }
+        EXPECT_TRUE(walk->Finished) << "reset to its basis instead of riding for good";
+        EXPECT_EQ(w->currentWaypoint, w->HomeWaypoint);
+    }
+}
+
 // ---------------------------------------------------------------- paternoster
 
 TEST_F(TransportTest, PaternosterFillsBothStripsOnceTheShaftReachesTheTop) {
@@ -294,6 +316,10 @@ TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarge
         EXPECT_FLOAT_EQ(capsule->localPosition().y, c.to * 1.5f);
         ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 300, kFrame));
         EXPECT_EQ(w->currentWaypoint, OfficePoint(c.to, "DoorLeft"));
+        // Without a desk: hopping out upwards it stays with the exit waypoint, set down downwards
+        // with its home point.
+        EXPECT_EQ(w->transform()->parent(), c.movesDuringHopIn ? OfficePoint(c.to, "DoorLeft")->transform()
+                                                               : w->HomeWaypoint->transform());
         RunFrames(10, kFrame);
         EXPECT_EQ(tube->transform()->Find("Capsule"), nullptr) << "capsules go after the journey";
     }
