@@ -293,7 +293,7 @@ TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarge
     struct Case {
         int from, to;
         bool movesDuringHopIn;
-    } cases[] = {{2, 7, true}, {7, 2, false}};
+    } cases[] = {{2, 7, true}, {7, 2, false}, {3, 4, true}};  // one floor up ends while still hopping in
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         Walker* w = Spawn(OfficePoint(c.from, "DoorLeft"));
