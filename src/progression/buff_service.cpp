@@ -172,8 +172,7 @@ bool BuffService::TryBuyRoomUpgradeBuff(RoomType type) {
         case RoomType::Toilet: return BuyBuff(12);
         case RoomType::Funzone: return BuyBuff(14);
         default:
-            throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'type') " +
-                                    std::to_string(static_cast<int>(type)));
+            throw ArgumentOutOfRangeError("type (" + std::to_string(static_cast<int>(type)) + ")");
     }
 }
 
