@@ -164,3 +164,31 @@ TEST_F(TowerScreenTest, AFiveFloorTowerWithEveryRoomKindIsDrawn) {
 
 }  // namespace
 }  // namespace tower_test
+
+namespace tower_test {
+namespace {
+
+TEST_F(TowerTest, AHiringPreviewShowsADeskAndChangesNothing) {
+    AddFloors({RoomType::Office});
+    auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(0));
+    factoryService->set_MaxEmployees(0);  // even with every slot taken
+    engine::GameObject* preview = tower->HireWorker(
+        game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), true,
+        office->Desks[2].get(), false, false);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->transform()->parent(), office->WaypointDesks[2].get());
+    EXPECT_EQ(preview->GetComponent<game::DeskBehaviour>(), nullptr);
+    EXPECT_TRUE(office->Desks[2]->Free);
+    EXPECT_TRUE(tower->AllEmployees.empty());
+    // Without a slot a real hire is refused with the message.
+    EXPECT_EQ(tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
+                                false, office->Desks[2].get(), false, false),
+              nullptr);
+    RunFrames(2);
+    game::UIBasicPopup* message = OnlyMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->popupData()->HeadText, game::TranslationManager::GetTranslation("not_possible"));
+}
+
+}  // namespace
+}  // namespace tower_test
