@@ -247,6 +247,17 @@ TEST_F(DeskTest, DirtLiesBesideItsWaypointAndLeavesRoomAndTowerWhenRemoved) {
     // SpawnDirt draws the place itself.
     EXPECT_NE(upper->SpawnDirt(), nullptr);
     EXPECT_EQ(upper->NumberOfDirt, 1);
+
+    // A room without waypoints has no place for a spot: nothing spawns, nothing is counted.
+    auto* bare = engine::GameObject::Create("Bare", tower->transform());
+    auto* room = bare->AddComponent<game::StairsBehaviour>();
+    room->WaypointRoom = engine::Ref<game::WaypointRoom>(bare->AddComponent<game::WaypointRoom>());
+    RunFrames(1);
+    const auto spotsBefore = tower->AllDirt.size();
+    EXPECT_EQ(room->SpawnDirt(), nullptr);
+    RunFrames(1);
+    EXPECT_EQ(room->NumberOfDirt, 0);
+    EXPECT_EQ(tower->AllDirt.size(), spotsBefore);
 }
 
 TEST_F(DeskTest, TheJanitorOfTheDirtyRoomIsCalledBeforeANearerOne) {
