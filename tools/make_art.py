@@ -155,19 +155,28 @@ def shaft(part):
 
 
 def stairs():
+    """Two flights, up to the right and back up to the left, so stacked floors join."""
     w, h = 180, 228
-    steps = 8
     out = []
-    pts = [(10, h - 6)]
-    for i in range(steps):
-        x = 10 + i * 20
-        y = h - 6 - (i + 1) * 26
-        pts += [(x, y), (x + 20, y)]
-    pts += [(170, h - 6)]
-    out.append(poly(pts, WOOD, INK, 4))
-    for i in range(steps):
-        out.append(rect(10 + i * 20, h - 6 - (i + 1) * 26, 20, 5, WOOD_DARK))
-    out.append(path(f"M14 {h - 40} L164 {h - 40 - steps * 26 + 30}", stroke=GREY_DARK, sw=5))
+    steps = 6
+    for flight in range(2):
+        base = h - 6 - flight * 108  # bottom of this flight
+        for i in range(steps):
+            x = 14 + i * 26 if flight == 0 else w - 14 - (i + 1) * 26
+            y = base - (i + 1) * 18
+            out += [rect(x, y, 26, 18 * (i + 1) if flight == 0 and False else 12, WOOD, 2, INK, 3),
+                    rect(x, y + 12, 26, 6, WOOD_DARK)]
+        # the stringer under the steps
+        if flight == 0:
+            out.append(poly([(14, base), (14 + steps * 26, base - steps * 18 + 6), (14 + steps * 26, base - steps * 18 + 18),
+                             (26, base + 0)], mix(WOOD_DARK, INK, .2)))
+            out.append(path(f"M18 {base - 40} L{10 + steps * 26} {base - 40 - steps * 18 + 18}", stroke=GREY_DARK, sw=4))
+        else:
+            out.append(poly([(w - 14, base), (w - 14 - steps * 26, base - steps * 18 + 6),
+                             (w - 14 - steps * 26, base - steps * 18 + 18), (w - 26, base)], mix(WOOD_DARK, INK, .2)))
+            out.append(path(f"M{w - 18} {base - 40} L{w - 10 - steps * 26} {base - 40 - steps * 18 + 18}", stroke=GREY_DARK, sw=4))
+    # the landing between the flights
+    out.append(rect(14 + (steps - 1) * 26, h - 6 - steps * 18 - 2, w - 28 - (steps - 1) * 26, 10, WOOD, 2, INK, 3))
     return svg(w, h, out)
 
 
@@ -366,6 +375,16 @@ def badge(glyph_name, colour, shape="circle", bw=False, bg=None):
     if bw:
         body = greyscale(body)
     return body
+
+
+def multi_badge(glyph_name, colour, count):
+    """A badge holding count small copies of a glyph (bundles and four-packs)."""
+    spots = {1: [(18, 18, 92)], 2: [(8, 30, 64), (56, 30, 64)], 3: [(8, 40, 56), (36, 12, 56), (64, 40, 56)],
+             4: [(14, 14, 50), (64, 14, 50), (14, 64, 50), (64, 64, 50)],
+             5: [(8, 12, 48), (40, 4, 48), (72, 12, 48), (22, 56, 56), (56, 56, 56)]}[count]
+    out = [circle(64, 64, 60, mix(colour, WHITE, .55), INK, 5)]
+    out += [place(glyph_name, x, y, size, colour) for x, y, size in spots]
+    return svg(128, 128, out)
 
 
 def greyscale(text):
@@ -593,6 +612,13 @@ def build():
             missing.append(p)
             continue
         g, c = rule
+        name = p.rsplit("/", 1)[-1]
+        if "fourpack" in name:
+            pictures[p] = multi_badge(g, c, 4)
+            continue
+        if name[:-1] == "money_" and name[-1].isdigit():
+            pictures[p] = multi_badge(g, c, int(name[-1]))
+            continue
         pictures[p] = badge(g, c, "square" if "/Tickets/" in p or "TicketGraphics" in p or "Events/" in p else "circle")
     return pictures, missing
 
