@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/templates.h"
 #include "engine/ui/canvas.h"
@@ -48,14 +50,13 @@ TEST_P(NeedRoomTapTest, ATapOpensTheNeedRoomPopupOnlyAfterTheTutorialAndNotAfter
     auto* tap = kitchen->GetComponent<game::UpgradeNeedRoom>();
     ASSERT_NE(tap, nullptr);
     EXPECT_EQ(tap->Room.get(), kitchen);
-    // The interface's need-room popup is not built yet: a message popup stands in for it (it
-    // complains about the missing record, but it opens).
-    tap->UpgradeUIPrefab = game::UIBasicPopup::LoadTemplate();
+    RegisterStandInPopup(game::UpgradeNeedRoom::kPopupPath);
     game::TutorialService::TutorialDone = c.tutorialDone;
     game::TouchService::TouchTime = c.touchSeconds;
     engine::Vector3 p = kitchen->transform()->position();
     TapWorld({p.x - 0.5f, p.y + 0.3f, p.z});
-    EXPECT_EQ(OpenMessages().size(), c.opens ? 1u : 0u);
+    EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{game::UpgradeNeedRoom::kPopupPath}
+                                       : std::vector<std::string>{});
     EXPECT_EQ(tap->LastOpenedRoom(), c.opens ? kitchen : nullptr);
 }
 
@@ -69,10 +70,9 @@ TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
     AddFloors({RoomType::Office, RoomType::Office, RoomType::Office});
     auto* shaft = tower->GetComponentInChildren<game::ShaftUpgradeCanvas>();
     ASSERT_NE(shaft, nullptr);
-    // Stand-ins for the interface's transport popups: two message popups told apart by their texts.
-    shaft->UIUpgradePrefab = game::UIBasicPopup::LoadTemplate();
-    shaft->UIUpgradePrefabElevator = game::UIBasicPopup::LoadTemplate();
-    engine::Vector3 shaftPoint{-3.f, tower->FloorY(1), 0};
+    shaft->UIUpgradePrefab = RegisterStandInPopup(game::ShaftUpgradeCanvas::kUpgradePopupPath);
+    shaft->UIUpgradePrefabElevator = RegisterStandInPopup(game::ShaftUpgradeCanvas::kLiftPopupPath);
+    const engine::Vector3 shaftPoint{-3.f, tower->FloorY(1), 0};
 
     // The hypertube is the last transport: the final-transport message.
     tower->UpgradeElevator(game::ElevatorType::Hypertube);
@@ -83,15 +83,30 @@ TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
     EXPECT_EQ(message->popupData()->BodyText, game::TranslationManager::GetTranslation("max_elevator_reached"));
     EXPECT_EQ(message->popupData()->HeadText, game::TranslationManager::GetTranslation("elevator_hypertube"));
     EXPECT_EQ(message->popupData()->ButtonText, game::TranslationManager::GetTranslation("confirm"));
+    EXPECT_EQ(message->Layer(), std::optional<int>(2));
     message->OnClickClose();
     RunFrames(30);
-    EXPECT_TRUE(OpenMessages().empty());
 
-    // The stairs: the upgrade popup, opened without a record.
-    tower->UpgradeElevator(game::ElevatorType::Stairs);
-    RunFrames(2);
-    TapWorld(shaftPoint);
-    EXPECT_EQ(OpenMessages().size(), 1u);
+    // The stairs and the paternoster: the upgrade popup; the lift: its own popup, which closes the
+    // other popups of its layer.
+    struct Case {
+        game::ElevatorType type;
+        std::vector<std::string> open;
+    };
+    const std::string upgrade = game::ShaftUpgradeCanvas::kUpgradePopupPath;
+    const std::string lift = game::ShaftUpgradeCanvas::kLiftPopupPath;
+    for (const Case& c : {Case{game::ElevatorType::Stairs, {upgrade}}, Case{game::ElevatorType::Paternoster, {upgrade}},
+                          Case{game::ElevatorType::Lift, {lift}}}) {
+        SCOPED_TRACE(game::EnumToString(c.type));
+        popups->OpenPopup(RegisterStandInPopup("Prefabs/Popups/OtherLayerTwo"), nullptr, 2, false, false);
+        tower->UpgradeElevator(c.type);
+        RunFrames(2);
+        TapWorld(shaftPoint);
+        RunFrames(30);
+        EXPECT_EQ(OpenStandIns(), c.open);
+        popups->CloseAllPopups();
+        RunFrames(30);
+    }
 }
 
 }  // namespace
