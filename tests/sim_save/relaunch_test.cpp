@@ -4,6 +4,7 @@
 
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
 #include "framework/registry/service_manager.h"
 #include "save_fixture.h"
 #include "simulation/happiness_service.h"
@@ -82,6 +83,17 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     Relaunch();
     EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345) + offered);
     EXPECT_EQ(OpenOfflinePopup(), nullptr);
+}
+
+TEST_F(RelaunchTest, ARecordWithoutAProfileGivesANewPlayerAndKeepsTheRun) {
+    const std::string record = R"({"UserData":null,"Money":{"Number":777.0,"Exponent":0},"NumberOfMaxExmployees":50})";
+    ASSERT_TRUE(engine::files::WriteText(game::BackendCoreModule::kLocalSaveFile,
+                                         engine::json::ToText(engine::json::Json{{"Blobs", {{"UserData", record}}}})));
+    Relaunch();
+    ASSERT_NE(users->User(), nullptr);
+    EXPECT_EQ(users->User()->TodaysOffersBought, std::vector<bool>(10, false)) << "the new-player template";
+    EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(777));
+    EXPECT_EQ(factoryService->MaxEmployees(), 50);
 }
 
 TEST_F(RelaunchTest, AnUnreadableSaveStartsANewPlayerAndIsKeptAside) {
