@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DeskTapCase{"DefaultTakenDesk", game::GameMode::Default, true, false, false}),
     [](const ::testing::TestParamInfo<DeskTapCase>& info) { return std::string(info.param.name); });
 
+TEST_F(DeskTest, AFingerOnADeskChoosesItLikeAMouseClick) {
+    game::GameModeManager::CurrentMode = game::GameMode::RepositionEmployee;
+    TouchWorld(DeskPoint(upper->Desks[3].get()));
+    EXPECT_EQ(game::GameModeManager::ChosenDesk(), upper->Desks[3].get());
+}
+
 // ---- Dirt -------------------------------------------------------------------------------------
 
 TEST_F(DeskTest, DirtLiesBesideItsWaypointAndLeavesRoomAndTowerWhenRemoved) {

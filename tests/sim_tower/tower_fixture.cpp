@@ -102,6 +102,15 @@ void TowerTest::TapWorld(engine::Vector3 world) {
     RunFrames(2);
 }
 
+void TowerTest::TouchWorld(engine::Vector3 world) {
+    engine::Vector3 screen = camera->WorldToScreenPoint(world);
+    engine::Vector2 at{screen.x, screen.y};
+    engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
+    RunFrames(1);
+    engine::Input::InjectTouch(0, engine::TouchPhase::Ended, at);
+    RunFrames(2);
+}
+
 std::vector<game::UIBasicPopup*> TowerTest::OpenMessages() const {
     std::vector<game::UIBasicPopup*> out;
     for (game::IPopup* p : popups->ActivePopups())

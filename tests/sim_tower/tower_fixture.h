@@ -45,6 +45,8 @@ class TowerTest : public testing_support::GameTest {
     void AddFloors(const std::vector<game::RoomType>& types);
     /// Presses and releases the pointer at the world point's place on screen (over two frames each).
     void TapWorld(engine::Vector3 world);
+    /// The same with a finger on a touch screen.
+    void TouchWorld(engine::Vector3 world);
     /// The open shared message popups.
     std::vector<game::UIBasicPopup*> OpenMessages() const;
     /// The paths of the open stand-in popups.
