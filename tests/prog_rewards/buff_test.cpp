@@ -113,6 +113,12 @@ TEST_F(BuffTest, BuffsCountDownInRealTimeAlsoWhileTheGameStandsStill) {
     RunFrames(20, 0.05);  // one second of real time
     EXPECT_NEAR(Remaining(3), duration - 1.0f, 0.25f);
     EXPECT_TRUE(buffs->IsBuffActive(3));
+    // Ten seconds at 20 frames a second take ten seconds off, although each wait overshoots.
+    if (duration > 12) {
+        const float before = Remaining(3);
+        RunFrames(200, 0.05);
+        EXPECT_NEAR(Remaining(3), before - 10.0f, 0.25f);
+    }
 
     // Shortened to one more second: it ends after five or six passes of at least 0.2 s each.
     buffs->LoadSavedBuffs({{3, 1.0f}});
