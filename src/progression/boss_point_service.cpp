@@ -117,7 +117,7 @@ int BossPointService::GetResetPremiumPrice(int resets) const {
     // Doubling in 64 bits and holding at the largest int: many boosts must never wrap the price
     // around to a negative one.
     std::int64_t price = std::max(0, LoadPartsOfConfig::FactoryReset.PremiumResetStartValue);
-    for (int i = 0; i < resets && price < INT_MAX; ++i) price *= 2;
+    for (int i = 0; i < resets && price > 0 && price < INT_MAX; ++i) price *= 2;
     return static_cast<int>(std::min<std::int64_t>(price, INT_MAX));
 }
 
@@ -131,6 +131,30 @@ HexavigesimalNumber BossPointService::GetBossPointsForFactoryLevels() const {
     FactoryService* factory = Factory();
     HexavigesimalNumber value = EvaluateBoost("BossPointFloor", factory ? factory->CurrentLevels() : 0);
     return HexavigesimalNumber(std::round(value.GetDouble()), false);
+}
+
+bool BossPointService::BuyPremiumResetBoost() {
+    UserService* users = Users();
+    if (!users || !users->User()) return false;
+    const int price = GetResetPremiumPrice();
+    if (!users->CanAfford(price, OfferType::HardCurrencyOffer)) {
+        users->OpenNotEnoughPremiumPopup();
+        return false;
+    }
+    users->UseCurrency(price, OfferType::HardCurrencyOffer);
+    ++users->User()->CurrentPremiumResetCounter;
+    return true;
+}
+
+bool BossPointService::PayOutReset() {
+    UserService* users = Users();
+    if (!users || !users->User() || !users->ResetReady()) return false;
+    UserData& user = *users->User();
+    // The payout comes from the tower as it stands, before the reset tears it down.
+    const HexavigesimalNumber payout = GetTotalBosspoints(user.CurrentPremiumResetCounter);
+    ++user.AmountResets;
+    users->AddCurrency(payout, OfferType::BossPointOffer);
+    return true;
 }
 
 // Prices and boosts.

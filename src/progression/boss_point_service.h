@@ -49,6 +49,12 @@ class BossPointService : public IService {
     /// The price of the next premium boost (for the profile's current boost count).
     int GetResetPremiumPrice() const;
     HexavigesimalNumber GetBossPointsForFactoryLevels() const;
+    /// The reset popup's premium boost: pays GetResetPremiumPrice() in premium currency and counts
+    /// the boost; false (the not-enough-premium message shown) when the player cannot afford it.
+    bool BuyPremiumResetBoost();
+    /// The reset popup's payout: once the cooldown has passed, counts the reset and adds the
+    /// payout with the bought boosts to the boss points. False, with nothing changed, before.
+    bool PayOutReset();
 
     // Prices and boosts.
     HexavigesimalNumber GetpriceMoreLevel() const;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/load_parts_of_config.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "framework/feedback/screen_animation_service.h"
@@ -46,9 +47,15 @@ engine::SpritePtr ImprovementSprite(int key) {
 }
 
 engine::Routine Countdown(BuffService* self) {
+    self->CountdownPass(BuffService::CountdownStep);
+    double last = engine::Time::realtimeSinceStartupAsDouble();
     for (;;) {
-        self->CountdownPass();
         co_await engine::WaitForSecondsRealtime(BuffService::CountdownStep);
+        // A wait ends on the first frame after its time, so take off the real time that passed:
+        // a buff lasts what it was bought for at any frame rate.
+        const double now = engine::Time::realtimeSinceStartupAsDouble();
+        self->CountdownPass(static_cast<float>(now - last));
+        last = now;
     }
 }
 
@@ -172,8 +179,7 @@ bool BuffService::TryBuyRoomUpgradeBuff(RoomType type) {
         case RoomType::Toilet: return BuyBuff(12);
         case RoomType::Funzone: return BuyBuff(14);
         default:
-            throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'type') " +
-                                    std::to_string(static_cast<int>(type)));
+            throw ArgumentOutOfRangeError("type (" + std::to_string(static_cast<int>(type)) + ")");
     }
 }
 
@@ -301,11 +307,11 @@ void BuffService::LoadSavedBuffs(const std::vector<BuffDataStruct>& saved) {
 }
 
 // Countdown.
-void BuffService::CountdownPass() {
+void BuffService::CountdownPass(float elapsed) {
     for (int id : internalOrder) {
         InternalBuffs& buff = allInternalBuffs.at(id);
         if (buff.RemainingDuration <= 0 || buff.Type == EffectType::TillReset) continue;
-        buff.RemainingDuration -= CountdownStep;
+        buff.RemainingDuration -= elapsed;
         if (buff.RemainingDuration <= 0) {
             buff.RemainingDuration = 0;
             if (buff.RemoveEvent) buff.RemoveEvent(buff);

@@ -82,8 +82,9 @@ class BuffService : public engine::Component, public IService {
     void UpdateNeedRooms(InternalBuffs& buff);
     void ShowGeneratedMoney(const HexavigesimalNumber& money, const std::string& name);
 
-    /// One countdown pass (the routine runs one every CountdownStep real seconds).
-    void CountdownPass();
+    /// One countdown pass taking elapsed real seconds off every running timed buff (the routine
+    /// runs one about every CountdownStep real seconds).
+    void CountdownPass(float elapsed = CountdownStep);
 
   private:
     static void ResetFactors();

@@ -221,6 +221,8 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     const bool existed = previous != nullptr;
     // Closing an unanswered popup collects its own period before the new one is computed.
     if (previous && previous->Showing()) previous->OnClickClose();
+    // An offer still open here went to a video whose reward never came: it gets the plain amounts.
+    if (offered_) AddCashToAccount();
 
     try {
         GetOfflineMoney(-1, false, calculatedMoney, calculatedScience);
@@ -234,7 +236,10 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
 
     offered_ = std::make_shared<Period>(Period{calculatedMoney, calculatedScience});
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule_) return;
+    if (!popupModule_) {
+        AddCashToAccount();
+        return;
+    }
     auto data = std::make_shared<UIOfflineCashPopupData>();
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::OfflineHead);
     data->CashValue = "+ " + calculatedMoney.ToString();
@@ -243,7 +248,10 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Collect);
     auto* popup = dynamic_cast<UIOfflineCashPopup*>(
         popupModule_->OpenPopup(UIOfflineCashPopup::LoadTemplate(), data, 9, false, true));
-    if (!popup) return;
+    if (!popup) {
+        AddCashToAccount();  // nothing to show it in: paid at once rather than lost
+        return;
+    }
     popup->EventPremiumSubmitClick.RemoveThenAdd(this, &OfflineSimulation::ShowVideoAds);
     engine::Log::Warning("Added Video Ads Event for PremiumSubmitClick (Offline Money)");
     popup->EventCollect.RemoveThenAdd(this, &OfflineSimulation::AddCashToAccount);

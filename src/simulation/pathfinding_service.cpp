@@ -10,6 +10,7 @@
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
+#include "simulation/tasks/task_walk_to.h"
 #include "simulation/transport/transport_helpers.h"
 #include "simulation/transport/transport_templates.h"
 
@@ -121,8 +122,21 @@ void SendAway(EmployeeBehaviour* employee, FactoryBehaviour* tower) {
 }  // namespace
 
 void PathfindingService::SetInvestorsAway() {
-    // Investors reach this through the tower's investor list once investors exist as a kind of
-    // their own; until then there is nobody to send away.
+    FactoryBehaviour* tower = CurrentTower();
+    for (const auto& investor : FactoryBehaviour::AllInvestors()) {
+        EmployeeBehaviour* e = investor.get();
+        if (!e) continue;
+        // Investors have no desk: one left under a cabin or a shaft waypoint would go with the shaft.
+        engine::Transform* fallback = tower && UnderShaft(e->transform(), tower) ? tower->transform() : nullptr;
+        if (fallback) e->transform()->SetParent(fallback, true);
+        Task_WalkTo* walk = transport::CurrentWalk(e);
+        if (!walk) continue;
+        if (WaypointScript* target = walk->TargetWaypoint.get()) {
+            e->currentWaypoint = target;
+            e->transform()->set_position(target->transform()->position());
+        }
+        walk->Finished = true;
+    }
 }
 
 void PathfindingService::SetAwayFromStairs(const std::vector<EmployeeBehaviour*>& employees, ElevatorType) {

@@ -2,8 +2,6 @@
 
 #include <tuple>
 
-#include "simulation/save/templates.h"
-
 using engine::json::Json;
 
 Json engine::json::Codec<game::UserData>::Write(const game::UserData& u) {
@@ -31,18 +29,3 @@ void engine::json::Codec<game::UserData>::Read(const Json& j, game::UserData& u,
         u.set_CurrentPremium(premium);
     }
 }
-
-namespace game {
-
-std::unique_ptr<UserData> Templates::GetUserTemplate() {
-    auto user = std::make_unique<UserData>();
-    user->AmountResets = 0;
-    user->set_CurrentPremium(0);
-    user->LastTime = engine::DateTime::Now();
-    user->LastOffer = engine::DateTime::Now();
-    user->TodaysOffersBought = std::vector<bool>(10, false);
-    user->TotalGatheredBossPoints = HexavigesimalNumber();
-    return user;
-}
-
-}  // namespace game

@@ -25,8 +25,6 @@
 #include "progression/boss_point_service.h"
 #include "progression/buff_service.h"
 #include "progression/event_service.h"
-#include "progression/mini_quest_service.h"
-#include "progression/quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/janitor_behaviour.h"
@@ -56,52 +54,6 @@ namespace {
 constexpr const char* kSaveTag = "UserData";
 constexpr const char* kRatingPopupPath = "Prefabs/Popups/UIRatingPopup";
 constexpr const char* kCompleteShopPath = "Prefabs/Popups/UICompleteShop";
-
-// The progression services fill in their save and restore members while this service is built
-// against them; a member that is not there yet is skipped (a neutral answer).
-template <class S>
-void BossPointLoad(S* s, const SaveData& save) {
-    if constexpr (requires { s->LoadSave(save); })
-        if (s) s->LoadSave(save);
-}
-template <class S>
-void BossPointSave(S* s, SaveData& save) {
-    if constexpr (requires { s->SaveCurrentProgress(save); })
-        if (s) s->SaveCurrentProgress(save);
-}
-template <class S>
-void EventsLoad(S* s, const SaveData& save) {
-    if constexpr (requires { s->LoadSave(save); })
-        if (s) s->LoadSave(save);
-}
-template <class S>
-void EventsSave(S* s, SaveData& save) {
-    if constexpr (requires { s->SaveEvents(save); })
-        if (s) s->SaveEvents(save);
-}
-template <class S>
-std::vector<BuffDataStruct> SavedBuffs(S* s) {
-    if constexpr (requires { s->GetSaveBuffs(); })
-        if (s) return s->GetSaveBuffs();
-    return {};
-}
-template <class S>
-std::shared_ptr<QuestData> RunningProject(S* s) {
-    if constexpr (requires { s->RunningQuest; })
-        if (s && s->RunningQuest) return std::make_shared<QuestData>(*s->RunningQuest);
-    return nullptr;
-}
-template <class S>
-void MiniQuestLoad(S* s, const std::optional<MiniQuestSaveData>& quest) {
-    if constexpr (requires { s->LoadQuest(quest); })
-        if (s) s->LoadQuest(quest);
-}
-template <class Q>
-std::optional<MiniQuestSaveData> MiniQuestSave(const std::shared_ptr<Q>& quest) {
-    if constexpr (requires { quest->QuestDone; quest->GetDataToSave(); })
-        if (quest && !quest->QuestDone) return quest->GetDataToSave();
-    return std::nullopt;
-}
 
 [[noreturn]] void OutOfRange(const char* parameter) { throw ArgumentOutOfRangeError(parameter); }
 
@@ -151,13 +103,13 @@ void UserService::LoadUser() {
 bool UserService::LoadFactoryOnly() {
     if (!loadedSave_) return false;
     const SaveData& save = *loadedSave_;
-    BossPointLoad(bossPointService_, save);
+    if (bossPointService_) bossPointService_->LoadSave(save);
     if (factoryService_) {
         factoryService_->set_MaxEmployees(save.NumberOfMaxExmployees);
         factoryService_->AddSciencePoints(save.SciencePoints);
         if (FactoryBehaviour* factory = factoryService_->CurrentFactory.get()) factory->LoadFactory(save);
     }
-    MiniQuestLoad(ServiceManager::TryGetService<MiniQuestService>(), save.MiniQuestData);
+    // The mini-quest service takes MiniQuestData back once mini quests are built.
     return true;
 }
 
@@ -173,7 +125,7 @@ bool UserService::LoadFactory() {
     if (auto* clock = ServiceManager::TryGetService<TimeService>()) clock->LoadBreakAndDirt(save);
     if (offlineSimulation_) offlineSimulation_->GenerateMoneyForWaitedTime();
     if (ticketService_) ticketService_->LoadTickets(save.TicketSave);
-    EventsLoad(eventService_, save);
+    // The event service takes EventSave and UnlockedEventRewards back once events are built.
     EventOnFactoryLoadDone.Invoke();
     return true;
 }
@@ -239,17 +191,12 @@ SaveData UserService::BuildSaveData() const {
         save.NumberOfMaxExmployees = factoryService_->MaxEmployees();
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
-    save.SavedBuffs = SavedBuffs(ServiceManager::TryGetService<BuffService>());
-    if (user_) save.MiniQuestData = MiniQuestSave(user_->RunningMiniQuest);
-    BossPointSave(bossPointService_, save);
-    if (ticketService_) {
-        save.TicketSave.reserve(ticketService_->AllTickets.size());
-        for (const auto& [id, ticket] : ticketService_->AllTickets)
-            save.TicketSave.emplace_back(ticket.ID, ticket.CurrentAmount, ticket.Level);
-    }
-    EventsSave(eventService_, save);
+    if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
+    // MiniQuestData (the running mini quest), EventSave, UnlockedEventRewards and RunningQuest (the
+    // project service's) stay empty until mini quests, events and daily projects are built.
+    if (bossPointService_) bossPointService_->SaveCurrentProgress(save);
+    if (ticketService_) save.TicketSave = ticketService_->GetSaveData();
     if (workTimeService_) save.VideoBoostEnding = workTimeService_->VideoBoostEnding;
-    save.RunningQuest = RunningProject(ServiceManager::TryGetService<QuestService>());
     return save;
 }
 
@@ -433,9 +380,16 @@ bool IsGrantable(OfferType currency) {
 }
 }  // namespace
 
-void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType currency) {
-    // Listeners count grants: a kind that cannot be granted raises before anything is announced.
+bool UserService::ReadyToGrant(OfferType currency) const {
+    // Listeners count grants: a kind that cannot be granted raises before anything is announced,
+    // and a balance that is not there yet announces nothing.
     if (!IsGrantable(currency)) OutOfRange("currency");
+    if (!user_) return false;
+    return (currency != OfferType::SoftCurrencyOffer && currency != OfferType::ScienceOffer) || factoryService_;
+}
+
+void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType currency) {
+    if (!ReadyToGrant(currency)) return;
     EventAddedCurrency.Invoke(currency, value);
     switch (currency) {
         case OfferType::BossPointOffer:
@@ -459,7 +413,7 @@ void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType curren
 }
 
 void UserService::AddCurrency(int value, OfferType currency) {
-    if (!IsGrantable(currency)) OutOfRange("currency");
+    if (!ReadyToGrant(currency)) return;
     const HexavigesimalNumber amount(value);
     if (!EventAddedCurrency.empty()) EventAddedCurrency.Invoke(currency, amount);
     switch (currency) {

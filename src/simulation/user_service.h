@@ -122,6 +122,7 @@ class UserService : public engine::Component, public IService {
 
   private:
     engine::Routine AutosaveRoutine();
+    bool ReadyToGrant(OfferType currency) const;
     SaveData BuildSaveData() const;
     friend class UserServiceTestAccess;
 

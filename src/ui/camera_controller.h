@@ -15,8 +15,8 @@ class CameraController : public engine::Component {
   public:
     /// Seconds of unscaled time a forced move takes.
     static constexpr float kForceMoveSeconds = 0.3f;
-    /// Lowest and highest camera height.
-    float MinY = 0, MaxY = 1000;
+    /// Lowest and highest camera height (the camera menus narrow them to the tower).
+    float MinY = -1.0e6f, MaxY = 1.0e6f;
     /// True while a forced move runs (touch scrolling waits).
     bool Locked = false;
 
@@ -30,9 +30,16 @@ class CameraController : public engine::Component {
     /// Whether the pointer is over a raycast UI element not tagged "ignore".
     static bool NewOverUi();
 
+    /// World units the camera moves per mouse-wheel notch.
+    float WheelStep = 1.5f;
+    /// The mouse wheel and a pointer drag (outside the user interface) scroll the camera up and down.
+    void Update() override;
+
   private:
     engine::Routine MoveTo(float y);
     engine::RoutineHandle move_;
+    bool dragging_ = false;
+    float dragLastY_ = 0;
 };
 
 }  // namespace game

@@ -124,6 +124,37 @@ TEST_F(BossPointTest, PremiumBoostPriceHoldsAtTheLargestIntInsteadOfWrapping) {
     }
     EXPECT_EQ(boss->GetResetPremiumPrice(26), INT_MAX);
     EXPECT_EQ(boss->GetResetPremiumPrice(-3), 50) << "a negative count is no boost";
+    LoadPartsOfConfig::FactoryReset.PremiumResetStartValue = 0;
+    EXPECT_EQ(boss->GetResetPremiumPrice(INT_MAX), 0);
+}
+
+TEST_F(BossPointTest, PremiumBoostsArePaidInPremiumAndRaiseThePayout) {
+    LoadPartsOfConfig::FactoryReset.PremiumResetStartValue = 50;
+    SetRun(10000, 5);
+    users->User()->set_CurrentPremium(170);
+    EXPECT_TRUE(boss->BuyPremiumResetBoost());
+    EXPECT_TRUE(boss->BuyPremiumResetBoost());
+    EXPECT_EQ(users->User()->CurrentPremium(), 20);
+    EXPECT_EQ(users->User()->CurrentPremiumResetCounter, 2);
+    EXPECT_FALSE(boss->BuyPremiumResetBoost()) << "the third costs 200";
+    EXPECT_EQ(users->User()->CurrentPremium(), 20);
+    EXPECT_EQ(users->User()->CurrentPremiumResetCounter, 2);
+
+    SetBossPoints(4);
+    const double lifetime = users->User()->TotalGatheredBossPoints.GetDouble();
+    ASSERT_TRUE(boss->PayOutReset());
+    EXPECT_NEAR(BossPointsValue(), 4 + 60, 1e-4);
+    EXPECT_NEAR(users->User()->TotalGatheredBossPoints.GetDouble() - lifetime, 60, 1e-4);
+    EXPECT_EQ(users->User()->AmountResets, 1);
+}
+
+TEST_F(BossPointTest, NoPayoutWhileTheResetCooldownRuns) {
+    SetRun(10000, 5);
+    users->User()->LastReset = engine::DateTime::Now();
+    SetBossPoints(4);
+    EXPECT_FALSE(boss->PayOutReset());
+    EXPECT_DOUBLE_EQ(BossPointsValue(), 4);
+    EXPECT_EQ(users->User()->AmountResets, 0);
 }
 
 TEST_F(BossPointTest, FloorPointsFollowTheirFormula) {

@@ -9,6 +9,8 @@
 #include "config/load_parts_of_config.h"
 #include "engine/core/time.h"
 #include "rewards_fixture.h"
+#include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
 
 namespace rewards_test {
 namespace {
@@ -111,6 +113,12 @@ TEST_F(BuffTest, BuffsCountDownInRealTimeAlsoWhileTheGameStandsStill) {
     RunFrames(20, 0.05);  // one second of real time
     EXPECT_NEAR(Remaining(3), duration - 1.0f, 0.25f);
     EXPECT_TRUE(buffs->IsBuffActive(3));
+    // Ten seconds at 20 frames a second take ten seconds off, although each wait overshoots.
+    if (duration > 12) {
+        const float before = Remaining(3);
+        RunFrames(200, 0.05);
+        EXPECT_NEAR(Remaining(3), before - 10.0f, 0.25f);
+    }
 
     // Shortened to one more second: it ends after five or six passes of at least 0.2 s each.
     buffs->LoadSavedBuffs({{3, 1.0f}});
@@ -265,11 +273,6 @@ TEST_F(BuffTest, EmployeesShowTheBuffOfTheirRole) {
     EXPECT_EQ(buffs->GetEmployeeEffectId(Employee::Lead), -1);
 }
 
-}  // namespace
-}  // namespace rewards_test
-
-namespace rewards_test {
-namespace {
 
 TEST_F(BuffTest, PurchasesAfterTheLoadPlayTheirAnimations) {
     buffs->ForceSetLoaded(true);
@@ -278,6 +281,24 @@ TEST_F(BuffTest, PurchasesAfterTheLoadPlayTheirAnimations) {
     EXPECT_TRUE(buffs->BuyBuff(9));
     EXPECT_TRUE(buffs->IsBuffActive(6));
     RunFrames(3);
+}
+
+
+TEST_F(BuffTest, AnUntilResetBuffUpgradesTheNeedRoomsWhosePremiumUpgradeItIs) {
+    auto* tower = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();
+    ASSERT_EQ(factory->CurrentFactory.get(), tower);
+    auto room = [&](game::RoomType type, int upgradeBuffId) {
+        auto* r = engine::GameObject::Create("NeedRoom")->AddComponent<game::NeedRoomBehaviour>();
+        r->Type = type;
+        r->UpgradeBuffId = upgradeBuffId;
+        tower->AllRooms.push_back(engine::Ref<game::RoomBehaviour>(r));
+        return r;
+    };
+    game::NeedRoomBehaviour* kitchen = room(game::RoomType::Diner, 13);
+    game::NeedRoomBehaviour* toilet = room(game::RoomType::Toilet, 12);
+    buffs->GetBuff(13, false);
+    EXPECT_EQ(kitchen->NeedRoomLevel(), 1);
+    EXPECT_EQ(toilet->NeedRoomLevel(), 0);
 }
 
 }  // namespace

@@ -337,6 +337,16 @@ TEST_F(TicketTest, RestoreSetsCardsAndLevelsAppliesReachedLevelsAndDropsUnknownT
     EXPECT_TRUE(found);
 }
 
+TEST_F(TicketTest, ARestoredLevelOutsideZeroToFiveIsHeldToTheLadder) {
+    Ticket& high = AddKind(90100, Effect(103, 0, 0.1f));
+    Ticket& low = AddKind(90101, Effect(104, 0, 0.1f));
+    tickets->LoadTickets({{90100, 0, 9}, {90101, 0, -2}});
+    EXPECT_EQ(high.Level, 5);
+    EXPECT_EQ(low.Level, 0);
+    EXPECT_NEAR(tickets->GetTotalBossPointBoost().GetDouble(), 0.5, 1e-6) << "five levels applied, no more";
+    EXPECT_DOUBLE_EQ(tickets->GetTotalScienceBoost().GetDouble(), 0);
+}
+
 TEST_F(TicketTest, ShippedTicketsAreKnownAtLevelZeroWithoutCards) {
     ASSERT_FALSE(tickets->AllTickets.empty());
     for (const auto& [id, ticket] : tickets->AllTickets) {

@@ -166,6 +166,23 @@ TEST_F(FactoryServiceTest, NewDayCountsTheDayAndAZeroChanceNeverAsksForAnInvesto
     EXPECT_TRUE(game::FactoryBehaviour::AllInvestors().empty());
 }
 
+TEST_F(FactoryServiceTest, APassedInvestorDrawStartsTheCooldownOnce) {
+    auto* userService = game::ServiceManager::GetService<game::UserService>();
+    userService->InitializedLoad();
+    userService->User()->InvestorUnlocked = true;
+    userService->User()->InvestorReady = engine::DateTime::MinValue();
+    engine::DateTime::SetUtcNowForTests(engine::DateTime(2026, 3, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc));
+    game::LoadPartsOfConfig::GeneralFactory.InvestorChance = 1;
+    game::LoadPartsOfConfig::GeneralFactory.InvestorCooldown = 900;
+    Tower();
+
+    factoryService->NewDay();
+    const engine::DateTime cooldownEnd = engine::DateTime::Now().AddSeconds(900);
+    EXPECT_EQ(userService->User()->InvestorReady, cooldownEnd);
+    factoryService->NewDay();  // still cooling down: asked, but nothing moves
+    EXPECT_EQ(userService->User()->InvestorReady, cooldownEnd);
+}
+
 TEST_F(FactoryServiceTest, TheClockDrivesTheDayCounter) {
     timeService->set_CurrentTime(game::TimeService::MaximumTimeDay - 0.01f);
     timeService->Step(0.02f);

@@ -40,17 +40,17 @@ struct HandRoom {
     std::vector<game::WaypointScript*> points;
 };
 
-struct PointSpec {
+struct PointDef {
     std::string name;
     float x = 0, y = 0;
     game::ConnectionStatus left = game::ConnectionStatus::Open, right = game::ConnectionStatus::Open,
                            up = game::ConnectionStatus::Open, down = game::ConnectionStatus::Open;
 };
 
-inline HandRoom MakeRoom(const std::string& name, const std::vector<PointSpec>& specs) {
+inline HandRoom MakeRoom(const std::string& name, const std::vector<PointDef>& points) {
     HandRoom out;
     auto* root = engine::GameObject::Create(name);
-    for (const PointSpec& s : specs) {
+    for (const PointDef& s : points) {
         auto* w = MakePoint(s.name, s.x, s.y, root->transform());
         w->Left = s.left;
         w->Right = s.right;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ inline const char* TransportName(game::ElevatorType type) {
         default: return "Other";
     }
 }
+
+}  // namespace paths_test
+
+namespace game {
+inline void PrintTo(ElevatorType type, std::ostream* os) { *os << paths_test::TransportName(type); }
+}  // namespace game
+
+namespace paths_test {
 
 class TowerTest : public testing_support::GameTest {
   protected:
@@ -94,14 +103,17 @@ class TowerTest : public testing_support::GameTest {
     }
 
     /// A walker standing at a waypoint (its home point too), under the tower.
-    Walker* Spawn(game::WaypointScript* at, const std::string& name = "Walker") {
+    Walker* Spawn(game::WaypointScript* at, const std::string& name = "Walker", bool investor = false) {
         auto* go = engine::GameObject::Create(name, tower->transform());
         auto* w = go->AddComponent<Walker>();
         w->currentWaypoint = at;
         w->HomeWaypoint = at;
         go->transform()->set_position(at->transform()->position());
         walkers.push_back(w);
-        tower->AllEmployees.emplace_back(w);
+        if (investor)
+            game::FactoryBehaviour::AllInvestors().emplace_back(w);
+        else
+            tower->AllEmployees.emplace_back(w);
         return w;
     }
     std::shared_ptr<game::Task_WalkTo> WalkTo(game::EmployeeBehaviour* e, game::WaypointScript* target) {

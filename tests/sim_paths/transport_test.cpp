@@ -7,6 +7,7 @@
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
+#include "simulation/transport/paternoster_graphical_behaviour.h"
 #include "sim_paths/tower_fixture.h"
 
 namespace {
@@ -114,6 +115,39 @@ TEST_F(TransportTest, LiftCallBoardsAtAnIdleCabinOnTheFloorAndSendsOneMoreCabinP
     EXPECT_EQ(lift->allLiftCabins[2]->NextGoal, 4);
 }
 
+TEST_F(TransportTest, IdleLiftCabinServesUpRidersFromTheBottomInTheLowerHalfAndDownRidersFromTheTopAbove) {
+    Build(7, ElevatorType::Lift);  // floors 0 to 6: the lower half is floors 0 to 3
+    RunFrames(2, kFrame);
+    game::LiftController* lift = Lift();
+    lift->WaitingForUp[4].emplace_back(Spawn(DeskPoint(4), "UpAt4"));
+    lift->WaitingForUp[1].emplace_back(Spawn(DeskPoint(1), "UpAt1"));
+    lift->WaitingForDown[2].emplace_back(Spawn(DeskPoint(2), "DownAt2"));
+    lift->WaitingForDown[5].emplace_back(Spawn(DeskPoint(5), "DownAt5"));
+    struct Case {
+        int cabinFloor, expectedGoal;
+        bool expectedUp;
+    } cases[] = {{3, 1, false}, {0, 1, true}, {4, 5, true}, {6, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cabin at floor " + std::to_string(c.cabinFloor));
+        lift->cabinsOnTheWay.clear();
+        auto* cabin = lift->allLiftCabins[0];
+        cabin->_state = LiftStates::Idle;
+        cabin->LastCheckedLevel = c.cabinFloor;
+        lift->IdleMessage(cabin);
+        EXPECT_EQ(cabin->NextGoal, c.expectedGoal);
+        EXPECT_EQ(cabin->CurrentDirectionUp, c.expectedUp);
+        EXPECT_EQ(cabin->State(), LiftStates::Busy);
+        EXPECT_EQ(lift->OnTheWay(c.expectedGoal), 1);
+    }
+    // Nobody waiting where no cabin is on its way: the cabin stays idle.
+    for (auto* queues : {&lift->WaitingForUp, &lift->WaitingForDown})
+        for (auto& [floor, queue] : *queues) queue.clear();
+    auto* cabin = lift->allLiftCabins[0];
+    cabin->NextGoal = -1;
+    lift->IdleMessage(cabin);
+    EXPECT_EQ(cabin->State(), LiftStates::Idle);
+}
+
 TEST_F(TransportTest, LiftCabinRefusesIdleWhileCarrying) {
     Build(3, ElevatorType::Lift);
     Trip t = Send(0, 2);
@@ -146,6 +180,28 @@ TEST_F(TransportTest, LiftShaftGrowsWhileRidersWaitAndShrinksCabinsDown) {
     Lift()->SetSize(4);
     EXPECT_EQ(cabin->LastCheckedLevel, 4);
     EXPECT_FLOAT_EQ(cabin->Height(), 6.f);
+}
+
+TEST_F(TransportTest, RiderWhoseWalkHasNoWaypointAfterTheShaftIsNotTakenAboard) {
+    for (ElevatorType type : {ElevatorType::Lift, ElevatorType::Paternoster}) {
+        SCOPED_TRACE(paths_test::TransportName(type));
+        Build(4, ElevatorType::Stairs);
+        tower->UpgradeElevator(type);
+        RunFrames(2, kFrame);
+        Walker* w = Spawn(OfficePoint(1, "DoorLeft"));
+        auto walk = StandAtShaft(w, OfficePoint(1, "DoorLeft"), {ShaftPoint(1), ShaftPoint(2), ShaftPoint(3)});
+        if (type == ElevatorType::Lift) {
+            auto* cabin = Lift()->allLiftCabins[0];
+            cabin->RegisterPassanger(w);
+            EXPECT_EQ(cabin->GetNumberOfPassangers(), 0);
+        } else {
+            auto* cabin = Paternoster()->UpwardsCabins.back();
+            cabin->RegisterPassanger(w);
+            EXPECT_FALSE(cabin->Taken);
+        }
+        EXPECT_TRUE(walk->Finished) << "reset to its basis instead of riding for good";
+        EXPECT_EQ(w->currentWaypoint, w->HomeWaypoint);
+    }
 }
 
 // ---------------------------------------------------------------- paternoster
@@ -237,7 +293,7 @@ TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarge
     struct Case {
         int from, to;
         bool movesDuringHopIn;
-    } cases[] = {{2, 7, true}, {7, 2, false}};
+    } cases[] = {{2, 7, true}, {7, 2, false}, {3, 4, true}};  // one floor up ends while still hopping in
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         Walker* w = Spawn(OfficePoint(c.from, "DoorLeft"));
@@ -260,6 +316,10 @@ TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarge
         EXPECT_FLOAT_EQ(capsule->localPosition().y, c.to * 1.5f);
         ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 300, kFrame));
         EXPECT_EQ(w->currentWaypoint, OfficePoint(c.to, "DoorLeft"));
+        // Without a desk: hopping out upwards it stays with the exit waypoint, set down downwards
+        // with its home point.
+        EXPECT_EQ(w->transform()->parent(), c.movesDuringHopIn ? OfficePoint(c.to, "DoorLeft")->transform()
+                                                               : w->HomeWaypoint->transform());
         RunFrames(10, kFrame);
         EXPECT_EQ(tube->transform()->Find("Capsule"), nullptr) << "capsules go after the journey";
     }
@@ -292,11 +352,66 @@ TEST_F(TransportTest, HypertubeLetsEveryoneTravelAtOnce) {
     EXPECT_GE(most, 4u) << "travellers do not wait for one another";
 }
 
+TEST_F(TransportTest, PaternosterStripPictureScrollsBothWays) {
+    Build(3, ElevatorType::Paternoster);
+    auto* picture = tower->ElevatorObject->GetComponentInChildren<game::PaternosterGraphicalBehaviour>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->LeftCabin->size, (engine::Vector2{1.25f, 12.f})) << "eight floors tall until resized";
+    picture->SetSize(4);
+    EXPECT_EQ(picture->LeftCabin->size, (engine::Vector2{1.25f, 7.5f}));
+    EXPECT_FLOAT_EQ(picture->RightCabin->transform()->localPosition().y, 3.75f);
+    const float before = picture->offset;
+    RunFrames(10, kFrame);
+    EXPECT_NEAR(picture->offset - before, 10 * kFrame * 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(picture->LeftCabin->material()->GetTextureOffset("_MainTex").y, -picture->offset);
+    EXPECT_FLOAT_EQ(picture->RightCabin->material()->GetTextureOffset("_MainTex").y, picture->offset);
+}
+
+// ---------------------------------------------------------------- hiding the tower mid-trip
+
+class TransportHiddenTest : public TransportTest, public ::testing::WithParamInterface<ElevatorType> {};
+
+TEST_P(TransportHiddenTest, RidersCaughtAboardWhileTheTowerIsHiddenEndTheirWalks) {
+    Build(8, GetParam());
+    std::vector<Trip> trips;
+    for (int i = 0; i < 4; ++i) trips.push_back(Send(0, 7, "Up" + std::to_string(i)));
+    trips.push_back(Send(7, 0, "Down"));
+    engine::Transform* shaft = tower->ElevatorObject->transform();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::any_of(trips.begin(), trips.end(),
+                               [&](const Trip& t) { return t.walker->transform()->IsChildOf(shaft); });
+        },
+        1500, kFrame));
+    tower->gameObject()->SetActive(false);  // the routines on the transport stop
+    RunFrames(3, kFrame);
+    tower->gameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 3000, kFrame));
+    for (const Trip& t : trips) {
+        SCOPED_TRACE(t.walker->gameObject()->name());
+        EXPECT_TRUE(t.walk->Finished);
+        EXPECT_TRUE(t.walker->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(t.walker->transform()->IsChildOf(shaft)) << "nobody is left in a cabin or capsule";
+        const bool atTarget = t.walker->currentWaypoint == t.walk->TargetWaypoint;
+        const bool atHome = t.walker->currentWaypoint == t.walker->HomeWaypoint;
+        EXPECT_TRUE(atTarget || atHome);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransport, TransportHiddenTest,
+                         ::testing::Values(ElevatorType::Paternoster, ElevatorType::Lift, ElevatorType::Hypertube),
+                         [](const ::testing::TestParamInfo<ElevatorType>& info) {
+                             return paths_test::TransportName(info.param);
+                         });
+
 // ---------------------------------------------------------------- replacing the transport
 
 struct SwitchCase {
     ElevatorType from, to;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << paths_test::TransportName(c.from) << " to " << paths_test::TransportName(c.to);
+}
 
 class TransportSwitchTest : public TransportTest, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -305,13 +420,23 @@ TEST_P(TransportSwitchTest, EveryRiderArrivesWhenTheTransportIsReplacedMidTrip) 
     std::vector<Trip> trips;
     for (int i = 0; i < 5; ++i) trips.push_back(Send(0, 8 - i % 3, "Up" + std::to_string(i)));
     for (int i = 0; i < 3; ++i) trips.push_back(Send(8, 1, "Down" + std::to_string(i)));
+    // Investors ride too, without a desk to go back to.
+    for (int i = 0; i < 2; ++i) {
+        Walker* investor = Spawn(DeskPoint(0), "Investor" + std::to_string(i), true);
+        trips.push_back({investor, WalkTo(investor, DeskPoint(6))});
+    }
     engine::Transform* old = tower->ElevatorObject->transform();
     auto aboard = [&] {
         int n = 0;
         for (const Trip& t : trips) n += t.walker->transform()->IsChildOf(old) ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2; }, 1500, kFrame));
+    auto investorsAboard = [&] {
+        return trips[trips.size() - 1].walker->transform()->IsChildOf(old) ||
+               trips[trips.size() - 2].walker->transform()->IsChildOf(old);
+    };
+    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2 && (GetParam().from == ElevatorType::Paternoster || investorsAboard()); },
+                         1500, kFrame));
     tower->UpgradeElevator(GetParam().to);
     RunFrames(2, kFrame);
     ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 6000, kFrame));

@@ -103,6 +103,7 @@ struct SameFloorCase {
     ElevatorType type;
     const char* message;
 };
+void PrintTo(const SameFloorCase& c, std::ostream* os) { *os << paths_test::TransportName(c.type); }
 
 class SameFloorBoardingTest : public TowerTest, public ::testing::WithParamInterface<SameFloorCase> {};
 
@@ -174,6 +175,7 @@ struct SpeedCase {
     float buffFactor;
     int floor;
 };
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 
 class WalkSpeedTest : public TowerTest, public ::testing::WithParamInterface<SpeedCase> {
   protected:
@@ -221,6 +223,7 @@ struct GaspCase {
     int from, to;
     bool gasps;
 };
+void PrintTo(const GaspCase& c, std::ostream* os) { *os << c.name; }
 
 class GaspTest : public TowerTest, public ::testing::WithParamInterface<GaspCase> {
   protected:

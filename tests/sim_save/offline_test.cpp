@@ -7,6 +7,8 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "services/ad_service.h"
 #include "save_fixture.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
@@ -191,6 +193,27 @@ TEST_F(OfflineTest, DoubledCollectWithoutAVideoPaysThePlainAmounts) {
     popup->OnClickDoubleCollect();
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered);
+}
+
+TEST_F(OfflineTest, AVideoThatNeverRewardsLeavesThePlainAmountsForTheNextComputation) {
+    BuildSmallTower();
+    game::ServiceManager::GetService<game::AdService>()->videoReady = true;
+    AwayFor(TimeSpan::FromHours(1));
+    const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
+    offline->GenerateMoneyForWaitedTime();
+    RunFrames(2);
+    const HexavigesimalNumber first = offline->calculatedMoney;
+    OpenOfflinePopup()->OnClickDoubleCollect();
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0) << "waiting for the video's reward";
+
+    AwayFor(TimeSpan::FromHours(3));
+    offline->GenerateMoneyForWaitedTime();
+    const HexavigesimalNumber second = offline->calculatedMoney;
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first);
+    Collect(OpenOfflinePopup());
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first + second);
 }
 
 TEST_F(OfflineTest, SkippedVideoPaysTwice) {

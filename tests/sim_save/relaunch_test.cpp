@@ -4,7 +4,11 @@
 
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
+#include "engine/io/json.h"
+#include "framework/registry/service_manager.h"
 #include "save_fixture.h"
+#include "simulation/happiness_service.h"
+#include "simulation/work_time_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace save_test {
@@ -43,6 +47,9 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     RunFrames(2);
     factoryService->SetMoney(HexavigesimalNumber(12345));
     factoryService->set_MaxEmployees(41);
+    game::ServiceManager::GetService<game::HappinessService>()->SetHappiness(80);
+    const DateTime boostEnd = DateTime::Now().AddHours(3);
+    game::ServiceManager::GetService<game::WorkTimeService>()->VideoBoostEnding = boostEnd;
 
     awayOnRelaunch = TimeSpan::FromHours(2);
     Relaunch();
@@ -51,6 +58,8 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     EXPECT_EQ(users->User()->CurrentPremium(), 42);
     EXPECT_TRUE(users->User()->TutorialDone);
     EXPECT_EQ(factoryService->MaxEmployees(), 41);
+    EXPECT_EQ(game::ServiceManager::GetService<game::HappinessService>()->GetRawHappiness(), 80);
+    EXPECT_EQ(game::ServiceManager::GetService<game::WorkTimeService>()->VideoBoostEnding, boostEnd);
     EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345)) << "before the time away is paid";
     EXPECT_EQ(tower->AllEmployees.size(), 4u);
     int offices = 0, kitchens = 0;
@@ -74,6 +83,17 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     Relaunch();
     EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345) + offered);
     EXPECT_EQ(OpenOfflinePopup(), nullptr);
+}
+
+TEST_F(RelaunchTest, ARecordWithoutAProfileGivesANewPlayerAndKeepsTheRun) {
+    const std::string record = R"({"UserData":null,"Money":{"Number":777.0,"Exponent":0},"NumberOfMaxExmployees":50})";
+    ASSERT_TRUE(engine::files::WriteText(game::BackendCoreModule::kLocalSaveFile,
+                                         engine::json::ToText(engine::json::Json{{"Blobs", {{"UserData", record}}}})));
+    Relaunch();
+    ASSERT_NE(users->User(), nullptr);
+    EXPECT_EQ(users->User()->TodaysOffersBought, std::vector<bool>(10, false)) << "the new-player template";
+    EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(777));
+    EXPECT_EQ(factoryService->MaxEmployees(), 50);
 }
 
 TEST_F(RelaunchTest, AnUnreadableSaveStartsANewPlayerAndIsKeptAside) {

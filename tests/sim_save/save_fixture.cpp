@@ -4,8 +4,8 @@
 #include "engine/sdl/backends.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
 #include "simulation/employees/employee_data.h"
-#include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/tower_templates.h"
@@ -49,14 +49,11 @@ void SaveTest::TakeServices() {
 void SaveTest::Launch() {
     users->InitializedLoad();
     backend->OnQuitSaving.RemoveThenAdd(users, &game::UserService::SaveUser);
-    // The tower's creation sequence: it registers itself, then asks for the two restore steps.
+    // The tower asks for the two restore steps while it is created.
     engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
     ASSERT_NE(go, nullptr);
     tower = go->GetComponent<game::FactoryBehaviour>();
     ASSERT_NE(tower, nullptr);
-    users->LoadFactoryOnly();
-    if (const game::SaveData* save = users->GetSaveData(); save && tower->AllRooms.empty()) RebuildTower(*save);
-    users->LoadFactory();
     RunFrames(1);
 }
 
@@ -75,28 +72,14 @@ void SaveTest::Relaunch() {
     Launch();
 }
 
-void SaveTest::RebuildTower(const game::SaveData& save) {
-    std::size_t office = 0;
-    for (const game::SaveRoomData& room : save.BuildLevels) {
-        game::RoomBehaviour* placed = AddFloor(static_cast<game::RoomType>(room.RoomType));
-        ASSERT_NE(placed, nullptr);
-        if (auto* need = dynamic_cast<game::NeedRoomBehaviour*>(placed)) need->SetNeedRoomLevel(room.RoomLevel);
-        auto* desks = dynamic_cast<game::OfficeRoomBehaviour*>(placed);
-        if (!desks) continue;
-        for (std::size_t i = 4 * office; i < 4 * office + 4 && i < save.Employees.size(); ++i)
-            if (save.Employees[i] != 0)
-                Hire(desks, static_cast<game::Employee>(save.Employees[i]),
-                     static_cast<game::EmployeeSubType>(save.SubEmployees[i]));
-        ++office;
-    }
-}
-
 game::RoomBehaviour* SaveTest::AddFloor(game::RoomType type) {
     game::RoomDataPtr data;
     if (type == game::RoomType::Office)
         data = std::make_shared<game::OfficeRoomData>(game::RoomType::Office);
     else
         data = std::make_shared<game::NeedRoomData>(type);
+    if (auto* shop = game::ServiceManager::TryGetService<game::BossPointService>(); shop && type != game::RoomType::Office)
+        shop->ForceUnlockNeedRoom(type);
     engine::GameObject* go =
         tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true);
     if (!go) return nullptr;
@@ -105,6 +88,8 @@ game::RoomBehaviour* SaveTest::AddFloor(game::RoomType type) {
 }
 
 bool SaveTest::Hire(game::OfficeRoomBehaviour* office, game::Employee role, game::EmployeeSubType subType) {
+    // The boss shop's unlock is not what these tests are about.
+    if (auto* shop = game::ServiceManager::TryGetService<game::BossPointService>()) shop->ForceUnlockEmployee(subType);
     for (auto& desk : office->Desks)
         if (desk && desk->Free)
             return tower->HireWorker(game::EmployeeData(role, subType), false, desk.get(), true, true) != nullptr;

@@ -24,7 +24,7 @@ class SaveTest : public testing_support::GameTest {
     void SetUp() override;
     void TearDown() override;
 
-    /// The player load, then the tower with its two restore steps.
+    /// The player load, then the tower (which runs the two restore steps while it is created).
     void Launch();
     /// A quit (the backend's quit save), then a new world, registries and configuration on the
     /// same game folder, and Launch().
@@ -48,9 +48,6 @@ class SaveTest : public testing_support::GameTest {
     game::FactoryBehaviour* tower = nullptr;
 
   private:
-    /// Stands in for the tower's own restore until it is built: floors, desks and staff from the
-    /// record's layout, when the tower is still empty after the first restore step.
-    void RebuildTower(const game::SaveData& save);
     void AddSceneModules();
     void TakeServices();
 };

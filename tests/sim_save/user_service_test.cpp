@@ -8,13 +8,17 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/time.h"
+#include "engine/core/application.h"
+#include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "framework/globals.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "save_fixture.h"
+#include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/rooms/vending_machine_room_behaviour.h"
 
 namespace save_test {
 namespace {
@@ -184,6 +188,13 @@ TEST_F(UserServiceTest, RecordLaysOutOfficesDesksAndNeedRooms) {
     ASSERT_NE(kitchen, nullptr);
     kitchen->SetNeedRoomLevel(2);
     ASSERT_NE(AddOffice({}), nullptr);
+    game::VendingMachineRoomBehaviour* machine =
+        tower->PlaceVendingRoom({game::FactoryBehaviour::kSideColumn, 1}, game::VendingMachineType::Coffee, true);
+    ASSERT_NE(machine, nullptr);
+    game::InvestorRoomBehaviour* playground =
+        tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, 0}, game::InvestorType::Bow, true);
+    ASSERT_NE(playground, nullptr);
+    playground->Status = game::InvestorRoomStatus::Broken;
     RunFrames(2);
     engine::DateTime::SetUtcNowForTests(engine::DateTime::UtcNow());
     engine::DateTime::AdvanceClockForTests(engine::TimeSpan::FromMinutes(3));
@@ -198,6 +209,10 @@ TEST_F(UserServiceTest, RecordLaysOutOfficesDesksAndNeedRooms) {
     EXPECT_EQ(saved.BuildLevels[0], (game::SaveRoomData{0, 0, 0}));
     EXPECT_EQ(saved.BuildLevels[1], (game::SaveRoomData{1, 0, 2}));
     EXPECT_EQ(saved.BuildLevels[2], (game::SaveRoomData{0, 0, 0}));
+    ASSERT_EQ(saved.BuildMachines.size(), 1u) << "side rooms are listed apart, tied to their floor";
+    EXPECT_EQ(saved.BuildMachines[0], (game::SaveVendingData{1, 1, machine->GetRemainingCharges()}));
+    ASSERT_EQ(saved.BuildInvestors.size(), 1u);
+    EXPECT_EQ(saved.BuildInvestors[0], (game::SaveInvestorData{1, 0, true}));
     EXPECT_EQ(saved.NumberOfLiftCabins, 0);
     EXPECT_EQ(saved.NumberOfMaxExmployees, factoryService->MaxEmployees());
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
@@ -322,6 +337,21 @@ TEST_F(UserServiceTest, ResetStartsTheNextRunAndSavesItAsReset) {
     EXPECT_EQ(saved.UserData->ThisTimeHeighest, 0);
     EXPECT_TRUE(saved.BuildLevels.empty());
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
+}
+
+TEST_F(UserServiceTest, DeleteSaveRemovesTheFileForbidsSavingAndQuits) {
+    users->SaveUser();
+    ASSERT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    const bool development = engine::Application::isDevelopmentBuild();
+    engine::Application::SetDevelopmentBuild(true);
+    users->DeleteSave();
+    engine::Application::SetDevelopmentBuild(development);
+    EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    EXPECT_FALSE(backend->SavingAllowed);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::ClearQuitRequest();
+    users->SaveUser();
+    EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
 }
 
 // ---------------------------------------------------------------- unlocks

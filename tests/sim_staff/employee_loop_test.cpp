@@ -6,12 +6,14 @@
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
 #include "simulation/employees/programmer_behaviour.h"
+#include "simulation/employees/vending_buff_base.h"
 #include "simulation/happiness_service.h"
 #include "simulation/tasks/task_get_fired.h"
 #include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_need_room.h"
 #include "simulation/tasks/task_wait_for_work.h"
 #include "simulation/tasks/task_walk_to.h"
+#include "simulation/tasks/task_work_end.h"
 #include "simulation/tasks/task_work_start.h"
 #include "simulation/work_time_service.h"
 #include "staff_fixture.h"
@@ -81,7 +83,9 @@ TEST_F(EmployeeLoopTest, PlanningWithNothingDue) {
         if (c.fired) e->timedTasks = {{0, due}};
         EXPECT_FALSE(e->CheckNextTask());
         EXPECT_EQ(e->tasks.size(), c.queued);
-        if (c.fired) EXPECT_EQ(e->timedTasks.size(), 1u) << "a fired employee takes no records";
+        if (c.fired) {
+            EXPECT_EQ(e->timedTasks.size(), 1u) << "a fired employee takes no records";
+        }
     }
 }
 
@@ -176,6 +180,42 @@ TEST_F(DayPlanTest, SameSeedGivesTheSamePlan) {
     EXPECT_EQ(plan(), first);
 }
 
+// The working-day plan (arrival, visits, a break, leaving) that the clock itself does not use.
+TEST_F(DayPlanTest, WorkingDayPlanOfTheBaseAndOfDesigners) {
+    struct Case {
+        Employee role;
+        std::size_t records;
+        bool leadingEnd, idle;
+    };
+    for (const Case& c : {Case{Employee::Programmer, 7, true, true}, Case{Employee::Designer, 5, false, false}}) {
+        SCOPED_TRACE(game::EnumName(c.role));
+        StopClockAt(1);
+        auto* e = Spawn(c.role);
+        e->ChangeState(EmployeeState::Work);
+        e->timedTasks.clear();
+        e->workStartHourMin = e->workStartHourMax = 20;  // the day would end after midnight
+        e->GenerateDailyTasks();
+        ASSERT_EQ(e->timedTasks.size(), c.records);
+        std::size_t i = 0;
+        if (c.leadingEnd) {
+            EXPECT_NE(dynamic_cast<game::Task_WorkEnd*>(e->timedTasks[i].Task.get()), nullptr);
+            EXPECT_EQ(e->timedTasks[i++].Time, 0.f);
+        }
+        const auto& start = e->timedTasks[i];
+        const auto& end = e->timedTasks.back();
+        ASSERT_NE(dynamic_cast<game::Task_WorkStart*>(start.Task.get()), nullptr);
+        ASSERT_NE(dynamic_cast<game::Task_WorkEnd*>(end.Task.get()), nullptr);
+        EXPECT_FLOAT_EQ(end.Time, game::TimeService::MaximumTimeDay - 1) << "leaving is kept within the day";
+        EXPECT_LT(start.Time, game::TimeService::GetTimeAtHour(20)) << "and the start moves earlier";
+        int idles = 0;
+        for (const auto& r : e->timedTasks) {
+            EXPECT_GE(r.Time, c.leadingEnd && &r == &e->timedTasks[0] ? 0.f : start.Time);
+            if (typeid(*r.Task) == typeid(game::Task_Idle)) ++idles;
+        }
+        EXPECT_EQ(idles, c.idle ? 1 : 0);
+    }
+}
+
 class QueueOperationsTest : public staff_test::StaffTest {};
 
 TEST_F(QueueOperationsTest, ForceTaskEndsTheCurrentTaskWithOneMoreStepAndReplacesTheQueue) {
@@ -201,7 +241,9 @@ TEST_F(QueueOperationsTest, ForceTaskEndsTheCurrentTaskWithOneMoreStepAndReplace
     auto running = e->currentTask;
     e->ForceTask(std::make_shared<ProbeTask>(e));
     EXPECT_EQ(e->tasks, before) << "a fired employee is not forced";
-    if (running) EXPECT_FALSE(running->Finished);
+    if (running) {
+        EXPECT_FALSE(running->Finished);
+    }
 }
 
 TEST_F(QueueOperationsTest, ClearTasksOfNoUrgentDropsDefaultKindsFromTheHeadOnly) {
@@ -276,6 +318,41 @@ TEST_F(MultiplierTest, FasterOfficeShortensTheWorkTime) {
     float plain = e->WorkTimeMultiplier();
     office->RoomWorkSpeedMultiplier = 2;
     EXPECT_FLOAT_EQ(e->WorkTimeMultiplier(), plain / 2);
+}
+
+}  // namespace
+
+namespace {
+
+/// A timed buff that counts its calls.
+class CountingBuff : public game::VendingBuffBase {
+  public:
+    CountingBuff(game::EmployeeBehaviour* e, float tick, float duration) : VendingBuffBase(e, nullptr) {
+        TickRate = tick;
+        MaxDuration = duration;
+    }
+    int applied = 0, effects = 0, removed = 0;
+    void OnApply() override { ++applied; }
+    void OnEffect() override { ++effects; }
+    void OnRemove() override { ++removed; }
+};
+
+class BuffStepTest : public staff_test::StaffTest {};
+
+TEST_F(BuffStepTest, BuffsTickEveryFrameAndLeaveTheListOnceTheyRunOut) {
+    StopClockAt(10);
+    auto* e = SpawnWithProbe(game::Employee::Programmer);
+    auto shortBuff = std::make_shared<CountingBuff>(e, 1.f, 3.5f);
+    auto longBuff = std::make_shared<CountingBuff>(e, 0.f, 100.f);
+    e->AddBuff(shortBuff);
+    e->AddBuff(longBuff);
+    EXPECT_EQ(shortBuff->applied, 1);
+    RunFrames(20, 0.25);  // 5 s
+    EXPECT_EQ(shortBuff->effects, 3);
+    EXPECT_EQ(shortBuff->removed, 1);
+    EXPECT_EQ(longBuff->effects, 0) << "no ticks without a tick rate";
+    ASSERT_EQ(e->BuffList.size(), 1u);
+    EXPECT_EQ(e->BuffList.front(), longBuff);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST_F(LeadCallTest, ChoosesTheNearestReadyLeadOfTheOwnOfficeElseTheNearestReady
         worker->CallLead();
         for (int i = 0; i < static_cast<int>(leads.size()); ++i) EXPECT_EQ(WasCalled(leads[i]), i == c.called) << i;
         EXPECT_EQ(worker->Locked, c.called >= 0);
-        if (c.called >= 0) EXPECT_EQ(worker->LockedBy.get(), leads[c.called]);
+        if (c.called >= 0) {
+            EXPECT_EQ(worker->LockedBy.get(), leads[c.called]);
+        }
         for (auto* lead : leads) engine::Object::DestroyImmediate(lead->gameObject());
     }
 }

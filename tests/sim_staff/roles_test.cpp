@@ -69,9 +69,12 @@ TEST_P(DefaultTaskTest, EachRoleGetsItsOwnDefaultTask) {
     bool allDay = c.role == Employee::Janitor || c.role == Employee::Technician;
     EXPECT_FLOAT_EQ(e->workStartHourMin, allDay ? 0.01f : game::LoadPartsOfConfig::GeneralFactory.WorkStartHourMin);
     EXPECT_FLOAT_EQ(e->workStartHourMax, allDay ? 23.99f : game::LoadPartsOfConfig::GeneralFactory.WorkStartHourMax);
-    if (c.role == Employee::Janitor) EXPECT_EQ(e->currentState(), EmployeeState::Home);
-    if (c.role == Employee::Programmer)
+    if (c.role == Employee::Janitor) {
+        EXPECT_EQ(e->currentState(), EmployeeState::Home);
+    }
+    if (c.role == Employee::Programmer) {
         EXPECT_EQ(static_cast<game::ProgrammerBehaviour*>(e)->baseTask, e->noUrgentTask);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, DefaultTaskTest, ::testing::ValuesIn(kDefaultTasks),
@@ -140,6 +143,31 @@ TEST_F(RoleCallTest, TechnicianIsNotSentToADeskWithARepairOnTheWay) {
     EXPECT_EQ(to->TargetWaypoint.get(), broken->HomeWaypoint.get());
     EXPECT_EQ(back->TargetWaypoint.get(), technician->Desk->HomeWaypoint.get());
     EXPECT_TRUE(broken->GetRepairOnTheWay());
+}
+
+// The same holds for technicians: one on its way to a broken desk repairs it before the next one.
+TEST_F(RoleCallTest, TechnicianOnItsWayFinishesTheErrandBeforeTheNextOne) {
+    auto* technician = SpawnWithProbe<game::TechnicianBehaviour>(Employee::Technician);
+    Seat(technician, MakeDesk({}));
+    auto* first = MakeDesk({4, 0, 0});
+    auto* second = MakeDesk({8, 0, 0});
+    first->State = second->State = game::DeskState::Broken;
+    technician->GetCalled(first);
+    technician->currentTask = technician->tasks.front();
+    technician->tasks.pop_front();
+    auto walk = technician->currentTask;
+    ASSERT_NE(dynamic_cast<game::Task_WalkTo*>(walk.get()), nullptr);
+
+    technician->GetCalled(second);
+    EXPECT_FALSE(walk->Finished);
+    ASSERT_EQ(technician->tasks.size(), 5u);
+    auto* repair1 = dynamic_cast<game::Task_TechnicianRepair*>(technician->tasks[0].get());
+    auto* walk2 = dynamic_cast<game::Task_WalkTo*>(technician->tasks[2].get());
+    auto* repair2 = dynamic_cast<game::Task_TechnicianRepair*>(technician->tasks[3].get());
+    ASSERT_TRUE(repair1 && walk2 && repair2);
+    EXPECT_EQ(walk2->TargetWaypoint.get(), second->HomeWaypoint.get());
+    EXPECT_TRUE(first->GetRepairOnTheWay());
+    EXPECT_TRUE(second->GetRepairOnTheWay());
 }
 
 TEST_F(RoleCallTest, ProgrammerBuffLastsItsTimeInGameSeconds) {

@@ -8,6 +8,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
+#include "progression/boss_point_service.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/employees/janitor_behaviour.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -99,6 +100,8 @@ class TowerDayTest : public staff_test::StaffTest {
 
     game::EmployeeBehaviour* Hire(Employee role, game::DeskBehaviour* desk = nullptr) {
         factoryService->set_MaxEmployees(std::max(factoryService->MaxEmployees(), 40));
+        // Bought in the boss shop beforehand.
+        game::ServiceManager::GetService<game::BossPointService>()->ForceUnlockEmployee(game::BasicSubType(role));
         auto before = tower->AllEmployees.size();
         tower->HireWorker(game::EmployeeData(role, game::BasicSubType(role)), false, desk, true, true);
         if (tower->AllEmployees.size() != before + 1) return nullptr;
@@ -188,9 +191,28 @@ TEST_F(TowerDayTest, EveryRoleArrivesWorksVisitsTheNeedRoomsAndLeavesWhenFired) 
         // Every record of the day plan was taken, and never before its time.
         EXPECT_EQ(d.queuedAt.size(), d.plan.size());
         for (const auto& r : d.plan)
-            if (d.queuedAt.count(r.Task.get())) EXPECT_GE(d.queuedAt.at(r.Task.get()), r.Time);
+            if (d.queuedAt.count(r.Task.get())) {
+                EXPECT_GE(d.queuedAt.at(r.Task.get()), r.Time);
+            }
         EXPECT_TRUE(e->timedTasks.empty());
-        if (e->Type == Employee::Lead) EXPECT_GE(Picked<game::Task_LeadWakeUp>(d), 1) << "woke someone";
+        if (e->Type == Employee::Lead) {
+            EXPECT_GE(Picked<game::Task_LeadWakeUp>(d), 1) << "woke someone";
+        }
+    }
+
+    // At midnight the clock plans the next day for everyone.
+    float lastTime = Clock()->CurrentTime();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            bool wrapped = Clock()->CurrentTime() < lastTime;
+            lastTime = Clock()->CurrentTime();
+            return wrapped;
+        },
+        2000, 0.1));
+    for (const Diary& d : diaries) {
+        SCOPED_TRACE(game::EnumName(d.employee->Type));
+        EXPECT_EQ(d.employee->timedTasks.size(), 8u);
+        for (const auto& r : d.employee->timedTasks) EXPECT_GT(r.Time, Clock()->CurrentTime() + 1);
     }
 
     for (const Diary& d : diaries) d.employee->Fire();

@@ -307,6 +307,35 @@ TEST_F(TasksTest, DismissedLeadReleasesItsTarget) {
     EXPECT_GT(Run(breakTask, 100), 0);
 }
 
+// A holder whose object is destroyed in the middle of its errand gives its reservation back too.
+TEST_F(TasksTest, DestroyedHolderReleasesItsReservation) {
+    struct Case {
+        const char* name;
+        Employee holderRole;
+    };
+    for (Case c : {Case{"designer", Employee::Designer}, Case{"lead", Employee::Lead},
+                   Case{"janitor", Employee::Janitor}}) {
+        SCOPED_TRACE(c.name);
+        auto* holder = SpawnSeated(c.holderRole, {0, 0, 0});
+        auto* other = SpawnSeated<game::ProgrammerBehaviour>(Employee::Programmer, {2, 0, 0});
+        other->ChangeState(c.holderRole == Employee::Lead ? EmployeeState::Idle : EmployeeState::Work);
+        auto* dirt = c.holderRole == Employee::Janitor ? MakeDirt({1, 0, 0}) : nullptr;
+        auto& q = holder->GetTasks();
+        game::TaskPtr work;
+        if (c.holderRole == Employee::Designer) work = std::make_shared<game::Task_DesignerWork>(holder, q);
+        if (c.holderRole == Employee::Lead) work = std::make_shared<game::Task_LeadWork>(holder, q);
+        if (c.holderRole == Employee::Janitor) work = std::make_shared<game::Task_JanitorWork>(holder, q);
+        Start(*work);
+        const auto reserved = [&] { return dirt ? dirt->locked : other->Locked; };
+        ASSERT_TRUE(reserved());
+
+        tower->AllEmployees.clear();
+        engine::Object::DestroyImmediate(holder->gameObject());
+        EXPECT_FALSE(reserved());
+        tower->AllDirt.clear();
+    }
+}
+
 // ---------------------------------------------------------------- technician
 
 TEST_F(TasksTest, TechnicianRepairsTheNearestUnattendedBrokenDesk) {

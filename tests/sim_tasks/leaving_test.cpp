@@ -179,6 +179,13 @@ TEST_F(InvestorJumpTest, JumpsLandsAndPaysPerTick) {
     EXPECT_NEAR(investor->transform()->position().y, -1.9f, 0.11f);
     const int ticks = static_cast<int>(seconds / 2.f);
     EXPECT_EQ(BossPoints().ToString(), (before + game::HexavigesimalNumber(5.0 * ticks)).ToString());
+
+    // With no playground left the investor leaves from the street.
+    engine::Ref<game::EmployeeBehaviour> ref(investor);
+    game::Task_KillSelf leave(investor);
+    Start(leave);
+    engine::World::Get().Tick(0.02);
+    EXPECT_FALSE(ref);
 }
 
 // A start animation that ends before the 2 s stand is over, and a jump that would outlast its

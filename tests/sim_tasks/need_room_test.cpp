@@ -190,19 +190,29 @@ TEST_F(NeedRoomTest, VisitShorterThanTheFadeEndsOpaque) {
     EXPECT_FLOAT_EQ(hide.skeleton->skeleton().a, 1);
 }
 
-// A visit dropped on the way to the room (the queue forced empty) gives its place back.
+// A visit dropped on the way to the room (the queue forced empty, or the visitor's object
+// destroyed) gives its place back.
 TEST_F(NeedRoomTest, DroppedVisitFreesItsPlace) {
-    auto* e = SpawnSeated(Employee::Programmer, {0, 0, 0});
-    auto* room = MakeNeedRoom(RoomType::Diner, {2, 0, 0}, 1);
-    auto& q = e->GetTasks();
-    {
-        game::Task_NeedRoom visit(e, q, RoomType::Diner, nullptr, 0);
-        Start(visit);
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "queue forced");
+        auto* e = SpawnSeated(Employee::Programmer, {0, 0, 0});
+        auto* room = MakeNeedRoom(RoomType::Diner, {2, 0, 0}, 1);
+        auto& q = e->GetTasks();
+        {
+            game::Task_NeedRoom visit(e, q, RoomType::Diner, nullptr, 0);
+            Start(visit);
+        }
+        ASSERT_EQ(room->VisitorsInside, 1);
+        if (destroyed) {
+            tower->AllEmployees.clear();
+            engine::Object::DestroyImmediate(e->gameObject());
+        } else {
+            e->ForceTask(std::make_shared<game::Task_Idle>(e, 1.f));
+        }
+        EXPECT_EQ(room->VisitorsInside, 0);
+        EXPECT_TRUE(room->FreeSpace());
+        tower->AllRooms.clear();
     }
-    ASSERT_EQ(room->VisitorsInside, 1);
-    e->ForceTask(std::make_shared<game::Task_Idle>(e, 1.f));
-    EXPECT_EQ(room->VisitorsInside, 0);
-    EXPECT_TRUE(room->FreeSpace());
 }
 
 }  // namespace

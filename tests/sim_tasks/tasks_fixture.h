@@ -30,6 +30,7 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/user_service.h"
 #include "support/game_fixture.h"
 
 namespace tasks_test {
@@ -46,6 +47,10 @@ class TasksTest : public testing_support::GameTest {
         ASSERT_NE(happiness, nullptr);
         ASSERT_NE(tickets, nullptr);
         ASSERT_NE(quests, nullptr);
+        // Currencies are granted only once a player is loaded: a new player.
+        auto* users = game::ServiceManager::TryGetService<game::UserService>();
+        ASSERT_NE(users, nullptr);
+        if (!users->User()) users->InitializedLoad();
         // Happiness 100 keeps every work-time multiplier at 1.
         happiness->SetHappiness(100);
         tower = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();

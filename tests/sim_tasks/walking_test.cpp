@@ -98,6 +98,22 @@ TEST_F(WalkingTest, NeedRoomVisitAndBackToWork) {
     EXPECT_TRUE(RunFor(60, [&] { return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work; }));
 }
 
+// With no room of the type the employee walks out to the street, stays away for the home time,
+// and comes back to work at its desk.
+TEST_F(WalkingTest, HomeVisitWhenNoRoomIsFree) {
+    auto* e = SpawnSeated(Employee::Programmer, {0, 0, 0});
+    Link(DeskPoint(e), street);
+    e->GetTasks().push_back(
+        std::make_shared<game::Task_NeedRoom>(e, e->GetTasks(), game::RoomType::Toilet, nullptr, 0));
+    Live(e);
+    EXPECT_TRUE(RunFor(60, [&] { return dynamic_cast<game::Task_Hide*>(e->currentTask.get()) != nullptr; }));
+    EXPECT_EQ(e->currentWaypoint.get(), street);
+    EXPECT_EQ(e->currentState(), EmployeeState::Needs);
+    EXPECT_TRUE(RunFor(600, [&] {
+        return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work;
+    }));
+}
+
 // A designer dismissed on its way to a programmer: the programmer is free at once and works on,
 // the designer finishes its step, walks out to the street and is removed from the tower.
 TEST_F(WalkingTest, DismissedDesignerWalksHomeAndVanishes) {

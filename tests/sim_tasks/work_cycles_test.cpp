@@ -2,6 +2,7 @@
 // buff, at a broken desk, and their texts, bubbles and events.
 #include <gtest/gtest.h>
 
+#include "progression/boss_point_service.h"
 #include "simulation/employees/artist_behaviour.h"
 #include "simulation/employees/programmer_behaviour.h"
 #include "engine/io/culture.h"
@@ -211,6 +212,38 @@ TEST_F(TasksTest, BuffedProgrammerEarnsTheBuffedRate) {
     auto texts = ShownTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back().first, FloatingTextPresets::BuffedProgrammerMoney);
+}
+
+// The balancing example: no office effect, one bought money boost (0.5), no tickets and the
+// designer factor 2 pay 1.5 times the programmer money unbuffed and 4 times buffed; the money
+// boost counts twice for a buffed programmer.
+TEST_F(TasksTest, MoneyBoostCountsTwiceForABuffedProgrammer) {
+    auto* users = game::ServiceManager::TryGetService<game::UserService>();
+    auto* boss = game::ServiceManager::TryGetService<game::BossPointService>();
+    if (!users->User()) users->InitializedLoad();
+    users->AddCurrency(HexavigesimalNumber(1e9), game::OfferType::BossPointOffer);
+    bool bought = false;
+    boss->TryBuyGoldBoost([&](bool ok) { bought = ok; });
+    ASSERT_TRUE(bought);
+    ASSERT_EQ(boss->GetGoldBoost().ToString(), HexavigesimalNumber(0.5).ToString());
+    ASSERT_EQ(game::LoadPartsOfConfig::GetRoomEffectValue(game::OfficeType::Programmer, 0), "0");
+    const auto saved = game::LoadPartsOfConfig::GeneralEmployee.DesignerBuffMulti;
+    game::LoadPartsOfConfig::GeneralEmployee.DesignerBuffMulti = 2;
+    const double base = game::LoadPartsOfConfig::GeneralEmployee.ProgrammerMoney;
+
+    auto* e = SpawnSeated<game::ProgrammerBehaviour>(Employee::Programmer);
+    ASSERT_NE(e, nullptr);
+    for (bool buffed : {false, true}) {
+        SCOPED_TRACE(buffed ? "buffed" : "unbuffed");
+        if (buffed) e->BuffProgrammer(1000, 2);
+        const auto before = factoryService->GetCurrentMoney();
+        auto cycle = std::make_shared<game::Task_ProgrammerWork>(e, 0.1f);
+        EXPECT_GT(Run(*cycle), 0);
+        auto expected = HexavigesimalNumber(base) * (buffed ? 4.0 : 1.5);
+        expected.Apply();
+        EXPECT_EQ(factoryService->GetCurrentMoney().ToString(), (before + expected).ToString());
+    }
+    game::LoadPartsOfConfig::GeneralEmployee.DesignerBuffMulti = saved;
 }
 
 // The work animation follows the role and sub-type.

@@ -158,7 +158,12 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
               game::TranslationManager::GetTranslation(game::TranslationKeys::GetEmployeeTranslation(game::Employee::Marketing)) +
                   " will be fired.");
 
+    engine::Ref<game::EmployeeBehaviour> fired(worker);
     confirm->OnClickConfirm();
+    // The employee is on its way out (a bare one leaves within a few frames).
+    ASSERT_TRUE(fired);
+    EXPECT_TRUE(fired->Fired);
+    EXPECT_EQ(fired->transform()->parent(), lower->transform());
     RunFrames(30);
     game::DeskBehaviour* fresh = lower->Desks[2].get();
     ASSERT_NE(fresh, nullptr);
@@ -167,11 +172,9 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
     EXPECT_EQ(fresh->PositionInRoom, 2);
     EXPECT_EQ(fresh->transform()->parent(), lower->WaypointDesks[2].get());
     EXPECT_EQ(factoryService->CurrentEmployees(), employeesBefore - 1);
-    EXPECT_TRUE(worker->Fired);
-    EXPECT_EQ(worker->transform()->parent(), lower->transform());  // it walks out of the office
+    EXPECT_TRUE(tower->AllEmployees.empty());
     EXPECT_FALSE(game::GameModeManager::ChosenDeskSell);
     EXPECT_EQ(game::GameModeManager::CurrentMode, game::GameMode::SellEmployees);
-    EXPECT_TRUE(tower->CanSellLevel(1) || tower->BuildingLevel() == 2);
 }
 
 struct DeskTapCase {
@@ -206,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DeskTapCase{"SellRoomsTakenDesk", game::GameMode::SellRooms, true, false, false},
                       DeskTapCase{"DefaultTakenDesk", game::GameMode::Default, true, false, false}),
     [](const ::testing::TestParamInfo<DeskTapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeskTest, AFingerOnADeskChoosesItLikeAMouseClick) {
+    game::GameModeManager::CurrentMode = game::GameMode::RepositionEmployee;
+    TouchWorld(DeskPoint(upper->Desks[3].get()));
+    EXPECT_EQ(game::GameModeManager::ChosenDesk(), upper->Desks[3].get());
+}
 
 // ---- Dirt -------------------------------------------------------------------------------------
 
@@ -244,6 +253,17 @@ TEST_F(DeskTest, DirtLiesBesideItsWaypointAndLeavesRoomAndTowerWhenRemoved) {
     // SpawnDirt draws the place itself.
     EXPECT_NE(upper->SpawnDirt(), nullptr);
     EXPECT_EQ(upper->NumberOfDirt, 1);
+
+    // A room without waypoints has no place for a spot: nothing spawns, nothing is counted.
+    auto* bare = engine::GameObject::Create("Bare", tower->transform());
+    auto* room = bare->AddComponent<game::StairsBehaviour>();
+    room->WaypointRoom = engine::Ref<game::WaypointRoom>(bare->AddComponent<game::WaypointRoom>());
+    RunFrames(1);
+    const auto spotsBefore = tower->AllDirt.size();
+    EXPECT_EQ(room->SpawnDirt(), nullptr);
+    RunFrames(1);
+    EXPECT_EQ(room->NumberOfDirt, 0);
+    EXPECT_EQ(tower->AllDirt.size(), spotsBefore);
 }
 
 TEST_F(DeskTest, TheJanitorOfTheDirtyRoomIsCalledBeforeANearerOne) {

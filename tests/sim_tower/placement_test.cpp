@@ -7,6 +7,8 @@
 #include "engine/gfx/renderer.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_manager.h"
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/happiness_service.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/investor_room_behaviour.h"
@@ -235,6 +237,39 @@ TEST_F(TowerTest, AnOfficeUpgradeRaisesItsEventsOnceAndShowsTheUpgradedPicture) 
     auto it = sprites.find(game::RoomUpgradeStruct(2, game::OfficeType::Programmer));
     ASSERT_NE(it, sprites.end());
     EXPECT_EQ(office->CurrentOfficeSprite->sprite->name, it->second);
+}
+
+}  // namespace
+}  // namespace tower_test
+
+namespace tower_test {
+namespace {
+
+TEST_F(TowerTest, EmployeesAreSentToTheNearestNeedRoomWithSpace) {
+    AddFloors({game::RoomType::Diner, game::RoomType::Office, game::RoomType::Diner, game::RoomType::Toilet});
+    auto* low = dynamic_cast<game::NeedRoomBehaviour*>(tower->MainRoomOnFloor(0));
+    auto* high = dynamic_cast<game::NeedRoomBehaviour*>(tower->MainRoomOnFloor(2));
+    ASSERT_TRUE(low && high);
+    auto* go = engine::GameObject::Create("Visitor");
+    auto* visitor = go->AddComponent<game::EmployeeBehaviour>();
+    go->transform()->set_position(high->transform()->position() + engine::Vector3{0, -0.2f, 0});
+    EXPECT_EQ(tower->GetNextFreeNeedRoom(game::RoomType::Diner, visitor), high);
+    EXPECT_EQ(tower->GetNextFreeNeedRoom(game::RoomType::Funzone, visitor), nullptr);
+
+    // A full kitchen is passed over; an upgraded one adds happiness per visit.
+    auto* happiness = game::ServiceManager::GetService<game::HappinessService>();
+    happiness->SetHappiness(50);
+    high->UpgradeRoom();
+    EXPECT_EQ(high->NeedRoomLevel(), 1);
+    for (int i = 0; i < high->Capacity; ++i) EXPECT_TRUE(high->RegisterEmployee(visitor));
+    EXPECT_FALSE(high->RegisterEmployee(visitor));
+    EXPECT_FALSE(high->FreeSpace());
+    EXPECT_GT(happiness->currentHappiness(), 50.f);
+    EXPECT_EQ(tower->GetNextFreeNeedRoom(game::RoomType::Diner, visitor), low);
+    high->UnregisterEmployee(visitor);
+    EXPECT_TRUE(high->FreeSpace());
+    high->ClearRoomFully();
+    EXPECT_EQ(high->VisitorsInside, 0);
 }
 
 }  // namespace

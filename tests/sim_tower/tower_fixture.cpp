@@ -2,6 +2,7 @@
 
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
+#include "engine/ui/factory.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
 #include "support/loopback_server.h"
@@ -9,6 +10,22 @@
 #include "ui/game_mode_manager.h"
 
 namespace tower_test {
+
+engine::TemplateRef RegisterStandInPopup(const std::string& path) {
+    engine::Templates::Register(path, [path](engine::Transform* parent) {
+        engine::GameObject* go = engine::ui::NewUiObject(path.substr(path.rfind('/') + 1), parent);
+        go->AddComponent<StandInPopup>()->path = path;
+        return go;
+    });
+    return engine::Templates::Load(path);
+}
+
+std::vector<std::string> TowerTest::OpenStandIns() const {
+    std::vector<std::string> out;
+    for (game::IPopup* p : popups->ActivePopups())
+        if (auto* standIn = dynamic_cast<StandInPopup*>(p)) out.push_back(standIn->path);
+    return out;
+}
 
 void TowerTest::SetUp() {
     GameTest::SetUp();
@@ -82,6 +99,15 @@ void TowerTest::TapWorld(engine::Vector3 world) {
     engine::Input::InjectMouseButton(0, true, at);
     RunFrames(1);
     engine::Input::InjectMouseButton(0, false, at);
+    RunFrames(2);
+}
+
+void TowerTest::TouchWorld(engine::Vector3 world) {
+    engine::Vector3 screen = camera->WorldToScreenPoint(world);
+    engine::Vector2 at{screen.x, screen.y};
+    engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
+    RunFrames(1);
+    engine::Input::InjectTouch(0, engine::TouchPhase::Ended, at);
     RunFrames(2);
 }
 

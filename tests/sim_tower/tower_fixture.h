@@ -13,6 +13,7 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
+#include "framework/popup/ui_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
@@ -22,6 +23,15 @@
 #include "support/game_fixture.h"
 
 namespace tower_test {
+
+/// Stands in for an interface popup that this part of the game opens by template path.
+class StandInPopup : public game::UIPopup<> {
+  public:
+    std::string path;
+};
+
+/// Registers a stand-in popup template at the path (again: replaces it) and returns it.
+engine::TemplateRef RegisterStandInPopup(const std::string& path);
 
 class TowerTest : public testing_support::GameTest {
   protected:
@@ -35,8 +45,12 @@ class TowerTest : public testing_support::GameTest {
     void AddFloors(const std::vector<game::RoomType>& types);
     /// Presses and releases the pointer at the world point's place on screen (over two frames each).
     void TapWorld(engine::Vector3 world);
+    /// The same with a finger on a touch screen.
+    void TouchWorld(engine::Vector3 world);
     /// The open shared message popups.
     std::vector<game::UIBasicPopup*> OpenMessages() const;
+    /// The paths of the open stand-in popups.
+    std::vector<std::string> OpenStandIns() const;
     /// The one open message popup (fails the test when there is not exactly one).
     game::UIBasicPopup* OnlyMessage() const;
     int ShaftRooms() const;

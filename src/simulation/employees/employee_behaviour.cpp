@@ -143,7 +143,7 @@ void EmployeeBehaviour::ReleaseStaleLock() {
         return;
     }
     EmployeeBehaviour* by = LockedBy.get();
-    if (!by || by->Fired || by->IsPendingDestroy()) Unlock();
+    if (!by || by->Fired || by->IsPendingDestroy() || by->gameObject()->IsPendingDestroy()) Unlock();
 }
 
 void EmployeeBehaviour::LockBy(EmployeeBehaviour* by) {

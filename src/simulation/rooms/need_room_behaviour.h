@@ -5,6 +5,10 @@
 
 #include "simulation/tower/room_behaviour.h"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace game {
 
 class EmployeeBehaviour;
@@ -25,6 +29,8 @@ class NeedRoomBehaviour : public RoomBehaviour {
     std::vector<engine::Ref<EmployeeBehaviour>> Visitors;
     /// The shop buff id of the room's premium upgrade.
     int UpgradeBuffId = 0;
+    /// The room's picture (the upgrade changes it).
+    engine::Ref<engine::SpriteRenderer> RoomSprite;
 
     RoomDataPtr Data() const override { return data; }
     void SetData(RoomDataPtr d) override { data = std::dynamic_pointer_cast<NeedRoomData>(d); }
@@ -39,6 +45,8 @@ class NeedRoomBehaviour : public RoomBehaviour {
     void ClearRoomFully();
     /// Level 1 with the upgraded look.
     void UpgradeRoom();
+
+    void Awake() override;
 
   private:
     int needRoomLevel_ = 0;

@@ -29,8 +29,12 @@ Task_Hide::~Task_Hide() {
     // A visit dropped before its end (the queue cleared, the employee reset) no longer holds
     // a place in the room.
     if (Finished || !room) return;
-    auto* e = Employee.get();
-    if (e && e->targetForNeed.get() == room.get()) e->ClearNeedRoom();
+    if (auto* e = Employee.get()) {
+        if (e->targetForNeed.get() == room.get()) e->ClearNeedRoom();
+        return;
+    }
+    // The visitor's object is gone; its entry in the room now reads as none.
+    room->UnregisterEmployee(nullptr);
 }
 
 void Task_Hide::PickUp() {

@@ -20,6 +20,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/buff_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/employees/employee_skeleton_controller.h"
@@ -38,7 +39,9 @@
 #include "simulation/tower/tower_templates.h"
 #include "simulation/transport/base_lift_controller.h"
 #include "simulation/transport/lift_controller.h"
+#include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 
 namespace game {
@@ -120,6 +123,24 @@ void FactoryBehaviour::Awake() {
     pathfindingService = ServiceManager::TryGetService<PathfindingService>();
     bossService = ServiceManager::TryGetService<BossPointService>();
     userService = ServiceManager::TryGetService<UserService>();
+
+    // The saved run comes back first; a new run after the tutorial gets a random town.
+    const bool restored = userService && userService->LoadFactoryOnly();
+    if (!restored && TutorialService::TutorialDone && factoryService)
+        factoryService->Setting = LoadPartsOfConfig::GetRandomEnviromentSetting();
+
+    if (factoryService) {
+        const EnviromentSetting& setting = factoryService->Setting;
+        const std::string backgroundPath =
+            LoadPartsOfConfig::GetGameSettingBackgroundPath(setting.PositiveEffect, setting.NegativeEffect);
+        if (engine::TemplateRef background = engine::Templates::Load(backgroundPath)) {
+            if (engine::GameObject* go = background->Instantiate(transform())) {
+                go->transform()->set_position({0, 0, 0});
+                Background = engine::Ref<engine::GameObject>(go);
+            }
+        }
+    }
+    if (LoadFactoryFromSave && userService) userService->LoadFactory();
 
     if (factoryService) {
         ChanceDirt = factoryService->Setting.GetSettingValue(SettingAttribute::DirtChance);
@@ -396,9 +417,10 @@ InvestorRoomBehaviour* FactoryBehaviour::PlaceInvestorRoom(Vector2Int position, 
     room->HeigthLevel = position.y;
     if (!loaded) MoveCameraTo(go->transform()->position().y);
     allPlaygrounds.emplace_back(room);
-    // The profile's first-investor flag is not kept yet: every tower's first playground brings one.
-    if (!firstInvestorHired_) {
-        firstInvestorHired_ = true;
+    UserData* user = userService ? userService->User() : nullptr;
+    bool& first = user ? user->FirstInvestor : firstInvestorHired_;
+    if (!first) {
+        first = true;
         HireInvestor();
     }
     return room;
@@ -413,7 +435,7 @@ void FactoryBehaviour::HireInvestor() {
     WaypointScript* home = engine::Random::Range(0.f, 1.f) > 0.5f ? LeftHome.get() : RightHome.get();
     const bool firstSkin = engine::Random::Range(0.f, 1.f) > 0.5f;
     if (!investor) {
-        engine::Log::Error("The investor template has no employee component");
+        engine::Log::Warning("The investor template has no employee component");
         engine::Object::Destroy(go);
         return;
     }
@@ -436,9 +458,27 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
                                                  bool loaded, bool ignoreWarning) {
     if (!desk) desk = NextFreeDesk(nullptr);
     if (!desk) return nullptr;
+    UserData* user = userService ? userService->User() : nullptr;
+    const bool unlocked = !bossService || bossService->IsEmployeeUnlocked(data.SubType) ||
+                          (loaded && user && !user->TutorialDone);
+    if (!unlocked) {
+        if (ignoreWarning) return nullptr;
+        if (popupModule) popupModule->CloseCurrentPopup();
+        OpenMessage(popupModule, "not_unlocked_yet", "not_unlocked_employee_text", TranslationKeys::OK);
+        return nullptr;
+    }
     if (!preview && factoryService && !factoryService->CanBuyEmployee()) {
-        if (!ignoreWarning)
-            OpenMessage(popupModule, "not_possible", "additional_employee_science_description", TranslationKeys::OK);
+        if (!ignoreWarning) {
+            if (popupModule) popupModule->CloseCurrentPopup();
+            if (popupModule) {
+                auto message = std::make_shared<UIBasicPopupData>();
+                message->HeadText = TranslationManager::GetTranslation("not_possible");
+                message->BodyText = TranslationManager::GetTranslation("additional_employee_science_description");
+                message->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+                popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), message, 4, false, false);
+            }
+        }
+        // The purchase flow's desk preview stays where it is; nothing is hired.
         return nullptr;
     }
     const EmployeeKeyStruct key{data.Type, data.SubType};
@@ -654,9 +694,77 @@ void FactoryBehaviour::ForceNewDayOnEmployees() {
 
 // ---- Restore ----------------------------------------------------------------------------------
 
-void FactoryBehaviour::LoadFactory(const SaveData&) {
-    // The restore of a saved tower is built with the save record; until then a save leaves the tower
-    // as it is.
+void FactoryBehaviour::LoadFactory(const SaveData& save) {
+    // Side rooms by floor; a second entry for a floor (never written) is ignored.
+    std::map<int, const SaveVendingData*> machines;
+    std::map<int, const SaveInvestorData*> playgrounds;
+    for (const SaveVendingData& m : save.BuildMachines) machines.emplace(m.RoomLevel, &m);
+    for (const SaveInvestorData& i : save.BuildInvestors) playgrounds.emplace(i.RoomLevel, &i);
+    auto at = [](const std::vector<std::int32_t>& list, std::size_t i, std::int32_t fallback) {
+        return i < list.size() ? list[i] : fallback;
+    };
+
+    std::size_t p = 0;
+    for (const SaveRoomData& entry : save.BuildLevels) {
+        const Vector2Int cell{kMainColumn, BuildingLevel()};
+        if (entry.RoomType == static_cast<int>(RoomType::Office)) {
+            engine::GameObject* go = PlaceRoom(std::make_shared<OfficeRoomData>(RoomType::Office), cell, false, true);
+            auto* office = go ? go->GetComponent<OfficeRoomBehaviour>() : nullptr;
+            if (!office) {
+                p += 4;  // the floor limit: the office goes with its employees
+                continue;
+            }
+            SetBuildingLevel(BuildingLevel() + 1);
+            for (std::size_t i = 0; i < 4; ++i) {
+                const int role = at(save.Employees, p + i, 0);
+                if (role == 0 || i >= office->Desks.size()) continue;
+                EmployeeData data(static_cast<Employee>(role),
+                                  static_cast<EmployeeSubType>(at(save.SubEmployees, p + i, 999)));
+                data.WalkingSpeed = 1;
+                HireWorker(data, false, office->Desks[i].get(), true, false);
+            }
+            p += 4;
+            office->UpgradeRoom(static_cast<OfficeType>(entry.OfficeType), entry.RoomLevel);
+        } else if (entry.RoomType >= static_cast<int>(RoomType::Diner) &&
+                   entry.RoomType <= static_cast<int>(RoomType::Funzone)) {
+            const auto type = static_cast<RoomType>(entry.RoomType);
+            engine::GameObject* go = PlaceRoom(std::make_shared<NeedRoomData>(type), cell, false, true);
+            auto* need = go ? go->GetComponent<NeedRoomBehaviour>() : nullptr;
+            if (!need) continue;
+            need->SetNeedRoomLevel(entry.RoomLevel);
+            SetBuildingLevel(BuildingLevel() + 1);
+        } else if (entry.RoomType == static_cast<int>(RoomType::Elevator)) {
+            continue;  // the shaft is rebuilt for the whole tower below
+        } else {
+            // Not a record this game writes: skip it rather than lose the rest of the tower.
+            engine::Log::Error("Saved floor of unknown room type " + std::to_string(entry.RoomType) + " skipped");
+            continue;
+        }
+        const int floor = BuildingLevel() - 1;
+        if (auto m = machines.find(floor); m != machines.end()) {
+            if (auto* room = PlaceVendingRoom({kSideColumn, floor}, static_cast<VendingMachineType>(m->second->RoomType), true))
+                room->SetCharges(m->second->Charges);
+        } else if (auto i = playgrounds.find(floor); i != playgrounds.end()) {
+            auto* room = PlaceInvestorRoom({kSideColumn, floor}, static_cast<InvestorType>(i->second->RoomType), true);
+            if (room && i->second->Broken) room->BreakRoom();
+        }
+    }
+
+    if (BuildingLevel() > 1) {
+        UpgradeElevator(save.ElevatorType);
+        if (save.ElevatorType == ElevatorType::Lift)
+            for (int i = 0; i < save.CabinCount; ++i) AddCabin();
+    } else {
+        CurrentElevator = save.ElevatorType;
+    }
+    if (factoryService && save.Setting) factoryService->Setting = *save.Setting;
+    // Restored employees start at work, not in the street.
+    for (auto& e : AllEmployees) {
+        if (!e || !e->Desk || !e->Desk->HomeWaypoint) continue;
+        e->currentWaypoint = e->Desk->HomeWaypoint;
+        e->transform()->set_position(e->Desk->HomeWaypoint->transform()->position());
+    }
+    if (auto* buffs = ServiceManager::TryGetService<BuffService>()) buffs->LoadSavedBuffs(save.SavedBuffs);
     EventLoadedFactory.Invoke();
 }
 

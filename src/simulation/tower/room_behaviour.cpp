@@ -77,16 +77,13 @@ DirtBehaviour* RoomBehaviour::SpawnDirt() {
 }
 
 DirtBehaviour* RoomBehaviour::SpawnDirtAt(float offsetX, int waypointIndex) {
+    // A room without waypoints has nowhere to put a spot.
+    if (!WaypointRoom || WaypointRoom->GetAllWaypoints().empty()) return nullptr;
+    const auto& waypoints = WaypointRoom->GetAllWaypoints();
     RegisterTowerTemplates();
     engine::GameObject* go = engine::Templates::Instantiate(DirtBehaviour::kTemplatePath, nullptr);
     auto* dirt = go ? go->GetComponent<DirtBehaviour>() : nullptr;
     if (!dirt) return nullptr;
-    const auto& waypoints = WaypointRoom ? WaypointRoom->GetAllWaypoints() : std::vector<WaypointScript*>{};
-    if (waypoints.empty()) {
-        // A room without waypoints has nowhere to put the spot.
-        engine::Object::Destroy(go);
-        return nullptr;
-    }
     WaypointScript* waypoint = waypoints[static_cast<std::size_t>(std::clamp(waypointIndex, 0, static_cast<int>(waypoints.size()) - 1))];
     go->transform()->SetParent(waypoint->transform(), false);
     dirt->DirtWaypoint = engine::Ref<WaypointScript>(waypoint);

@@ -21,7 +21,11 @@ void ShaftUpgradeCanvas::Awake() {
     FactoryBehaviour* tower = GetComponentInParent<FactoryBehaviour>(true);
     if (!tower && factoryService) tower = factoryService->CurrentFactory.get();
     tower_ = engine::Ref<FactoryBehaviour>(tower);
-    if (tower) tower->EventShaftSizeChanged.RemoveThenAdd(this, &ShaftUpgradeCanvas::ShaftSizeChanged);
+    if (tower) {
+        tower->EventShaftSizeChanged.RemoveThenAdd(this, &ShaftUpgradeCanvas::ShaftSizeChanged);
+        // A shaft built before the area woke (a restore during the tower's creation).
+        if (tower->elevatorShaftTop) ShaftSizeChanged(tower->BuildingLevel() - 1);
+    }
 }
 
 void ShaftUpgradeCanvas::Start() {

@@ -41,9 +41,18 @@ engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
 
 void TowerTapInput::Update() {
     engine::Vector3 mouse = engine::Input::mousePosition();
-    if (engine::Input::GetMouseButtonDown(0)) pressed_ = HitAt({mouse.x, mouse.y});
-    if (!engine::Input::GetMouseButtonUp(0)) return;
-    engine::Ref<engine::GameObject> released(HitAt({mouse.x, mouse.y}));
+    engine::Vector2 at{mouse.x, mouse.y};
+    bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
+    // A finger where no mouse is (a phone): its first touch.
+    if (!down && !up && engine::Input::touchCount() > 0) {
+        engine::Touch touch = engine::Input::GetTouch(0);
+        down = touch.phase == engine::TouchPhase::Began;
+        up = touch.phase == engine::TouchPhase::Ended;
+        at = touch.position;
+    }
+    if (down) pressed_ = HitAt(at);
+    if (!up) return;
+    engine::Ref<engine::GameObject> released(HitAt(at));
     engine::Ref<engine::GameObject> pressed = pressed_;
     pressed_.reset();
     if (!released || released != pressed) return;

@@ -10,6 +10,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/factory.h"
+#include "framework/resources/resources_helper.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/employees/employee_templates.h"
@@ -155,6 +156,7 @@ struct NeedRoomLook {
     RoomType type;
     const char* sprite;
     Color tint;
+    int upgradeBuffId;  // the premium shop buff that upgrades the room
 };
 
 GameObject* BuildNeedRoom(Transform* parent, const NeedRoomLook& look) {
@@ -164,8 +166,9 @@ GameObject* BuildNeedRoom(Transform* parent, const NeedRoomLook& look) {
     room->Size = {3, 1};
     AddWaypointRoom(root, room);
     AddCollider(root, {kRoomCentreX, 0}, {kNeedRoomWidth, kRoomHeight});
-    AddSprite(Child("RoomSprite", root->transform(), {kRoomCentreX, 0, 0.01f}), look.sprite,
-              {kNeedRoomWidth, kRoomHeight}, look.tint);
+    room->RoomSprite = AddSprite(Child("RoomSprite", root->transform(), {kRoomCentreX, 0, 0.01f}), look.sprite,
+                                 {kNeedRoomWidth, kRoomHeight}, look.tint);
+    room->UpgradeBuffId = look.upgradeBuffId;
     room->DustLeft = AddDust(root->transform(), "DustLeft", -1.6f);
     room->DustRight = AddDust(root->transform(), "DustRight", 0.5f);
     auto* tap = root->AddComponent<UpgradeNeedRoom>();
@@ -296,7 +299,7 @@ void BuildShaftCanvas(GameObject* tower) {
     go->transform()->set_localScale({scale, scale, 1});
     go->transform()->set_localPosition(
         {FactoryBehaviour::kShaftX, FactoryBehaviour::groundLevelYOffset - kRoomHeight / 2, -0.01f});
-    engine::ui::Button* button = engine::ui::NewButton("ShaftButton", go->transform(), "", Color{1, 1, 1, 0.01f});
+    engine::ui::Button* button = engine::ui::NewButton("ShaftButton", go->transform(), "", Color{1, 1, 1, 0});
     auto* area = dynamic_cast<engine::ui::RectTransform*>(button->transform());
     area->set_anchorMin({0, 0});
     area->set_anchorMax({1, 1});
@@ -337,9 +340,9 @@ void RegisterTowerTemplates() {
 
     Templates::Register("Prefabs/Factory/Rooms/DefaultOfficeRoom", BuildOffice);
     const NeedRoomLook needRooms[] = {
-        {"BaseKitchen", RoomType::Diner, "Graphics/Rooms/Default/kitchen_0", {0.98f, 0.78f, 0.55f, 1}},
-        {"BaseToilet", RoomType::Toilet, "Graphics/Rooms/Default/bathroom_0", {0.70f, 0.85f, 0.98f, 1}},
-        {"BaseFunzone", RoomType::Funzone, "Graphics/Rooms/Default/funzone_0", {0.85f, 0.72f, 0.98f, 1}},
+        {"BaseKitchen", RoomType::Diner, "Graphics/Rooms/Default/kitchen_0", {0.98f, 0.78f, 0.55f, 1}, 13},
+        {"BaseToilet", RoomType::Toilet, "Graphics/Rooms/Default/bathroom_0", {0.70f, 0.85f, 0.98f, 1}, 12},
+        {"BaseFunzone", RoomType::Funzone, "Graphics/Rooms/Default/funzone_0", {0.85f, 0.72f, 0.98f, 1}, 14},
     };
     for (const NeedRoomLook& look : needRooms)
         Templates::Register(std::string("Prefabs/Factory/Rooms/") + look.name,
@@ -366,6 +369,16 @@ void RegisterTowerTemplates() {
         DeskLook copy = look;
         Templates::Register(std::string("Prefabs/Factory/Desks/") + look.name,
                             [copy](Transform* parent) { return BuildDesk(parent, copy.name, copy.tint); });
+    }
+
+    // Desk previews of the purchase flow, one per role and sub-type: a see-through desk.
+    for (const auto& [key, path] : ResourcesHelper::PreviewDesks()) {
+        std::string name = path.path.substr(path.path.rfind('/') + 1);
+        Templates::Register(path.path, [name](Transform* parent) {
+            GameObject* root = Child(name, parent);
+            AddSprite(root, "Graphics/Desks/" + name, {0.6f, 0.5f}, Color{1, 1, 1, 0.5f}, 5);
+            return root;
+        });
     }
 
     Templates::Register("Prefabs/Factory/Elevators/Stairs",

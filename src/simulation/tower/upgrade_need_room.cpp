@@ -29,9 +29,10 @@ void UpgradeNeedRoom::OnShowRoomUIClick() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!UpgradeUIPrefab) UpgradeUIPrefab = engine::Templates::Load(kPopupPath);
     if (!popupModule || !UpgradeUIPrefab) return;
-    // The need-room popup binds itself to the room once the interface provides it.
-    popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
+    // The need-room popup binds itself to the room (UISpecialRoomPopup.SetRoom) once the interface
+    // provides it; until then the room is remembered here.
     lastOpened_ = Room;
+    popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
 }
 
 }  // namespace game

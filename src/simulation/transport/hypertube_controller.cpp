@@ -53,6 +53,7 @@ engine::Routine HypertubeController::EmployeeHopIn(engine::Vector3 start, engine
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;
@@ -80,6 +81,7 @@ engine::Routine HypertubeController::EmployeeHopOut(engine::Ref<EmployeeBehaviou
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (passanger) {
@@ -148,14 +150,14 @@ void HypertubeController::OnEnable() {
     for (HypertubeCapsule* capsule : capsules) {
         if (EmployeeBehaviour* rider = capsule->Passanger.get()) {
             rider->transform()->SetParent(transform()->parent(), true);
-            rider->ResetToBasis();
+            transport::ResetRider(rider);
         }
         engine::Object::Destroy(capsule->gameObject());
     }
     auto hopping = hoppingEmployees;
     hoppingEmployees.clear();
     for (auto& e : hopping)
-        if (e) e->ResetToBasis();
+        transport::ResetRider(e.get());
 }
 
 }  // namespace game

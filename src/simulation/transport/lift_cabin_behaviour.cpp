@@ -36,7 +36,7 @@ void LiftCabinBehaviour::RegisterPassanger(EmployeeBehaviour* passanger) {
     WaypointScript* exit = transport::ExitWaypointOf(*walk);
     if (!exit) {
         // Nowhere to get off: the rider would travel for good.
-        passanger->ResetToBasis();
+        transport::ResetRider(passanger);
         return;
     }
     StartRoutine(EmployeeHopIn(passanger->transform()->position(), engine::Ref<EmployeeBehaviour>(passanger)));
@@ -68,7 +68,7 @@ void LiftCabinBehaviour::RemovePassanger(const CabinPassanger& passanger) {
 void LiftCabinBehaviour::ResetAllPassangers() {
     auto riders = exitPoints;
     for (auto& p : riders)
-        if (EmployeeBehaviour* e = p.Passanger.get()) e->ResetToBasis();
+        transport::ResetRider(p.Passanger.get());
     exitPoints.clear();
 }
 
@@ -82,6 +82,7 @@ engine::Routine LiftCabinBehaviour::EmployeeHopIn(engine::Vector3 start, engine:
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;
@@ -103,6 +104,7 @@ engine::Routine LiftCabinBehaviour::EmployeeHopOut(engine::Ref<EmployeeBehaviour
         elapsed += engine::Time::deltaTime();
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!passanger) co_return;

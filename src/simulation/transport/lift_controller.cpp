@@ -185,7 +185,7 @@ void LiftController::OnEnable() {
     auto hopping = HoppingEmployees;
     HoppingEmployees.clear();
     for (auto& e : hopping)
-        if (e) e->ResetToBasis();
+        transport::ResetRider(e.get());
     for (LiftCabinBehaviour* cabin : allLiftCabins) cabin->ResetAllPassangers();
 }
 

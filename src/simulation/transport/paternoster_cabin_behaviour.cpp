@@ -20,7 +20,7 @@ void PaternosterCabinBehaviour::RegisterPassanger(EmployeeBehaviour* employee) {
     WaypointScript* exit = walk ? transport::ExitWaypointOf(*walk) : nullptr;
     if (!walk || !exit) {
         // Not walking any more (or nowhere to get off): back to its basis, the cabin stays free.
-        employee->ResetToBasis();
+        transport::ResetRider(employee);
         return;
     }
     exitWaypoint = exit;
@@ -56,6 +56,7 @@ engine::Routine PaternosterCabinBehaviour::EmployeeHopIn(engine::Vector3 start) 
         elapsed += engine::Time::deltaTime();
         rider->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!rider) co_return;
@@ -78,6 +79,7 @@ engine::Routine PaternosterCabinBehaviour::EmployeeHopOut() {
         elapsed += engine::Time::deltaTime();
         rider->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
+        if (transport::Going(this)) co_return;
         if (elapsed >= transport::kHopSeconds) break;
     }
     if (!rider) co_return;
@@ -115,7 +117,7 @@ void PaternosterCabinBehaviour::SetDownAtExit() {
             setDown->transform()->set_position(exit->transform()->position());
             transport::DropOff(setDown, exit, exit->transform());
         } else {
-            setDown->ResetToBasis();
+            transport::ResetRider(setDown);
         }
     }
     Taken = false;

@@ -45,6 +45,18 @@ void DropOff(EmployeeBehaviour* employee, WaypointScript* exit, engine::Transfor
         employee->ResetToBasis();
 }
 
+bool Going(const engine::Component* component) {
+    for (engine::Transform* t = component ? component->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject()->IsPendingDestroy()) return true;
+    return false;
+}
+
+void ResetRider(EmployeeBehaviour* employee) {
+    if (!employee) return;
+    employee->ResetToBasis();
+    if (Task_WalkTo* walk = CurrentWalk(employee)) walk->Finished = true;
+}
+
 void WalkOnWithoutBoarding(EmployeeBehaviour* employee) {
     if (Task_WalkTo* walk = CurrentWalk(employee)) walk->SetNextWalkPoint();
 }

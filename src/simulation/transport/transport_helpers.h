@@ -31,11 +31,17 @@ void FaceTowards(EmployeeBehaviour* employee, float x);
 /// position; exit becomes its current waypoint and the walk goes on, or it is reset to its basis
 /// when it no longer walks.
 void DropOff(EmployeeBehaviour* employee, WaypointScript* exit, engine::Transform* parentWithoutDesk);
+/// Resets a rider to its basis; a walk still current afterwards (a rider without a desk keeps its
+/// tasks) is ended, or it would wait on a boarding waypoint for good.
+void ResetRider(EmployeeBehaviour* employee);
 /// A boarding request that does not change floors: the employee walks on without boarding.
 void WalkOnWithoutBoarding(EmployeeBehaviour* employee);
 /// Ends the employee's walk at its target at once (the target becomes its current waypoint; it is
 /// put under its desk, or under fallbackParent without one). False when it was not walking.
 bool FinishWalkAtTarget(EmployeeBehaviour* employee, engine::Transform* fallbackParent);
+/// Whether the component's object or one of its parents is being destroyed (the transport is
+/// being replaced): its hops stop where they are instead of attaching riders to it.
+bool Going(const engine::Component* component);
 /// Drops gone entries of a list of references.
 template <class T>
 void DropGone(std::vector<engine::Ref<T>>& list) {

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/rooms/investor_room_behaviour.h"
+#include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/save/save_data.h"
+#include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/transport/lift_controller.h"
+#include "simulation/user_service.h"
+#include "tower_fixture.h"
+
+namespace tower_test {
+namespace {
+
+using game::RoomType;
+
+class RestoreTest : public TowerTest {
+  protected:
+    void SetUp() override {
+        TowerTest::SetUp();
+        // A restore before the tutorial is done: every saved role is hired.
+        game::ServiceManager::GetService<game::UserService>()->InitializedLoad();
+    }
+    static game::SaveRoomData Office(int type = 0, int level = 0) { return {0, type, level}; }
+    static game::SaveRoomData Need(RoomType type, int level = 0) { return {static_cast<int>(type), 0, level}; }
+};
+
+TEST_F(RestoreTest, FloorsDesksSideRoomsAndTheTransportComeBackInSavedOrder) {
+    game::SaveData save;
+    save.BuildLevels = {Office(6, 2), Need(RoomType::Diner, 1), {4, 0, 0}, {9, 0, 0}, Office()};
+    // Two offices: desks 0..3 and 4..7; the kitchen, the shaft entry and the unknown entry take none.
+    save.Employees = {6, 0, 3, 0, /* second office */ 0, 7, 0, 0};
+    save.SubEmployees = {16, 999, 13, 999, 999, 17, 999, 999};
+    save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 2, 3}};
+    save.BuildInvestors = {{static_cast<int>(game::InvestorType::Jump), 2, false},
+                           {static_cast<int>(game::InvestorType::Golf), 1, true}};
+    save.ElevatorType = game::ElevatorType::Lift;
+    save.CabinCount = 2;
+    int loadedEvents = 0;
+    tower->EventLoadedFactory.Add([&] { ++loadedEvents; });
+
+    tower->LoadFactory(save);
+    RunFrames(2);
+    EXPECT_EQ(loadedEvents, 1);
+    EXPECT_TRUE(log().Contains("unknown room type 9"));
+    ASSERT_EQ(tower->BuildingLevel(), 3);
+    EXPECT_EQ(factoryService->CurrentLevels(), 3);
+
+    auto* first = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(0));
+    auto* kitchen = dynamic_cast<game::NeedRoomBehaviour*>(tower->MainRoomOnFloor(1));
+    auto* second = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(2));
+    ASSERT_TRUE(first && kitchen && second);
+    EXPECT_EQ(first->OfficeType, game::OfficeType::Programmer);
+    EXPECT_EQ(first->OfficeLevel(), 2);
+    EXPECT_EQ(kitchen->NeedRoomLevel(), 1);
+    EXPECT_EQ(first->Desks[0]->Type, game::Employee::Programmer);
+    EXPECT_TRUE(first->Desks[1]->Free);
+    EXPECT_EQ(first->Desks[2]->Type, game::Employee::Janitor);
+    EXPECT_EQ(second->Desks[1]->Type, game::Employee::Technician);
+    EXPECT_EQ(second->Desks[1]->Worker->SubType, game::EmployeeSubType::Basis_Technician);
+    EXPECT_TRUE(second->Desks[0]->Free && second->Desks[2]->Free && second->Desks[3]->Free);
+    ASSERT_EQ(tower->AllEmployees.size(), 3u);
+    for (auto& e : tower->AllEmployees) {
+        EXPECT_EQ(e->currentWaypoint.get(), e->Desk->HomeWaypoint.get());
+        EXPECT_EQ(e->transform()->position(), e->Desk->HomeWaypoint->transform()->position());
+    }
+
+    // The machine of floor 2 with its charges; the playground saved for the same floor is not
+    // placed, the one of floor 1 is, broken.
+    int machines = 0, playgrounds = 0;
+    for (auto& r : tower->AllRooms) {
+        if (auto* m = dynamic_cast<game::VendingMachineRoomBehaviour*>(r.get())) {
+            ++machines;
+            EXPECT_EQ(m->HeigthLevel, 2);
+            EXPECT_EQ(m->MachineType, game::VendingMachineType::Love);
+            EXPECT_EQ(m->GetRemainingCharges(), 3);
+        }
+        if (auto* p = dynamic_cast<game::InvestorRoomBehaviour*>(r.get())) {
+            ++playgrounds;
+            EXPECT_EQ(p->HeigthLevel, 1);
+            EXPECT_EQ(p->Status, game::InvestorRoomStatus::Broken);
+        }
+    }
+    EXPECT_EQ(machines, 1);
+    EXPECT_EQ(playgrounds, 1);
+
+    EXPECT_EQ(tower->CurrentElevator, game::ElevatorType::Lift);
+    EXPECT_EQ(tower->NumberOfCabins, 2);
+    ASSERT_TRUE(tower->ElevatorObject);
+    EXPECT_NE(tower->ElevatorObject->GetComponent<game::LiftController>(), nullptr);
+    EXPECT_EQ(ShaftRooms(), 3);
+}
+
+TEST_F(RestoreTest, AOneFloorSaveKeepsItsTransportForTheSecondFloor) {
+    game::SaveData save;
+    save.BuildLevels = {Need(RoomType::Toilet)};
+    save.ElevatorType = game::ElevatorType::Lift;
+    save.CabinCount = 2;
+    tower->LoadFactory(save);
+    EXPECT_EQ(tower->BuildingLevel(), 1);
+    EXPECT_EQ(tower->CurrentElevator, game::ElevatorType::Lift);
+    EXPECT_EQ(tower->NumberOfCabins, 0);
+    EXPECT_FALSE(tower->ElevatorObject);
+    AddFloors({RoomType::Office});
+    ASSERT_TRUE(tower->ElevatorObject);
+    EXPECT_NE(tower->ElevatorObject->GetComponent<game::LiftController>(), nullptr);
+}
+
+TEST_F(RestoreTest, FloorsAboveTheLimitAreSkippedWithEverythingOnThem) {
+    factoryService->set_MaxLevels(1);
+    game::SaveData save;
+    save.BuildLevels = {Office(), Office()};
+    save.Employees = {6, 0, 0, 0, 6, 6, 6, 6};
+    save.SubEmployees = {16, 999, 999, 999, 16, 16, 16, 16};
+    save.BuildMachines = {{0, 1, 5}};
+    tower->LoadFactory(save);
+    RunFrames(2);
+    EXPECT_EQ(tower->BuildingLevel(), 1);
+    EXPECT_EQ(tower->AllEmployees.size(), 1u);
+    EXPECT_EQ(tower->AllRooms.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tower_test
