@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "config/formula/formula_service.h"
 #include "formula_test_support.h"
 
 namespace formula_tests {
@@ -54,6 +55,23 @@ TEST_F(FormulaTest, RandomRangeDrawsFromTheSharedGeneratorInSinglePrecision) {
     const float expected = engine::Random::Range(1.0f, 2.0f);
     engine::Random::InitState(7);
     EXPECT_EQ(module.Evaluate("randomRange(1,2)"), static_cast<double>(expected));
+}
+
+}  // namespace
+}  // namespace formula_tests
+
+namespace formula_tests {
+namespace {
+
+TEST(FormulaServiceTest, EveryRolePriceIsZero) {
+    using fe::FormulaService;
+    for (auto price : {&FormulaService::ArtistPrice, &FormulaService::DesignerPrice, &FormulaService::JanitorPrice,
+                       &FormulaService::LeadPrice, &FormulaService::ProgrammerPrice, &FormulaService::MarketingPrice,
+                       &FormulaService::TechnicianPrice, &FormulaService::TrainerPrice, &FormulaService::SupportPrice})
+        for (int count : {0, 1, 57}) EXPECT_EQ(price(count), game::HexavigesimalNumber()) << count;
+    for (int role = 0; role <= 9; ++role)
+        EXPECT_EQ(FormulaService::GetEmployeeFormula(static_cast<game::Employee>(role), 3),
+                  game::HexavigesimalNumber());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/enum_names.h"
+#include "framework/resources/event_images.h"
 
 namespace game {
 
@@ -559,6 +560,12 @@ HM_TABLE(ResourcesHelper::SpriteTable<int>, OnlyImprovementIcons, onlyImprovemen
 HM_TABLE(ResourcesHelper::SpriteTable<int>, OverheadBubbles, overheadBubbles)
 HM_TABLE(ResourcesHelper::PathTable<std::string>, DeskTemplates, deskTemplates)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, EventImages, eventImages)
+
+engine::SpritePtr EventImageOf(int imageId) {
+    const auto& images = ResourcesHelper::EventImages();
+    auto it = images.find(imageId);
+    return it == images.end() ? nullptr : it->second;
+}
 HM_TABLE(ResourcesHelper::ColorTable<int>, RarityTextColor, rarityTextColor)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, RarityBackground, rarityBackground)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, TicketIcons, ticketIcons)
