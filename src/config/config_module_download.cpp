@@ -78,7 +78,15 @@ int ConfigModule::GetMinor(const std::string& version) {
 
 std::optional<VersionMeta> ConfigModule::ChooseVersion(const std::vector<VersionMeta>& metas,
                                                        const std::string& release) const {
-    const std::int64_t limit = GetNextWeight(release);
+    std::int64_t limit = 0;
+    try {
+        limit = GetNextWeight(release);
+    } catch (const std::exception& e) {
+        // No usable release (none set, or not made of numbers): nothing can be chosen, and the
+        // download still ends in its one failure outcome.
+        ModuleLogger::LogError(this, e.what());
+        return std::nullopt;
+    }
     std::int64_t best = 0;
     std::optional<VersionMeta> chosen;
     for (const VersionMeta& meta : metas) {

@@ -65,10 +65,10 @@ class ConfigDownloadTest : public testing_support::EngineTest {
     }
     std::string Prefix() const { return "/api/project/" + kToken; }
     void ServeList(const std::string& body, int status = 200) {
-        server.ReplyPrefix(Prefix() + "/versions$", {.status = status, .body = body});
+        server.ReplyPrefix(Prefix() + "/versions$", {.status = status, .body = body, .headers = {}});
     }
     void ServeSheets(const std::string& body, int status = 200) {
-        server.ReplyPrefix(Prefix() + "/config/1.5.7/structured$", {.status = status, .body = body});
+        server.ReplyPrefix(Prefix() + "/config/1.5.7/structured$", {.status = status, .body = body, .headers = {}});
     }
     // Runs the download to its outcome and a few frames more, to see that no second one follows.
     void Download(bool useCache = true) {
@@ -348,19 +348,21 @@ TEST_F(ConfigDownloadTest, UploadIsASuccessOnlyWhenTheServerTakesIt) {
         uploads.clear();
         outcomes.clear();
         server.ClearReplies();
-        server.ReplyPrefix("/api/project/config/import/json", {.status = status, .body = "{}"});
+        server.ReplyPrefix("/api/project/config/import/json", {.status = status, .body = "{}", .headers = {}});
         module->Upload("NeedTime", "[]");
         ASSERT_TRUE(testing_support::PumpUntil([&] { return !uploads.empty() || !outcomes.empty(); }));
         RunFrames(5);
         EXPECT_EQ(uploads.size(), status == 200 ? 1u : 0u);
         EXPECT_EQ(outcomes.size(), status == 200 ? 0u : 1u);
-        if (!outcomes.empty()) EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
+        if (!outcomes.empty()) {
+            EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
+        }
     }
     EXPECT_FALSE(log().Contains(kToken));
 }
 
 TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
-    server.ReplyPrefix(Prefix() + "/versions$", {.body = VersionList(), .delayMs = 3000});
+    server.ReplyPrefix(Prefix() + "/versions$", {.body = VersionList(), .headers = {}, .delayMs = 3000});
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::ConnectionTimeOut);
@@ -395,6 +397,19 @@ TEST_F(ConfigDownloadTest, PlainHttpNeedsTheSetting) {
 }  // namespace
 
 namespace {
+
+TEST_F(ConfigDownloadTest, AReleaseThatIsNoVersionEndsInOneFailureOutcome) {
+    ServeList(VersionList());
+    for (const char* release : {"", "beta"}) {
+        SCOPED_TRACE(release);
+        outcomes.clear();
+        module->SetGameConfigVersion(release);
+        Download();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].Success);
+        EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::NoConfigsAvailable);
+    }
+}
 
 TEST_F(ConfigDownloadTest, SheetsInTheWholeRecordFormAreWrittenLikeRowLists) {
     ServeList(VersionList());
