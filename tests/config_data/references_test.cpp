@@ -1,7 +1,14 @@
 // Every id one sheet names exists in the sheet it points to, and every code and name the readers
 // match exactly is one they know.
 #include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "config/load_parts_of_config.h"
+#include "engine/io/datetime.h"
 
 #include "shipped_sheets.h"
 
@@ -352,6 +359,31 @@ TEST_F(ReferencesTest, EveryBigNumberTextOfTheSingleRowSheetsParses) {
           &gf.PaternosterUnlockCost, &gf.HypertubeUnlockCost, &gf.KitchenUnlockCost, &gf.ToiletUnlockCost,
           &gf.FunzoneUnlockCost, &gf.MinBosspointForCalculation, &gf.MaxBosspointForCalculation})
         EXPECT_TRUE(Big(*text)) << *text;
+}
+
+}  // namespace
+}  // namespace config_data
+
+namespace config_data {
+namespace {
+
+TEST_F(ReferencesTest, EventsRecurThroughTheComingYearsWithoutOverlapping) {
+    using game::LoadPartsOfConfig;
+    std::map<int, std::vector<std::pair<engine::DateTime, engine::DateTime>>> byId;
+    std::set<int> yearsWithAnEvent;
+    for (const auto* e : Rows<Events>(ConfigIDs::Events)) {
+        const auto start = LoadPartsOfConfig::ParseEventDate(e->StartDate);
+        const auto end = LoadPartsOfConfig::ParseEventDate(e->EndDate);
+        EXPECT_LT(start, end) << e->StartDate;
+        byId[e->EventId].push_back({start, end});
+        yearsWithAnEvent.insert(start.Year());
+    }
+    // The event service keeps one running event per id: two runs of one id never meet.
+    for (auto& [id, runs] : byId) {
+        std::sort(runs.begin(), runs.end());
+        for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_LE(runs[i - 1].second, runs[i].first) << id;
+    }
+    for (int year = 2026; year <= 2031; ++year) EXPECT_TRUE(yearsWithAnEvent.count(year)) << year;
 }
 
 }  // namespace
