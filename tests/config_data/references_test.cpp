@@ -367,6 +367,30 @@ TEST_F(ReferencesTest, EveryBigNumberTextOfTheSingleRowSheetsParses) {
 namespace config_data {
 namespace {
 
+// Office upgrades are priced by what they give: programmer and marketing offices raise income
+// itself, designers and trainers boost it, the rest ease upkeep (see docs/balancing.md).
+TEST_F(ReferencesTest, OfficeUpgradePricesFollowWhatEachRoleGains) {
+    std::map<std::pair<int, int>, const RoomUpgradeValues*> byKey;
+    for (const auto* r : Rows<RoomUpgradeValues>(ConfigIDs::RoomUpgradeValues))
+        byKey[{r->OfficeTypeId, r->UpgradeLevel}] = r;
+    // Groups from the dearest down; office types are the role numbers.
+    const std::vector<std::vector<int>> groups = {{5}, {6}, {2, 8}, {1}, {4, 9}, {3, 7}};
+    for (int level = 1; level <= 3; ++level) {
+        for (auto price : {&RoomUpgradeValues::Price, &RoomUpgradeValues::UnlockPrice}) {
+            auto of = [&](int type) { return game::HexavigesimalNumber(byKey.at({type, level})->*price); };
+            for (std::size_t g = 1; g < groups.size(); ++g)
+                for (int dearer : groups[g - 1])
+                    for (int cheaper : groups[g])
+                        EXPECT_GT(of(dearer), of(cheaper)) << dearer << " over " << cheaper << " at " << level;
+            // Each role pays more for every further level.
+            if (level > 1)
+                for (int type = 1; type <= 9; ++type)
+                    EXPECT_GT(of(type), game::HexavigesimalNumber(byKey.at({type, level - 1})->*price))
+                        << type << " at " << level;
+        }
+    }
+}
+
 TEST_F(ReferencesTest, EventsRecurThroughTheComingYearsWithoutOverlapping) {
     using game::LoadPartsOfConfig;
     std::map<int, std::vector<std::pair<engine::DateTime, engine::DateTime>>> byId;

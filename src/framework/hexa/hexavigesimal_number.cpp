@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
@@ -423,6 +424,12 @@ HexavigesimalNumber operator/(const HexavigesimalNumber& a, double d) {
         }
     }
     return HexavigesimalNumber::Raw(q, e);
+}
+
+std::ostream& operator<<(std::ostream& out, const HexavigesimalNumber& h) {
+    std::string number;
+    engine::culture::AppendGeneral(number, h.Number);
+    return out << "{" << number << ", " << h.Exponent << "} " << h.ToString();
 }
 
 HexavigesimalNumber HexaMath::Pow(const HexavigesimalNumber& x, double y) {

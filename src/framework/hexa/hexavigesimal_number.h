@@ -9,6 +9,7 @@
 // the caller applies Apply(). Comparisons work on the two fields as they stand.
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,6 +146,9 @@ struct HexavigesimalNumber {
     }
     static int OrderAnyForm(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
 };
+
+/// The fields and the printed text, as "{1.5, 2} 1.5 B" (test output and logs).
+std::ostream& operator<<(std::ostream& out, const HexavigesimalNumber& h);
 
 /// The constant e and the power functions of cost formulas.
 struct HexaMath {
