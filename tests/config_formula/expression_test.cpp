@@ -11,6 +11,7 @@ namespace {
 struct ValueCase {
     const char* text;
     double expected;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ExpressionValue : public FormulaTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -41,11 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"max(1, 2)", 2}, ValueCase{"max( 1 ,2 )", 2}, ValueCase{"pow(2,10)", 1024},
         ValueCase{"max(min(3,4),abs(-5))", 5}, ValueCase{"pow(2,3)+max(1,(4))", 12}, ValueCase{"( 2 )*3", 6},
         // No error for floating-point edge values.
-        ValueCase{"1/0", HUGE_VAL}));
+        ValueCase{"1/0", HUGE_VAL}),
+    NameByText());
 
 struct ErrorCase {
     const char* text;
     ExpectedError error;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ExpressionError : public FormulaTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"abs(&0;)", Error<fe::TreeParseException>("Invalid character & in formula! abs(&0;)")},
         ErrorCase{"roundDecimal(1,16)",
                   Error<fe::ArgumentOutOfRangeException>(
-                      "Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')")}));
+                      "Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')")}),
+    NameByText());
 
 TEST_F(FormulaTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
     auto nested = [](int depth, const std::string& open, const std::string& close) {

@@ -11,6 +11,7 @@ namespace {
 struct BuiltinCase {
     const char* text;
     double expected;  // NaN: not-a-number expected
+    friend void PrintTo(const BuiltinCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class BuiltinValue : public FormulaTest, public ::testing::WithParamInterface<BuiltinCase> {};
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Comparisons with not-a-number give not-a-number.
         BuiltinCase{"min(2,-1)", -1}, BuiltinCase{"max(2,-1)", 2}, BuiltinCase{"max(sqrt(-1),1)", NaN},
         BuiltinCase{"min(1,sqrt(-1))", NaN}, BuiltinCase{"ceil(1.2)+floor(-1.2)", 0},
-        BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}));
+        BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}),
+    NameByText());
 
 TEST_F(FormulaTest, RoundDecimalRefusesDigitsOutsideZeroToFifteen) {
     for (const char* text : {"roundDecimal(1,-1)", "roundDecimal(1,16)", "roundDecimal(1,sqrt(-1))"}) {

@@ -244,6 +244,7 @@ struct FailureCase {
     int sheetsStatus;
     std::string sheets;
     ServerFailReasons reason;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigDownloadFailureTest : public ConfigDownloadTest,
