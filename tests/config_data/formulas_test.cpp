@@ -150,9 +150,10 @@ TEST_F(ShippedSheetsTest, EveryCalledFormulaIsDefinedWithItsCallersArgumentCount
         auto it = defined.find(f.name);
         ASSERT_NE(it, defined.end());
         EXPECT_EQ(it->second.first, f.arity);
-        if (f.price)
+        if (f.price) {
             EXPECT_EQ(it->second.second.find("randomRange"), std::string::npos)
                 << "a price must not be random";
+        }
     }
 }
 

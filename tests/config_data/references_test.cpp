@@ -62,17 +62,20 @@ TEST_F(ReferencesTest, TicketsAreWellFormed) {
         EXPECT_TRUE(seen.insert(t->Id).second) << "ticket id " << t->Id << " twice";
         EXPECT_FALSE(t->PoolId.empty());
         EXPECT_EQ(t->PoolId.find(' '), std::string::npos);
-        if (t->EventId) EXPECT_TRUE(eventIds.count(*t->EventId)) << "event " << *t->EventId;
+        if (t->EventId) {
+            EXPECT_TRUE(eventIds.count(*t->EventId)) << "event " << *t->EventId;
+        }
         for (const std::string* text :
              {&t->LevelOne, &t->LevelTwo, &t->LevelThree, &t->LevelFour, &t->LevelFive}) {
             std::smatch m;
             ASSERT_TRUE(std::regex_match(*text, m, level)) << *text;
             const int effect = std::stoi(m[1]), who = std::stoi(m[2]);
             EXPECT_TRUE(effectIds.count(effect)) << "effect " << effect << " is missing from TicketEffects";
-            if (effect == 7)
+            if (effect == 7) {
                 EXPECT_TRUE(bubbleIds.count(who)) << *text;
-            else if (effect < 100)
+            } else if (effect < 100) {
                 EXPECT_TRUE(who >= 1 && who <= 9) << *text;
+            }
             EXPECT_GE(std::stod(std::regex_replace(m[3].str(), std::regex(","), ".")), 0.0) << *text;
         }
     }
@@ -92,7 +95,9 @@ TEST_F(ReferencesTest, EveryPoolARewardDrawsFromHoldsTickets) {
           "TicketPoolSocialMedia", "TicketPoolQA", "TicketPoolServerAdmin"})
         EXPECT_TRUE(IsPool(pool)) << pool;
     for (const auto* g : Rows<GoodyBox>(ConfigIDs::GoodyBox))
-        if (!CurrencyCodes().count(g->RewardType)) EXPECT_TRUE(IsPool(g->RewardType)) << g->RewardType;
+        if (!CurrencyCodes().count(g->RewardType)) {
+            EXPECT_TRUE(IsPool(g->RewardType)) << g->RewardType;
+        }
 }
 
 TEST_F(ReferencesTest, QuestsStreaksAndTheirRewards) {
@@ -383,10 +388,11 @@ TEST_F(ReferencesTest, OfficeUpgradePricesFollowWhatEachRoleGains) {
                     for (int cheaper : groups[g])
                         EXPECT_GT(of(dearer), of(cheaper)) << dearer << " over " << cheaper << " at " << level;
             // Each role pays more for every further level.
-            if (level > 1)
+            if (level > 1) {
                 for (int type = 1; type <= 9; ++type)
                     EXPECT_GT(of(type), game::HexavigesimalNumber(byKey.at({type, level - 1})->*price))
                         << type << " at " << level;
+            }
         }
     }
 }

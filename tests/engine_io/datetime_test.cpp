@@ -90,7 +90,9 @@ TEST_F(DateTimeTest, OleAutomationDates) {
     for (const auto& c : cases) {
         EXPECT_EQ(DateTime::FromOADate(c.oa), c.date) << c.oa;
         EXPECT_EQ(DateTime::FromOADate(c.oa).Kind(), DateTimeKind::Unspecified);
-        if (c.oa != 0.0) EXPECT_DOUBLE_EQ(c.date.ToOADate(), c.oa) << c.oa;
+        if (c.oa != 0.0) {
+            EXPECT_DOUBLE_EQ(c.date.ToOADate(), c.oa) << c.oa;
+        }
     }
     EXPECT_EQ(DateTime().ToOADate(), 0.0);
     EXPECT_EQ(static_cast<int>(DateTime(2019, 3, 5, 23, 59, 0).ToOADate()), 43529);  // today's seed

@@ -204,9 +204,10 @@ TEST(ListExtensionsTest, ShuffleByEngineRandomDrawsFromSharedGenerator) {
 
 TEST(ListExtensionsTest, OneElementDrawsNothingAndEmptyPickThrows) {
     ListExtensions::SeedRandomGenForTests(5);
-    std::vector<std::string> one{"only"};
+    std::vector<std::string> one(1, std::string("only"));
     ListExtensions::Shuffle(one);
-    EXPECT_EQ(one, std::vector<std::string>{"only"});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], "only");
     engine::SystemRandom twin(5);
     EXPECT_EQ(ListExtensions::RandomGen().Next(), twin.Next());  // nothing was drawn
     std::vector<int> empty;

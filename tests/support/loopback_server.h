@@ -26,9 +26,9 @@ namespace testing_support {
 
 struct CannedReply {
     int status = 200;
-    std::string body;
+    std::string body{};
     std::string contentType = "application/json";
-    std::vector<std::pair<std::string, std::string>> headers;
+    std::vector<std::pair<std::string, std::string>> headers{};
     /// Wait this long before answering (capped at kMaxDelayMs; cut short when the server stops).
     int delayMs = 0;
     /// Send the body gzip-compressed with "Content-Encoding: gzip".

@@ -295,10 +295,8 @@ std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text) {
     int first;
     if (!r.digits(1, 8, first)) return std::nullopt;
     std::int64_t days = 0;
-    std::size_t timeStart = r.i;
     if (r.eat('.')) {
         days = first;
-        timeStart = r.i;
     } else if (r.end()) {
         TimeSpan span(static_cast<std::int64_t>(first) * kTicksPerDay);
         return negative ? -span : span;
