@@ -530,11 +530,12 @@ void ConfigModule::DownloadAllToResources(const std::string& path) {
         throw ConfigException("Could not create " + folder.string() + ": " + why);
     for (const ConfigServerFile& entry : reply.configs) {
         // Names come from the server: one that is no plain file name never becomes a path.
-        if (!engine::files::CheckName(entry.Name + ".txt", &why)) {
+        if (!engine::files::CheckName(entry.Name, &why)) {
             ModuleLogger::LogError(this, "Refused the sheet name \"" + entry.Name + "\" from the server: " + why);
             continue;
         }
-        if (!engine::files::WriteText(folder / (entry.Name + ".txt"), entry.Content, &why))
+        // The shipped copies are ".json" files, which the resource loader prefers to any other.
+        if (!engine::files::WriteText(folder / (entry.Name + ".json"), entry.Content, &why))
             throw ConfigException("Could not write the sheet " + entry.Name + ": " + why);
     }
 }

@@ -116,8 +116,8 @@ class IConfigModule : public IModule {
     virtual void DownloadConfig(const std::string& sheetName, const std::string& versionNumber) = 0;
     virtual void Upload(const std::string& configSheetName, const std::string& serializedConfigSheetData) = 0;
     /// Development tool, run blocking from the command line (never on the game's frame): writes
-    /// the sheets of the newest version of the release into "Resources/" + path under the
-    /// application's data folder, one file per sheet name + ".txt". Throws ConfigException.
+    /// the sheets of the newest version of the release into the folder path of the shipped
+    /// resources (assets/), one file per sheet name + ".json". Throws ConfigException.
     virtual void DownloadAllToResources(const std::string& path) = 0;
     /// The module's serializer (the text form of uploaded and written sheets).
     virtual const ISerializer& GetSerializer() const = 0;

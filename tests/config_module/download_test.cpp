@@ -477,8 +477,11 @@ TEST_F(ConfigToolTest, DownloadAllToResourcesWritesTheNewestVersionsSheets) {
     server.ReplyPrefix(Prefix() + "/config/1.5.12/structured", {.status = 200, .body = Sheets(), .headers = {}});
     // Blocking: no frame runs while it works.
     module->DownloadAllToResources("Configs");
-    EXPECT_EQ(*engine::files::ReadText(root() / "Configs" / "NeedTime.txt"), R"([{"Home_Food": 12.5}])");
-    EXPECT_TRUE(engine::files::FileExists(root() / "Configs" / "Formulas.txt"));
+    EXPECT_EQ(*engine::files::ReadText(root() / "Configs" / "NeedTime.json"), R"([{"Home_Food": 12.5}])");
+    // Where the game reads its shipped copies.
+    EXPECT_FLOAT_EQ(module->LoadConfigFromResources<NeedTime>("Configs/NeedTime", 0)->ConfigItems.at(0)->Home_Food,
+                    12.5f);
+    EXPECT_TRUE(engine::files::FileExists(root() / "Configs" / "Formulas.json"));
     EXPECT_TRUE(log().Contains("Finished downloading metas"));
     EXPECT_TRUE(log().Contains("Finished downloading configs"));
     EXPECT_TRUE(outcomes.empty());
@@ -520,7 +523,7 @@ TEST_F(ConfigToolTest, DownloadAllToResourcesFailures) {
     server.ReplyPrefix(Prefix() + "/config/1.5.1/structured",
                        {.status = 200, .body = R"({"configs":[{"Name":"../x","Content":"[]"}]})", .headers = {}});
     module->DownloadAllToResources("Configs");
-    EXPECT_FALSE(engine::files::Exists(root() / "x.txt"));
+    EXPECT_FALSE(engine::files::Exists(root() / "x.json"));
     EXPECT_TRUE(log().Contains("Refused the sheet name"));
 }
 
