@@ -437,7 +437,8 @@ TEST_F(StartupTest, AnOfflineBackendOpensTheNoConnectionPopupAndTheGameGoesOn) {
     EXPECT_EQ(popups->CurrentPopup()->Layer(), 13);
     EXPECT_NE(dynamic_cast<game::NoConnectionPopup*>(popups->CurrentPopup()->PopupComponent()), nullptr);
     EXPECT_EQ(popups->ActivePopups().size(), 1u);
-    ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30)) << "the game goes on";
+    RunFrames(10);
+    EXPECT_TRUE(GameLoaded()) << "the game goes on";
 }
 
 TEST_F(StartupTest, ABrokenSaveWhileOfflineShowsTheSaveProblemScreenOnceTextsAreThere) {

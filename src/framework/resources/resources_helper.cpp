@@ -301,7 +301,7 @@ Tables::Tables() {
         if (role == E::Janitor || role == E::Technician || role == E::Trainer) count = 6;
         if (role == E::Lead) count = 7;
         for (int n = 1; n <= count; ++n) {
-            char buf[8];
+            char buf[16];  // room for any int, though n stays below 10
             std::snprintf(buf, sizeof buf, "%02d", n);
             ticketIcons[10 * static_cast<int>(role) + n] =
                 Load("Graphics/TicketGraphics/" + Name(role) + buf + "_Ticket");
