@@ -1,7 +1,9 @@
 // Formula definitions and call texts from arbitrary bytes. Each line holding a ";" or ":" is
 // registered as a formula row ("name;body;parameters"), every other line is evaluated. Every
 // failure must be one of the formula errors; anything else, a crash or a hang is a finding.
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (line.find_first_of(";:") != std::string_view::npos) {
                 module.AddFormulaRow(line);
             } else {
-                module.Evaluate(line);
+                const double first = module.Evaluate(line);
                 // A second evaluation must come from the cache and agree.
-                module.Evaluate(line);
+                const double second = module.Evaluate(line);
+                if (!(first == second || (std::isnan(first) && std::isnan(second)))) std::abort();
             }
         } catch (const fe::FormulaException&) {
         }

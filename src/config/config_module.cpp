@@ -175,7 +175,10 @@ std::shared_ptr<ConfigSheetBase> ConfigModule::LoadSheetFromString(const std::op
         sheet = fromList(*content);
     } catch (const std::exception& e) {
         firstError = e.what();
-        ModuleLogger::LogError(this, firstError);
+        if (!reader.ownSheetType)
+            ModuleLogger::LogError(this, firstError);
+        else if (ShowLogs)
+            ModuleLogger::LogError(this, "Could not deserialize config as list. Error: " + firstError);
     }
     if (!sheet) {
         // A sheet cached with the other masking setting still loads.
@@ -201,7 +204,8 @@ std::shared_ptr<ConfigSheetBase> ConfigModule::LoadSheetFromString(const std::op
                                   " (as a sheet record: " + e.what() + ")");
         }
     }
-    sheet->Id = sheetId;
+    // A caller's own sheet type keeps its Id as read.
+    if (!reader.ownSheetType) sheet->Id = sheetId;
     for (ConfigItem* row : sheet->GetItems()) {
         if (!row) throw ConfigException("Config " + std::to_string(sheetId) + " holds a row that is null");
         row->ConfigTableId = sheetId;

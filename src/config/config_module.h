@@ -64,8 +64,15 @@ class ConfigModule : public engine::Component, public IConfigModule {
 
     // Server
     void DownloadAll(bool useCache, std::function<void()> onFinished) override;
-    void DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished) override;
+    void DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished,
+                            const std::string& version = {}) override;
+    void DownloadAllToResources(const std::string& path) override;
+    const ISerializer& GetSerializer() const override { return *serializer_; }
+    /// The last dot-separated part of a version as a 32-bit number; a part that is no number
+    /// counts as -1.
+    static int GetMinor(const std::string& version);
     void DownloadConfig(const std::string& sheetName, const std::string& versionNumber) override;
+    using IConfigModule::Upload;
     void Upload(const std::string& configSheetName, const std::string& serializedConfigSheetData) override;
 
     // Loading
@@ -106,7 +113,10 @@ class ConfigModule : public engine::Component, public IConfigModule {
     };
     void OpenVersionCache();
     engine::Routine DownloadAllRoutine(bool useCache, std::function<void()> onFinished);
-    engine::Routine DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished);
+    engine::Routine DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished,
+                                              std::string release);
+    std::optional<VersionMeta> ChooseVersion(const std::vector<VersionMeta>& metas,
+                                             const std::string& release) const;
     engine::Routine UploadRoutine(std::string name, std::string data);
     /// GETs url; a reply of any status leaves its body in body. A request that got no reply has
     /// raised the download outcome and leaves body empty.

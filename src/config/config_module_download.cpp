@@ -61,7 +61,32 @@ std::int64_t ConfigModule::GetNextWeight(const std::string& release) {
 }
 
 std::optional<VersionMeta> ConfigModule::GetLatestVersion(const std::vector<VersionMeta>& metas) const {
-    const std::int64_t limit = GetNextWeight(gameConfigVersion_);
+    return ChooseVersion(metas, gameConfigVersion_);
+}
+
+int ConfigModule::GetMinor(const std::string& version) {
+    const std::string last = Split(version, '.').back();
+    std::size_t used = 0;
+    int v = -1;
+    try {
+        v = std::stoi(last, &used);
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return used == last.size() ? v : -1;
+}
+
+std::optional<VersionMeta> ConfigModule::ChooseVersion(const std::vector<VersionMeta>& metas,
+                                                       const std::string& release) const {
+    std::int64_t limit = 0;
+    try {
+        limit = GetNextWeight(release);
+    } catch (const std::exception& e) {
+        // No usable release (none set, or not made of numbers): nothing can be chosen, and the
+        // download still ends in its one failure outcome.
+        ModuleLogger::LogError(this, e.what());
+        return std::nullopt;
+    }
     std::int64_t best = 0;
     std::optional<VersionMeta> chosen;
     for (const VersionMeta& meta : metas) {
@@ -101,6 +126,7 @@ std::string ConfigModule::HourStamp(std::int64_t unixSecondsUtc) {
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/http.h"
+#include "engine/io/resources.h"
 #include "engine/io/settings.h"
 
 namespace game {
@@ -339,7 +365,11 @@ bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std:
             continue;
         }
         auto parsed = engine::json::TryParse(entry.Content, &why);
-        if (!parsed || !parsed->is_array()) {
+        // Both forms the loader reads: a list of rows, or a whole sheet record holding one.
+        const engine::json::Json* rows = nullptr;
+        if (parsed && parsed->is_array()) rows = &*parsed;
+        if (parsed && parsed->is_object()) rows = engine::json::Find(*parsed, "ConfigItems", serializer_->match());
+        if (!rows || !rows->is_array()) {
             error = "The sheet " + entry.Name + " from the server is not a list of rows" +
                     (parsed ? "" : ": " + why);
             return false;
@@ -391,11 +421,13 @@ bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std:
     return true;
 }
 
-void ConfigModule::DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished) {
-    StartRoutine(DownloadLatestMetaRoutine(std::move(onFinished)));
+void ConfigModule::DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished,
+                                      const std::string& version) {
+    StartRoutine(DownloadLatestMetaRoutine(std::move(onFinished), version.empty() ? gameConfigVersion_ : version));
 }
 
-engine::Routine ConfigModule::DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished) {
+engine::Routine ConfigModule::DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished,
+                                                        std::string release) {
     if (webServerUrl_.empty()) co_return;
     std::optional<std::string> listText;
     co_await SendRequest(
@@ -407,7 +439,7 @@ engine::Routine ConfigModule::DownloadLatestMetaRoutine(std::function<void(const
         ModuleLogger::LogError(this, "The version list cannot be read: " + why);
         co_return;
     }
-    if (auto chosen = GetLatestVersion(metas.Metas); chosen && onFinished) onFinished(*chosen);
+    if (auto chosen = ChooseVersion(metas.Metas, release); chosen && onFinished) onFinished(*chosen);
 }
 
 void ConfigModule::DownloadConfig(const std::string& sheetName, const std::string& versionNumber) {
@@ -444,6 +476,68 @@ engine::Routine ConfigModule::UploadRoutine(std::string name, std::string data) 
     args.Success = true;
     args.Response = r.text();
     uploadHandler_.Invoke(this, args);
+}
+
+}  // namespace game
+
+// ---- Download into the shipped resources (a developer tool, run blocking) -------------------
+
+namespace game {
+
+void ConfigModule::DownloadAllToResources(const std::string& path) {
+    std::string why;
+    if (!engine::files::CheckRelativePath(path, &why))
+        throw ConfigException("The resource folder \"" + path + "\" is refused: " + why);
+    if (webServerUrl_.empty()) throw ConfigException("No usable config server address is set");
+    const std::string base = webServerUrl_ + "/api/project/" + apiToken_;
+
+    const engine::http::Response list =
+        engine::http::SendBlocking(engine::http::Request::Get(base + "/versions/" + gameConfigVersion_,
+                                                              RequestTimeout()));
+    if (!list.ok()) {
+        ModuleLogger::LogError(this, "Request error: " + Scrub(list.Describe()));
+        throw ConfigException("Could not download metas!!");
+    }
+    engine::Log::Info("Finished downloading metas");
+    ServerMetaResponse metas;
+    auto listJson = engine::json::TryParse("{ \"Metas\": " + list.text() + "}", &why);
+    const engine::json::Json* listed = listJson ? engine::json::Find(*listJson, "Metas") : nullptr;
+    if (!listed || !listed->is_array() || !engine::json::TryRead(*listJson, metas, &why) || metas.Metas.empty())
+        throw ConfigException("The server lists no config versions for release " + gameConfigVersion_ +
+                              ". Create the game versions in the config web tool first.");
+
+    // The newest by its last part; the first of equal ones.
+    const VersionMeta* chosen = &metas.Metas.front();
+    for (const VersionMeta& meta : metas.Metas)
+        if (GetMinor(meta.version) > GetMinor(chosen->version)) chosen = &meta;
+
+    const engine::http::Response sheets = engine::http::SendBlocking(
+        engine::http::Request::Get(base + "/config/" + chosen->version + "/structured", RequestTimeout()));
+    if (!sheets.ok()) {
+        ModuleLogger::LogError(this, "Request error: " + Scrub(sheets.Describe()));
+        throw ConfigException("Could not download configs!!");
+    }
+    engine::Log::Info("Finished downloading configs");
+    ConfigServerResponse reply;
+    auto replyJson = engine::json::TryParse(sheets.text(), &why);
+    if (!replyJson || !replyJson->is_object() ||
+        !engine::json::TryRead(*replyJson, reply, &why, serializer_->match()))
+        throw ConfigException(std::string("Could not deserialize server response with serializer \"") +
+                              serializer_->TypeName() + "\". Input was: \n" + Scrub(sheets.text()));
+
+    const fs::path folder = engine::Resources::AssetsRoot() / path;
+    if (!engine::files::CreateFolder(folder, &why))
+        throw ConfigException("Could not create " + folder.string() + ": " + why);
+    for (const ConfigServerFile& entry : reply.configs) {
+        // Names come from the server: one that is no plain file name never becomes a path.
+        if (!engine::files::CheckName(entry.Name, &why)) {
+            ModuleLogger::LogError(this, "Refused the sheet name \"" + entry.Name + "\" from the server: " + why);
+            continue;
+        }
+        // The shipped copies are ".json" files, which the resource loader prefers to any other.
+        if (!engine::files::WriteText(folder / (entry.Name + ".json"), entry.Content, &why))
+            throw ConfigException("Could not write the sheet " + entry.Name + ": " + why);
+    }
 }
 
 }  // namespace game

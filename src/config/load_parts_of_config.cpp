@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
 #include "framework/registry/module_manager.h"
+#include "framework/resources/event_images.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "simulation/price_service.h"
@@ -622,6 +623,7 @@ std::vector<EventData> LoadPartsOfConfig::GetEvents() {
         data.EventId = row->EventId;
         data.Name = TranslationManager::GetTranslation(row->EventName);
         data.ImageId = row->ImageId;
+        data.EventImage = EventImageOf(row->ImageId);
         data.EventStart = ParseEventDate(row->StartDate);
         data.EventEnd = ParseEventDate(row->EndDate);
         auto it = EventRewards.find(row->RewardId);

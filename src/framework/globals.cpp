@@ -110,3 +110,15 @@ std::string Globals::GetColumnName(int index) {
 }
 
 }  // namespace game
+
+namespace game {
+
+engine::Rect Globals::UiRectToScreenSpace(const engine::RectTransform& transform) {
+    const engine::Vector3 scale = transform.lossyScale();
+    const engine::Rect local = transform.rect();
+    const float width = local.width * scale.x, height = local.height * scale.y;
+    const engine::Vector3 position = transform.position();
+    return engine::Rect{position.x - width / 2, position.y - height / 2, width, height};
+}
+
+}  // namespace game

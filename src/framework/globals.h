@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
+#include "engine/ui/rect_transform.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/environment.h"
 #include "simulation/types/room_type.h"
@@ -51,6 +53,9 @@ class Globals {
     /// Letters of a 0-based column index: 0 "A", 25 "Z", 26 "AA", 701 "ZZ", and on as spreadsheet
     /// columns (702 "AAA"). A negative index throws ArgumentOutOfRangeError.
     static std::string GetColumnName(int index);
+    /// The screen rectangle of a UI element: its rectangle's size scaled by its world scale (x and
+    /// y), placed at its world position less half that size.
+    static engine::Rect UiRectToScreenSpace(const engine::RectTransform& transform);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/gfx/texture.h"
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 
@@ -40,6 +41,8 @@ struct EventData {
     std::string Name;
     /// The event image's id in the asset catalogue.
     int ImageId = 0;
+    /// The asset catalogue's event image under ImageId; null for an id the catalogue lacks.
+    engine::SpritePtr EventImage;
     engine::DateTime EventStart;
     engine::DateTime EventEnd;
     EventRewardList Rewards;

@@ -31,9 +31,12 @@ std::vector<CalledFormula> CalledFormulas() {
                              "ProgrammerPrice", "TechnicianPrice", "TrainerPrice", "SupportPrice"})
         out.push_back({name, 1, [] { return Ints(0, 320); }, true});
     out.push_back({"ScienceCost", 1, [] { return Ints(1, 400); }, true});
-    for (const char* name : {"OfficePrice", "KitchenPrice", "BathroomPrice", "FunzonePrice",
-                             "BossShopMoreLevel", "BossShopMoneyCost", "BossShopScienceCost"})
+    for (const char* name : {"OfficePrice", "KitchenPrice", "BathroomPrice", "FunzonePrice", "BossShopMoneyCost",
+                             "BossShopScienceCost"})
         out.push_back({name, 1, [] { return Ints(0, 60); }, true});
+    // One more floor is priced by the floor limit, which starts at the new player's limit.
+    out.push_back({"BossShopMoreLevel", 1,
+                   [] { return Ints(LoadPartsOfConfig::GeneralFactory.MaximumLevelsStart, 80); }, true});
     out.push_back({"BossPointFloor", 1, [] { return Ints(0, 80); }, false});
     for (const char* name : {"BossShopMoneyBoost", "BossShopScienceBoost"})
         out.push_back({name, 1, [] { return Ints(0, 200); }, true});
@@ -163,15 +166,11 @@ TEST_F(ShippedSheetsTest, CalledFormulasAreFiniteAndNonNegativeAndPricesRise) {
             const double v = Eval(text);
             ASSERT_TRUE(std::isfinite(v)) << text << " = " << v;
             ASSERT_GE(v, 0.0) << text;
+            // Every further level costs more: a flat stretch is a level given away.
             if (f.price) {
-                ASSERT_GE(v, previous) << text << " is below the price of the level before";
+                ASSERT_GT(v, previous) << text << " is not above the price of the level before";
                 previous = v;
             }
-        }
-        if (f.price) {
-            const auto all = f.arguments();
-            EXPECT_GT(Eval(Call(f.name, all.back())), Eval(Call(f.name, all.front())))
-                << "the price never rises";
         }
     }
 }
@@ -197,24 +196,26 @@ TEST_F(ShippedSheetsTest, LevelPricesContinueSmoothlyAboveTheirLimits) {
         const char* name;
         std::function<HexavigesimalNumber(int)> price;
         int limit;
+        int first;  // the lowest level the game asks for
     };
+    const int startFloors = LoadPartsOfConfig::GeneralFactory.MaximumLevelsStart;
     const std::vector<Series> series = {
-        {"office", [&](int n) { return prices->GetOfficePrice(n); }, fx.OfficeLimit},
-        {"kitchen", [&](int n) { return prices->GetKitchenPrice(n); }, fx.NeedRoomLimit},
-        {"toilet", [&](int n) { return prices->GetToiletPrice(n); }, fx.NeedRoomLimit},
-        {"fun zone", [&](int n) { return prices->GetFunZonePrice(n); }, fx.NeedRoomLimit},
-        {"floor", [&](int n) { return prices->GetLevelPrice(n); }, fx.LevelLimit},
-        {"money boost", [&](int n) { return prices->GetGoldBoostPrice(n); }, fx.GoldBoostLimit},
-        {"science boost", [&](int n) { return prices->GetScienceBoostPrice(n); }, fx.ScienceLimit},
+        {"office", [&](int n) { return prices->GetOfficePrice(n); }, fx.OfficeLimit, 0},
+        {"kitchen", [&](int n) { return prices->GetKitchenPrice(n); }, fx.NeedRoomLimit, 0},
+        {"toilet", [&](int n) { return prices->GetToiletPrice(n); }, fx.NeedRoomLimit, 0},
+        {"fun zone", [&](int n) { return prices->GetFunZonePrice(n); }, fx.NeedRoomLimit, 0},
+        {"floor", [&](int n) { return prices->GetLevelPrice(n); }, fx.LevelLimit, startFloors},
+        {"money boost", [&](int n) { return prices->GetGoldBoostPrice(n); }, fx.GoldBoostLimit, 0},
+        {"science boost", [&](int n) { return prices->GetScienceBoostPrice(n); }, fx.ScienceLimit, 0},
     };
     for (const auto& s : series) {
         SCOPED_TRACE(s.name);
-        ASSERT_GT(s.limit, 2);
+        ASSERT_GT(s.limit, s.first + 2);
         double previous = -1;
-        for (int n = 0; n <= s.limit + 40; ++n) {
+        for (int n = s.first; n <= s.limit + 40; ++n) {
             const double v = s.price(n).GetDouble();
             ASSERT_TRUE(std::isfinite(v)) << n;
-            ASSERT_GE(v, previous) << n;
+            ASSERT_GT(v, previous) << n << " is not above the level before";
             previous = v;
         }
         // The series above the limit keeps roughly the formula's own growth.

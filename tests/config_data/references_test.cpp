@@ -1,7 +1,14 @@
 // Every id one sheet names exists in the sheet it points to, and every code and name the readers
 // match exactly is one they know.
 #include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "config/load_parts_of_config.h"
+#include "engine/io/datetime.h"
 
 #include "shipped_sheets.h"
 
@@ -357,6 +364,56 @@ TEST_F(ReferencesTest, EveryBigNumberTextOfTheSingleRowSheetsParses) {
           &gf.PaternosterUnlockCost, &gf.HypertubeUnlockCost, &gf.KitchenUnlockCost, &gf.ToiletUnlockCost,
           &gf.FunzoneUnlockCost, &gf.MinBosspointForCalculation, &gf.MaxBosspointForCalculation})
         EXPECT_TRUE(Big(*text)) << *text;
+}
+
+}  // namespace
+}  // namespace config_data
+
+namespace config_data {
+namespace {
+
+// Office upgrades are priced by what they give: programmer and marketing offices raise income
+// itself, designers and trainers boost it, the rest ease upkeep (see docs/balancing.md).
+TEST_F(ReferencesTest, OfficeUpgradePricesFollowWhatEachRoleGains) {
+    std::map<std::pair<int, int>, const RoomUpgradeValues*> byKey;
+    for (const auto* r : Rows<RoomUpgradeValues>(ConfigIDs::RoomUpgradeValues))
+        byKey[{r->OfficeTypeId, r->UpgradeLevel}] = r;
+    // Groups from the dearest down; office types are the role numbers.
+    const std::vector<std::vector<int>> groups = {{5}, {6}, {2, 8}, {1}, {4, 9}, {3, 7}};
+    for (int level = 1; level <= 3; ++level) {
+        for (auto price : {&RoomUpgradeValues::Price, &RoomUpgradeValues::UnlockPrice}) {
+            auto of = [&](int type) { return game::HexavigesimalNumber(byKey.at({type, level})->*price); };
+            for (std::size_t g = 1; g < groups.size(); ++g)
+                for (int dearer : groups[g - 1])
+                    for (int cheaper : groups[g])
+                        EXPECT_GT(of(dearer), of(cheaper)) << dearer << " over " << cheaper << " at " << level;
+            // Each role pays more for every further level.
+            if (level > 1) {
+                for (int type = 1; type <= 9; ++type)
+                    EXPECT_GT(of(type), game::HexavigesimalNumber(byKey.at({type, level - 1})->*price))
+                        << type << " at " << level;
+            }
+        }
+    }
+}
+
+TEST_F(ReferencesTest, EventsRecurThroughTheComingYearsWithoutOverlapping) {
+    using game::LoadPartsOfConfig;
+    std::map<int, std::vector<std::pair<engine::DateTime, engine::DateTime>>> byId;
+    std::set<int> yearsWithAnEvent;
+    for (const auto* e : Rows<Events>(ConfigIDs::Events)) {
+        const auto start = LoadPartsOfConfig::ParseEventDate(e->StartDate);
+        const auto end = LoadPartsOfConfig::ParseEventDate(e->EndDate);
+        EXPECT_LT(start, end) << e->StartDate;
+        byId[e->EventId].push_back({start, end});
+        yearsWithAnEvent.insert(start.Year());
+    }
+    // The event service keeps one running event per id: two runs of one id never meet.
+    for (auto& [id, runs] : byId) {
+        std::sort(runs.begin(), runs.end());
+        for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_LE(runs[i - 1].second, runs[i].first) << id;
+    }
+    for (int year = 2026; year <= 2031; ++year) EXPECT_TRUE(yearsWithAnEvent.count(year)) << year;
 }
 
 }  // namespace

@@ -80,9 +80,22 @@ TEST_F(FormulaTest, ResultsAreCachedByTextWithoutBlanks) {
     EXPECT_EQ(module.Results().Count(), 1u);
     EXPECT_GE(first, 0);
     EXPECT_LE(first, 1000);
-    // "abs (3)" fails (the name ends with the blank) but its key is that of "abs(3)".
-    module.Evaluate("abs(3)");
-    EXPECT_DOUBLE_EQ(module.Evaluate("abs (3)"), 3);
+}
+
+TEST_F(FormulaTest, TheCacheNeverMakesAMalformedTextValid) {
+    // Each malformed text shares its key without blanks with a valid one evaluated before it.
+    for (const auto& [valid, malformed] : {std::pair{"12", "1 2"}, std::pair{"abs(3)", "abs (3)"},
+                                           std::pair{"1e-5", "1e -5"}, std::pair{"2.5", "2 .5"}}) {
+        module.Evaluate(valid);
+        EXPECT_THROW(module.Evaluate(malformed), fe::TreeParseException) << malformed;
+    }
+    // A valid text with blanks evaluated first keeps its result to itself; its key is still
+    // parsed on its own.
+    EXPECT_DOUBLE_EQ(module.Evaluate(" 3 * 4 "), 12);
+    EXPECT_DOUBLE_EQ(module.Evaluate(" 3 * 4 "), 12);
+    EXPECT_THROW(module.Evaluate("pow (2,3)"), fe::TreeParseException);
+    EXPECT_THROW(module.Evaluate("pow (2,3)"), fe::TreeParseException);
+    EXPECT_DOUBLE_EQ(module.Evaluate("pow(2,3)"), 8);
 }
 
 TEST_F(FormulaTest, FailedTextsAreNotCached) {

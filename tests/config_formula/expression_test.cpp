@@ -11,6 +11,7 @@ namespace {
 struct ValueCase {
     const char* text;
     double expected;
+    friend void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ExpressionValue : public FormulaTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"2*-3", -6}, ValueCase{"5--3", 8}, ValueCase{"5---3", 2}, ValueCase{"2 * - 3", -6},
         ValueCase{"2/-4", -0.5}, ValueCase{"2*-3-1", -7}, ValueCase{"-2-3", -5}, ValueCase{"-(2+3)*2", -10},
         ValueCase{"-3", -3}, ValueCase{"+3", 3}, ValueCase{"2*+3", 6}, ValueCase{"5-+3", 2},
-        ValueCase{"/4", 0.25}, ValueCase{"max(1,-2)", 1},
+        ValueCase{"1++2", 3}, ValueCase{"max(1,-2)", 1},
         // Numbers, with and without exponent.
         ValueCase{"1e5", 100000}, ValueCase{"1E-05", 1e-5}, ValueCase{"1E+20", 1e20},
         ValueCase{"2*1E-05", 2e-5}, ValueCase{"1.5e+3*2", 3000}, ValueCase{"-1E-05", -1e-5},
@@ -38,14 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Constants next to an exponent-looking minus stay constants.
         ValueCase{"E-1", std::numbers::e - 1}, ValueCase{"PI*2", 2 * std::numbers::pi},
         // Calls and their argument lists.
-        ValueCase{"max(1, 2)", 2}, ValueCase{"max(1,,2)", 2}, ValueCase{"pow(2,10)", 1024},
-        ValueCase{"max(min(3,4),abs(-5))", 5}, ValueCase{"pow(2,3)+max(1,(4))", 12}, ValueCase{"abs(-3)x", 3},
+        ValueCase{"max(1, 2)", 2}, ValueCase{"max( 1 ,2 )", 2}, ValueCase{"pow(2,10)", 1024},
+        ValueCase{"max(min(3,4),abs(-5))", 5}, ValueCase{"pow(2,3)+max(1,(4))", 12}, ValueCase{"( 2 )*3", 6},
         // No error for floating-point edge values.
-        ValueCase{"1/0", HUGE_VAL}, ValueCase{"-", 0}));
+        ValueCase{"1/0", HUGE_VAL}),
+    NameByText());
 
 struct ErrorCase {
     const char* text;
     ExpectedError error;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ExpressionError : public FormulaTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -78,11 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"   ",
                   Error<fe::TreeParseException>("Reached unexpected end within the parsing tree!    ")},
         ErrorCase{"1-( )", Error<fe::OperatorNodeException>("Operator requires a IValue! Subtract")},
-        ErrorCase{"*", Error<fe::EmptySequenceException>("Sequence contains no elements")},
+        // Operators and commas need an operand on each side; only + and - may lead, as signs.
+        ErrorCase{"*", Error<fe::TreeParseException>("Missing operand! *")},
+        ErrorCase{"1+", Error<fe::TreeParseException>("Missing operand! 1+")},
+        ErrorCase{"1 - ", Error<fe::TreeParseException>("Missing operand! 1 -")},
+        ErrorCase{"-", Error<fe::TreeParseException>("Missing operand! -")},
+        ErrorCase{"2**3", Error<fe::TreeParseException>("Missing operand! 2**3")},
+        ErrorCase{"/4", Error<fe::TreeParseException>("Missing operand! /4")},
+        ErrorCase{"2*3/", Error<fe::TreeParseException>("Missing operand! 3/")},
+        ErrorCase{"min(1,,2)", Error<fe::TreeParseException>("Missing operand! 1,,2")},
+        ErrorCase{"max(,2)", Error<fe::TreeParseException>("Missing operand! ,2")},
+        ErrorCase{"1+( )", Error<fe::TreeParseException>("Missing operand! 1+&0;")},
+        ErrorCase{"( )-1", Error<fe::TreeParseException>("Missing operand! &0;-1")},
+        // Nothing may follow a closing bracket but an operator, a comma or another ")".
+        ErrorCase{"(2)(3)",
+                  Error<fe::TreeParseException>("Reached unexpected end within the parsing tree! &0;&1;")},
+        ErrorCase{"abs(-3)x",
+                  Error<fe::TreeParseException>("Reached unexpected end within the parsing tree! &0;x")},
+        ErrorCase{"1 2", Error<fe::TreeParseException>("Reached unexpected end within the parsing tree! 1 2")},
         ErrorCase{"abs(&0;)", Error<fe::TreeParseException>("Invalid character & in formula! abs(&0;)")},
         ErrorCase{"roundDecimal(1,16)",
                   Error<fe::ArgumentOutOfRangeException>(
-                      "Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')")}));
+                      "Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')")}),
+    NameByText());
 
 TEST_F(FormulaTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
     auto nested = [](int depth, const std::string& open, const std::string& close) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "config/formula/formula_evaluator_module.h"
@@ -25,6 +26,41 @@ class FormulaTest : public testing_support::EngineTest {
         EngineTest::TearDown();
     }
     fe::FormulaEvaluatorModule module;
+};
+
+/// A formula text as a test name: letters and digits kept, the rest spelled as words ("2*-3" is
+/// "2TimesMinus3", "max(1, 2)" is "maxOf1AndBlank2End").
+inline std::string TextAsName(std::string_view text) {
+    std::string name;
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            name += c;
+            continue;
+        }
+        switch (c) {
+            case '+': name += "Plus"; break;
+            case '-': name += "Minus"; break;
+            case '*': name += "Times"; break;
+            case '/': name += "Over"; break;
+            case '(': name += "Of"; break;
+            case ')': name += "End"; break;
+            case ',': name += "And"; break;
+            case '.': name += "Point"; break;
+            case ' ': name += "Blank"; break;
+            case '&': name += "Amp"; break;
+            case ';': name += "Semicolon"; break;
+            default: name += "Char"; break;
+        }
+    }
+    return name.empty() ? "Empty" : name;
+}
+
+/// Names parameterised cases of any type with a `text` member after that text.
+struct NameByText {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return TextAsName(info.param.text);
+    }
 };
 
 struct ExpectedError {

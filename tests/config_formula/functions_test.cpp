@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "config/formula/formula_service.h"
 #include "formula_test_support.h"
 
 namespace formula_tests {
@@ -10,6 +11,7 @@ namespace {
 struct BuiltinCase {
     const char* text;
     double expected;  // NaN: not-a-number expected
+    friend void PrintTo(const BuiltinCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class BuiltinValue : public FormulaTest, public ::testing::WithParamInterface<BuiltinCase> {};
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Comparisons with not-a-number give not-a-number.
         BuiltinCase{"min(2,-1)", -1}, BuiltinCase{"max(2,-1)", 2}, BuiltinCase{"max(sqrt(-1),1)", NaN},
         BuiltinCase{"min(1,sqrt(-1))", NaN}, BuiltinCase{"ceil(1.2)+floor(-1.2)", 0},
-        BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}));
+        BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}),
+    NameByText());
 
 TEST_F(FormulaTest, RoundDecimalRefusesDigitsOutsideZeroToFifteen) {
     for (const char* text : {"roundDecimal(1,-1)", "roundDecimal(1,16)", "roundDecimal(1,sqrt(-1))"}) {
@@ -54,6 +57,23 @@ TEST_F(FormulaTest, RandomRangeDrawsFromTheSharedGeneratorInSinglePrecision) {
     const float expected = engine::Random::Range(1.0f, 2.0f);
     engine::Random::InitState(7);
     EXPECT_EQ(module.Evaluate("randomRange(1,2)"), static_cast<double>(expected));
+}
+
+}  // namespace
+}  // namespace formula_tests
+
+namespace formula_tests {
+namespace {
+
+TEST(FormulaServiceTest, EveryRolePriceIsZero) {
+    using fe::FormulaService;
+    for (auto price : {&FormulaService::ArtistPrice, &FormulaService::DesignerPrice, &FormulaService::JanitorPrice,
+                       &FormulaService::LeadPrice, &FormulaService::ProgrammerPrice, &FormulaService::MarketingPrice,
+                       &FormulaService::TechnicianPrice, &FormulaService::TrainerPrice, &FormulaService::SupportPrice})
+        for (int count : {0, 1, 57}) EXPECT_EQ(price(count), game::HexavigesimalNumber()) << count;
+    for (int role = 0; role <= 9; ++role)
+        EXPECT_EQ(FormulaService::GetEmployeeFormula(static_cast<game::Employee>(role), 3),
+                  game::HexavigesimalNumber());
 }
 
 }  // namespace

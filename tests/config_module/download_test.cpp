@@ -9,7 +9,9 @@
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/version_meta_cache.h"
+#include "engine/core/application.h"
 #include "engine/io/files.h"
+#include "engine/io/resources.h"
 #include "engine/io/settings.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
@@ -63,10 +65,10 @@ class ConfigDownloadTest : public testing_support::EngineTest {
     }
     std::string Prefix() const { return "/api/project/" + kToken; }
     void ServeList(const std::string& body, int status = 200) {
-        server.ReplyPrefix(Prefix() + "/versions$", {.status = status, .body = body});
+        server.ReplyPrefix(Prefix() + "/versions$", {.status = status, .body = body, .headers = {}});
     }
     void ServeSheets(const std::string& body, int status = 200) {
-        server.ReplyPrefix(Prefix() + "/config/1.5.7/structured$", {.status = status, .body = body});
+        server.ReplyPrefix(Prefix() + "/config/1.5.7/structured$", {.status = status, .body = body, .headers = {}});
     }
     // Runs the download to its outcome and a few frames more, to see that no second one follows.
     void Download(bool useCache = true) {
@@ -242,6 +244,7 @@ struct FailureCase {
     int sheetsStatus;
     std::string sheets;
     ServerFailReasons reason;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigDownloadFailureTest : public ConfigDownloadTest,
@@ -346,7 +349,7 @@ TEST_F(ConfigDownloadTest, UploadIsASuccessOnlyWhenTheServerTakesIt) {
         uploads.clear();
         outcomes.clear();
         server.ClearReplies();
-        server.ReplyPrefix("/api/project/config/import/json", {.status = status, .body = "{}"});
+        server.ReplyPrefix("/api/project/config/import/json", {.status = status, .body = "{}", .headers = {}});
         module->Upload("NeedTime", "[]");
         ASSERT_TRUE(testing_support::PumpUntil([&] { return !uploads.empty() || !outcomes.empty(); }));
         RunFrames(5);
@@ -360,7 +363,7 @@ TEST_F(ConfigDownloadTest, UploadIsASuccessOnlyWhenTheServerTakesIt) {
 }
 
 TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
-    server.ReplyPrefix(Prefix() + "/versions$", {.body = VersionList(), .delayMs = 3000});
+    server.ReplyPrefix(Prefix() + "/versions$", {.body = VersionList(), .headers = {}, .delayMs = 3000});
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::ConnectionTimeOut);
@@ -390,6 +393,138 @@ TEST_F(ConfigDownloadTest, PlainHttpNeedsTheSetting) {
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_FALSE(outcomes[0].Success);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigDownloadTest, AReleaseThatIsNoVersionEndsInOneFailureOutcome) {
+    ServeList(VersionList());
+    for (const char* release : {"", "beta"}) {
+        SCOPED_TRACE(release);
+        outcomes.clear();
+        module->SetGameConfigVersion(release);
+        Download();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].Success);
+        EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::NoConfigsAvailable);
+    }
+}
+
+TEST_F(ConfigDownloadTest, SheetsInTheWholeRecordFormAreWrittenLikeRowLists) {
+    ServeList(VersionList());
+    ServeSheets(
+        R"({"configs":[{"Name":"NeedTime","Content":"{\"ConfigItems\":[{\"Home_Food\":6}],\"Name\":\"NeedTime\"}"},)"
+        R"({"Name":"Formulas","Content":"[]"}]})");
+    Download();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].Success);
+    auto sheet = module->LoadConfigFromFile<NeedTime>(module->GetLocalFilePath("NeedTime"), 0);
+    EXPECT_FLOAT_EQ(sheet->ConfigItems.at(0)->Home_Food, 6.f);
+}
+
+TEST_F(ConfigDownloadTest, LatestMetaIsChosenForTheGivenReleaseOrTheGameRelease) {
+    ServeList(R"([{"id":"a","version":"1.5.7","active":true},{"id":"b","version":"1.6.2","active":true}])");
+    for (const auto& [release, expected] : {std::pair{std::string(), "1.5.7"}, std::pair{std::string("1.6"), "1.6.2"}}) {
+        std::optional<VersionMeta> chosen;
+        module->DownloadLatestMeta([&](const VersionMeta& m) { chosen = m; }, release);
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return chosen.has_value(); })) << release;
+        EXPECT_EQ(chosen->version, expected) << release;
+    }
+    EXPECT_EQ(StructuredRequests(), 0u);
+}
+
+TEST_F(ConfigDownloadTest, UploadOfALoadedSheetSendsItsWholeRecordUnderItsName) {
+    std::vector<ConfigServerHandlerArgs> uploads;
+    module->ConfigUploadHandler().Add(
+        [&](game::IConfigModule*, const ConfigServerHandlerArgs& a) { uploads.push_back(a); });
+    server.ReplyPrefix("/api/project/config/import/json", {.status = 200, .body = "{}", .headers = {}});
+    module->LoadConfigFromString<NeedTime>(std::string(R"([{"Home_Food": 2.5}])"), 0)->Name = "NeedTime";
+    module->Upload<NeedTime>(0);
+    ASSERT_TRUE(testing_support::PumpUntil([&] { return !uploads.empty(); }));
+    ASSERT_FALSE(server.requests().empty());
+    const auto fields = server.requests().back().FormFields();
+    ASSERT_EQ(fields.count("data"), 1u);
+    EXPECT_EQ(fields.find("configName")->second, "NeedTime");
+    EXPECT_EQ(fields.find("versionNumber")->second, "1.5");
+    // The whole record, which the loader reads back.
+    auto back = module->LoadConfigFromString<NeedTime>(fields.find("data")->second, 1);
+    EXPECT_FLOAT_EQ(back->ConfigItems.at(0)->Home_Food, 2.5f);
+    EXPECT_EQ(back->Name, "NeedTime");
+    EXPECT_THROW(module->Upload<NeedTime>(42), game::ConfigException);
+}
+
+class ConfigToolTest : public ConfigDownloadTest {
+  protected:
+    void SetUp() override {
+        ConfigDownloadTest::SetUp();
+        engine::Resources::SetAssetsRootForTests(root());
+    }
+    void TearDown() override {
+        engine::Resources::SetAssetsRootForTests({});
+        ConfigDownloadTest::TearDown();
+    }
+    fs::path root() const { return engine::Application::persistentDataPath() / "assets"; }
+};
+
+TEST_F(ConfigToolTest, DownloadAllToResourcesWritesTheNewestVersionsSheets) {
+    server.ReplyPrefix(Prefix() + "/versions/1.5",
+                       {.status = 200,
+                        .body = R"([{"id":"a","version":"1.5.9"},{"id":"b","version":"1.5.12"},)"
+                                R"({"id":"c","version":"1.5.12"},{"id":"d","version":"1.5.x"}])",
+                        .headers = {}});
+    server.ReplyPrefix(Prefix() + "/config/1.5.12/structured", {.status = 200, .body = Sheets(), .headers = {}});
+    // Blocking: no frame runs while it works.
+    module->DownloadAllToResources("Configs");
+    EXPECT_EQ(*engine::files::ReadText(root() / "Configs" / "NeedTime.json"), R"([{"Home_Food": 12.5}])");
+    // Where the game reads its shipped copies.
+    EXPECT_FLOAT_EQ(module->LoadConfigFromResources<NeedTime>("Configs/NeedTime", 0)->ConfigItems.at(0)->Home_Food,
+                    12.5f);
+    EXPECT_TRUE(engine::files::FileExists(root() / "Configs" / "Formulas.json"));
+    EXPECT_TRUE(log().Contains("Finished downloading metas"));
+    EXPECT_TRUE(log().Contains("Finished downloading configs"));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(ConfigModule::GetMinor("1.5.12"), 12);
+    EXPECT_EQ(ConfigModule::GetMinor("2"), 2);
+    EXPECT_EQ(ConfigModule::GetMinor("1.5.x"), -1);
+}
+
+TEST_F(ConfigToolTest, DownloadAllToResourcesFailures) {
+    const struct {
+        const char* what;
+        int listStatus;
+        std::string list;
+        std::string sheets;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"no list", 503, "busy", "", "Configs", "Could not download metas!!"},
+        {"empty list", 200, "[]", "", "Configs", "Create the game versions"},
+        {"bad reply", 200, R"([{"version":"1.5.1"}])", "<html>", "Configs", "Could not deserialize server response"},
+        {"path outside", 200, R"([{"version":"1.5.1"}])", Sheets(), "../outside", "is refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.ClearReplies();
+        server.ReplyPrefix(Prefix() + "/versions/1.5", {.status = c.listStatus, .body = c.list, .headers = {}});
+        server.ReplyPrefix(Prefix() + "/config/1.5.1/structured", {.status = 200, .body = c.sheets, .headers = {}});
+        try {
+            module->DownloadAllToResources(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const game::ConfigException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(kToken), std::string::npos);
+        }
+    }
+    // A sheet name from the server never becomes a path outside the folder.
+    server.ClearReplies();
+    server.ReplyPrefix(Prefix() + "/versions/1.5", {.status = 200, .body = R"([{"version":"1.5.1"}])", .headers = {}});
+    server.ReplyPrefix(Prefix() + "/config/1.5.1/structured",
+                       {.status = 200, .body = R"({"configs":[{"Name":"../x","Content":"[]"}]})", .headers = {}});
+    module->DownloadAllToResources("Configs");
+    EXPECT_FALSE(engine::files::Exists(root() / "x.json"));
+    EXPECT_TRUE(log().Contains("Refused the sheet name"));
 }
 
 }  // namespace

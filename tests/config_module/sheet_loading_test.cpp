@@ -158,3 +158,54 @@ TEST_F(SheetLoadingTest, EveryShippedSheetLoadsAsItsRowType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's own sheet type over the NeedTime rows.
+struct NeedTimeSheet : ConfigSheet<NeedTime> {
+    int Marker = 7;
+};
+
+TEST_F(SheetLoadingTest, OwnSheetTypesLoadFromEverySourceAndKeepTheirId) {
+    WriteCacheFile("needtime", R"([{"Home_Food": 4}])");
+    auto fromFile = module->LoadConfigFromFile<NeedTimeSheet, NeedTime>(module->GetLocalFilePath("NeedTime"),
+                                                                       ConfigIDs::NeedTime);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_EQ(fromFile->Marker, 7);
+    EXPECT_FLOAT_EQ(fromFile->ConfigItems.at(0)->Home_Food, 4.f);
+    // Only the rows are stamped; the sheet's own Id stays as read.
+    EXPECT_EQ(fromFile->ConfigItems[0]->ConfigTableId, ConfigIDs::NeedTime);
+    EXPECT_EQ(fromFile->Id, 0);
+    EXPECT_EQ((module->GetSheet<NeedTimeSheet, NeedTime>(ConfigIDs::NeedTime)), fromFile);
+    // The plain accessor sees it too, as a sheet of the same rows.
+    EXPECT_EQ(module->GetSheet<NeedTime>(ConfigIDs::NeedTime), fromFile);
+
+    module->GetSheets().clear();
+    auto byName = module->LoadConfigByName<NeedTimeSheet, NeedTime>("NeedTime", 3);
+    EXPECT_EQ(byName->Name, "NeedTime");
+    auto fromRecord = module->LoadConfigFromString<NeedTimeSheet, NeedTime>(
+        std::string(R"({"ConfigItems":[{"Home_Food":2},{"Home_Food":3}],"Name":"N"})"), 4);
+    EXPECT_EQ(fromRecord->ConfigItems.size(), 2u);
+    auto shipped = module->LoadConfigFromResources<NeedTimeSheet, NeedTime>("Configs/NeedTime", 5);
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_FALSE(shipped->ConfigItems.empty());
+
+    // A plain sheet is no NeedTimeSheet, and other rows are no NeedTime sheet.
+    module->LoadConfigFromString<NeedTime>(std::string("[]"), 6);
+    EXPECT_EQ((module->GetSheet<NeedTimeSheet, NeedTime>(6)), nullptr);
+    EXPECT_EQ((module->GetSheet<NeedTimeSheet, NeedTime>(99)), nullptr);
+}
+
+TEST_F(SheetLoadingTest, OwnSheetTypeLogsAFailedListReadOnlyWithDebugLogs) {
+    const std::string record = R"({"ConfigItems":[{"Home_Food":2}]})";
+    for (bool logs : {false, true}) {
+        SCOPED_TRACE(logs);
+        log().Clear();
+        module->ShowDebugLogs(logs);
+        module->LoadConfigFromString<NeedTimeSheet, NeedTime>(record, 8);
+        EXPECT_EQ(log().Count("Could not deserialize config as list. Error: ", engine::LogType::Error),
+                  logs ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // unlock floors, lists built from the sheets and the new-town draws.
 #include <gtest/gtest.h>
 
+#include "framework/resources/event_images.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -195,6 +197,11 @@ TEST_F(GettersTest, EventsTakeTheirDatesAndShareTheRewardSteps) {
     EXPECT_EQ(spring.EventId, 1);
     EXPECT_EQ(spring.Name, game::TranslationManager::GetTranslation("event_spring"));
     EXPECT_EQ(spring.ImageId, 2);
+    // The picture is the asset catalogue's event image of that id.
+    ASSERT_NE(spring.EventImage, nullptr);
+    EXPECT_EQ(spring.EventImage, game::EventImageOf(2));
+    EXPECT_NE(spring.EventImage, game::EventImageOf(3));
+    EXPECT_EQ(game::EventImageOf(99), nullptr);
     EXPECT_EQ(spring.EventStart, engine::DateTime(2019, 3, 1, engine::DateTimeKind::Utc));
     EXPECT_EQ(spring.EventStart.Kind(), engine::DateTimeKind::Utc);
     EXPECT_EQ(spring.EventEnd, engine::DateTime(2019, 3, 31));

@@ -1,7 +1,7 @@
 // Level prices: formula prices up to the limit, the series above it, memoised.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,18 +76,18 @@ TEST_F(PriceServiceTest, FailedFormulaStoresNothing) {
     EXPECT_DOUBLE_EQ(Price(4).GetDouble(), 50);
 }
 
-TEST_F(PriceServiceTest, FarAboveTheLimitIsQuickAndNeedsNoDeepStack) {
-    auto start = std::chrono::steady_clock::now();
-    auto p = Price(10000);
-    auto took = std::chrono::steady_clock::now() - start;
+// How long this takes is measured in bench/config.cpp (BM_PriceAtLevel, BM_PriceAtLevelMemoised).
+TEST_F(PriceServiceTest, FarAboveTheLimitNeedsNoDeepStackAndIsAskedOnce) {
+    const HexavigesimalNumber p = Price(10000);
+    EXPECT_TRUE(std::isfinite(p.Number));
     EXPECT_TRUE(p > Price(9999));
-    double ms = std::chrono::duration<double, std::milli>(took).count();
-    EXPECT_LT(ms, 50.0);
-    // A second request is one lookup.
-    start = std::chrono::steady_clock::now();
-    Price(10000);
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(us, 100.0);
+    EXPECT_TRUE(Price(9999) > Price(9998));
+    // The series evaluated only the two formula levels below it; asking again evaluates nothing.
+    const auto evaluated = calls.size();
+    EXPECT_EQ(evaluated, 2u);
+    EXPECT_EQ(Price(10000), p);
+    EXPECT_EQ(calls.size(), evaluated);
+    EXPECT_EQ(memo.size(), 9999u);  // levels 2 to 10000
 }
 
 }  // namespace

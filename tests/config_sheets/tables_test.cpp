@@ -149,6 +149,7 @@ struct FailureCase {
     int sheet;
     const char* text;  // nullptr: the sheet is not loaded
     const char* reason;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TablesFailureTest : public TablesTest, public ::testing::WithParamInterface<FailureCase> {};

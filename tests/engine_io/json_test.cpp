@@ -210,6 +210,10 @@ TEST(Json, ValuesThatDoNotFitNameTheirPath) {
         {R"({"Small":1.5})", "Small: expected a whole number"},
         {R"({"Small":4294967296})", "Small: number 4294967296 is out of range"},
         {R"({"Unsigned":-1})", "Unsigned: number -1 is out of range"},
+        // Unsigned values beyond a signed field's range fail instead of wrapping negative.
+        {R"({"Small":18446744073709551615})", "Small: number 18446744073709551615 is out of range"},
+        {R"({"Large":9223372036854775808})", "Large: number 9223372036854775808 is out of range"},
+        {R"({"Small":2147483648})", "Small: number 2147483648 is out of range"},
         {R"({"Flag":"yes"})", "Flag: expected a flag"},
         {R"({"List":{"a":1}})", "List: expected a list, got object"},
         {R"({"Rows":[{"Level":1},{"Level":[]}]})", "Rows[1].Level: expected a number, got list"},
@@ -234,6 +238,9 @@ TEST(Json, MalformedTextIsAParseErrorWithPosition) {
     const Case cases[] = {
         {"{\"a\":tru}", 1, 9}, {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 7}, {"", 1, 1}, {"[1,2", 1, 5},
         {"\"\xff\"", 1, 2},
+        // A NUL byte is no end of input: what follows it is not dropped.
+        {std::string("[1]\0garbage", 11), 1, 4}, {std::string("[1,\0 2]", 7), 1, 4},
+        {std::string("\"a\0b\"", 5), 1, 3},
     };
     for (const auto& c : cases) {
         try {

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -87,6 +89,29 @@ TEST(Globals, ZeroBasedColumnNames) {
     } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
     for (const auto& c : cases) EXPECT_EQ(Globals::GetColumnName(c.index), c.name) << c.index;
     EXPECT_THROW(Globals::GetColumnName(-1), ArgumentOutOfRangeError);
+}
+
+}  // namespace
+
+namespace {
+
+class GlobalsUiTest : public testing_support::EngineTest {};
+
+TEST_F(GlobalsUiTest, UiRectToScreenSpaceScalesTheRectAroundTheWorldPosition) {
+    auto* parent = engine::GameObject::Create("Parent");
+    parent->transform()->set_localScale({2, 3, 1});
+    auto* go = engine::GameObject::Create("Panel");
+    auto* rect = go->UseTransform<engine::RectTransform>();
+    go->transform()->SetParent(parent->transform());
+    rect->set_sizeDelta({100, 40});
+    go->transform()->set_localScale({0.5f, 1, 1});
+    go->transform()->set_position({300, 200, 0});
+    const engine::Rect r = game::Globals::UiRectToScreenSpace(*rect);
+    // Size 100 x 40 under a world scale of (1, 3): 100 x 120, centred on (300, 200).
+    EXPECT_FLOAT_EQ(r.width, 100);
+    EXPECT_FLOAT_EQ(r.height, 120);
+    EXPECT_FLOAT_EQ(r.x, 250);
+    EXPECT_FLOAT_EQ(r.y, 140);
 }
 
 }  // namespace

@@ -215,6 +215,55 @@ TEST(HexaCompare, OrderAndEquality) {
     EXPECT_EQ(Raw(0.5, 0).CompareTo(Raw(-7, 9)), 1);
 }
 
+// The order of values in any form, against the values themselves: negative exponents, numbers
+// left at 1000 or above, zero with an exponent, both signs.
+TEST(HexaCompare, OrderFollowsTheValuesInAnyForm) {
+    const struct {
+        H a, b;
+        int order;  // a against b
+    } cases[] = {
+        {Raw(500, -1), Raw(0, 0), 1},      // 0.5 is above zero
+        {Raw(1, -5), Raw(0, 3), 1},        // zero carries no scale
+        {Raw(500, -1), Raw(1, 0), -1},     // 0.5 < 1
+        {Raw(500, -1), Raw(0.4, 0), 1},    // 0.5 > 0.4
+        {Raw(-500, -1), Raw(0, 0), -1},    {Raw(-500, -1), Raw(-1, 0), 1},
+        {Raw(1000, 0), Raw(1, 1), 0},      // the same value in two forms
+        {Raw(5000, 0), Raw(4, 1), 1},      {Raw(0.002, 1), Raw(3, 0), -1},
+        {Raw(1e30, 0), Raw(1, 9), 1},      {Raw(1e-300, 0), Raw(1, -101), 1},
+        {Raw(-1e30, 0), Raw(-1, 9), -1},   {Raw(2, 2147483647), Raw(1e300, 2147483647), -1},
+        {Raw(1, -2147483647), Raw(1e-300, -2147483600), 1},  // 1e-300 is 1000^-100
+    };
+    for (const auto& c : cases) {
+        const std::string what = Show(c.a) + " vs " + Show(c.b);
+        EXPECT_EQ(c.a > c.b, c.order > 0) << what;
+        EXPECT_EQ(c.a < c.b, c.order < 0) << what;
+        EXPECT_EQ(c.a >= c.b, c.order >= 0) << what;
+        EXPECT_EQ(c.a <= c.b, c.order <= 0) << what;
+        EXPECT_EQ(c.a.CompareTo(c.b), c.order) << what;
+        EXPECT_EQ(c.b.CompareTo(c.a), -c.order) << what;
+    }
+    // Equality still compares the fields.
+    EXPECT_FALSE(Raw(1000, 0) == Raw(1, 1));
+}
+
+TEST(HexaArithmetic, DoublesBesideAmountsFarBelowOne) {
+    // Bringing the double to the amount's scale would overflow; the amount no longer counts.
+    const H tiny = Raw(5, -200);
+    for (double d : {1e10, 7.0, 1e-5}) {
+        const H sum = tiny + d, difference = tiny - d;
+        EXPECT_TRUE(std::isfinite(sum.Number)) << d;
+        EXPECT_TRUE(std::isfinite(difference.Number)) << d;
+        const H expected(d, 0);
+        EXPECT_EQ(sum.CompareTo(expected), 0) << d << " gave " << Show(sum);
+        EXPECT_EQ(difference.CompareTo(Raw(-expected.Number, expected.Exponent)), 0)
+            << d << " gave " << Show(difference);
+    }
+    ExpectFields(tiny + 1e10, 10, 3, "{5,-200}+1e10");
+    ExpectFields(tiny - 1e10, -10, 3, "{5,-200}-1e10");
+    // Close enough to count, the usual path still holds.
+    ExpectFields(Raw(500, -1) + 2, 2.5, 0, "{500,-1}+2");
+}
+
 TEST(HexaConversion, DoubleAndFloat) {
     EXPECT_EQ(Raw(1.1, 1).GetDouble(), static_cast<double>(1.1f) * 1000);
     EXPECT_GT(Raw(1.1, 1).GetDouble(), 1100);

@@ -204,13 +204,8 @@ TEST(ListExtensionsTest, ShuffleByEngineRandomDrawsFromSharedGenerator) {
 
 TEST(ListExtensionsTest, OneElementDrawsNothingAndEmptyPickThrows) {
     ListExtensions::SeedRandomGenForTests(5);
-    std::vector<std::string> one{"only"};
-    // g++ 12 reports a false array-bounds warning when it inlines the swap loop for a list it
-    // knows holds one string; the loop never runs for it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
+    std::vector<std::string> one(1, std::string("only"));
     ListExtensions::Shuffle(one);
-#pragma GCC diagnostic pop
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0], "only");
     engine::SystemRandom twin(5);

@@ -49,6 +49,11 @@ TEST(JsonSaveGameConverterTest, RefusesWhatIsNotABlobList) {
          {R"({"name":"A"})", R"([1])", R"([{"data":1}])", R"([{"name":3,"data":1}])", R"([{"name":"A"}])"})
         EXPECT_THROW(JsonSaveGameConverter::Read(bad), engine::json::TypeError) << bad;
     EXPECT_THROW(JsonSaveGameConverter::Read(R"([{"name":"A","data":{"x":1})"), engine::json::ParseError);
+    // Blanks between the letters or digits of one token are no blanks between tokens: the text is
+    // malformed as sent, whatever it would be without them.
+    for (const char* bad : {R"([{"name":"A","data":1 2}])", R"([{"name":"A","data":tr ue}])",
+                            R"([{"name":"A","data":n ull}])", R"([{"name":"A","data":-1.5e 3}])"})
+        EXPECT_THROW(JsonSaveGameConverter::Read(bad), engine::json::ParseError) << bad;
 }
 
 struct Leaf {

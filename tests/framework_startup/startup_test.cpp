@@ -9,6 +9,7 @@
 
 #include "backend/backend_core_module.h"
 #include "backend/payment_service.h"
+#include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
@@ -37,6 +38,7 @@
 #include "services/notification_service_new.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/user_service.h"
+#include "ui/message_popups.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
 
@@ -441,7 +443,95 @@ TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
         << "found only under its interface";
 }
 
+// ---- Start-up branches: a ready video, a quit while loading, the offline popups, a formula
+// error inside the configuration step.
 namespace {
+
+TEST_F(StartupTest, AReadyVideoEndsTheLoadingScreenRightAfterTheMinimumWait) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([] { return game::ServiceManager::TryGetService<game::AdService>() != nullptr; }, 20));
+    game::ServiceManager::GetService<game::AdService>()->videoReady = true;
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    const float loadedAt = engine::Time::time();
+    ASSERT_TRUE(PumpUntil([&] { return !loading; }, 20));
+    // Not the 12 s video wait: the screen goes as soon as the 3 s minimum (or the load) is over.
+    EXPECT_GE(engine::Time::time(), 3.0f);
+    EXPECT_LT(engine::Time::time(), std::max(3.0f, loadedAt) + 0.5f);
+}
+
+TEST_F(StartupTest, AQuitWhileLoadingSchedulesNoNotifications) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    engine::World::Get().SendApplicationQuit();  // before the services are registered
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    auto* notifications = game::ServiceManager::GetService<game::NotificationServiceNew>();
+    ASSERT_EQ(game::ServiceManager::GetService<game::UserService>()->User(), nullptr);
+    engine::World::Get().SendApplicationQuit();  // registered, but no player profile yet
+    EXPECT_EQ(notifications->quitCalls, 0);
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    engine::World::Get().SendApplicationQuit();
+    EXPECT_EQ(notifications->quitCalls, 1) << "with a profile the quit schedules them";
+}
+
+TEST_F(StartupTest, AnOfflineBackendOpensTheNoConnectionPopupAndTheGameGoesOn) {
+    // The backend stand-in never goes offline by itself; its flag is what the start-up reads.
+    game::BackendCoreModule::Offline = true;
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    auto* popups = game::ModuleManager::GetModule<game::IPopupModule>();
+    ASSERT_TRUE(PumpUntil([&] { return popups->CurrentPopup() != nullptr; }, 5));
+    EXPECT_EQ(popups->CurrentPopup()->Layer(), 13);
+    EXPECT_NE(dynamic_cast<game::NoConnectionPopup*>(popups->CurrentPopup()->PopupComponent()), nullptr);
+    EXPECT_EQ(popups->ActivePopups().size(), 1u);
+    RunFrames(10);
+    EXPECT_TRUE(GameLoaded()) << "the game goes on";
+}
+
+TEST_F(StartupTest, ABrokenSaveWhileOfflineShowsTheSaveProblemScreenOnceTextsAreThere) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(manager->SaveProblemObject);
+    EXPECT_FALSE(manager->SaveProblemObject->activeSelf());
+    // The backend stand-in never finds a save broken; its event is what the start-up listens to.
+    ASSERT_TRUE(PumpUntil([] { return game::ModuleManager::GetModule<game::BackendCoreModule>() != nullptr; }, 5));
+    game::ModuleManager::GetModule<game::BackendCoreModule>()->OnSaveCorruptAndOffline.Invoke();
+    // Shown at once only when the texts are loaded already; otherwise it waits for them.
+    EXPECT_EQ(manager->SaveProblemObject->activeSelf(), manager->translationsReady());
+    ASSERT_TRUE(PumpUntil([&] { return manager->SaveProblemObject->activeSelf(); }, 20));
+    EXPECT_TRUE(manager->translationsReady());
+    auto* screen = manager->SaveProblemObject->GetComponent<game::UISaveProblem>();
+    ASSERT_NE(screen, nullptr);
+    screen->OnClickQuit();
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::ClearQuitRequest();
+}
+
+// Evaluates a failing price while the services are initialised, as a service of the
+// configuration step would; the error reaches it and the popup still shows.
+struct PricingAtStartService : game::IService {
+    void OnInitializedAll() override {
+        auto* formulas = game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>();
+        try {
+            formulas->Evaluate("TrainerPrice(3)+unknownName");
+        } catch (const fe::FormulaException&) {
+            ++errors;
+        }
+    }
+    int errors = 0;
+};
+
+TEST_F(StartupTest, AFormulaErrorInTheConfigurationStepStillShowsItsPopup) {
+    auto* pricing = game::ServiceManager::Register<PricingAtStartService>();
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
+    EXPECT_EQ(pricing->errors, 1);
+    EXPECT_TRUE(manager->startupError().empty()) << "the caller handled it; start-up goes on";
+    auto* popups = game::ModuleManager::GetModule<game::IPopupModule>();
+    ASSERT_NE(popups->CurrentPopup(), nullptr);
+    EXPECT_EQ(popups->CurrentPopup()->Layer(), 15);
+    auto* popup = dynamic_cast<game::FormulaError*>(popups->CurrentPopup()->PopupComponent());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->data()->ErrorCode, "E_8P");
+}
+
 TEST(LoadingScreenTest, ShowsOnlyTheStartOfAHugeReason) {
     const std::string huge = "Formula error: " + std::string(100000, '(');
     const std::string shown = game::LoadingScreen::ShownErrorText(huge);

@@ -105,6 +105,7 @@ TEST_F(ModuleTest, UnchangedReplyKeepsTextsAndRewritesTheFileFromThem) {
 struct BadReply {
     const char* name;
     CannedReply reply;
+    friend void PrintTo(const BadReply& r, std::ostream* os) { *os << r.name; }
 };
 
 class BadDownloadTest : public ModuleTest, public ::testing::WithParamInterface<BadReply> {};

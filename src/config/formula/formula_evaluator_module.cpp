@@ -53,7 +53,15 @@ TreeParser& FormulaEvaluatorModule::Parser() {
 
 double FormulaEvaluatorModule::Evaluate(std::string_view expression) {
     try {
-        if (const double* cached = results_.Find(expression)) return *cached;
+        // A text that is its own key was evaluated as it stands when the key was stored. One
+        // with blanks may differ from its key in whether it is valid at all ("1 2" against
+        // "12"), so it is answered from the cache only once it has parsed itself.
+        const bool isKey = CalculationResults::IsKey(expression);
+        if (isKey) {
+            if (const double* cached = results_.Find(expression)) return *cached;
+        } else if (auto it = validWithBlanks_.find(expression); it != validWithBlanks_.end()) {
+            return it->second;
+        }
         TreeParser& parser = Parser();
         // Tokens are resolved while a text is parsed, so the groups of earlier texts (also of
         // failed ones) are never needed again.
@@ -64,9 +72,23 @@ double FormulaEvaluatorModule::Evaluate(std::string_view expression) {
             throw TreeParseException("Reached unexpected end within the parsing tree! " +
                                      std::string(expression));
         }
+        if (!isKey) {
+            // Valid: it shares the result of the same text without blanks.
+            if (const double* cached = results_.Find(expression)) {
+                parser.ClearBracketHeap();
+                validWithBlanks_.emplace(std::string(expression), *cached);
+                return *cached;
+            }
+        }
         const double value = root->Value();
         parser.ClearBracketHeap();
-        results_.Add(expression, value);
+        // A text with blanks keeps its result to itself: its key without blanks has not been
+        // parsed and may not be valid.
+        if (isKey) {
+            results_.Add(expression, value);
+        } else {
+            validWithBlanks_.emplace(std::string(expression), value);
+        }
         return value;
     } catch (...) {
         ShowFormulaError(expression);

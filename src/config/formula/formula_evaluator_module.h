@@ -11,6 +11,7 @@
 // sequence installs the built-ins right after, and the balancing tables add the sheet formulas
 // (AddFormulaRow) before anything evaluates. Main thread only.
 #include <memory>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,6 +106,8 @@ class FormulaEvaluatorModule : public game::IModule, public IFormulaEvaluatorMod
     ValueContainer<Items::ParsedFunction> parsed_;
     ValueContainer<Items::Constant> constants_;
     CalculationResults results_;
+    // Texts holding blanks that parsed, with their results.
+    std::unordered_map<std::string, double, TextHash, std::equal_to<>> validWithBlanks_;
 };
 
 }  // namespace Marlix::Modules::FormulaEvaluator

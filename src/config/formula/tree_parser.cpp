@@ -70,6 +70,13 @@ bool SplitAt(std::string_view text, char op, std::vector<std::string_view>& part
     return true;
 }
 
+// An operator or "," without an operand on one side ("1+", "2**3", "min(1,,2)").
+[[noreturn]] void ThrowMissingOperand(const std::vector<std::string_view>& parts) {
+    const std::string_view first = parts.front(), last = parts.back();
+    throw TreeParseException("Missing operand! " +
+                             std::string(first.data(), last.data() + last.size() - first.data()));
+}
+
 template <class T>
 std::shared_ptr<Node> Attach(std::shared_ptr<T> node, Node* parent) {
     if (parent) node->SetParent(parent);
@@ -231,7 +238,14 @@ std::shared_ptr<Node> TreeParser::CreateJoinNode(Node* parent, std::shared_ptr<N
                                                  const std::vector<std::string_view>& parts,
                                                  Context& context) {
     Attach(node, parent);
-    for (std::string_view part : parts) ParseText(node.get(), part, context);
+    // Only a sum may start with an empty part: a leading "+" is the sign of what follows.
+    const auto* op = dynamic_cast<const Nodes::OperatorNode*>(node.get());
+    const bool leadingSign = op && op->Operator() == Operators::Add;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string_view part = Trim(parts[i]);
+        if (part.empty() && i == 0 && leadingSign) continue;
+        if (part.empty() || !ParseText(node.get(), part, context)) ThrowMissingOperand(parts);
+    }
     return node;
 }
 
@@ -242,15 +256,20 @@ std::shared_ptr<Node> TreeParser::CreateInverseChain(Node* parent, Operators cha
     Attach(chainNode, parent);
     std::shared_ptr<Node> single;
     std::size_t count = 0;
-    if (auto first = ParseText(nullptr, Trim(parts[0]), context)) {
+    // A difference may start with an empty part (a leading "-" is a sign); a quotient may not.
+    std::string_view firstPart = Trim(parts[0]);
+    if (firstPart.empty() && chain != Operators::Add) ThrowMissingOperand(parts);
+    if (auto first = ParseText(nullptr, firstPart, context)) {
         auto wrapper = std::make_shared<Nodes::ValueNode>("", first);
         wrapper->SetParent(chainNode.get());
         single = wrapper;
         ++count;
+    } else if (!firstPart.empty()) {
+        ThrowMissingOperand(parts);
     }
     for (std::size_t i = 1; i < parts.size(); ++i) {
         std::string_view part = Trim(parts[i]);
-        if (part.empty()) continue;
+        if (part.empty()) ThrowMissingOperand(parts);
         auto operand = ParseText(nullptr, part, context);
         auto inverseNode = std::make_shared<Nodes::OperatorNode>(inverse, operand);
         operand->SetParent(inverseNode.get());
@@ -289,8 +308,9 @@ std::shared_ptr<Node> TreeParser::CreateTerminalNode(Node* parent, std::string_v
     }
     std::size_t ampersand = text.find('&');
     std::size_t semicolon = text.find(';');
-    if (ampersand != std::string_view::npos && semicolon != std::string_view::npos && semicolon >= 2 &&
-        semicolon > ampersand) {
+    // A token stands alone: text after it ("(2)(3)", "abs(1)x") joins nothing and is refused.
+    if (ampersand == 0 && semicolon != std::string_view::npos && semicolon >= 2 &&
+        semicolon + 1 == text.size()) {
         std::string_view digits = Trim(text.substr(ampersand + 1, semicolon - ampersand - 1));
         std::size_t index = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);

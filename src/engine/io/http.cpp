@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/event.h"
@@ -435,6 +436,15 @@ Call Send(Request request, Callback onDone, std::weak_ptr<void> owner) {
     s->started = std::chrono::steady_clock::now();
     Client::Get().Add(s);
     return Call(s);
+}
+
+Response SendBlocking(Request request) {
+    Call call = Send(std::move(request));
+    while (!call.done()) {
+        Client::Get().Step();
+        if (!call.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return call.response();
 }
 
 std::size_t PendingCount() {

@@ -153,6 +153,10 @@ class ScopedCall {
 /// cancelled as soon as the owner is gone. A URL that is not http or https fails at the next step.
 Call Send(Request request, Callback onDone = {}, std::weak_ptr<void> owner = {});
 
+/// Sends a request and waits for its end, stepping the client itself. For command-line developer
+/// tools only: it blocks the calling thread, so the game's frame loop must never call it.
+Response SendBlocking(Request request);
+
 /// Requests in flight (for tests and the developer tools).
 std::size_t PendingCount();
 /// Cancels every request in flight (also done on World::Reset).

@@ -33,11 +33,14 @@ void LineColumn(std::string_view text, std::size_t pos, int& line, int& column) 
 
 // The reader itself is iterative, but writing and copying values recurse; refuse hostile nesting
 // before building anything.
+// The reader also takes a NUL byte for the end of the input, which would drop whatever follows it;
+// JSON has no place for one (inside a string it must be escaped), so it is refused here too.
 void CheckDepth(std::string_view text) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
+        if (c == '\0') ThrowParse(text, i, "invalid literal: NUL byte");
         if (inString) {
             if (c == '\\')
                 ++i;
@@ -202,12 +205,13 @@ bool ParseWhole(std::string_view s, I& out) {
 
 std::int64_t ReadSigned(const Json& j, std::int64_t lo, std::int64_t hi, const Path* p) {
     std::int64_t v = 0;
-    if (j.is_number_integer()) {
-        v = j.get<std::int64_t>();
-    } else if (j.is_number_unsigned()) {
+    // is_number_integer() also holds for unsigned values, so the unsigned test comes first.
+    if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(hi)) Fail(p, "number " + std::to_string(u) + " is out of range");
         v = static_cast<std::int64_t>(u);
+    } else if (j.is_number_integer()) {
+        v = j.get<std::int64_t>();
     } else if (j.is_number_float()) {
         double d = j.get<double>();
         if (!IsIntegralDouble(d)) Fail(p, "expected a whole number, got " + Dump(j));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
@@ -97,44 +98,133 @@ std::optional<HexavigesimalNumber> HexavigesimalNumber::TryParse(std::string_vie
 
 namespace {
 
-// The general format of a value rounded to at most three decimals. Below 1e12 such a value has at
-// most 15 significant digits, so its fixed three-decimal text without trailing zeros is the same
-// text as the general format's, and much cheaper to make.
-void AppendRounded(std::string& out, double rounded) {
+// The longest text of the fast path: a sign, 15 digits, a point, a blank and seven letters.
+constexpr std::size_t kTextBuffer = 32;
+
+// Writes the digits of a whole number below 10^16 backwards, ending at end; returns the start.
+char* WriteDigitsBackwards(char* end, std::uint64_t u) {
+    do {
+        *--end = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    return end;
+}
+
+// The general format of value rounded half to even to `decimals` (0 or 3) places, written
+// backwards ending at end; returns the start, or nullptr when the value is beyond the fast path.
+// Below 1e12 a value rounded to three decimals has at most 15 significant digits, and the
+// double nearest k / 1000 prints as k / 1000, so the whole number k = round(value * 1000) gives
+// the general format's digits exactly, without a floating-point formatter.
+char* WriteRounded(char* end, double value, int decimals) {
+    if (!(std::fabs(value) < 1e12)) return nullptr;
+    const double scaled = engine::culture::RoundHalfEven(value, decimals) * (decimals ? 1000.0 : 1.0);
+    const double k = std::nearbyint(scaled);  // exact already; guards the conversion below
+    if (k == 0) {
+        *--end = '0';
+        return end;
+    }
+    const bool negative = k < 0;
+    std::uint64_t u = static_cast<std::uint64_t>(negative ? -k : k);
+    if (decimals) {
+        unsigned fraction = static_cast<unsigned>(u % 1000);
+        u /= 1000;
+        if (fraction != 0) {
+            int digits = 3;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = 0; i < digits; ++i) {
+                *--end = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--end = '.';
+        }
+    }
+    end = WriteDigitsBackwards(end, u);
+    if (negative) *--end = '-';
+    return end;
+}
+
+// The slow path for values of 1e12 and more: the culture's general format.
+void AppendRoundedGeneral(std::string& out, double value, int decimals) {
+    const double rounded = engine::culture::RoundHalfEven(value, decimals);
     if (rounded == 0) {
         out += '0';
         return;
     }
-    if (!(std::fabs(rounded) < 1e12)) {
-        engine::culture::AppendGeneral(out, rounded);
-        return;
-    }
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 3);
-    char* end = res.ptr;
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-    out.append(buf, end);
+    engine::culture::AppendGeneral(out, rounded);
 }
 
 }  // namespace
 
-void HexavigesimalNumber::AppendTo(std::string& out) const {
-    if (Exponent > 0) {
-        AppendRounded(out, engine::culture::RoundHalfEven(Number, 3));
-        out += ' ';
-        AppendColumnName(out, Exponent);
+namespace {
+
+// Exponent letters written backwards ending at end (seven at most for a 32-bit exponent).
+char* WriteColumnNameBackwards(char* end, int index) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (index <= 0) return end;
+    std::int64_t i = static_cast<std::int64_t>(index) - 1;
+    while (true) {
+        if (i == 0) {
+            *--end = 'A';
+            break;
+        }
+        *--end = kLetters[i % 26];
+        if (i <= 25) break;
+        i = i / 26 - 1;
+    }
+    return end;
+}
+
+}  // namespace
+
+// The text is built backwards in one buffer (letters, blank, number) and handed out in one piece.
+template <class Out>
+static void FormatInto(const HexavigesimalNumber& h, Out&& out) {
+    char buf[kTextBuffer];
+    char* const end = buf + sizeof buf;
+    if (h.Exponent > 0) {
+        char* letters = WriteColumnNameBackwards(end, h.Exponent);
+        *--letters = ' ';
+        if (char* number = WriteRounded(letters, h.Number, 3)) {
+            out(number, end, 0.0);
+        } else {
+            out(nullptr, nullptr, h.Number);
+            out(letters, end, 0.0);
+        }
         return;
     }
     // A negative exponent has no letters: print the amount itself, as for exponent 0, so that the
     // text shows (and reads back as) the value rather than a number 1000 times too large.
-    double value = Exponent == 0 ? Number : ToScale(Number, -static_cast<std::int64_t>(Exponent));
-    AppendRounded(out, engine::culture::RoundHalfEven(value, 0));
+    double value = h.Exponent == 0 ? h.Number : ToScale(h.Number, -static_cast<std::int64_t>(h.Exponent));
+    if (char* number = WriteRounded(end, value, 0))
+        out(number, end, 0.0);
+    else
+        out(nullptr, nullptr, value);
+}
+
+void HexavigesimalNumber::AppendTo(std::string& out) const {
+    const int decimals = Exponent > 0 ? 3 : 0;
+    FormatInto(*this, [&](const char* from, const char* to, double general) {
+        if (from)
+            out.append(from, to);
+        else
+            AppendRoundedGeneral(out, general, decimals);
+    });
 }
 
 std::string HexavigesimalNumber::ToString() const {
-    std::string out;  // most amounts fit the string's own buffer
-    AppendTo(out);
+    std::string out;
+    const int decimals = Exponent > 0 ? 3 : 0;
+    FormatInto(*this, [&](const char* from, const char* to, double general) {
+        if (!from)
+            AppendRoundedGeneral(out, general, decimals);
+        else if (out.empty())
+            out.assign(from, to);
+        else
+            out.append(from, to);
+    });
     return out;
 }
 
@@ -176,6 +266,46 @@ float HexavigesimalNumber::GetFloat() const {
     return r;
 }
 
+namespace {
+
+// |n| as m * 1000^k with 1 <= m < 1000 and k counted in 64 bits, so no exponent wraps; infinity
+// stays infinite.
+void Magnitude(double n, std::int64_t e, double& m, std::int64_t& k) {
+    m = std::fabs(n);
+    k = e;
+    if (std::isinf(m)) return;
+    while (m >= 1000) {
+        m /= 1000;
+        ++k;
+    }
+    while (m < 1) {
+        m *= 1000;
+        --k;
+    }
+}
+
+}  // namespace
+
+int HexavigesimalNumber::OrderAnyForm(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+    if (std::isnan(a.Number) || std::isnan(b.Number)) return 2;
+    auto sign = [](double n) { return n > 0 ? 1 : (n < 0 ? -1 : 0); };
+    const int sa = sign(a.Number), sb = sign(b.Number);
+    if (sa != sb) return sa > sb ? 1 : -1;
+    if (sa == 0) return 0;  // zero has no scale, whatever its exponent
+    double ma, mb;
+    std::int64_t ka, kb;
+    Magnitude(a.Number, a.Exponent, ma, ka);
+    Magnitude(b.Number, b.Exponent, mb, kb);
+    int o;
+    if (std::isinf(ma) || std::isinf(mb))
+        o = ma == mb ? 0 : (ma > mb ? 1 : -1);
+    else if (ka != kb)
+        o = ka > kb ? 1 : -1;
+    else
+        o = ma == mb ? 0 : (ma > mb ? 1 : -1);
+    return sa < 0 ? -o : o;
+}
+
 int HexavigesimalNumber::CompareTo(const HexavigesimalNumber& other) const {
     if (*this > other) return 1;
     if (*this < other) return -1;
@@ -191,21 +321,8 @@ HexavigesimalNumber HexavigesimalNumber::GetRandom(const HexavigesimalNumber& mi
 }
 
 void HexavigesimalNumber::AppendColumnName(std::string& out, int index) {
-    if (index <= 0) return;
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     char buf[8];
-    int pos = sizeof buf;
-    std::int64_t i = static_cast<std::int64_t>(index) - 1;
-    while (true) {
-        if (i == 0) {
-            buf[--pos] = 'A';
-            break;
-        }
-        buf[--pos] = kLetters[i % 26];
-        if (i <= 25) break;
-        i = i / 26 - 1;
-    }
-    out.append(buf + pos, buf + sizeof buf);
+    out.append(WriteColumnNameBackwards(buf + sizeof buf, index), buf + sizeof buf);
 }
 
 std::string HexavigesimalNumber::GetColumnName(int index) {
@@ -253,11 +370,26 @@ HexavigesimalNumber operator/(const HexavigesimalNumber& a, const HexavigesimalN
     return HexavigesimalNumber::Raw(q, e);
 }
 
+// For an amount far below one (a very negative exponent) d brought to its scale overflows. Then
+// the amount is far below what d can resolve, so both go to d's scale instead, where the amount
+// drops out as the smaller operand of an aligned sum.
+static void AlignToDouble(const HexavigesimalNumber& x, double d, double& xn, double& dn, std::int32_t& e) {
+    dn = ToScale(d, x.Exponent);
+    xn = x.Number;
+    e = x.Exponent;
+    if (std::isfinite(dn) || !std::isfinite(d)) return;
+    HexavigesimalNumber big = HexavigesimalNumber(d, 0);
+    dn = big.Number;
+    e = hexa_detail::Align(xn, x.Exponent, dn, big.Exponent);
+}
+
 HexavigesimalNumber operator+(const HexavigesimalNumber& a, double d) {
     if (d < 0) return a - (-d);
     HexavigesimalNumber x = ScaleOperand(a);
-    double n = x.Number + ToScale(d, x.Exponent);
-    std::int32_t e = x.Exponent;
+    double xn, dn;
+    std::int32_t e;
+    AlignToDouble(x, d, xn, dn, e);
+    double n = xn + dn;
     CarryUp(n, e);
     return HexavigesimalNumber::Raw(n, e);
 }
@@ -265,8 +397,10 @@ HexavigesimalNumber operator+(const HexavigesimalNumber& a, double d) {
 HexavigesimalNumber operator-(const HexavigesimalNumber& a, double d) {
     if (d < 0) return a + (-d);
     HexavigesimalNumber x = ScaleOperand(a);
-    double n = x.Number - ToScale(d, x.Exponent);
-    std::int32_t e = x.Exponent;
+    double xn, dn;
+    std::int32_t e;
+    AlignToDouble(x, d, xn, dn, e);
+    double n = xn - dn;
     while (std::fabs(n) <= 1 && e != 0) {
         if (n == 0) return {};
         n *= 1000;
@@ -290,6 +424,12 @@ HexavigesimalNumber operator/(const HexavigesimalNumber& a, double d) {
         }
     }
     return HexavigesimalNumber::Raw(q, e);
+}
+
+std::ostream& operator<<(std::ostream& out, const HexavigesimalNumber& h) {
+    std::string number;
+    engine::culture::AppendGeneral(number, h.Number);
+    return out << "{" << number << ", " << h.Exponent << "} " << h.ToString();
 }
 
 HexavigesimalNumber HexaMath::Pow(const HexavigesimalNumber& x, double y) {

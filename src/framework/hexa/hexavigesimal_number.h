@@ -9,6 +9,7 @@
 // the caller applies Apply(). Comparisons work on the two fields as they stand.
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,17 +102,22 @@ struct HexavigesimalNumber {
     HexavigesimalNumber& operator*=(double d) { return *this = *this * d; }
     HexavigesimalNumber& operator/=(double d) { return *this = *this / d; }
 
+    // The order compares the values themselves, whatever form each operand is in: a positive
+    // amount with a negative exponent is still above zero, and {1000, 0} equals {1, 1} in order
+    // (though not under ==, which compares the fields).
     friend bool operator>(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return Greater(a, b);
+        return Order(a, b) == 1;
     }
     friend bool operator<(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return Greater(b, a);
+        return Order(a, b) == -1;
     }
     friend bool operator>=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return (a.Exponent == b.Exponent && a.Number == b.Number) || Greater(a, b);
+        const int o = Order(a, b);
+        return o == 1 || o == 0;
     }
     friend bool operator<=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return (a.Exponent == b.Exponent && a.Number == b.Number) || Greater(b, a);
+        const int o = Order(a, b);
+        return o == -1 || o == 0;
     }
     /// Equal exponents and numbers closer than the single-precision epsilon constant 0.00001.
     friend bool operator==(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
@@ -123,17 +129,26 @@ struct HexavigesimalNumber {
     static constexpr double kEqualityTolerance = static_cast<double>(0.00001f);
 
   private:
-    // When exactly one is negative the other is greater. Otherwise equal exponents compare the
-    // numbers and different exponents compare the exponents; for two negative values with
-    // different exponents the larger exponent is the more negative amount.
-    static bool Greater(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        const bool an = a.Number < 0, bn = b.Number < 0;
-        if (an != bn) return bn;
-        if (a.Exponent == b.Exponent) return a.Number > b.Number;
-        if (an) return a.Exponent < b.Exponent;
-        return a.Exponent > b.Exponent;
+    /// 1, 0 or -1 as a's value is above, equal to or below b's; 2 when either number is NaN.
+    static int Order(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        if (a.Exponent == b.Exponent || (a.Number == 0 && b.Number == 0)) {
+            if (a.Number > b.Number) return 1;
+            if (a.Number < b.Number) return -1;
+            return a.Number == b.Number ? 0 : 2;
+        }
+        // Both in normal form and of one sign: the exponents decide.
+        const double fa = std::fabs(a.Number), fb = std::fabs(b.Number);
+        if (fa >= 1 && fa < 1000 && fb >= 1 && fb < 1000 && (a.Number < 0) == (b.Number < 0)) {
+            const int o = a.Exponent > b.Exponent ? 1 : -1;
+            return a.Number < 0 ? -o : o;
+        }
+        return OrderAnyForm(a, b);
     }
+    static int OrderAnyForm(const HexavigesimalNumber& a, const HexavigesimalNumber& b);
 };
+
+/// The fields and the printed text, as "{1.5, 2} 1.5 B" (test output and logs).
+std::ostream& operator<<(std::ostream& out, const HexavigesimalNumber& h);
 
 /// The constant e and the power functions of cost formulas.
 struct HexaMath {

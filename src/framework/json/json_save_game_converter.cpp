@@ -73,8 +73,11 @@ std::string JsonSaveGameConverter::StripWhiteSpaceOutsideStrings(std::string_vie
 JsonSaveGameConverter::Blobs JsonSaveGameConverter::Read(std::string_view jsonText) {
     // The parser skips a leading byte-order mark but the scan below reads raw text; drop it here.
     if (jsonText.substr(0, 3) == "\xEF\xBB\xBF") jsonText.remove_prefix(3);
+    // Checked as sent: stripping first would join tokens ("1 2", "tr ue") into valid text. In
+    // valid JSON every blank outside a string lies between tokens, so stripping then changes
+    // nothing the scan below reads.
+    Json parsed = engine::json::Parse(jsonText);
     std::string compact = StripWhiteSpaceOutsideStrings(jsonText);
-    Json parsed = engine::json::Parse(compact);  // refuses malformed text before the scan
     Blobs blobs;
     if (parsed.is_null()) return blobs;
     if (!parsed.is_array())

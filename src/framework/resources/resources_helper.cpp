@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/enum_names.h"
+#include "framework/resources/event_images.h"
 
 namespace game {
 
@@ -300,7 +301,7 @@ Tables::Tables() {
         if (role == E::Janitor || role == E::Technician || role == E::Trainer) count = 6;
         if (role == E::Lead) count = 7;
         for (int n = 1; n <= count; ++n) {
-            char buf[8];
+            char buf[16];  // room for any int, though n stays below 10
             std::snprintf(buf, sizeof buf, "%02d", n);
             ticketIcons[10 * static_cast<int>(role) + n] =
                 Load("Graphics/TicketGraphics/" + Name(role) + buf + "_Ticket");
@@ -559,6 +560,12 @@ HM_TABLE(ResourcesHelper::SpriteTable<int>, OnlyImprovementIcons, onlyImprovemen
 HM_TABLE(ResourcesHelper::SpriteTable<int>, OverheadBubbles, overheadBubbles)
 HM_TABLE(ResourcesHelper::PathTable<std::string>, DeskTemplates, deskTemplates)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, EventImages, eventImages)
+
+engine::SpritePtr EventImageOf(int imageId) {
+    const auto& images = ResourcesHelper::EventImages();
+    auto it = images.find(imageId);
+    return it == images.end() ? nullptr : it->second;
+}
 HM_TABLE(ResourcesHelper::ColorTable<int>, RarityTextColor, rarityTextColor)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, RarityBackground, rarityBackground)
 HM_TABLE(ResourcesHelper::SpriteTable<int>, TicketIcons, ticketIcons)
