@@ -86,8 +86,8 @@ def office(role, level):
 def kitchen(level):
     w, h = 380, 240
     out = room_shell(w, h, mix(WALL, ORANGE, .12), windows=(150,))
-    for i in range(0, w, 24):  # tiles behind the counter
-        out.append(rect(i + 8, 120, 20, 26, mix(WHITE, ORANGE, .15), 2))
+    for x in range(10, w - 30, 24):  # tiles behind the counter
+        out.append(rect(x, 120, 20, 26, mix(WHITE, ORANGE, .15), 2))
     out += [rect(20, 146, 200, 52, WOOD, 4, INK, 4), rect(20, 140, 200, 10, GREY, 3, INK, 3),
             rect(40, 160, 40, 30, WOOD_DARK, 3), rect(100, 160, 40, 30, WOOD_DARK, 3),
             rect(250, 60, 90, 138, WHITE, 8, INK, 4), line(250, 112, 340, 112, INK, 3), rect(324, 70, 6, 30, GREY_DARK, 2),
@@ -95,7 +95,7 @@ def kitchen(level):
     if level:
         out += [rect(30, 40, 90, 56, WHITE, 4, INK, 3), rect(36, 46, 78, 44, mix(ORANGE, WHITE, .5)),
                 group(glyph("cup", TEAL), 58, 48, 0.34), plant(360, 142, 0.9), rect(8, 14, w - 16, 6, GOLD),
-                circle(190, 180, 20, ORANGE, INK, 3), rect(176, 196, 28, 4, INK)]
+                rect(186, 176, 6, 22, GREY_DARK), ellipse(189, 174, 18, 6, ORANGE, INK, 3)]
     return svg(w, h, out)
 
 
@@ -103,8 +103,8 @@ def restroom(level):
     w, h = 380, 240
     wall = mix(WHITE, SKY, .35)
     out = room_shell(w, h, wall)
-    for y in range(20, 198, 22):
-        for x in range(8, w - 8, 22):
+    for y in range(20, 180, 22):
+        for x in range(8, w - 28, 22):
             out.append(rect(x + 1, y + 1, 20, 20, mix(WHITE, SKY, .2 + 0.1 * ((x // 22 + y // 22) % 2)), 2))
     for x in (170, 270):  # cubicles
         out += [rect(x, 60, 90, 138, mix(SKY_DEEP, WHITE, .3), 4, INK, 4), rect(x + 10, 70, 70, 128, SKY_DEEP, 3, INK, 3),
