@@ -244,7 +244,7 @@ def dirt():
 def vending_room():
     w, h = 200, 240
     out = room_shell(w, h, mix(WALL, SKY, .3))
-    for x in range(8, w - 8, 26):
+    for x in range(10, w - 30, 26):
         out.append(rect(x, 150, 22, 48, mix(WHITE, SKY, .25), 2))
     return svg(w, h, out + [rect(20, 40, 40, 40, WHITE, 4, INK, 3), place("sparkle", 26, 46, 28, YELLOW)])
 
@@ -262,7 +262,7 @@ def machine(name):
     w, h = 100, 180
     out = [rect(4, 4, w - 8, h - 8, c, 10, INK, 5), rect(14, 16, 50, 110, mix(c, WHITE, .65), 4, INK, 3)]
     for i in range(3):
-        out += [rect(18, 26 + 32 * i, 42, 6, GREY_DARK), place(g, 24 + 0, 0 + 4 + 32 * i, 22, c), place(g, 40, 4 + 32 * i, 22, c)]
+        out += [rect(18, 44 + 32 * i, 42, 6, GREY_DARK), place(g, 18, 22 + 32 * i, 22, c), place(g, 38, 22 + 32 * i, 22, c)]
     out += [rect(70, 24, 18, 40, INK, 3), rect(74, 30, 10, 10, TEAL), rect(74, 46, 10, 4, YELLOW), rect(14, 136, 72, 26, INK, 4),
             rect(22, 142, 56, 14, GREY_DARK, 3)]
     return svg(w, h, out)
