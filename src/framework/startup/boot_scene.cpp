@@ -24,6 +24,7 @@
 #include "services/tracking_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
+#include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/message_popups.h"
@@ -85,8 +86,8 @@ void BuildBoot(engine::Scene&) {
 }
 
 void BuildGame(engine::Scene&) {
-    // The tower and the head-up display come with the simulation and interface subsystems.
     engine::GameObject::Create("GameRoot");
+    BuildTowerScene();
 }
 }  // namespace
 
