@@ -6,8 +6,23 @@
 #include <regex>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "engine/sdl/backends.h"
+
 namespace art_test {
 namespace fs = std::filesystem;
+
+namespace {
+// The asset catalogue loads its sprites once per process, on first use; whichever test comes
+// first, pictures must decode by then, so the picture reader is there before any test runs.
+class PictureReaderEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { engine::sdl::InstallHeadlessBackend(64, 64); }
+};
+[[maybe_unused]] const ::testing::Environment* const kPictureReader =
+    ::testing::AddGlobalTestEnvironment(new PictureReaderEnvironment);
+}  // namespace
 
 fs::path SourceRoot() {
     return fs::path(HM_TEST_DATA_DIR).parent_path().parent_path();
