@@ -241,6 +241,19 @@ def dirt():
                       rect(60, 8, 14, 10, WHITE, 2, GREY, 2)])
 
 
+def pillar(look):
+    """A support column under a side room with nothing below it; drawn at the engine's default
+    100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
+    w, h = 36, 150
+    out = [rect(6, 0, 24, h, mix(GREY, WALL, .3)), rect(6, 0, 5, h, mix(GREY, WHITE, .4)), rect(25, 0, 5, h, GREY_DARK),
+           rect(2, 0, 32, 8, GREY_DARK), rect(2, h - 8, 32, 8, GREY_DARK)]
+    if look == 1:
+        out += [rect(6, y, 24, 3, GREY_DARK) for y in (48, 98)]
+    else:
+        out += [path("M8 10 L28 75 M28 10 L8 75 M8 75 L28 140 M28 75 L8 140", stroke=GREY_DARK, sw=2.5)]
+    return svg(w, h, out)
+
+
 def vending_room():
     w, h = 200, 240
     out = room_shell(w, h, mix(WALL, SKY, .3))
@@ -523,6 +536,8 @@ def catalogue():
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/street"] = street()
+    out[G + "Tower/pillar1"] = pillar(1)
+    out[G + "Tower/pillar2"] = pillar(2)
     for t in ("SmallCity", "Backyard", "Beach", "Alps", "City", "InfiniteBeach", "InfiniteHills"):
         out[f"{G}Enviroments/{t}"] = town(t)
     out[G + "SpecialAdditions/Rooms/vending_room"] = vending_room()

@@ -56,6 +56,9 @@ std::set<std::string> PathsInSources(const std::string& prefix) {
         const std::string s = text.str();
         for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it) {
             std::string p = (*it)[1];
+            // A literal that code completes ("Graphics/Tower/pillar" + look) names no file itself.
+            auto after = s.find_first_not_of(" \t\r\n", static_cast<std::size_t>(it->position() + it->length()));
+            if (after != std::string::npos && s[after] == '+') continue;
             // A prefix that code completes at run time ("Graphics/Desks/" + name) names no file.
             if (p.empty() || p.back() == '/' || p.back() == '_' || p.find("\xE2\x80\xA6") != std::string::npos) continue;
             out.insert(p);
