@@ -86,8 +86,8 @@ def office(role, level):
 def kitchen(level):
     w, h = 380, 240
     out = room_shell(w, h, mix(WALL, ORANGE, .12), windows=(150,))
-    for i in range(0, w, 24):  # tiles behind the counter
-        out.append(rect(i + 8, 120, 20, 26, mix(WHITE, ORANGE, .15), 2))
+    for x in range(10, w - 30, 24):  # tiles behind the counter
+        out.append(rect(x, 120, 20, 26, mix(WHITE, ORANGE, .15), 2))
     out += [rect(20, 146, 200, 52, WOOD, 4, INK, 4), rect(20, 140, 200, 10, GREY, 3, INK, 3),
             rect(40, 160, 40, 30, WOOD_DARK, 3), rect(100, 160, 40, 30, WOOD_DARK, 3),
             rect(250, 60, 90, 138, WHITE, 8, INK, 4), line(250, 112, 340, 112, INK, 3), rect(324, 70, 6, 30, GREY_DARK, 2),
@@ -95,7 +95,7 @@ def kitchen(level):
     if level:
         out += [rect(30, 40, 90, 56, WHITE, 4, INK, 3), rect(36, 46, 78, 44, mix(ORANGE, WHITE, .5)),
                 group(glyph("cup", TEAL), 58, 48, 0.34), plant(360, 142, 0.9), rect(8, 14, w - 16, 6, GOLD),
-                circle(190, 180, 20, ORANGE, INK, 3), rect(176, 196, 28, 4, INK)]
+                rect(186, 176, 6, 22, GREY_DARK), ellipse(189, 174, 18, 6, ORANGE, INK, 3)]
     return svg(w, h, out)
 
 
@@ -103,8 +103,8 @@ def restroom(level):
     w, h = 380, 240
     wall = mix(WHITE, SKY, .35)
     out = room_shell(w, h, wall)
-    for y in range(20, 198, 22):
-        for x in range(8, w - 8, 22):
+    for y in range(20, 180, 22):
+        for x in range(8, w - 28, 22):
             out.append(rect(x + 1, y + 1, 20, 20, mix(WHITE, SKY, .2 + 0.1 * ((x // 22 + y // 22) % 2)), 2))
     for x in (170, 270):  # cubicles
         out += [rect(x, 60, 90, 138, mix(SKY_DEEP, WHITE, .3), 4, INK, 4), rect(x + 10, 70, 70, 128, SKY_DEEP, 3, INK, 3),
@@ -241,10 +241,23 @@ def dirt():
                       rect(60, 8, 14, 10, WHITE, 2, GREY, 2)])
 
 
+def pillar(look):
+    """A support column under a side room with nothing below it; drawn at the engine's default
+    100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
+    w, h = 36, 150
+    out = [rect(6, 0, 24, h, mix(GREY, WALL, .3)), rect(6, 0, 5, h, mix(GREY, WHITE, .4)), rect(25, 0, 5, h, GREY_DARK),
+           rect(2, 0, 32, 8, GREY_DARK), rect(2, h - 8, 32, 8, GREY_DARK)]
+    if look == 1:
+        out += [rect(6, y, 24, 3, GREY_DARK) for y in (48, 98)]
+    else:
+        out += [path("M8 10 L28 75 M28 10 L8 75 M8 75 L28 140 M28 75 L8 140", stroke=GREY_DARK, sw=2.5)]
+    return svg(w, h, out)
+
+
 def vending_room():
     w, h = 200, 240
     out = room_shell(w, h, mix(WALL, SKY, .3))
-    for x in range(8, w - 8, 26):
+    for x in range(10, w - 30, 26):
         out.append(rect(x, 150, 22, 48, mix(WHITE, SKY, .25), 2))
     return svg(w, h, out + [rect(20, 40, 40, 40, WHITE, 4, INK, 3), place("sparkle", 26, 46, 28, YELLOW)])
 
@@ -262,7 +275,7 @@ def machine(name):
     w, h = 100, 180
     out = [rect(4, 4, w - 8, h - 8, c, 10, INK, 5), rect(14, 16, 50, 110, mix(c, WHITE, .65), 4, INK, 3)]
     for i in range(3):
-        out += [rect(18, 26 + 32 * i, 42, 6, GREY_DARK), place(g, 24 + 0, 0 + 4 + 32 * i, 22, c), place(g, 40, 4 + 32 * i, 22, c)]
+        out += [rect(18, 44 + 32 * i, 42, 6, GREY_DARK), place(g, 18, 22 + 32 * i, 22, c), place(g, 38, 22 + 32 * i, 22, c)]
     out += [rect(70, 24, 18, 40, INK, 3), rect(74, 30, 10, 10, TEAL), rect(74, 46, 10, 4, YELLOW), rect(14, 136, 72, 26, INK, 4),
             rect(22, 142, 56, 14, GREY_DARK, 3)]
     return svg(w, h, out)
@@ -523,6 +536,8 @@ def catalogue():
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/street"] = street()
+    out[G + "Tower/pillar1"] = pillar(1)
+    out[G + "Tower/pillar2"] = pillar(2)
     for t in ("SmallCity", "Backyard", "Beach", "Alps", "City", "InfiniteBeach", "InfiniteHills"):
         out[f"{G}Enviroments/{t}"] = town(t)
     out[G + "SpecialAdditions/Rooms/vending_room"] = vending_room()

@@ -36,6 +36,27 @@ engine::Routine CameraController::MoveTo(float y) {
     Locked = false;
 }
 
+void CameraController::Update() {
+    engine::Camera* camera = GetComponent<engine::Camera>();
+    if (Locked || !camera) return;
+    float dy = engine::Input::mouseScrollDelta().y * WheelStep;
+    const float pointerY = engine::Input::mousePosition().y;
+    if (engine::Input::GetMouseButtonDown(0) && !NewOverUi()) {
+        dragging_ = true;
+        dragLastY_ = pointerY;
+    }
+    if (!engine::Input::GetMouseButton(0)) dragging_ = false;
+    if (dragging_) {
+        // The tower follows the pointer: dragging down shows higher floors.
+        dy -= (pointerY - dragLastY_) * camera->unitsPerPixel();
+        dragLastY_ = pointerY;
+    }
+    if (dy == 0) return;
+    engine::Vector3 p = transform()->position();
+    p.y = std::clamp(p.y + dy, MinY, MaxY);
+    transform()->set_position(p);
+}
+
 namespace {
 std::vector<engine::ui::RaycastResult> HitsUnderPointer() {
     std::vector<engine::ui::RaycastResult> hits;

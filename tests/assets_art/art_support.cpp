@@ -6,8 +6,23 @@
 #include <regex>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "engine/sdl/backends.h"
+
 namespace art_test {
 namespace fs = std::filesystem;
+
+namespace {
+// The asset catalogue loads its sprites once per process, on first use; whichever test comes
+// first, pictures must decode by then, so the picture reader is there before any test runs.
+class PictureReaderEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { engine::sdl::InstallHeadlessBackend(64, 64); }
+};
+[[maybe_unused]] const ::testing::Environment* const kPictureReader =
+    ::testing::AddGlobalTestEnvironment(new PictureReaderEnvironment);
+}  // namespace
 
 fs::path SourceRoot() {
     return fs::path(HM_TEST_DATA_DIR).parent_path().parent_path();
@@ -41,6 +56,9 @@ std::set<std::string> PathsInSources(const std::string& prefix) {
         const std::string s = text.str();
         for (std::sregex_iterator it(s.begin(), s.end(), literal), end; it != end; ++it) {
             std::string p = (*it)[1];
+            // A literal that code completes ("Graphics/Tower/pillar" + look) names no file itself.
+            auto after = s.find_first_not_of(" \t\r\n", static_cast<std::size_t>(it->position() + it->length()));
+            if (after != std::string::npos && s[after] == '+') continue;
             // A prefix that code completes at run time ("Graphics/Desks/" + name) names no file.
             if (p.empty() || p.back() == '/' || p.back() == '_' || p.find("\xE2\x80\xA6") != std::string::npos) continue;
             out.insert(p);

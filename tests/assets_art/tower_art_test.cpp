@@ -1,5 +1,5 @@
-// What the tower's own templates draw: every sprite of the room, desk, shaft and side-room
-// templates is a shipped picture, so a path the templates build at run time ("Graphics/Desks/" +
+// What the tower's own templates draw: every sprite of the room, desk, shaft, side-room and
+// pillar templates is a shipped picture, so a path the templates build at run time ("Graphics/Desks/" +
 // the desk's name) that has no picture shows up here.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/io/resources.h"
 #include "engine/sdl/backends.h"
+#include "simulation/pillars/pillar_spawn.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tower/tower_templates.h"
@@ -33,6 +34,7 @@ class TowerArtTest : public testing_support::GameTest {
 
 TEST_F(TowerArtTest, EverySpriteOfTheTowerTemplatesIsAShippedPicture) {
     game::RegisterTowerTemplates();
+    game::RegisterPillarTemplates();
     const std::string rooms[] = {
         "Prefabs/Factory/Rooms/DefaultOfficeRoom", "Prefabs/Factory/Rooms/BaseKitchen",
         "Prefabs/Factory/Rooms/BaseToilet",       "Prefabs/Factory/Rooms/BaseFunzone",
@@ -46,6 +48,7 @@ TEST_F(TowerArtTest, EverySpriteOfTheTowerTemplatesIsAShippedPicture) {
                                  "DeskProgrammer", "DeskTechnician", "DeskTrainer",     "DeskSupport"};
     std::vector<std::string> templates(std::begin(rooms), std::end(rooms));
     for (const auto& d : desks) templates.push_back("Prefabs/Factory/Desks/" + d);
+    for (int look : {1, 2}) templates.push_back(std::string(game::PillarSpawn::kPillarTemplatePath) + std::to_string(look));
 
     std::vector<std::string> placeholders;
     int drawn = 0;

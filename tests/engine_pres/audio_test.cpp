@@ -45,11 +45,12 @@ TEST_F(PresTest, MixerGroupsMuteAndUnmuteThroughExposedVolumes) {
 }
 
 TEST_F(PresTest, MissingClipsAreDistinctTonesAndOneShotsOverlap) {
-    AudioClipPtr a = AudioClips::Load("Sounds/employee_angry");
-    AudioClipPtr b = AudioClips::Load("Sounds/employee_sweat");
-    EXPECT_EQ(a, AudioClips::Load("Sounds/employee_angry"));
+    // Paths that no sound file answers (the game's own sounds ship as files).
+    AudioClipPtr a = AudioClips::Load("Sounds/Test/not_shipped_a");
+    AudioClipPtr b = AudioClips::Load("Sounds/Test/not_shipped_b");
+    EXPECT_EQ(a, AudioClips::Load("Sounds/Test/not_shipped_a"));
     EXPECT_TRUE(a->generated);
-    EXPECT_EQ(a->name, "employee_angry");
+    EXPECT_EQ(a->name, "not_shipped_a");
     EXPECT_GT(a->length, 0.1f);
     EXPECT_NE(a->samples, b->samples);
     GameObject* go = GameObject::Create("Source");

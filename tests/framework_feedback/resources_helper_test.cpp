@@ -125,7 +125,7 @@ TEST(ResourcesHelperTest, LookupsWithFallbacks) {
         ResourcesHelper::GetImprovementIcon(game::OfficeType::Kitchen);
         FAIL();
     } catch (const game::ArgumentOutOfRangeError& e) {
-        EXPECT_EQ(e.ParamName, "type");
+        EXPECT_EQ(e.paramName(), "type");
     }
 }
 
@@ -156,7 +156,7 @@ TEST(ResourcesHelperTest, SubTypesAndRoles) {
             ResourcesHelper::GetEmployeeParentType(bad);
             FAIL();
         } catch (const game::ArgumentOutOfRangeError& e) {
-            EXPECT_EQ(e.ParamName, "subtype");
+            EXPECT_EQ(e.paramName(), "subtype");
         }
     }
     for (int v = 0; v <= 20; ++v) {

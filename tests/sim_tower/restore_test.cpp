@@ -125,3 +125,26 @@ TEST_F(RestoreTest, FloorsAboveTheLimitAreSkippedWithEverythingOnThem) {
 
 }  // namespace
 }  // namespace tower_test
+
+namespace tower_test {
+namespace {
+
+TEST_F(RestoreTest, TheTutorialOfficeIsFiveFloorsWithTwelveProgrammersBelow) {
+    tower->BuildTutorialOffice();
+    RunFrames(2);
+    ASSERT_EQ(tower->BuildingLevel(), 5);
+    ASSERT_EQ(tower->AllEmployees.size(), 12u);
+    for (int f = 0; f < 5; ++f) {
+        auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(f));
+        ASSERT_NE(office, nullptr);
+        for (auto& desk : office->Desks) {
+            EXPECT_EQ(desk->Free, f >= 3) << "floor " << f;
+            if (!desk->Free) {
+                EXPECT_EQ(desk->Worker->SubType, game::EmployeeSubType::Basis_Programmer);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tower_test

@@ -3,6 +3,7 @@
 #include "config/config_ids.h"
 #include "config/config_rows.h"
 #include "config/load_parts_of_config.h"
+#include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/screen_animation_service.h"
@@ -120,6 +121,8 @@ void ConfigTest::SetUp() {
 }
 
 void ConfigTest::TearDown() {
+    // Objects go first: their destruction may still use the services they were made with.
+    engine::World::Reset();
     ResetRegistries();
     engine::Resources::SetAssetsRootForTests({});
     EngineTest::TearDown();

@@ -22,6 +22,8 @@ class Display {
     /// Reads pending window events (input, resize, close) into the engine.
     virtual void PumpEvents() {}
     virtual bool isWindow() const { return false; }
+    /// True when the shown picture was lost (window exposed or resized) and must be shown again.
+    virtual bool NeedsPresent() { return false; }
 };
 
 enum FontStyleBits : int { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };

@@ -1,6 +1,7 @@
 #include "engine/gfx/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine::gfx {
 
@@ -15,6 +16,11 @@ Color ToColor(Rgba c) {
     return Color::FromBytes(c.r, c.g, c.b, c.a);
 }
 
+uint64_t Bitmap::NextRevision() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Bitmap::Bitmap(int width, int height, Rgba fill) {
     Resize(width, height, fill);
 }
@@ -22,6 +28,7 @@ Bitmap::Bitmap(int width, int height, Rgba fill) {
 void Bitmap::Resize(int width, int height, Rgba fill) {
     w_ = std::max(0, width);
     h_ = std::max(0, height);
+    Touch();
     pixels_.assign(static_cast<std::size_t>(w_) * h_, fill);
 }
 
@@ -32,10 +39,12 @@ Rgba Bitmap::At(int x, int row) const {
 
 void Bitmap::Set(int x, int row, Rgba c) {
     if (x < 0 || row < 0 || x >= w_ || row >= h_) return;
+    Touch();
     pixels_[static_cast<std::size_t>(row) * w_ + x] = c;
 }
 
 void Bitmap::Fill(Rgba c) {
+    Touch();
     std::fill(pixels_.begin(), pixels_.end(), c);
 }
 

@@ -30,15 +30,45 @@ class Bitmap {
     Rgba At(int x, int row) const;
     void Set(int x, int row, Rgba c);
     void Fill(Rgba c);
-    Rgba* Row(int row) { return pixels_.data() + static_cast<std::size_t>(row) * w_; }
+    Rgba* Row(int row) {
+        Touch();
+        return pixels_.data() + static_cast<std::size_t>(row) * w_;
+    }
     const Rgba* Row(int row) const { return pixels_.data() + static_cast<std::size_t>(row) * w_; }
-    std::vector<Rgba>& pixels() { return pixels_; }
+    std::vector<Rgba>& pixels() {
+        Touch();
+        return pixels_;
+    }
     const std::vector<Rgba>& pixels() const { return pixels_; }
     void Resize(int width, int height, Rgba fill = {});
+    /// Changes whenever the pixels may have changed (any writable access); unique across bitmaps,
+    /// so that a drawn frame can tell that a picture it used is still the same.
+    uint64_t revision() const { return revision_; }
+
+    Bitmap(const Bitmap& o) : w_(o.w_), h_(o.h_), pixels_(o.pixels_), revision_(NextRevision()) {}
+    Bitmap& operator=(const Bitmap& o) {
+        w_ = o.w_, h_ = o.h_, pixels_ = o.pixels_;
+        Touch();
+        return *this;
+    }
+    Bitmap(Bitmap&& o) noexcept : w_(o.w_), h_(o.h_), pixels_(std::move(o.pixels_)), revision_(NextRevision()) {
+        o.w_ = o.h_ = 0;
+        o.Touch();
+    }
+    Bitmap& operator=(Bitmap&& o) noexcept {
+        w_ = o.w_, h_ = o.h_, pixels_ = std::move(o.pixels_);
+        o.w_ = o.h_ = 0;
+        o.Touch();
+        Touch();
+        return *this;
+    }
 
   private:
+    static uint64_t NextRevision();
+    void Touch() { revision_ = NextRevision(); }
     int w_ = 0, h_ = 0;
     std::vector<Rgba> pixels_;
+    uint64_t revision_ = NextRevision();
 };
 
 }  // namespace engine::gfx

@@ -18,16 +18,17 @@ namespace {
 struct State {
     Bitmap frame;
     uint64_t drawn = 0;
+    uint64_t skipped = 0;
+    // Signature of what the frame shows; an equal one next time means the same picture.
+    uint64_t signature = 0;
+    bool valid = false;
 };
 State& S() {
     static State s;
     return s;
 }
 
-void Draw(Bitmap& frame) {
-    int W = Screen::width(), H = Screen::height();
-    if (frame.width() != W || frame.height() != H) frame.Resize(W, H, {0, 0, 0, 255});
-    Painter painter(frame);
+void DrawInto(Painter& painter, int W, int H) {
     auto cameras = Camera::allCameras();
     auto batches = ui::CanvasBatches();
     if (cameras.empty()) painter.Clear(Color::black());
@@ -60,15 +61,40 @@ void Draw(Bitmap& frame) {
     }
     for (ui::Canvas* b : batches)
         if (b->EffectiveMode() == ui::RenderMode::ScreenSpaceOverlay) ui::DrawBatch(painter, b);
+}
+
+// Draws the frame unless it would come out as the last one did. A cheap first pass walks the
+// same drawing without touching pixels and yields a signature of everything that would be drawn
+// (what, where, which picture in which revision); equal signatures leave the frame as it is.
+bool Draw(Bitmap& frame) {
+    int W = Screen::width(), H = Screen::height();
+    if (frame.width() != W || frame.height() != H) {
+        frame.Resize(W, H, {0, 0, 0, 255});
+        S().valid = false;
+    }
+    Painter painter(frame);
+    painter.SetSignatureMode(true);
+    DrawInto(painter, W, H);
+    uint64_t signature = painter.signature();
+    if (S().valid && signature == S().signature) {
+        ++S().skipped;
+        return false;
+    }
+    painter.SetSignatureMode(false);
+    painter.ResetClip();
+    DrawInto(painter, W, H);
+    S().signature = signature;
+    S().valid = true;
     ++S().drawn;
+    return true;
 }
 
 void RenderStep() {
     ui::UpdateAllCanvases();
     Display* d = Backends::display();
     if (!d) return;
-    Draw(S().frame);
-    d->Present(S().frame);
+    // An unchanged picture is not shown again, unless the display lost it.
+    if (Draw(S().frame) || d->NeedsPresent()) d->Present(S().frame);
 }
 
 void InputStep() {
@@ -120,6 +146,14 @@ bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::strin
 
 uint64_t FrameRenderer::framesDrawn() {
     return S().drawn;
+}
+
+uint64_t FrameRenderer::framesSkipped() {
+    return S().skipped;
+}
+
+void FrameRenderer::Invalidate() {
+    S().valid = false;
 }
 
 }  // namespace engine::gfx

@@ -22,7 +22,11 @@ class FrameRenderer {
     static Color ReadPixel(int x, int y);
     /// Writes the last frame (drawing one first when there is none) as PNG. Needs an image codec.
     static bool SaveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
+    /// Frames rasterised; frames that would have come out unchanged are not drawn again.
     static uint64_t framesDrawn();
+    static uint64_t framesSkipped();
+    /// The next frame is drawn even if it looks unchanged.
+    static void Invalidate();
 };
 
 }  // namespace engine::gfx

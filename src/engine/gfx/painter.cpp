@@ -20,7 +20,21 @@ void Painter::SetClip(Rect c) {
     clip_ = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+void Painter::SetSignatureMode(bool on) {
+    signing_ = on;
+    hash_ = 1469598103934665603ull;
+}
+
+void Painter::Mix(const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+}
+
 void Painter::Clear(Color c) {
+    if (signing_) {
+        MixValue('C'), MixValue(c);
+        return;
+    }
     target_->Fill(ToRgba(c));
 }
 
@@ -77,8 +91,13 @@ Inverse Invert(const Quad& q) {
 void Painter::FillQuad(const Quad& q, Color c) {
     if (c.a <= 0) return;
     Bounds bd = QuadBounds(q, clip_);
+    if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;  // nothing of it in the clip
     Inverse inv = Invert(q);
     if (!inv.ok) return;
+    if (signing_) {
+        MixValue('F'), MixValue(q), MixValue(c), MixValue(bd);
+        return;
+    }
     int H = target_->height();
     bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
     for (int y = bd.y0; y < bd.y1; ++y) {
@@ -155,6 +174,12 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
     if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
     Inverse inv = Invert(q);
     if (!inv.ok) return;
+    if (signing_) {
+        MixValue('Q'), MixValue(q), MixValue(bd), MixValue(uv), MixValue(tint), MixValue(repeat);
+        const Bitmap* texture = &tex;
+        MixValue(texture), MixValue(tex.revision());
+        return;
+    }
     int H = target_->height();
     int tw = tex.width(), th = tex.height();
     if (inv.b == 0 && inv.c == 0 && !repeat) {
@@ -190,6 +215,11 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
             {center.x + radius, center.y + radius},
             {center.x + radius, center.y - radius}}};
     Bounds bd = QuadBounds(q, clip_);
+    if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
+    if (signing_) {
+        MixValue('O'), MixValue(center), MixValue(radius), MixValue(c), MixValue(bd);
+        return;
+    }
     int H = target_->height();
     float r2 = radius * radius;
     for (int y = bd.y0; y < bd.y1; ++y) {
@@ -203,6 +233,14 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
 }
 
 void Painter::DrawText(const TextLayout& layout, Vector2 topLeft, float alpha, const Color* overrideColor) {
+    if (signing_) {
+        MixValue('T'), MixValue(topLeft), MixValue(alpha), MixValue(clip_);
+        if (overrideColor) MixValue(*overrideColor);
+        for (const PlacedGlyph& pg : layout.glyphs)
+            MixValue(pg.codepoint), MixValue(pg.x), MixValue(pg.baseline), MixValue(pg.size), MixValue(pg.style),
+                MixValue(pg.color);
+        return;
+    }
     int H = target_->height();
     int cx0 = static_cast<int>(clip_.x), cx1 = static_cast<int>(clip_.xMax());
     int cy0 = static_cast<int>(clip_.y), cy1 = static_cast<int>(clip_.yMax());

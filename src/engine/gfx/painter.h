@@ -41,7 +41,19 @@ class Painter {
     /// Wrapped, centred text in a rectangle (labels of placeholders and figures).
     void DrawLabel(const std::string& text, Rect area, int size, Color color);
 
+    /// Signature mode: nothing is drawn; every call that would draw something folds what it would
+    /// draw into a hash instead (equal hashes: an equal picture). Off again with false.
+    void SetSignatureMode(bool on);
+    uint64_t signature() const { return hash_; }
+
   private:
+    void Mix(const void* data, std::size_t bytes);
+    template <class T>
+    void MixValue(const T& v) {
+        Mix(&v, sizeof(T));
+    }
+    bool signing_ = false;
+    uint64_t hash_ = 1469598103934665603ull;
     void Blend(Rgba& dst, float r, float g, float b, float a);
     void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
                          Color tint);

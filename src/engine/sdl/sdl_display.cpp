@@ -63,6 +63,11 @@ class WindowDisplay : public gfx::Display {
     int width() const override { return w_; }
     int height() const override { return h_; }
     bool isWindow() const override { return true; }
+    bool NeedsPresent() override {
+        bool need = lost_;
+        lost_ = false;
+        return need;
+    }
 
     void Present(const gfx::Bitmap& frame) override {
         if (frame.width() != texW_ || frame.height() != texH_) {
@@ -87,8 +92,11 @@ class WindowDisplay : public gfx::Display {
                     Application::Quit();
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         UpdateSize();
+                        lost_ = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                        lost_ = true;
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                         World::Get().SendApplicationFocus(true);
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -148,6 +156,7 @@ class WindowDisplay : public gfx::Display {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    bool lost_ = true;
     int texW_ = 0, texH_ = 0;
     int w_ = 540, h_ = 960;
 };

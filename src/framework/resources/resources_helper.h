@@ -18,6 +18,7 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
+#include "framework/globals.h"
 #include "minigames/types/olympia_types.h"
 #include "progression/types/height_unlock_id.h"
 #include "simulation/room_upgrade_struct.h"
@@ -32,15 +33,6 @@
 namespace game {
 
 /// An argument outside the values an operation knows; names the parameter.
-class ArgumentOutOfRangeError : public std::out_of_range {
-  public:
-    ArgumentOutOfRangeError(std::string paramName)
-        : std::out_of_range("Specified argument was out of the range of valid values. Parameter name: " +
-                            paramName),
-          ParamName(std::move(paramName)) {}
-    std::string ParamName;
-};
-
 struct NeedRoomUpgradeStruct {
     int Level = 0;
     RoomType Type = RoomType::Office;

@@ -26,6 +26,7 @@
 #include "services/tracking_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
+#include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/message_popups.h"
@@ -87,10 +88,10 @@ void BuildBoot(engine::Scene&) {
 }
 
 void BuildGame(engine::Scene&) {
-    // The tower and the head-up display come with the simulation and interface subsystems.
     engine::GameObject::Create("GameRoot");
     // The scene loads once the profile is there, whose mute settings the sound system reads.
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
+    BuildTowerScene();
 }
 }  // namespace
 

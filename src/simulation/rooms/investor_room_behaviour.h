@@ -2,6 +2,8 @@
 // An investor playground side room beside a floor.
 #include <memory>
 
+#include "engine/core/routine.h"
+#include "engine/core/templates.h"
 #include "simulation/tower/room_behaviour.h"
 
 namespace engine {
@@ -9,6 +11,8 @@ class SpriteRenderer;
 }
 
 namespace game {
+
+class IPopupModule;
 
 class InvestorRoomBehaviour : public RoomBehaviour {
   public:
@@ -23,10 +27,25 @@ class InvestorRoomBehaviour : public RoomBehaviour {
     void SetData(RoomDataPtr d) override { data = std::dynamic_pointer_cast<InvestorRoomData>(d); }
     void SetupRoom(RoomDataPtr roomData, FactoryBehaviour* factory) override;
 
+    static constexpr const char* kRefillPopupPath = "Prefabs/Popups/UIRepairRoom";
+    IPopupModule* popupModule = nullptr;
+    engine::TemplateRef RefillPopupTemplate;
+
     /// Shows the broken look of the playground's kind and marks it broken.
     void BreakRoom();
+    /// Ready again with the whole look (the repair popup took the payment).
+    void RepairRoom();
+    /// The tap on the playground's button: the repair popup, only when broken.
+    void OnRoomRefillButtonClick();
+    /// The playground the last opened repair popup belongs to.
+    static engine::Ref<InvestorRoomBehaviour>& LastOpenedPlayground();
 
+    void Awake() override;
+    void Start() override;
     void OnDestroy() override;
+
+  private:
+    engine::Routine TakeSideSlot();
 };
 
 }  // namespace game

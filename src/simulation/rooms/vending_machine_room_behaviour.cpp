@@ -1,18 +1,191 @@
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 
+#include <stdexcept>
+
+#include "config/load_parts_of_config.h"
+#include "engine/anim/skeleton.h"
+#include "engine/core/log.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "progression/ticket_service.h"
+#include "simulation/employees/employee_behaviour.h"
+#include "simulation/employees/vending_buffs.h"
+#include "simulation/pathfinding/waypoint_room.h"
+#include "simulation/pillars/plain_popup_template.h"
+#include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 
 namespace game {
 
 void VendingMachineRoomBehaviour::SetupRoom(RoomDataPtr roomData, FactoryBehaviour* factory) {
-    Factory = factory;
     SetData(std::move(roomData));
     if (data) MachineType = data->MachineType;
+    const std::string skin = GetSkinName(MachineType);
+    if (auto* animator = MachineAnimation.get()) {
+        animator->Initialize();
+        try {
+            animator->skeleton().SetSkin(skin);
+        } catch (const std::exception& e) {
+            engine::Log::Warning(e.what());
+        }
+        animator->skeleton().SetToSetupPose();
+        animator->state().Apply(animator->skeleton());
+    }
+    Factory = factory;
+    auto it = LoadPartsOfConfig::VendingMachineData.find(MachineType);
+    machineData = it != LoadPartsOfConfig::VendingMachineData.end() ? &it->second : nullptr;
+    maxCharges = ComputeMaxCharges();
+    set_currentCharges(maxCharges);
+}
+
+namespace {
+constexpr int kExtraChargesBonus = 401;
+}  // namespace
+
+void VendingMachineRoomBehaviour::Awake() {
+    popupModule = ModuleManager::GetModule<IPopupModule>();
+    ticketService = ServiceManager::TryGetService<TicketService>();
+}
+
+void VendingMachineRoomBehaviour::Start() {
+    RoomBehaviour::Start();
+    StartRoutine(LinkToNeedRoom());
+}
+
+engine::Routine VendingMachineRoomBehaviour::LinkToNeedRoom() {
+    co_await engine::WaitUntil([this] { return WaypointRoom && WaypointRoom->ReadyToUse; });
+    auto* set = WaypointRoom.get();
+    WaypointScript* first = set && !set->GetAllWaypoints().empty() ? set->GetAllWaypoints().front() : nullptr;
+    WaypointScript* neighbour = first && !first->Neighbors.empty() ? first->Neighbors.front().get() : nullptr;
+    game::WaypointRoom* neighbourSet = neighbour ? neighbour->ParentRoom : nullptr;
+    auto* needRoom = neighbourSet ? dynamic_cast<NeedRoomBehaviour*>(neighbourSet->RoomBehaviour.get()) : nullptr;
+    if (!needRoom) {
+        // Machines are offered only beside need rooms; anything else is a placement fault.
+        engine::Log::Error("A vending machine must stand beside a need room; the machine on floor " +
+                           std::to_string(HeigthLevel) + " is removed");
+        engine::Object::Destroy(gameObject());
+        co_return;
+    }
+    needRoom->VendingMachine = engine::Ref<VendingMachineRoomBehaviour>(this);
+    needRoom->VendingMachineSet = true;
+    needRoom->RoomSlotSet = true;
+    linked_ = true;
+}
+
+std::string VendingMachineRoomBehaviour::GetSkinName(VendingMachineType type) {
+    switch (type) {
+        case VendingMachineType::Energy: return "energy";
+        case VendingMachineType::Coffee: return "coffee";
+        case VendingMachineType::Chocolate: return "schokolade";
+        case VendingMachineType::Love: return "streicheln";
+        case VendingMachineType::Motivation: return "motivation";
+        case VendingMachineType::BubbleTea: return "bubble_tea";
+        default: break;
+    }
+    throw std::out_of_range("type");
+}
+
+int VendingMachineRoomBehaviour::ComputeMaxCharges() const {
+    auto* tickets = ServiceManager::TryGetService<TicketService>();
+    const float bonus = tickets ? tickets->GetVendingMachineBonus(kExtraChargesBonus) : 0.f;
+    return (machineData ? machineData->MaxCharges : 0) + static_cast<int>(bonus);
+}
+
+void VendingMachineRoomBehaviour::set_currentCharges(int value) {
+    if (value != _currentCharges) EventCurrentChargesChanged.Invoke(value);
+    _currentCharges = value;
 }
 
 void VendingMachineRoomBehaviour::SetCharges(int charges) {
-    charges_ = charges;
-    EventCurrentChargesChanged.Invoke(charges_);
+    set_currentCharges(charges);
+    if (charges <= 0) Show("empty");
+}
+
+int VendingMachineRoomBehaviour::GetRemainingCharges() {
+    maxCharges = ComputeMaxCharges();
+    return _currentCharges;
+}
+
+void VendingMachineRoomBehaviour::InteractMachine() {
+    if (_currentCharges <= 0) return;
+    Play("use", &VendingMachineRoomBehaviour::UseAnimationComplete);
+}
+
+void VendingMachineRoomBehaviour::UseAnimationComplete(engine::spine::TrackEntry*) {
+    if (auto* animator = MachineAnimation.get())
+        animator->state().Complete.Remove(this, &VendingMachineRoomBehaviour::UseAnimationComplete);
+    Show(_currentCharges <= 0 ? "empty" : "full");
+}
+
+void VendingMachineRoomBehaviour::UseCharge(EmployeeBehaviour* target) {
+    if (_currentCharges <= 0) return;
+    set_currentCharges(_currentCharges - 1);
+    ApplyBuff(target);
+    if (_currentCharges <= 0) Show("empty");
+}
+
+void VendingMachineRoomBehaviour::ApplyBuff(EmployeeBehaviour* target) {
+    auto buff = MakeVendingBuff(data ? data->MachineType : MachineType, target, machineData);
+    if (target) target->AddBuff(std::move(buff));
+}
+
+void VendingMachineRoomBehaviour::Refill() {
+    if (_currentCharges == 0) Play("fill", &VendingMachineRoomBehaviour::FillAnimationComplete);
+    set_currentCharges(maxCharges);
+}
+
+void VendingMachineRoomBehaviour::FillAnimationComplete(engine::spine::TrackEntry*) {
+    if (auto* animator = MachineAnimation.get())
+        animator->state().Complete.Remove(this, &VendingMachineRoomBehaviour::FillAnimationComplete);
+    Show("full");
+}
+
+HexavigesimalNumber VendingMachineRoomBehaviour::GetRefillPrice() const {
+    if (!machineData || machineData->MaxCharges <= 0) return HexavigesimalNumber();
+    const double share = 1.0 - static_cast<double>(_currentCharges) / static_cast<double>(machineData->MaxCharges);
+    // A machine holding more than the sheet's maximum costs nothing to fill, never a credit.
+    if (share <= 0) return HexavigesimalNumber();
+    return machineData->RechargePrice * share;
+}
+
+engine::Ref<VendingMachineRoomBehaviour>& VendingMachineRoomBehaviour::LastOpenedMachine() {
+    static engine::Ref<VendingMachineRoomBehaviour> last;
+    return last;
+}
+
+void VendingMachineRoomBehaviour::OpenRoomPopup() {
+    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
+    if (!RefillPopupPrefab) RefillPopupPrefab = LoadPopupTemplateOrPlain(kRefillPopupPath);
+    if (!popupModule || !RefillPopupPrefab) return;
+    // The refill popup binds itself to the machine (UIRefillMachine.SetMachineType) once the
+    // interface provides it; until then the machine is remembered here.
+    LastOpenedMachine() = engine::Ref<VendingMachineRoomBehaviour>(this);
+    popupModule->OpenPopup(RefillPopupPrefab, nullptr, 2, false, true);
+}
+
+void VendingMachineRoomBehaviour::Play(const std::string& name,
+                                       void (VendingMachineRoomBehaviour::*onComplete)(engine::spine::TrackEntry*)) {
+    shownAnimation_ = name;
+    auto* animator = MachineAnimation.get();
+    if (!animator) {
+        (this->*onComplete)(nullptr);
+        return;
+    }
+    animator->Initialize();
+    animator->state().SetAnimation(0, name, false);
+    animator->state().Complete.RemoveThenAdd(this, onComplete);
+    // A skeleton without the animation never completes it.
+    if (animator->AnimationName() != name) (this->*onComplete)(nullptr);
+}
+
+void VendingMachineRoomBehaviour::Show(const std::string& name) {
+    shownAnimation_ = name;
+    if (auto* animator = MachineAnimation.get()) {
+        animator->Initialize();
+        animator->state().SetAnimation(0, name, false);
+    }
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tasks/task_helpers.h"
 #include "simulation/tasks/task_hide.h"
+#include "simulation/tasks/task_vending.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
@@ -73,8 +74,10 @@ void Task_NeedRoom::PickUp() {
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, room->NeedWaypoint.get()));
         Enqueue(tasks, std::make_shared<Task_Hide>(e, room, visit));
         if (vendingStop)
-            if (auto* machineWaypoint = FirstWaypoint(room->VendingMachine.get()))
+            if (auto* machineWaypoint = FirstWaypoint(room->VendingMachine.get())) {
                 Enqueue(tasks, std::make_shared<Task_WalkTo>(e, machineWaypoint));
+                Enqueue(tasks, std::make_shared<Task_Vending>(e, 1.f, room->VendingMachine.get()));
+            }
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, task_detail::DeskWaypoint(e)));
         SetOverheadBubble(static_cast<int>(type));
     } else {

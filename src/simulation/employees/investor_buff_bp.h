@@ -1,0 +1,40 @@
+#pragma once
+// The boss points an investor earns after a golf or bow play, paid in ticks while it walks on.
+#include "framework/hexa/hexavigesimal_number.h"
+#include "simulation/employees/vending_buff_base.h"
+#include "simulation/investor_data.h"
+
+namespace game {
+
+class FloatingTextService;
+class UserService;
+class TicketService;
+
+class InvestorBuffBP : public VendingBuffBase {
+  public:
+    InvestorBuffBP(EmployeeBehaviour* investor, const InvestorData& data);
+
+    InvestorData Data;
+    FloatingTextService* floatingText = nullptr;
+    UserService* userService = nullptr;
+    /// The boss points of one tick.
+    HexavigesimalNumber tickValue;
+    TicketService* ticketService = nullptr;
+
+    void OnApply() override;
+    void OnRemove() override {}
+    void OnEffect() override;
+
+    /// Ticks the buff is to pay over its duration, and ticks paid so far.
+    int TicksOwed() const { return ticksOwed_; }
+    int TicksPaid() const { return ticksPaid_; }
+    /// Pays at once every tick still owed (the investor is leaving) and ends the buff.
+    void PayRemaining();
+
+  private:
+    void Pay(const HexavigesimalNumber& amount, bool showText);
+    int ticksOwed_ = 0;
+    int ticksPaid_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "simulation/pillars/new_room_panel.h"
+
+#include "config/load_parts_of_config.h"
+#include "engine/gfx/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
+#include "simulation/factory_service.h"
+
+namespace game {
+
+namespace {
+
+bool CountsAsUnlocked(BossPointService* boss, RoomType type) {
+    const int id = static_cast<int>(type);
+    if (id < 1 || id > 3) return true;
+    return boss && boss->IsNeedRoomUnlocked(type);
+}
+
+}  // namespace
+
+void NewRoomPanel::Awake() {
+    for (auto* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true)) {
+        AllButtons.emplace_back(button);
+        ButtonByName[button->gameObject()->name()] = engine::Ref<engine::ui::Button>(button);
+    }
+    factoryService = ServiceManager::TryGetService<FactoryService>();
+    bossService = ServiceManager::TryGetService<BossPointService>();
+    if (factoryService) {
+        factoryService->EventCurrentLevelsChanged.RemoveThenAdd(this, &NewRoomPanel::OnCurrentLevelChanged);
+        factoryService->EventMaxLevelsChanged.RemoveThenAdd(this, &NewRoomPanel::OnMaxLevelChanged);
+        OnCurrentLevelChanged(factoryService->CurrentLevels());
+    }
+    if (bossService) bossService->EventNeedRoomUnlocked.RemoveThenAdd(this, &NewRoomPanel::NeedRoomUnlocked);
+    NeedRoomUnlocked();
+}
+
+void NewRoomPanel::Start() {
+    SetCameraToCanvas();
+    if (MenuEventRemovePreview) {
+        MenuEventRemovePreview->RemoveThenAdd(this, &NewRoomPanel::OnRemovePreview);
+        subscribedRemovePreview_ = MenuEventRemovePreview;
+    }
+}
+
+void NewRoomPanel::OnDestroy() {
+    // The services may be gone already when the whole world is torn down.
+    if (factoryService && ServiceManager::TryGetService<FactoryService>() == factoryService) {
+        factoryService->EventCurrentLevelsChanged.Remove(this, &NewRoomPanel::OnCurrentLevelChanged);
+        factoryService->EventMaxLevelsChanged.Remove(this, &NewRoomPanel::OnMaxLevelChanged);
+    }
+    if (bossService && ServiceManager::TryGetService<BossPointService>() == bossService)
+        bossService->EventNeedRoomUnlocked.Remove(this, &NewRoomPanel::NeedRoomUnlocked);
+    if (subscribedRemovePreview_) subscribedRemovePreview_->Remove(this, &NewRoomPanel::OnRemovePreview);
+    subscribedRemovePreview_ = nullptr;
+}
+
+void NewRoomPanel::SetCameraToCanvas() {
+    if (auto* canvas = Canvas.get()) canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+}
+
+void NewRoomPanel::UpdateVisibility() {
+    auto* part = NewRoomPart.get();
+    if (!part || !factoryService) return;
+    const int floors = factoryService->CurrentLevels();
+    const bool atLimit = floors == factoryService->MaxLevels();
+    const bool atMoon = floors >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
+    part->SetActive(!atLimit && !atMoon);
+}
+
+void NewRoomPanel::OnCurrentLevelChanged(int value) {
+    UpdateVisibility();
+    transform()->set_localPosition({0, static_cast<float>(value) * 1.5f - 1.9f, 0});
+}
+
+void NewRoomPanel::OnMaxLevelChanged() {
+    UpdateVisibility();
+    if (auto* text = NextLevelBossPrice.get())
+        text->set_text(bossService ? bossService->GetpriceMoreLevel().ToString() : std::string());
+}
+
+void NewRoomPanel::NeedRoomUnlocked() {
+    static const std::pair<const char*, RoomType> kNeedRooms[] = {
+        {"Kitchen", RoomType::Diner}, {"FunZone", RoomType::Funzone}, {"Toilet", RoomType::Toilet}};
+    for (const auto& [name, type] : kNeedRooms) {
+        auto it = ButtonByName.find(name);
+        auto* button = it != ButtonByName.end() ? it->second.get() : nullptr;
+        if (!button) continue;
+        // Locked rooms only look disabled: the button stays clickable.
+        if (bossService && bossService->IsNeedRoomUnlocked(type)) {
+            button->colors.normalColor = engine::Color::white();
+        } else {
+            button->colors.normalColor = button->colors.disabledColor;
+            button->colors.selectedColor = button->colors.disabledColor;
+        }
+    }
+}
+
+void NewRoomPanel::OnIconClick(int ID) {
+    if (MenuHasPreview && MenuHasPreview()) return;
+    const auto type = static_cast<RoomType>(ID);
+    if (!EventRoomButtonClick.empty()) EventRoomButtonClick.Invoke(type);
+    if (CountsAsUnlocked(bossService, type))
+        if (auto* part = NewRoomPart.get()) part->SetActive(false);
+}
+
+void NewRoomPanel::OnRemovePreview() {
+    // The same rule as for the floor events, the moon included: above it the panel stays hidden.
+    UpdateVisibility();
+}
+
+}  // namespace game

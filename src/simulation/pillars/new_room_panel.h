@@ -1,0 +1,57 @@
+#pragma once
+// The world-space panel above the top floor with the buttons for a new main room; greys out the
+// locked need rooms, shows the boss-point price of one more floor and hides itself at the floor
+// limit.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "simulation/types/room_type.h"
+
+namespace engine::ui {
+class Canvas;
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace game {
+
+class FactoryService;
+class BossPointService;
+
+class NewRoomPanel : public engine::Component {
+  public:
+    engine::Ref<engine::ui::Canvas> Canvas;
+    engine::Event<RoomType> EventRoomButtonClick;
+    /// What the panel needs of the game menu: whether a room preview is being placed, and the
+    /// event raised when the preview is removed. The menu fills both after creating the panel.
+    std::function<bool()> MenuHasPreview;
+    engine::Event<>* MenuEventRemovePreview = nullptr;
+    engine::Ref<engine::ui::Text> NextLevelBossPrice;
+    engine::Ref<engine::GameObject> NewRoomPart;
+    FactoryService* factoryService = nullptr;
+    BossPointService* bossService = nullptr;
+    std::vector<engine::Ref<engine::ui::Button>> AllButtons;
+    std::map<std::string, engine::Ref<engine::ui::Button>> ButtonByName;
+
+    void OnCurrentLevelChanged(int value);
+    void OnMaxLevelChanged();
+    void NeedRoomUnlocked();
+    void OnIconClick(int ID);
+    void OnRemovePreview();
+    void SetCameraToCanvas();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    /// Room part shown below the floor limit and below the moon.
+    void UpdateVisibility();
+    engine::Event<>* subscribedRemovePreview_ = nullptr;
+};
+
+}  // namespace game

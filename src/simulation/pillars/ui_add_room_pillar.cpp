@@ -1,0 +1,84 @@
+#include "simulation/pillars/ui_add_room_pillar.h"
+
+#include "engine/gfx/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
+#include "engine/ui/selectable.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "simulation/pillars/plain_popup_template.h"
+#include "simulation/rooms/need_room_behaviour.h"
+
+namespace game {
+
+namespace {
+
+engine::GameObject* BuildAddRoomPillar(engine::Transform* parent) {
+    engine::ui::Canvas* canvas = engine::ui::NewCanvas("UIAddRoomPillar", engine::ui::RenderMode::WorldSpace);
+    engine::GameObject* root = canvas->gameObject();
+    if (parent) root->transform()->SetParent(parent, false);
+    root->transform()->set_localScale({0.01f, 0.01f, 1});
+    engine::ui::Button* button = engine::ui::NewButton("AddRoomButton", root->transform(), "+");
+    // Awake of the component runs now: the button and canvas must exist first.
+    auto* pillar = root->AddComponent<UIAddRoomPillar>();
+    pillar->Canvas = engine::Ref<engine::ui::Canvas>(canvas);
+    pillar->SetCameraToCanvas();
+    engine::Ref<UIAddRoomPillar> self(pillar);
+    button->onClick.Add([self] {
+        if (auto* p = self.get()) p->OnClickButton();
+    });
+    return root;
+}
+
+}  // namespace
+
+void RegisterAddRoomPillarTemplate() {
+    if (!engine::Templates::Load(UIAddRoomPillar::kTemplatePath))
+        engine::Templates::Register(UIAddRoomPillar::kTemplatePath, BuildAddRoomPillar);
+}
+
+int& UIAddRoomPillar::LastOpenedHeight() {
+    static int height = -1;
+    return height;
+}
+
+engine::Event<>& UIAddRoomPillar::EventRoomBought() {
+    static engine::Event<> event;
+    return event;
+}
+
+void UIAddRoomPillar::Awake() {
+    popupModule = ModuleManager::GetModule<IPopupModule>();
+    SetCameraToCanvas();
+}
+
+void UIAddRoomPillar::SetCameraToCanvas() {
+    if (auto* canvas = Canvas.get()) canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+}
+
+void UIAddRoomPillar::Start() {
+    if (ConnectedRoom) StartRoutine(WaitForMachineRoutine());
+}
+
+engine::Routine UIAddRoomPillar::WaitForMachineRoutine() {
+    co_await engine::WaitUntil([this] {
+        auto* room = ConnectedRoom.get();
+        return !room || room->RoomSlotSet;
+    });
+    engine::Object::Destroy(gameObject());
+}
+
+void UIAddRoomPillar::OnClickButton() {
+    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
+    if (!BuildRoomTemplate) BuildRoomTemplate = LoadPopupTemplateOrPlain(kBuildRoomPopupPath);
+    if (!popupModule || !BuildRoomTemplate) return;
+    popupModule->OpenPopup(BuildRoomTemplate, nullptr, 2, false, true);
+    LastOpenedHeight() = YPosition;
+    // Only the button last clicked goes when the side room is bought.
+    EventRoomBought().Clear();
+    EventRoomBought().Add(this, &UIAddRoomPillar::ReplaceWithAir);
+}
+
+void UIAddRoomPillar::ReplaceWithAir() { engine::Object::Destroy(gameObject()); }
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "simulation/view/tower_view.h"
+
+#include <algorithm>
+
+#include "engine/core/templates.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/camera.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/tower_templates.h"
+#include "ui/camera_controller.h"
+
+namespace game {
+
+void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& maxY) {
+    // The lowest view shows the street under the ground floor.
+    // (Floors stand centred on their height.)
+    const float half = FactoryBehaviour::kFloorHeight * 0.5f;
+    const float ground = FactoryBehaviour::FloorY(0) - half - 1.4f;
+    minY = ground + halfHeight;
+    // The highest shows the top floor with some sky above it.
+    const float top = FactoryBehaviour::FloorY(std::max(floors, 1) - 1) + half + 2.f;
+    maxY = std::max(minY, top - halfHeight);
+}
+
+void TowerView::Frame(bool lookAtTop) {
+    engine::Camera* camera = engine::Camera::main();
+    FactoryBehaviour* tower = Tower.get();
+    if (!camera || !tower) return;
+    const float aspect = camera->aspect() > 0 ? camera->aspect() : 0.5625f;
+    camera->orthographicSize = kViewWidth * 0.5f / aspect;
+    auto* controller = camera->GetComponent<CameraController>();
+    float minY = 0, maxY = 0;
+    ScrollRange(tower->BuildingLevel(), camera->orthographicSize, minY, maxY);
+    engine::Vector3 p = camera->transform()->position();
+    const bool wasAtTop = controller && p.y >= controller->MaxY - 0.01f;
+    if (controller) controller->MinY = minY, controller->MaxY = maxY;
+    p.x = kViewCentreX;
+    p.y = lookAtTop || wasAtTop ? maxY : std::clamp(p.y, minY, maxY);
+    camera->transform()->set_position(p);
+    framedScreenW_ = engine::Screen::width();
+    framedScreenH_ = engine::Screen::height();
+}
+
+void TowerView::Start() {
+    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    Frame(true);
+}
+
+void TowerView::LateUpdate() {
+    // A resized window keeps the tower's width in view.
+    if (engine::Screen::width() != framedScreenW_ || engine::Screen::height() != framedScreenH_) Frame(false);
+}
+
+void TowerView::OnDestroy() {
+    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+}
+
+void TowerView::OnLevelChanged() {
+    Frame(false);
+}
+
+FactoryBehaviour* BuildTowerScene() {
+    engine::Camera* camera = engine::Camera::main();
+    if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
+    RegisterTowerTemplates();
+    // Creating the tower restores the saved run into it.
+    engine::GameObject* go = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath);
+    FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
+    if (!tower) return nullptr;
+    // Nothing restored: a new player starts with the first offices.
+    if (tower->BuildingLevel() == 0) tower->BuildTutorialOffice();
+    auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
+    view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    return tower;
+}
+
+}  // namespace game
