@@ -91,13 +91,14 @@ void TowerTest::AddFloors(const std::vector<game::RoomType>& types) {
     RunFrames(2);
 }
 
-void TowerTest::TapWorld(engine::Vector3 world) {
+void TowerTest::TapWorld(engine::Vector3 world, float holdSeconds) {
     engine::Vector3 screen = camera->WorldToScreenPoint(world);
     engine::Vector2 at{screen.x, screen.y};
     engine::Input::InjectMouseMove(at);
     RunFrames(1);
     engine::Input::InjectMouseButton(0, true, at);
-    RunFrames(1);
+    // The touch timer grows while the button is held: a long hold is a drag, not a tap.
+    RunFrames(1 + static_cast<int>(holdSeconds * 60));
     engine::Input::InjectMouseButton(0, false, at);
     RunFrames(2);
 }

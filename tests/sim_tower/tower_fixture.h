@@ -44,7 +44,7 @@ class TowerTest : public testing_support::GameTest {
     /// Floors of the kinds, bottom first.
     void AddFloors(const std::vector<game::RoomType>& types);
     /// Presses and releases the pointer at the world point's place on screen (over two frames each).
-    void TapWorld(engine::Vector3 world);
+    void TapWorld(engine::Vector3 world, float holdSeconds = 0);
     /// The same with a finger on a touch screen.
     void TouchWorld(engine::Vector3 world);
     /// The open shared message popups.

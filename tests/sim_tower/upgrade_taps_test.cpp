@@ -52,9 +52,8 @@ TEST_P(NeedRoomTapTest, ATapOpensTheNeedRoomPopupOnlyAfterTheTutorialAndNotAfter
     EXPECT_EQ(tap->Room.get(), kitchen);
     RegisterStandInPopup(game::UpgradeNeedRoom::kPopupPath);
     game::TutorialService::TutorialDone = c.tutorialDone;
-    game::TouchService::TouchTime = c.touchSeconds;
     engine::Vector3 p = kitchen->transform()->position();
-    TapWorld({p.x - 0.5f, p.y + 0.3f, p.z});
+    TapWorld({p.x - 0.5f, p.y + 0.3f, p.z}, c.touchSeconds);
     EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{game::UpgradeNeedRoom::kPopupPath}
                                        : std::vector<std::string>{});
     EXPECT_EQ(tap->LastOpenedRoom(), c.opens ? kitchen : nullptr);
