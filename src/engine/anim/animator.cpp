@@ -33,7 +33,7 @@ void EnsureSystem() {
             if (!a || !a->isActiveAndEnabled() || !a->runtimeAnimatorController()) continue;
             double dt =
                 a->updateMode == AnimatorUpdateMode::UnscaledTime ? w.unscaledDeltaTime() : w.deltaTime();
-            a->Update(static_cast<float>(dt));
+            a->Advance(static_cast<float>(dt));
         }
     });
 }
@@ -407,7 +407,7 @@ void Animator::ApplyCurves(const AnimatorState& s, float t) {
     }
 }
 
-void Animator::Update(float dt) {
+void Animator::Advance(float dt) {
     if (!controller_) return;
     Ref<Animator> self(this);
     // Handlers may swap the controller; the states being walked stay alive until the step ends.

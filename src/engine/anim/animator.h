@@ -178,7 +178,7 @@ class Animator : public Component {
     /// Puts every layer back into its default state.
     void Rebind();
     /// Advances by dt seconds now (also what the engine does every frame).
-    void Update(float dt);
+    void Advance(float dt);
     /// Events fired so far (tests and tools).
     int eventsFired() const { return eventsFired_; }
 
