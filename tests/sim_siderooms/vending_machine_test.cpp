@@ -28,6 +28,11 @@ TEST_F(VendingMachineTest, BesideANeedRoomItTakesTheRoomsSideSlot) {
     const int sheetMax = game::LoadPartsOfConfig::VendingMachineData.at(VendingMachineType::Energy).MaxCharges;
     EXPECT_EQ(machine->maxCharges, sheetMax);
     EXPECT_EQ(machine->currentCharges(), sheetMax) << "a new machine is full";
+
+    machine->OpenRoomPopup();
+    RunFrames(1);
+    EXPECT_EQ(OpenPlainPopups(), std::vector<std::string>{"Prefabs/Popups/UIRefillMachine"});
+    EXPECT_EQ(game::VendingMachineRoomBehaviour::LastOpenedMachine().get(), machine);
 }
 
 TEST_F(VendingMachineTest, BesideAnOfficeItIsRefusedWithAClearError) {
