@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
     }
     engine::World::Get().SendApplicationQuit();
     engine::PlayerPrefs::Save();
+    // Objects go while the engine's systems (physics, audio) still stand, not in static teardown.
+    engine::World::Reset();
     engine::sdl::ShutdownBackends();
     return rc;
 }
