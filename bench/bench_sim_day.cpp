@@ -34,6 +34,7 @@
 #include "engine/sdl/backends.h"
 #include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/screen_animation_service.h"
+#include "framework/helpers/list_extensions.h"
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -187,6 +188,7 @@ struct World {
         engine::Application::SetPersistentDataPath(folder);
         engine::World::Reset();
         engine::Random::InitState(12345);
+        game::ListExtensions::SeedRandomGenForTests(12345);
         engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
         game::ServiceManager::ResetForTests();
         game::ModuleManager::ResetForTests();

@@ -175,9 +175,6 @@ TEST_F(LongRunTest, ARunSavedMidwayGoesOnAfterARelaunch) {
 }
 
 TEST_F(LongRunTest, TheSameSeedAndRecordGiveTheSameMoneyAfterADay) {
-    if (!std::getenv("HM_RUN_KNOWN_FAULTS"))
-        GTEST_SKIP() << "Fault not yet placed: the same seed and record end the day with one of two sums, "
-                        "which one changing from process to process (state ordered by memory address)";
     const game::SaveData save = EveryKindTower(ElevatorType::Lift, 4).Build();
     HexavigesimalNumber money[2];
     for (int run = 0; run < 2; ++run) {

@@ -9,6 +9,7 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/sdl/backends.h"
+#include "framework/helpers/list_extensions.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
@@ -199,6 +200,8 @@ void PlayTest::Launch(const game::SaveData* record, int seed) {
 
 void PlayTest::LaunchSaved(int seed) {
     engine::Random::InitState(seed);
+    // List picks (a free playground for an investor) use their own generator.
+    game::ListExtensions::SeedRandomGenForTests(seed);
     users->InitializedLoad();
     backend->OnQuitSaving.RemoveThenAdd(users, &game::UserService::SaveUser);
     engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
