@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     }
     engine::World::Get().SendApplicationQuit();
     engine::PlayerPrefs::Save();
-    // Objects and routines go first, while the HTTP client, audio and drawing they use still exist.
+    // Objects and routines go first, while the HTTP client, physics, audio and drawing they use
+    // still exist, not in the static teardown of the process's exit.
     engine::World::Reset();
     engine::sdl::ShutdownBackends();
     engine::Log::SetLogFile({});

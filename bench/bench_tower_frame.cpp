@@ -2,6 +2,7 @@
 // a changing frame (staff animating) and an unchanged one (nothing moved since the last frame).
 #include <benchmark/benchmark.h>
 
+#include "config/load_parts_of_config.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frame_renderer.h"
@@ -30,17 +31,23 @@ game::FactoryBehaviour* BuildTower() {
         if (auto* fs = game::ServiceManager::TryGetService<game::FactoryService>()) tower = fs->CurrentFactory.get();
     }
     if (!tower) return nullptr;
+    // Past the game's own height cap: the benchmark wants a hundred floors.
+    game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = 0;
     game::ServiceManager::GetService<game::FactoryService>()->set_MaxLevels(120);
     game::ServiceManager::GetService<game::FactoryService>()->set_MaxEmployees(1000);
     while (tower->BuildingLevel() < 100) {
-        engine::GameObject* go = tower->PlaceRoom(std::make_shared<game::OfficeRoomData>(game::RoomType::Office),
-                                                  {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true);
+        if (!tower->PlaceRoom(std::make_shared<game::OfficeRoomData>(game::RoomType::Office),
+                              {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true))
+            break;
         tower->SetBuildingLevel(tower->BuildingLevel() + 1);
-        if (!go) continue;
-        auto* office = go->GetComponent<game::OfficeRoomBehaviour>();
+    }
+    // Staff at every free desk, up to 400 in all.
+    for (int f = 0; f < tower->BuildingLevel() && tower->AllEmployees.size() < 400; ++f) {
+        auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(f));
         for (int d = 0; office && d < 4 && tower->AllEmployees.size() < 400; ++d)
-            tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
-                              false, office->Desks[d].get(), true, false);
+            if (office->Desks[d] && office->Desks[d]->Free)
+                tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
+                                  false, office->Desks[d].get(), true, false);
     }
     driver.RunFrames(2);
     return tower;

@@ -56,22 +56,39 @@ void BuildScene(int sprites, int uiElements) {
 
 void BM_DrawFrame(benchmark::State& state) {
     BuildScene(2000, 500);
-    for (auto _ : state) benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    for (auto _ : state) {
+        gfx::FrameRenderer::Invalidate();
+        benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame drawn again although nothing changed: only the signature pass runs. The frame
+// above is drawn from scratch each time (Invalidate), as when everything moves.
+void BM_DrawFrameUnchanged(benchmark::State& state) {
+    BuildScene(2000, 500);
+    for (auto _ : state) benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+}
+BENCHMARK(BM_DrawFrameUnchanged)->Unit(benchmark::kMillisecond);
+
 // The two halves apart, to see where the time goes.
 void BM_DrawSpritesOnly(benchmark::State& state) {
     BuildScene(2000, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    for (auto _ : state) {
+        gfx::FrameRenderer::Invalidate();
+        benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    }
 }
 BENCHMARK(BM_DrawSpritesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_DrawUiOnly(benchmark::State& state) {
     BuildScene(0, 500);
-    for (auto _ : state) benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    for (auto _ : state) {
+        gfx::FrameRenderer::Invalidate();
+        benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
+    }
 }
 BENCHMARK(BM_DrawUiOnly)->Unit(benchmark::kMillisecond);
 

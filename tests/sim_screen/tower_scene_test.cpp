@@ -18,6 +18,8 @@
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
+#include "simulation/employees/employee_skeleton_controller.h"
+#include "simulation/employees/employee_templates.h"
 #include "simulation/factory_service.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/time_service.h"
@@ -53,11 +55,6 @@ class SceneTest : public testing_support::GameTest {
         game::GameModeManager::Reset();
         engine::Input::ResetInputAxes();
         GameTest::TearDown();
-    }
-    void StopClockAt(float hour) {
-        auto* clock = game::ServiceManager::GetService<game::TimeService>();
-        clock->set_CurrentTime(game::TimeService::GetTimeAtHour(hour));
-        clock->set_enabled(false);
     }
     /// Every employee seated at its desk and working there.
     void SeatEveryone(game::FactoryBehaviour* tower) {
@@ -182,12 +179,80 @@ TEST_F(SceneTest, AnUnchangedFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
 TEST_F(SceneTest, ScreenshotOfANewPlayersTowerAtMidDay) {
     game::FactoryBehaviour* tower = game::BuildTowerScene();
     ASSERT_NE(tower, nullptr);
-    StopClockAt(12);
     RunFrames(2);
     SeatEveryone(tower);
-    RunFrames(30);
+    // The morning runs on until noon, so that the staff get to work.
+    auto* clock = game::ServiceManager::GetService<game::TimeService>();
+    clock->set_CurrentTime(game::TimeService::GetTimeAtHour(9));
+    RunUntil([&] { return clock->CurrentHour() >= 12; }, 3000);
+    clock->set_enabled(false);
     FrameRenderer::RenderNow();
+    int working = 0;
+    for (auto& e : tower->AllEmployees)
+        if (e->SkeletonController && e->SkeletonController->CurrentAnimation().rfind("work", 0) == 0) ++working;
+    EXPECT_GT(working, 0);
     Screenshot("tower-new-player.png");
+}
+
+TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
+    game::FactoryBehaviour* tower = game::BuildTowerScene();
+    ASSERT_NE(tower, nullptr);
+    game::ServiceManager::GetService<game::FactoryService>()->set_MaxEmployees(500);
+    using game::RoomType;
+    const RoomType pattern[] = {RoomType::Office, RoomType::Office, RoomType::Diner,  RoomType::Office,
+                                RoomType::Toilet, RoomType::Office, RoomType::Funzone, RoomType::Office};
+    std::vector<RoomType> floors;
+    for (int i = 0; floors.size() < 17; ++i) floors.push_back(pattern[i % 8]);
+    AddFloors(tower, floors);
+    ASSERT_EQ(tower->BuildingLevel(), 22);
+    tower->UpgradeElevator(game::ElevatorType::Lift);
+    tower->AddCabin();
+    tower->AddCabin();
+    // Side rooms: every vending machine and every playground.
+    const game::VendingMachineType machines[] = {game::VendingMachineType::Energy, game::VendingMachineType::Coffee,
+                                                 game::VendingMachineType::Chocolate, game::VendingMachineType::Love,
+                                                 game::VendingMachineType::Motivation,
+                                                 game::VendingMachineType::BubbleTea};
+    int floor = 2;
+    for (auto m : machines) {
+        EXPECT_NE(tower->PlaceVendingRoom({game::FactoryBehaviour::kSideColumn, floor}, m, true), nullptr);
+        floor += 3;
+    }
+    const game::InvestorType playgrounds[] = {game::InvestorType::Golf, game::InvestorType::Bow,
+                                              game::InvestorType::Jump};
+    floor = 4;
+    for (auto t : playgrounds) {
+        EXPECT_NE(tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, floor}, t, true), nullptr);
+        floor += 6;
+    }
+    // Every role and sub-type at the free desks, the first offices' programmers kept.
+    const auto& keys = game::EmployeeTemplateKeys();
+    std::size_t k = 0;
+    for (int f = 0; f < tower->BuildingLevel(); ++f) {
+        auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(f));
+        if (!office) continue;
+        for (auto& desk : office->Desks) {
+            if (!desk || !desk->Free) continue;
+            const auto& [role, subType] = keys[k++ % keys.size()];
+            tower->HireWorker(game::EmployeeData(role, subType), false, desk.get(), true, false);
+        }
+    }
+    RunFrames(2);
+    SeatEveryone(tower);
+    ASSERT_GT(tower->AllEmployees.size(), 60u);
+    // A working morning: the clock runs, so that the staff go about their errands.
+    auto* clock = game::ServiceManager::GetService<game::TimeService>();
+    clock->set_CurrentTime(game::TimeService::GetTimeAtHour(11));
+    // The whole tower in one tall picture.
+    engine::sdl::InstallHeadlessBackend(480, 2400);
+    RunFrames(900);
+    clock->set_enabled(false);
+    int walking = 0;
+    for (auto& e : tower->AllEmployees)
+        if (e->SkeletonController && e->SkeletonController->CurrentAnimation() == "walk") ++walking;
+    EXPECT_GT(walking, 0);
+    FrameRenderer::RenderNow();
+    Screenshot("tower-tall.png");
 }
 
 }  // namespace

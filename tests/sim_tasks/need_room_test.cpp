@@ -8,6 +8,7 @@
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tasks/task_hide.h"
 #include "simulation/tasks/task_need_room.h"
+#include "simulation/tasks/task_vending.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/time_service.h"
 #include "simulation/work_time_service.h"
@@ -111,7 +112,7 @@ TEST_F(NeedRoomTest, NoFreeRoomMeansAVisitAtHome) {
 }
 
 // A room with a vending machine beside it: with chance 1 every visitor walks to the machine after
-// the visit, with chance 0 none does.
+// the visit and stops there, with chance 0 none does.
 TEST_F(NeedRoomTest, VendingStopByChance) {
     const float saved = game::LoadPartsOfConfig::GeneralFactory.BuffRoomChance;
     for (float chance : {0.f, 1.f}) {
@@ -127,9 +128,10 @@ TEST_F(NeedRoomTest, VendingStopByChance) {
             game::Task_NeedRoom visit(e, q, RoomType::Funzone, nullptr, 0);
             Start(visit);
             if (chance > 0) {
-                ASSERT_TRUE((QueueIs<game::Task_WalkTo, game::Task_Hide, game::Task_WalkTo, game::Task_WalkTo>(q)));
+                ASSERT_TRUE((QueueIs<game::Task_WalkTo, game::Task_Hide, game::Task_WalkTo, game::Task_Vending,
+                                     game::Task_WalkTo>(q)));
                 EXPECT_EQ(WalkTarget(q, 2), machine);
-                EXPECT_EQ(WalkTarget(q, 3), e->Desk->HomeWaypoint.get());
+                EXPECT_EQ(WalkTarget(q, 4), e->Desk->HomeWaypoint.get());
             } else {
                 ASSERT_TRUE((QueueIs<game::Task_WalkTo, game::Task_Hide, game::Task_WalkTo>(q)));
             }

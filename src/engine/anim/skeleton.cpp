@@ -183,29 +183,307 @@ void Skeleton::SetSkin(std::string_view n) {
     skin_ = std::string(n);
 }
 
+namespace {
+bool Has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+Color Shade(Color c, float f) {
+    return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f), c.a};
+}
+Color Bytes(int r, int g, int b) {
+    return Color::FromBytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+}
+}  // namespace
+
+FigureLook LookOfSkin(std::string_view skin) {
+    FigureLook look;
+    // "Base_variant": the base names the role and sub-type, the variant the person.
+    std::string_view base = skin.substr(0, skin.rfind('_'));
+    int variant = 0;
+    if (auto us = skin.rfind('_'); us != std::string_view::npos) variant = std::atoi(std::string(skin.substr(us + 1)).c_str());
+    struct Role {
+        std::string_view key;
+        Color outfit;
+        FigureMark mark;
+    };
+    static const Role roles[] = {
+        {"investor", Bytes(70, 74, 86), FigureMark::TopHat},      {"Programmer", Bytes(58, 110, 196), FigureMark::Glasses},
+        {"Artist", Bytes(150, 82, 180), FigureMark::Beret},       {"Designer", Bytes(232, 140, 52), FigureMark::Scarf},
+        {"Janitor", Bytes(74, 160, 92), FigureMark::Cap},         {"Lead", Bytes(48, 52, 66), FigureMark::Tie},
+        {"Marketing", Bytes(214, 72, 84), FigureMark::Badge},     {"Technician", Bytes(226, 178, 40), FigureMark::HardHat},
+        {"Trainer", Bytes(236, 96, 40), FigureMark::Headband},    {"Support", Bytes(40, 168, 170), FigureMark::Headset},
+    };
+    look.outfit = Bytes(140, 140, 150);
+    for (const Role& r : roles)
+        if (Has(base, r.key)) {
+            look.outfit = r.outfit;
+            look.mark = r.mark;
+            break;
+        }
+    // Sub-types wear their role's colour in another shade and their own mark.
+    if (Has(base, "Frontend") || Has(base, "Online") || Has(base, "Writer") || Has(base, "3D") || Has(base, "QA"))
+        look.outfit = Shade(look.outfit, 1.25f);
+    if (Has(base, "Backend") || Has(base, "Social") || Has(base, "Level") || Has(base, "Admin"))
+        look.outfit = Shade(look.outfit, 0.72f);
+    if (Has(base, "Sound")) look.mark = FigureMark::Headphones;
+    look.trousers = Has(base, "Lead") || Has(base, "investor") ? Shade(look.outfit, 0.8f) : Bytes(52, 58, 80);
+    static const Color skins[] = {Bytes(247, 214, 186), Bytes(222, 172, 128), Bytes(176, 122, 84), Bytes(120, 80, 56)};
+    static const Color hairs[] = {Bytes(60, 40, 28), Bytes(222, 184, 96), Bytes(30, 28, 30), Bytes(170, 80, 40)};
+    const int v = std::abs(variant);
+    look.skin = skins[(v + static_cast<int>(Fnv(base) % 4)) % 4];
+    look.hair = hairs[(v * 3 + static_cast<int>(Fnv(base) >> 8)) % 4];
+    return look;
+}
+
 void SkinColors(std::string_view skin, Color& body, Color& head) {
-    uint32_t h = Fnv(skin);
-    auto channel = [&](int shift) { return 0.25f + static_cast<float>((h >> shift) & 0xFF) / 255.f * 0.7f; };
-    body = {channel(0), channel(8), channel(16), 1};
-    head = {0.96f, 0.80f - static_cast<float>((h >> 24) & 0x3F) / 255.f, 0.62f, 1};
+    FigureLook look = LookOfSkin(skin);
+    body = look.outfit;
+    head = look.skin;
+}
+
+FigurePose PoseOfAnimation(std::string_view a) {
+    struct Rule {
+        std::string_view key;
+        FigurePose pose;
+    };
+    // Most specific first: "work_marketing" before "work".
+    static const Rule rules[] = {
+        {"walk", FigurePose::Walk},
+        {"beatothers", FigurePose::Beating},
+        {"beat", FigurePose::Beaten},
+        {"exhausted", FigurePose::Exhausted},
+        {"hide", FigurePose::Hide},
+        {"fallschirm", FigurePose::Parachute},
+        {"jump", FigurePose::Jump},
+        {"golf", FigurePose::Golf},
+        {"bogen", FigurePose::Archery},
+        {"entertain", FigurePose::Cheer},
+        {"work_artist", FigurePose::Paint},
+        {"marketing", FigurePose::Phone},
+        {"work_technician", FigurePose::Repair},
+        {"work_janitor", FigurePose::Clean},
+        {"trash", FigurePose::Clean},
+        {"work_trainer", FigurePose::Exercise},
+        {"work", FigurePose::Type},
+        {"use", FigurePose::Use},
+    };
+    for (const Rule& r : rules)
+        if (Has(a, r.key)) return r.pose;
+    return FigurePose::Stand;
 }
 
 namespace {
-// Body, head and (by the skin's hash) a hat: a figure that tells skins apart at a glance.
-void DrawFigure(gfx::Painter& p, Vector2 base, float w, float hgt, const Skeleton& sk, float bob,
-                Color tint) {
-    Color body, head;
-    SkinColors(sk.skinName(), body, head);
-    Color c = sk.color() * tint;
-    float lift = std::sin(bob * 2 * mathf::PI) * hgt * 0.03f;
-    float bw = w * 0.6f, bh = hgt * 0.55f;
-    p.FillRect({base.x - bw / 2, base.y + lift, bw, bh}, body * c);
-    float r = w * 0.28f;
-    Vector2 headCentre{base.x + (sk.ScaleX < 0 ? -1.f : 1.f) * w * 0.04f, base.y + lift + bh + r};
-    p.FillCircle(headCentre, r, head * c);
-    // An eye on the facing side shows the flip.
-    p.FillCircle({headCentre.x + (sk.ScaleX < 0 ? -1.f : 1.f) * r * 0.45f, headCentre.y + r * 0.1f},
-                 r * 0.15f, Color{0.1f, 0.1f, 0.1f, 1} * Color{1, 1, 1, c.a});
+// A flat figure from simple shapes: legs, a tunic in the role's colour, arms, a head with hair
+// and the role's mark, posed for the animation and moved by its phase (0..1 per cycle).
+struct FigurePainter {
+    gfx::Painter& p;
+    Vector2 base;  // between the feet
+    float h;       // figure height in pixels
+    float f;       // +1 facing right, -1 left
+    Color tint;
+
+    Vector2 At(float x, float y) const { return {base.x + f * x * h, base.y + y * h}; }
+    void Limb(Vector2 a, Vector2 b, float thick, Color c) {
+        Vector2 d = b - a;
+        float len = d.magnitude();
+        if (len < 0.01f) return;
+        Vector2 n{-d.y / len * thick * h * 0.5f, d.x / len * thick * h * 0.5f};
+        p.FillQuad(gfx::Quad{{a - n, a + n, b + n, b - n}}, c * tint);
+        p.FillCircle(a, thick * h * 0.5f, c * tint);
+        p.FillCircle(b, thick * h * 0.5f, c * tint);
+    }
+    void Box(float x0, float y0, float x1, float y1, Color c) {
+        Vector2 a = At(x0, y0), b = At(x1, y1);
+        p.FillRect({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)}, c * tint);
+    }
+    void Dot(float x, float y, float r, Color c) { p.FillCircle(At(x, y), r * h, c * tint); }
+};
+
+void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const Skeleton& sk,
+                std::string_view animation, float phase, Color tint) {
+    (void)w;
+    FigureLook look = LookOfSkin(sk.skinName());
+    FigurePose pose = PoseOfAnimation(animation);
+    // The person fills most of the figure's box; the rest is room for hats and raised arms.
+    FigurePainter fp{painter, base, hgt * 0.86f, sk.ScaleX < 0 ? -1.f : 1.f, sk.color() * tint};
+    hgt *= 0.86f;
+    const float cyc = phase - std::floor(phase);
+    const float swing = std::sin(cyc * 2 * mathf::PI);
+    const Color dark{0.12f, 0.12f, 0.14f, 1}, white{1, 1, 1, 1};
+
+    // Where the body sits: hip height, lean and crouch by pose.
+    float hip = 0.36f, lean = 0, drop = 0;
+    switch (pose) {
+        case FigurePose::Type: case FigurePose::Paint: case FigurePose::Phone:
+            drop = 0.1f;  // seated at the desk
+            break;
+        case FigurePose::Hide: drop = 0.22f; break;
+        case FigurePose::Beaten: drop = 0.12f + 0.02f * swing; lean = -0.08f; break;
+        case FigurePose::Exhausted: drop = 0.06f; lean = 0.1f; break;
+        case FigurePose::Jump: case FigurePose::Parachute: drop = -0.08f - 0.06f * std::fabs(swing); break;
+        case FigurePose::Exercise: drop = -0.05f * std::fabs(swing); break;
+        case FigurePose::Walk: drop = 0.015f * std::fabs(swing); break;
+        default: drop = 0.008f * swing; break;  // breathing
+    }
+    hip -= drop;
+
+    // Legs.
+    Vector2 hipL = fp.At(-0.05f, hip), hipR = fp.At(0.05f, hip);
+    Vector2 footL = fp.At(-0.07f, 0.02f), footR = fp.At(0.07f, 0.02f);
+    if (pose == FigurePose::Walk) {
+        footL = fp.At(-0.12f * swing, 0.02f);
+        footR = fp.At(0.12f * swing, 0.02f);
+    } else if (pose == FigurePose::Type || pose == FigurePose::Paint || pose == FigurePose::Phone) {
+        footL = fp.At(0.14f, 0.02f);  // knees forward under the desk
+        footR = fp.At(0.18f, 0.02f);
+    } else if (pose == FigurePose::Hide || pose == FigurePose::Beaten) {
+        footL = fp.At(-0.1f, 0.02f);
+        footR = fp.At(0.1f, 0.02f);
+    } else if (pose == FigurePose::Jump || pose == FigurePose::Parachute || pose == FigurePose::Exercise) {
+        footL = fp.At(-0.1f, hip - 0.3f);
+        footR = fp.At(0.1f, hip - 0.3f);
+    }
+    fp.Limb(hipL, footL, 0.09f, look.trousers);
+    fp.Limb(hipR, footR, 0.09f, look.trousers);
+
+    // Tunic.
+    const float top = hip + 0.3f;
+    const float x0 = -0.16f + lean * 0.5f, x1 = 0.16f + lean * 0.5f;
+    fp.Box(x0, hip - 0.2f, x1, top, look.outfit);
+    fp.Dot(x0 + 0.04f, top - 0.03f, 0.04f, look.outfit);
+    fp.Dot(x1 - 0.04f, top - 0.03f, 0.04f, look.outfit);
+    if (look.mark == FigureMark::Tie) fp.Limb(fp.At(lean * 0.5f, top - 0.02f), fp.At(lean * 0.5f, top - 0.17f), 0.04f, {0.8f, 0.16f, 0.2f, 1});
+    if (look.mark == FigureMark::Badge) fp.Box(0.03f + lean * 0.5f, top - 0.12f, 0.1f + lean * 0.5f, top - 0.07f, white);
+    if (look.mark == FigureMark::Scarf) fp.Box(x0, top - 0.05f, x1, top + 0.01f, {0.95f, 0.85f, 0.3f, 1});
+
+    // Head.
+    Vector2 neck{lean + 0.0f, top};
+    float hx = neck.x + (pose == FigurePose::Exhausted ? 0.06f : 0.f), hy = top + 0.12f;
+    if (pose == FigurePose::Exhausted) hy -= 0.04f;
+    const float r = 0.115f;
+    fp.Dot(hx, hy, r, look.hair);
+    fp.Dot(hx + 0.02f, hy - 0.02f, r * 0.9f, look.skin);
+    fp.Dot(hx - 0.05f, hy + 0.05f, r * 0.55f, look.hair);  // hair at the back of the head
+    // Eye (closed line when exhausted or beaten), then the mark.
+    if (pose == FigurePose::Exhausted || pose == FigurePose::Beaten)
+        fp.Box(hx + 0.04f, hy - 0.005f, hx + 0.09f, hy + 0.01f, dark);
+    else
+        fp.Dot(hx + 0.065f, hy, 0.018f, dark);
+    switch (look.mark) {
+        case FigureMark::Glasses: fp.Box(hx + 0.03f, hy - 0.025f, hx + 0.11f, hy + 0.025f, {0.15f, 0.15f, 0.2f, 0.8f}); break;
+        case FigureMark::Beret: fp.Box(hx - 0.11f, hy + 0.07f, hx + 0.09f, hy + 0.12f, {0.75f, 0.15f, 0.3f, 1}); break;
+        case FigureMark::Cap:
+            fp.Box(hx - 0.1f, hy + 0.06f, hx + 0.08f, hy + 0.12f, Shade(look.outfit, 0.7f));
+            fp.Box(hx + 0.05f, hy + 0.06f, hx + 0.15f, hy + 0.08f, Shade(look.outfit, 0.7f));
+            break;
+        case FigureMark::HardHat: fp.Box(hx - 0.12f, hy + 0.05f, hx + 0.12f, hy + 0.13f, {0.98f, 0.82f, 0.1f, 1}); break;
+        case FigureMark::Headband: fp.Box(hx - 0.11f, hy + 0.04f, hx + 0.1f, hy + 0.07f, {0.95f, 0.2f, 0.2f, 1}); break;
+        case FigureMark::Headset:
+            fp.Dot(hx - 0.01f, hy, 0.035f, dark);
+            fp.Limb(fp.At(hx - 0.01f, hy - 0.02f), fp.At(hx + 0.08f, hy - 0.07f), 0.015f, dark);
+            break;
+        case FigureMark::Headphones:
+            fp.Dot(hx - 0.02f, hy, 0.045f, dark);
+            fp.Box(hx - 0.08f, hy + 0.1f, hx + 0.05f, hy + 0.12f, dark);
+            break;
+        case FigureMark::TopHat:
+            fp.Box(hx - 0.1f, hy + 0.08f, hx + 0.1f, hy + 0.1f, dark);
+            fp.Box(hx - 0.07f, hy + 0.1f, hx + 0.07f, hy + 0.22f, dark);
+            break;
+        default: break;
+    }
+
+    // Arms and what the hands hold.
+    Vector2 shoulder = fp.At(lean * 0.5f + 0.02f, top - 0.05f);
+    Vector2 handF = fp.At(0.04f, hip - 0.05f), handB = fp.At(-0.06f, hip - 0.05f);
+    auto hand = [&](float x, float y) { return fp.At(x, y); };
+    switch (pose) {
+        case FigurePose::Walk:
+            handF = hand(0.12f * swing, hip - 0.02f);
+            handB = hand(-0.12f * swing, hip - 0.02f);
+            break;
+        case FigurePose::Type:
+            handF = hand(0.24f, top - 0.14f + 0.02f * swing);
+            handB = hand(0.2f, top - 0.15f - 0.02f * swing);
+            break;
+        case FigurePose::Paint:
+            handF = hand(0.22f + 0.04f * swing, top + 0.05f);
+            fp.Limb(handF, hand(0.3f + 0.04f * swing, top + 0.14f), 0.02f, {0.55f, 0.35f, 0.2f, 1});
+            fp.Dot(0.3f + 0.04f * swing, top + 0.14f, 0.02f, {0.9f, 0.2f, 0.5f, 1});
+            handB = hand(0.12f, top - 0.14f);
+            break;
+        case FigurePose::Phone:
+            handF = hand(hx + 0.06f, hy - 0.03f);
+            fp.Box(hx + 0.05f, hy - 0.09f, hx + 0.09f, hy + 0.02f, dark);
+            handB = hand(0.2f, top - 0.15f + 0.02f * swing);
+            break;
+        case FigurePose::Repair:
+            handF = hand(0.22f, hip + 0.05f + 0.05f * swing);
+            fp.Limb(handF, hand(0.3f, hip + 0.12f + 0.05f * swing), 0.035f, {0.6f, 0.62f, 0.66f, 1});
+            handB = hand(0.16f, hip);
+            break;
+        case FigurePose::Clean:
+            handF = hand(0.14f + 0.06f * swing, hip);
+            handB = hand(0.1f + 0.06f * swing, top - 0.08f);
+            fp.Limb(hand(0.08f + 0.06f * swing, top + 0.02f), hand(0.24f + 0.08f * swing, 0.03f), 0.025f, {0.65f, 0.45f, 0.25f, 1});
+            fp.Box(0.16f + 0.08f * swing, 0.f, 0.32f + 0.08f * swing, 0.05f, {0.85f, 0.85f, 0.9f, 1});
+            break;
+        case FigurePose::Exercise:
+        case FigurePose::Cheer:
+        case FigurePose::Jump:
+            handF = hand(0.18f, top + 0.15f + 0.06f * swing);
+            handB = hand(-0.18f, top + 0.15f - 0.06f * swing);
+            break;
+        case FigurePose::Parachute: {
+            handF = hand(0.14f, top + 0.2f);
+            handB = hand(-0.14f, top + 0.2f);
+            Color canopy{0.95f, 0.35f, 0.3f, 1};
+            fp.Limb(handF, hand(0.3f, top + 0.5f), 0.01f, dark);
+            fp.Limb(handB, hand(-0.3f, top + 0.5f), 0.01f, dark);
+            fp.Box(-0.36f, top + 0.5f, 0.36f, top + 0.58f, canopy);
+            fp.Dot(0.f, top + 0.58f, 0.22f, canopy);
+            break;
+        }
+        case FigurePose::Beating:
+            handF = hand(0.26f, top + 0.02f + 0.1f * swing);
+            handB = hand(-0.04f, hip);
+            break;
+        case FigurePose::Beaten:
+            handF = hand(0.08f, hy + 0.08f);
+            handB = hand(-0.06f, hy + 0.1f);
+            fp.Dot(hx - 0.1f + 0.05f * swing, hy + 0.2f, 0.03f, {1, 0.85f, 0.1f, 1});
+            fp.Dot(hx + 0.12f - 0.05f * swing, hy + 0.22f, 0.025f, {1, 0.85f, 0.1f, 1});
+            break;
+        case FigurePose::Exhausted:
+            handF = hand(0.1f, hip - 0.15f);
+            handB = hand(-0.02f, hip - 0.15f);
+            fp.Dot(hx + 0.12f, hy + 0.04f - 0.04f * cyc, 0.022f, {0.45f, 0.75f, 1, 1});  // sweat
+            break;
+        case FigurePose::Hide:
+            handF = hand(0.1f, hy + 0.04f);
+            handB = hand(0.04f, hy + 0.08f);
+            break;
+        case FigurePose::Use:
+            handF = hand(0.26f, top - 0.06f);
+            break;
+        case FigurePose::Golf:
+            handF = hand(0.06f + 0.1f * swing, hip - 0.02f);
+            handB = handF;
+            fp.Limb(handF, hand(0.1f + 0.25f * swing, 0.02f), 0.02f, {0.7f, 0.7f, 0.72f, 1});
+            break;
+        case FigurePose::Archery:
+            handF = hand(0.28f, top - 0.02f);
+            handB = hand(0.06f - 0.04f * cyc, top - 0.02f);
+            fp.Limb(hand(0.3f, top + 0.16f), hand(0.3f, top - 0.2f), 0.02f, {0.55f, 0.35f, 0.2f, 1});
+            break;
+        case FigurePose::Stand:
+            break;
+    }
+    Color sleeve = Shade(look.outfit, 0.88f);
+    fp.Limb(shoulder, handB, 0.07f, Shade(sleeve, 0.85f));
+    fp.p.FillCircle(handB, hgt * 0.035f, look.skin * fp.tint);
+    fp.Limb(shoulder, handF, 0.07f, sleeve);
+    fp.p.FillCircle(handF, hgt * 0.035f, look.skin * fp.tint);
 }
 }  // namespace
 
@@ -267,7 +545,7 @@ void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
     float h = figureSize.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
     Skeleton sk = play_.skeleton;
     if (scale.x < 0) sk.ScaleX = -sk.ScaleX;
-    DrawFigure(p, {s.x, s.y}, w, h, sk, play_.bob, Color::white());
+    DrawFigure(p, {s.x, s.y}, w, h, sk, AnimationName(), play_.bob, Color::white());
 }
 
 // ---------------------------------------------------------------- SkeletonGraphic
@@ -293,7 +571,9 @@ void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     gfx::Quad q = ScreenQuad(rt->rect());
     float w = (q.corner[3] - q.corner[0]).magnitude(), h = (q.corner[1] - q.corner[0]).magnitude();
     Vector2 base = (q.corner[0] + q.corner[3]) * 0.5f;
-    DrawFigure(*ctx.painter, base, w, h * 0.85f, play_.skeleton, play_.bob, DrawColor(ctx));
+    TrackEntry* e = play_.state.GetCurrent(0);
+    DrawFigure(*ctx.painter, base, w, h * 0.85f, play_.skeleton, e ? e->animationName() : std::string(), play_.bob,
+               DrawColor(ctx));
 }
 
 }  // namespace engine::spine

@@ -112,8 +112,23 @@ class Skeleton {
     int setupPoses_ = 0;
 };
 
-/// The figure of a skin: body and head colours (stable per skin name).
+/// The figure of a skin: outfit and face colours (stable per skin name).
 void SkinColors(std::string_view skin, Color& body, Color& head);
+
+/// What a figure wears, read from its skin's name ("BasisProgrammer_2", "ArtistSound_0",
+/// "investor_1" ...): the role's outfit colour, the variant's hair and skin tone and the role's
+/// mark (glasses, beret, cap ...), so that roles and sub-types tell apart at a glance.
+enum class FigureMark { None, Glasses, Beret, Scarf, Cap, Tie, Badge, HardHat, Headband, Headset, TopHat, Headphones };
+struct FigureLook {
+    Color outfit, trousers, skin, hair;
+    FigureMark mark = FigureMark::None;
+};
+FigureLook LookOfSkin(std::string_view skin);
+
+/// The pose a figure takes for an animation's name (unknown names stand).
+enum class FigurePose { Stand, Walk, Type, Paint, Phone, Repair, Clean, Exercise, Beating, Beaten, Exhausted, Hide,
+                        Jump, Parachute, Use, Cheer, Golf, Archery };
+FigurePose PoseOfAnimation(std::string_view animation);
 
 /// A skeleton in the world.
 /// The skeleton, its animation state and the figure's bob, shared by the world and UI forms.

@@ -100,6 +100,12 @@ void Painter::FillQuad(const Quad& q, Color c) {
     }
     int H = target_->height();
     bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
+    if (axisAligned && c.a >= 0.999f) {
+        // Opaque rectangles (backgrounds, skies) are plain row fills.
+        Rgba fill = ToRgba(Color{c.r, c.g, c.b, 1});
+        for (int y = bd.y0; y < bd.y1; ++y) std::fill_n(target_->Row(H - 1 - y) + bd.x0, bd.x1 - bd.x0, fill);
+        return;
+    }
     for (int y = bd.y0; y < bd.y1; ++y) {
         Rgba* row = target_->Row(H - 1 - y);
         float py = y + 0.5f - inv.origin.y;

@@ -52,6 +52,11 @@ class Painter {
     void MixValue(const T& v) {
         Mix(&v, sizeof(T));
     }
+    // Colours count as the bytes they blend to: a sky fading slowly leaves most frames unchanged.
+    void MixValue(const Color& c) {
+        Rgba q = ToRgba(c);
+        Mix(&q, sizeof q);
+    }
     bool signing_ = false;
     uint64_t hash_ = 1469598103934665603ull;
     void Blend(Rgba& dst, float r, float g, float b, float a);

@@ -3,6 +3,7 @@
 #include "config/load_parts_of_config.h"
 #include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
@@ -109,6 +110,34 @@ void NewRoomPanel::OnIconClick(int ID) {
 void NewRoomPanel::OnRemovePreview() {
     // The same rule as for the floor events, the moon included: above it the panel stays hidden.
     UpdateVisibility();
+}
+
+NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent) {
+    engine::ui::Canvas* canvas = engine::ui::NewCanvas("NewRoomPanel", engine::ui::RenderMode::WorldSpace);
+    engine::GameObject* root = canvas->gameObject();
+    // Inactive while it is put together: the panel's Awake reads its buttons and parts.
+    root->SetActive(false);
+    if (parent) root->transform()->SetParent(parent, false);
+    root->transform()->set_localScale({0.01f, 0.01f, 1});
+    engine::GameObject* part = engine::ui::NewUiObject("NewRoomPart", root->transform());
+    auto* panel = root->AddComponent<NewRoomPanel>();
+    engine::Ref<NewRoomPanel> self(panel);
+    static const std::pair<const char*, RoomType> kButtons[] = {{"Office", RoomType::Office},
+                                                                {"Kitchen", RoomType::Diner},
+                                                                {"Toilet", RoomType::Toilet},
+                                                                {"FunZone", RoomType::Funzone}};
+    for (const auto& [name, type] : kButtons) {
+        engine::ui::Button* button = engine::ui::NewButton(name, part->transform(), name);
+        button->onClick.Add([self, id = static_cast<int>(type)] {
+            if (auto* p = self.get()) p->OnIconClick(id);
+        });
+    }
+    engine::ui::Text* price = engine::ui::NewText("NextLevelBossPrice", root->transform(), "");
+    panel->Canvas = engine::Ref<engine::ui::Canvas>(canvas);
+    panel->NewRoomPart = engine::Ref<engine::GameObject>(part);
+    panel->NextLevelBossPrice = engine::Ref<engine::ui::Text>(price);
+    root->SetActive(true);
+    return panel;
 }
 
 }  // namespace game

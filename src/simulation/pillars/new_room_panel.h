@@ -54,4 +54,8 @@ class NewRoomPanel : public engine::Component {
     engine::Event<>* subscribedRemovePreview_ = nullptr;
 };
 
+/// A panel with its world-space canvas, the room part with the buttons "Office", "Kitchen",
+/// "Toilet" and "FunZone" bound to OnIconClick, and the price text; set up (Awake run) on return.
+NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent = nullptr);
+
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/resources/resources_helper.h"
+#include "simulation/employees/investor_behaviour.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/pillars/plain_popup_template.h"
@@ -53,7 +54,11 @@ void InvestorRoomBehaviour::OnRoomRefillButtonClick() {
     popupModule->OpenPopup(RefillPopupTemplate, nullptr, 2, false, true);
 }
 
-void InvestorRoomBehaviour::Awake() { popupModule = ModuleManager::GetModule<IPopupModule>(); }
+void InvestorRoomBehaviour::Awake() {
+    popupModule = ModuleManager::GetModule<IPopupModule>();
+    // Investors come only once there is a playground: their template is made ready here.
+    if (!engine::Templates::Load(InvestorBehaviour::kTemplatePath)) RegisterInvestorTemplate();
+}
 
 void InvestorRoomBehaviour::Start() {
     RoomBehaviour::Start();

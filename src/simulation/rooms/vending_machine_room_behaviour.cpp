@@ -62,10 +62,10 @@ engine::Routine VendingMachineRoomBehaviour::LinkToNeedRoom() {
     game::WaypointRoom* neighbourSet = neighbour ? neighbour->ParentRoom : nullptr;
     auto* needRoom = neighbourSet ? dynamic_cast<NeedRoomBehaviour*>(neighbourSet->RoomBehaviour.get()) : nullptr;
     if (!needRoom) {
-        // Machines are offered only beside need rooms; anything else is a placement fault.
+        // Machines are offered only beside need rooms; anything else is a placement fault. The
+        // machine is refused as a room's machine: no visitor ever stops at it.
         engine::Log::Error("A vending machine must stand beside a need room; the machine on floor " +
-                           std::to_string(HeigthLevel) + " is removed");
-        engine::Object::Destroy(gameObject());
+                           std::to_string(HeigthLevel) + " is not linked to any room");
         co_return;
     }
     needRoom->VendingMachine = engine::Ref<VendingMachineRoomBehaviour>(this);

@@ -28,7 +28,14 @@ const char* Task_PlayAtPlayground::LoopAnimation(InvestorType type) {
 }
 
 void Task_PlayAtPlayground::DoTask() {
-    if (animationStarted) return;
+    if (animationStarted) {
+        // A playground sold during the play leaves nothing to finish on.
+        if (!targetPlayground && !Finished) {
+            Unsubscribe();
+            Finished = true;
+        }
+        return;
+    }
     animationStarted = true;
     auto* playground = targetPlayground.get();
     if (!playground) {

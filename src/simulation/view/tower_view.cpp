@@ -17,8 +17,9 @@ void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& ma
     const float half = FactoryBehaviour::kFloorHeight * 0.5f;
     const float ground = FactoryBehaviour::FloorY(0) - half - 1.4f;
     minY = ground + halfHeight;
-    // The highest shows the top floor with some sky above it.
-    const float top = FactoryBehaviour::FloorY(std::max(floors, 1) - 1) + half + 2.f;
+    // The highest shows the place of the next floor with some sky above it: a floor being bought
+    // is placed (and looked at) before the floor count and this range grow.
+    const float top = FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f;
     maxY = std::max(minY, top - halfHeight);
 }
 

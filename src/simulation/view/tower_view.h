@@ -12,9 +12,9 @@ class CameraController;
 class TowerView : public engine::Component {
   public:
     /// World width the camera keeps in view (shaft, main rooms and side rooms).
-    static constexpr float kViewWidth = 6.7f;
+    static constexpr float kViewWidth = 7.4f;
     /// Centre of the tower's columns.
-    static constexpr float kViewCentreX = -0.3f;
+    static constexpr float kViewCentreX = -1.0f;
 
     engine::Ref<FactoryBehaviour> Tower;
 

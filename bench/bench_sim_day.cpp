@@ -1,0 +1,255 @@
+// One game day of a 100-floor tower with 400 employees of every role and sub-type, a lift with
+// four cabins, run headless without drawing at 1/60 s frames
+// and time scale 1. Reports the real time per frame and how many times faster than real time the
+// day runs ("x_real_time": game seconds per real second).
+//
+// The set-up plays start-up as the game does it: every service in start-up order, the shipped
+// sheets and balancing tables, the local save backend with the tower's record as the saved one,
+// the player load and the tower's creation (which restores the record).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "backend/backend_core_module.h"
+#include "backend/logging_service.h"
+#include "backend/payment_service.h"
+#include "config/config_ids.h"
+#include "config/config_module.h"
+#include "config/config_rows.h"
+#include "config/formula/formula_evaluator_module.h"
+#include "config/load_parts_of_config.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/camera.h"
+#include "engine/io/datetime.h"
+#include "engine/io/resources.h"
+#include "engine/sdl/backends.h"
+#include "framework/feedback/floating_text_service.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "framework/helpers/list_extensions.h"
+#include "framework/popup/popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "minigames/olympia_service.h"
+#include "progression/boss_point_service.h"
+#include "progression/buff_service.h"
+#include "progression/event_service.h"
+#include "progression/goody_box_service.h"
+#include "progression/height_goal_service.h"
+#include "progression/mini_quest_service.h"
+#include "progression/quest_service.h"
+#include "progression/spy_service.h"
+#include "progression/ticket_service.h"
+#include "progression/timed_offer_service.h"
+#include "progression/timed_reward_service.h"
+#include "services/ad_service.h"
+#include "services/notification_service_new.h"
+#include "services/tracking_service.h"
+#include "simulation/factory_service.h"
+#include "simulation/happiness_service.h"
+#include "simulation/money_service.h"
+#include "simulation/offline_simulation.h"
+#include "simulation/pathfinding_service.h"
+#include "simulation/price_service.h"
+#include "simulation/save/save_data.h"
+#include "simulation/slowdown_service.h"
+#include "simulation/time_service.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/tower_templates.h"
+#include "simulation/user_service.h"
+#include "simulation/work_time_service.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/game_mode_manager.h"
+#include "ui/touch_service.h"
+
+namespace {
+
+namespace fe = Marlix::Modules::FormulaEvaluator;
+using game::EmployeeSubType;
+
+constexpr int kFloors = 100;
+constexpr int kStaff = 400;
+
+void RegisterServices() {
+    using namespace game;
+    ServiceManager::Register<BuffService>();
+    ServiceManager::Register<QuestService>();
+    ServiceManager::Register<AdService>();
+    ServiceManager::Register<TimeService>();
+    ServiceManager::Register<FloatingTextService>();
+    ServiceManager::Register<WorkTimeService>();
+    ServiceManager::Register<ScreenAnimationService>();
+    ServiceManager::Register<OfflineSimulation>();
+    ServiceManager::Register<PathfindingService>();
+    ServiceManager::Register<FactoryService>();
+    ServiceManager::Register<MoneyService>();
+    ServiceManager::Register<TicketService>();
+    ServiceManager::Register<BossPointService>();
+    ServiceManager::Register<UserService>();
+    ServiceManager::Register<SlowdownService>();
+    ServiceManager::Register<OlympiaService>();
+    ServiceManager::Register<EventService>();
+    ServiceManager::Register<GoodyBoxService>();
+    ServiceManager::Register<HappinessService>();
+    ServiceManager::Register<TutorialService>();
+    ServiceManager::Register<HeightGoalService>();
+    ServiceManager::Register<SpyService>();
+    ServiceManager::Register<NotificationServiceNew>();
+    ServiceManager::Register<PaymentService>();
+    ServiceManager::Register<TouchService>();
+    ServiceManager::Register<MiniQuestService>();
+    ServiceManager::Register<PriceService>();
+    ServiceManager::Register<LoggingService>();
+    ServiceManager::Register<TimedOfferService>();
+    ServiceManager::Register<TimedRewardService>();
+    ServiceManager::Register<TrackingService>();
+}
+
+bool LoadSheets() {
+    auto* config = engine::GameObject::Create("ConfigModule")->AddComponent<game::ConfigModule>();
+    game::ModuleManager::RegisterModule<game::IConfigModule>(config);
+    auto* formulas = game::ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
+    formulas->InitializeDefaultFunctionsAndConstants();
+    bool ok = true;
+#define HM_LOAD_SHEET(id, name, Row)                                                              \
+    try {                                                                                         \
+        if (!config->LoadConfigFromResources<Row>(std::string("Configs/") + name, id)) ok = false; \
+    } catch (const std::exception&) {                                                             \
+        ok = false;                                                                               \
+    }
+    HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
+#undef HM_LOAD_SHEET
+    if (!ok) return false;
+    game::LoadPartsOfConfig::Initialize();
+    return true;
+}
+
+game::Employee RoleOf(EmployeeSubType s) {
+    const int n = static_cast<int>(s);
+    if (n >= static_cast<int>(EmployeeSubType::Basis_Artist)) return static_cast<game::Employee>(n - 10);
+    switch (s) {
+        case EmployeeSubType::Marketing_Online:
+        case EmployeeSubType::Marketing_Social:
+            return game::Employee::Marketing;
+        case EmployeeSubType::Designer_Writer:
+        case EmployeeSubType::Designer_Level:
+            return game::Employee::Designer;
+        case EmployeeSubType::Artist_3D:
+        case EmployeeSubType::Artist_Sound:
+            return game::Employee::Artist;
+        case EmployeeSubType::Programmer_Frontend:
+        case EmployeeSubType::Programmer_Backend:
+            return game::Employee::Programmer;
+        default:
+            return game::Employee::Support;
+    }
+}
+
+// Four desks an office: 400 employees take every desk of 100 office floors, so there is no floor
+// left for need rooms and every need is a home visit through the lift to the street and back.
+game::SaveData TowerRecord() {
+    game::SaveData save;
+    save.Money = game::HexavigesimalNumber(1000);
+    save.Happiness = 100;
+    std::vector<EmployeeSubType> kinds;
+    for (int i = static_cast<int>(EmployeeSubType::Marketing_Online);
+         i <= static_cast<int>(EmployeeSubType::Basis_Support); ++i)
+        kinds.push_back(static_cast<EmployeeSubType>(i));
+    save.UnlockedEmployees = kinds;
+    for (int i = 0; i < kStaff; ++i) {
+        if (i % 4 == 0) save.BuildLevels.push_back({0, 0, 0});
+        const EmployeeSubType s = kinds[static_cast<std::size_t>(i) % kinds.size()];
+        save.Employees.push_back(static_cast<int>(RoleOf(s)));
+        save.SubEmployees.push_back(static_cast<int>(s));
+    }
+    save.ElevatorType = game::ElevatorType::Lift;
+    save.UnlockedLift = static_cast<int>(game::ElevatorType::Lift);
+    save.CabinCount = 4;
+    save.NumberOfMaxExmployees = kStaff;
+    save.MaxLevels = kFloors;
+    return save;
+}
+
+struct World {
+    std::filesystem::path folder;
+    game::FactoryBehaviour* tower = nullptr;
+
+    bool Build() {
+        folder = std::filesystem::temp_directory_path() / ("hm-bench-day-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        engine::Application::SetPersistentDataPath(folder);
+        engine::World::Reset();
+        engine::Random::InitState(12345);
+        game::ListExtensions::SeedRandomGenForTests(12345);
+        engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+        game::ServiceManager::ResetForTests();
+        game::ModuleManager::ResetForTests();
+        RegisterServices();
+        if (!LoadSheets()) return false;
+        // The shipped sheets cap the tower below 100 floors; the benchmark's tower is taller.
+        game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = kFloors;
+        game::ServiceManager::OnInitializedAll();
+        engine::sdl::InstallHeadlessBackend(540, 960);
+        // No display: nothing is drawn.
+        engine::gfx::Backends::SetDisplay(nullptr);
+        game::TutorialService::TutorialDone = true;
+        game::TutorialService::SpawnDirt = true;
+        game::TutorialService::BreakComputer = true;
+        game::GameModeManager::Reset();
+        auto* camGo = engine::GameObject::Create("Main Camera");
+        camGo->set_tag("MainCamera");
+        camGo->AddComponent<engine::Camera>()->orthographicSize = 5;
+        auto* popups = game::PopupModule::CreateInScene();
+        game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
+        auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
+        game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+        game::RegisterTowerTemplates();
+        backend->SetSaveData("UserData", TowerRecord());
+        auto* users = game::ServiceManager::GetService<game::UserService>();
+        users->InitializedLoad();
+        engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
+        tower = go ? go->GetComponent<game::FactoryBehaviour>() : nullptr;
+        return tower != nullptr;
+    }
+    ~World() {
+        engine::World::Reset();
+        game::ServiceManager::ResetForTests();
+        game::ModuleManager::ResetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+void BM_TowerGameDay(benchmark::State& state) {
+    World world;
+    if (!world.Build()) {
+        state.SkipWithError("the tower could not be built");
+        return;
+    }
+    engine::HeadlessDriver driver(1.0 / 60.0);
+    const int framesPerDay = static_cast<int>(game::TimeService::MaximumTimeDay * 60.0);
+    driver.RunFrames(60);  // settle: everyone restored and on the way
+    double seconds = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        driver.RunFrames(framesPerDay);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames += framesPerDay;
+    }
+    state.counters["floors"] = world.tower->BuildingLevel();
+    state.counters["staff"] = static_cast<double>(world.tower->AllEmployees.size());
+    state.counters["us_per_frame"] = seconds / static_cast<double>(frames) * 1e6;
+    state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / seconds;
+}
+BENCHMARK(BM_TowerGameDay)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
