@@ -689,7 +689,8 @@ void FactoryBehaviour::ForceNewDayOnEmployees() {
         e->ClearTasks();
     }
     for (auto& r : AllRooms)
-        if (r && typeid(*r.get()) == typeid(NeedRoomBehaviour)) static_cast<NeedRoomBehaviour*>(r.get())->ClearRoomFully();
+        if (RoomBehaviour* room = r.get(); room && typeid(*room) == typeid(NeedRoomBehaviour))
+            static_cast<NeedRoomBehaviour*>(room)->ClearRoomFully();
 }
 
 // ---- Restore ----------------------------------------------------------------------------------
