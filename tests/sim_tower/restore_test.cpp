@@ -109,19 +109,51 @@ TEST_F(RestoreTest, AOneFloorSaveKeepsItsTransportForTheSecondFloor) {
     EXPECT_NE(tower->ElevatorObject->GetComponent<game::LiftController>(), nullptr);
 }
 
-TEST_F(RestoreTest, FloorsAboveTheLimitAreSkippedWithEverythingOnThem) {
-    factoryService->set_MaxLevels(1);
+// A record that disagrees with today's limits: everything it holds comes back, with a warning.
+struct LimitCase {
+    const char* name;
+    int maxLevels;
+    int maxEmployees;
+    bool tutorialDone;
+    const char* warning;
+};
+
+class RestoreLimitTest : public RestoreTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(RestoreLimitTest, ARecordBeyondTheLimitsLosesNothing) {
+    const LimitCase c = GetParam();
+    factoryService->set_MaxLevels(c.maxLevels);
+    factoryService->set_MaxEmployees(c.maxEmployees);
+    game::ServiceManager::GetService<game::UserService>()->User()->TutorialDone = c.tutorialDone;
     game::SaveData save;
-    save.BuildLevels = {Office(), Office()};
+    // The bad entry in the middle is the only thing skipped.
+    save.BuildLevels = {Office(), {42, 0, 0}, Office()};
     save.Employees = {6, 0, 0, 0, 6, 6, 6, 6};
-    save.SubEmployees = {16, 999, 999, 999, 16, 16, 16, 16};
-    save.BuildMachines = {{0, 1, 5}};
+    const int backend = static_cast<int>(game::EmployeeSubType::Programmer_Backend);
+    save.SubEmployees = {16, 999, 999, 999, 16, backend, 16, 16};
+    save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 1, 5}};
     tower->LoadFactory(save);
     RunFrames(2);
-    EXPECT_EQ(tower->BuildingLevel(), 1);
-    EXPECT_EQ(tower->AllEmployees.size(), 1u);
-    EXPECT_EQ(tower->AllRooms.size(), 1u);
+    EXPECT_TRUE(log().Contains("unknown room type 42"));
+    EXPECT_TRUE(log().Contains(c.warning));
+    EXPECT_EQ(tower->BuildingLevel(), 2);
+    ASSERT_EQ(tower->AllEmployees.size(), 5u);
+    auto* top = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(1));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Desks[1]->Worker->SubType, game::EmployeeSubType::Programmer_Backend);
+    int machines = 0;
+    for (auto& r : tower->AllRooms)
+        if (dynamic_cast<game::VendingMachineRoomBehaviour*>(r.get())) ++machines;
+    EXPECT_EQ(machines, 1);
+    EXPECT_TRUE(OpenMessages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, RestoreLimitTest,
+    ::testing::Values(LimitCase{"FloorAboveTheLimit", 1, 20, false, "above the floor limit"},
+                      LimitCase{"StaffBeyondTheSlots", 8, 2, false, "beyond the employee slots"},
+                      LimitCase{"LockedSubTypeAfterTheTutorial", 8, 20, true, "locked sub-type Programmer_Backend"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tower_test
