@@ -9,8 +9,18 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/transport/lift_controller.h"
+#include "engine/io/json.h"
+#include "simulation/enviroment_setting.h"
 #include "simulation/user_service.h"
 #include "tower_fixture.h"
+
+namespace game {
+// Reaches the record build that SaveUser hands to the backend.
+class UserServiceTestAccess {
+  public:
+    static SaveData Build(const UserService& users) { return users.BuildSaveData(); }
+};
+}  // namespace game
 
 namespace tower_test {
 namespace {
@@ -177,6 +187,63 @@ TEST_F(RestoreTest, TheTutorialOfficeIsFiveFloorsWithTwelveProgrammersBelow) {
         }
     }
 }
+
+}  // namespace
+}  // namespace tower_test
+
+namespace tower_test {
+namespace {
+
+// Restore a record holding every room kind and side room, save it again: the tower's part of the
+// two records is the same.
+struct TransportCase {
+    const char* name;
+    game::ElevatorType type;
+    int cabins;
+};
+
+class RoundTripTest : public RestoreTest, public ::testing::WithParamInterface<TransportCase> {};
+
+TEST_P(RoundTripTest, ARestoredTowerSavesTheRecordItCameFrom) {
+    const TransportCase c = GetParam();
+    game::SaveData save;
+    save.BuildLevels = {Office(6, 2), Need(RoomType::Diner, 1), Need(RoomType::Toilet, 2),
+                        Need(RoomType::Funzone, 0), Office(0, 0), Office(3, 1)};
+    save.Employees = {6, 0, 3, 0, /* floor 4 */ 0, 0, 0, 0, /* floor 5 */ 7, 3, 0, 6};
+    save.SubEmployees = {16, 999, 13, 999, 999, 999, 999, 999, 17, 13, 999, 16};
+    save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 1, 3},
+                          {static_cast<int>(game::VendingMachineType::Love), 3, 0}};
+    save.BuildInvestors = {{static_cast<int>(game::InvestorType::Golf), 4, true},
+                           {static_cast<int>(game::InvestorType::Jump), 5, false}};
+    save.ElevatorType = c.type;
+    save.CabinCount = c.cabins;
+    save.Setting = game::EnviromentSetting(game::SettingAttribute::KitchenTime, game::SettingAttribute::DirtChance, 2);
+    tower->LoadFactory(save);
+    RunFrames(2);
+    ASSERT_EQ(tower->BuildingLevel(), 6);
+
+    const game::SaveData again =
+        game::UserServiceTestAccess::Build(*game::ServiceManager::GetService<game::UserService>());
+    using engine::json::Dump;
+    using engine::json::Write;
+    EXPECT_EQ(Dump(Write(again.BuildLevels)), Dump(Write(save.BuildLevels)));
+    EXPECT_EQ(Dump(Write(again.Employees)), Dump(Write(save.Employees)));
+    EXPECT_EQ(Dump(Write(again.SubEmployees)), Dump(Write(save.SubEmployees)));
+    EXPECT_EQ(Dump(Write(again.BuildMachines)), Dump(Write(save.BuildMachines)));
+    EXPECT_EQ(Dump(Write(again.BuildInvestors)), Dump(Write(save.BuildInvestors)));
+    EXPECT_EQ(again.ElevatorType, save.ElevatorType);
+    EXPECT_EQ(again.CabinCount, save.CabinCount);
+    EXPECT_EQ(Dump(Write(again.Setting)), Dump(Write(save.Setting)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RoundTripTest,
+                         ::testing::Values(TransportCase{"Stairs", game::ElevatorType::Stairs, 0},
+                                           TransportCase{"Paternoster", game::ElevatorType::Paternoster, 0},
+                                           TransportCase{"LiftWithThreeCabins", game::ElevatorType::Lift, 3},
+                                           TransportCase{"Hypertube", game::ElevatorType::Hypertube, 0}),
+                         [](const ::testing::TestParamInfo<TransportCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tower_test
