@@ -9,8 +9,18 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/transport/lift_controller.h"
+#include "engine/io/json.h"
+#include "simulation/enviroment_setting.h"
 #include "simulation/user_service.h"
 #include "tower_fixture.h"
+
+namespace game {
+// Reaches the record build that SaveUser hands to the backend.
+class UserServiceTestAccess {
+  public:
+    static SaveData Build(const UserService& users) { return users.BuildSaveData(); }
+};
+}  // namespace game
 
 namespace tower_test {
 namespace {
@@ -109,19 +119,51 @@ TEST_F(RestoreTest, AOneFloorSaveKeepsItsTransportForTheSecondFloor) {
     EXPECT_NE(tower->ElevatorObject->GetComponent<game::LiftController>(), nullptr);
 }
 
-TEST_F(RestoreTest, FloorsAboveTheLimitAreSkippedWithEverythingOnThem) {
-    factoryService->set_MaxLevels(1);
+// A record that disagrees with today's limits: everything it holds comes back, with a warning.
+struct LimitCase {
+    const char* name;
+    int maxLevels;
+    int maxEmployees;
+    bool tutorialDone;
+    const char* warning;
+};
+
+class RestoreLimitTest : public RestoreTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(RestoreLimitTest, ARecordBeyondTheLimitsLosesNothing) {
+    const LimitCase c = GetParam();
+    factoryService->set_MaxLevels(c.maxLevels);
+    factoryService->set_MaxEmployees(c.maxEmployees);
+    game::ServiceManager::GetService<game::UserService>()->User()->TutorialDone = c.tutorialDone;
     game::SaveData save;
-    save.BuildLevels = {Office(), Office()};
+    // The bad entry in the middle is the only thing skipped.
+    save.BuildLevels = {Office(), {42, 0, 0}, Office()};
     save.Employees = {6, 0, 0, 0, 6, 6, 6, 6};
-    save.SubEmployees = {16, 999, 999, 999, 16, 16, 16, 16};
-    save.BuildMachines = {{0, 1, 5}};
+    const int backend = static_cast<int>(game::EmployeeSubType::Programmer_Backend);
+    save.SubEmployees = {16, 999, 999, 999, 16, backend, 16, 16};
+    save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 1, 5}};
     tower->LoadFactory(save);
     RunFrames(2);
-    EXPECT_EQ(tower->BuildingLevel(), 1);
-    EXPECT_EQ(tower->AllEmployees.size(), 1u);
-    EXPECT_EQ(tower->AllRooms.size(), 1u);
+    EXPECT_TRUE(log().Contains("unknown room type 42"));
+    EXPECT_TRUE(log().Contains(c.warning));
+    EXPECT_EQ(tower->BuildingLevel(), 2);
+    ASSERT_EQ(tower->AllEmployees.size(), 5u);
+    auto* top = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(1));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->Desks[1]->Worker->SubType, game::EmployeeSubType::Programmer_Backend);
+    int machines = 0;
+    for (auto& r : tower->AllRooms)
+        if (dynamic_cast<game::VendingMachineRoomBehaviour*>(r.get())) ++machines;
+    EXPECT_EQ(machines, 1);
+    EXPECT_TRUE(OpenMessages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, RestoreLimitTest,
+    ::testing::Values(LimitCase{"FloorAboveTheLimit", 1, 20, false, "above the floor limit"},
+                      LimitCase{"StaffBeyondTheSlots", 8, 2, false, "beyond the employee slots"},
+                      LimitCase{"LockedSubTypeAfterTheTutorial", 8, 20, true, "locked sub-type Programmer_Backend"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tower_test
@@ -145,6 +187,63 @@ TEST_F(RestoreTest, TheTutorialOfficeIsFiveFloorsWithTwelveProgrammersBelow) {
         }
     }
 }
+
+}  // namespace
+}  // namespace tower_test
+
+namespace tower_test {
+namespace {
+
+// Restore a record holding every room kind and side room, save it again: the tower's part of the
+// two records is the same.
+struct TransportCase {
+    const char* name;
+    game::ElevatorType type;
+    int cabins;
+};
+
+class RoundTripTest : public RestoreTest, public ::testing::WithParamInterface<TransportCase> {};
+
+TEST_P(RoundTripTest, ARestoredTowerSavesTheRecordItCameFrom) {
+    const TransportCase c = GetParam();
+    game::SaveData save;
+    save.BuildLevels = {Office(6, 2), Need(RoomType::Diner, 1), Need(RoomType::Toilet, 2),
+                        Need(RoomType::Funzone, 0), Office(0, 0), Office(3, 1)};
+    save.Employees = {6, 0, 3, 0, /* floor 4 */ 0, 0, 0, 0, /* floor 5 */ 7, 3, 0, 6};
+    save.SubEmployees = {16, 999, 13, 999, 999, 999, 999, 999, 17, 13, 999, 16};
+    save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 1, 3},
+                          {static_cast<int>(game::VendingMachineType::Love), 3, 0}};
+    save.BuildInvestors = {{static_cast<int>(game::InvestorType::Golf), 4, true},
+                           {static_cast<int>(game::InvestorType::Jump), 5, false}};
+    save.ElevatorType = c.type;
+    save.CabinCount = c.cabins;
+    save.Setting = game::EnviromentSetting(game::SettingAttribute::KitchenTime, game::SettingAttribute::DirtChance, 2);
+    tower->LoadFactory(save);
+    RunFrames(2);
+    ASSERT_EQ(tower->BuildingLevel(), 6);
+
+    const game::SaveData again =
+        game::UserServiceTestAccess::Build(*game::ServiceManager::GetService<game::UserService>());
+    using engine::json::Dump;
+    using engine::json::Write;
+    EXPECT_EQ(Dump(Write(again.BuildLevels)), Dump(Write(save.BuildLevels)));
+    EXPECT_EQ(Dump(Write(again.Employees)), Dump(Write(save.Employees)));
+    EXPECT_EQ(Dump(Write(again.SubEmployees)), Dump(Write(save.SubEmployees)));
+    EXPECT_EQ(Dump(Write(again.BuildMachines)), Dump(Write(save.BuildMachines)));
+    EXPECT_EQ(Dump(Write(again.BuildInvestors)), Dump(Write(save.BuildInvestors)));
+    EXPECT_EQ(again.ElevatorType, save.ElevatorType);
+    EXPECT_EQ(again.CabinCount, save.CabinCount);
+    EXPECT_EQ(Dump(Write(again.Setting)), Dump(Write(save.Setting)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, RoundTripTest,
+                         ::testing::Values(TransportCase{"Stairs", game::ElevatorType::Stairs, 0},
+                                           TransportCase{"Paternoster", game::ElevatorType::Paternoster, 0},
+                                           TransportCase{"LiftWithThreeCabins", game::ElevatorType::Lift, 3},
+                                           TransportCase{"Hypertube", game::ElevatorType::Hypertube, 0}),
+                         [](const ::testing::TestParamInfo<TransportCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tower_test

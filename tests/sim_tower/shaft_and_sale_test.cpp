@@ -111,7 +111,7 @@ TEST_F(TowerTest, SellingTheTopFloorShrinksTowerShaftAndTransport) {
     ASSERT_TRUE(tower->ElevatorObject);
     EXPECT_EQ(tower->ElevatorObject->GetComponent<game::LiftController>()->Heigth, 1);
     EXPECT_NEAR(tower->elevatorShaftTop->transform()->position().y, 1.5f - 1.9f, 1e-4f);
-    EXPECT_EQ(tower->Data->Rooms.size(), 3u);  // the record list keeps the sold floor
+    EXPECT_EQ(tower->Data->Rooms.size(), 2u);  // the sold floor's record goes with it
 
     tower->SellLevel(1);
     RunFrames(2);

@@ -184,9 +184,14 @@ engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int
                                                 bool loaded) {
     if (!roomData) return nullptr;
     const int levels = factoryService ? factoryService->CurrentLevels() : BuildingLevel();
-    if (levels >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon && LoadPartsOfConfig::GeneralFactory.MaxLevelMoon > 0)
+    const bool atMoon =
+        levels >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon && LoadPartsOfConfig::GeneralFactory.MaxLevelMoon > 0;
+    const bool atLimit = factoryService && levels >= factoryService->MaxLevels();
+    if (restoring_ && !preview && (atMoon || atLimit)) {
+        engine::Log::Warning("Saved floor " + std::to_string(position.y) + " lies above the floor limit; restored");
+    } else if (atMoon) {
         return nullptr;
-    if (factoryService && levels >= factoryService->MaxLevels()) {
+    } else if (atLimit) {
         OpenMessage(popupModule, TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked,
                     TranslationKeys::OK);
         return nullptr;
@@ -461,14 +466,19 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     UserData* user = userService ? userService->User() : nullptr;
     const bool unlocked = !bossService || bossService->IsEmployeeUnlocked(data.SubType) ||
                           (loaded && user && !user->TutorialDone);
-    if (!unlocked) {
+    const bool restoring = restoring_ && loaded && !preview;
+    if (!unlocked && restoring) {
+        engine::Log::Warning("Saved employee of locked sub-type " + EnumToString(data.SubType) + " restored");
+    } else if (!unlocked) {
         if (ignoreWarning) return nullptr;
         if (popupModule) popupModule->CloseCurrentPopup();
         OpenMessage(popupModule, "not_unlocked_yet", "not_unlocked_employee_text", TranslationKeys::OK);
         return nullptr;
     }
     if (!preview && factoryService && !factoryService->CanBuyEmployee()) {
-        if (!ignoreWarning) {
+        if (restoring) {
+            engine::Log::Warning("Saved employee beyond the employee slots restored");
+        } else if (!ignoreWarning) {
             if (popupModule) popupModule->CloseCurrentPopup();
             if (popupModule) {
                 auto message = std::make_shared<UIBasicPopupData>();
@@ -479,7 +489,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
             }
         }
         // The purchase flow's desk preview stays where it is; nothing is hired.
-        return nullptr;
+        if (!restoring) return nullptr;
     }
     const EmployeeKeyStruct key{data.Type, data.SubType};
     if (preview) {
@@ -531,7 +541,11 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     employee->Desk = engine::Ref<DeskBehaviour>(desk);
     employeeGo->transform()->SetParent(deskGo->transform(), true);
     if (home) employeeGo->transform()->set_position(home->transform()->position());
-    employee->Id = static_cast<int>(AllEmployees.size());
+    // The count would repeat a living employee's id after a dismissal.
+    int nextId = 0;
+    for (auto& e : AllEmployees)
+        if (e) nextId = std::max(nextId, e->Id + 1);
+    employee->Id = nextId;
     employee->SubType = data.SubType;
     if (employee->SkeletonController) employee->SkeletonController->SetRandomSkin();
     employee->SetUpgradeEvents();
@@ -624,6 +638,8 @@ void FactoryBehaviour::SellLevel(int level) {
         if (reset || waypoints.count(employee->currentWaypoint.get())) employee->ResetToBasis();
     }
     for (RoomBehaviour* room : rooms) {
+        if (RoomDataPtr data = room->Data())
+            Data->Rooms.erase(std::remove(Data->Rooms.begin(), Data->Rooms.end(), data), Data->Rooms.end());
         room->RemoveFromGrid();
         EraseItem(AllRooms, room);
         if (room->Type == RoomType::Elevator) EraseItem(allElevators, room);
@@ -696,6 +712,11 @@ void FactoryBehaviour::ForceNewDayOnEmployees() {
 // ---- Restore ----------------------------------------------------------------------------------
 
 void FactoryBehaviour::LoadFactory(const SaveData& save) {
+    restoring_ = true;
+    struct RestoreEnd {
+        bool& flag;
+        ~RestoreEnd() { flag = false; }
+    } restoreEnd{restoring_};
     // Side rooms by floor; a second entry for a floor (never written) is ignored.
     std::map<int, const SaveVendingData*> machines;
     std::map<int, const SaveInvestorData*> playgrounds;

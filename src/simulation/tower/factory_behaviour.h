@@ -149,6 +149,9 @@ class FactoryBehaviour : public engine::Component {
     void MoveCameraTo(float y);
     int _BuildingLevel = 0;
     bool firstInvestorHired_ = false;
+    // While a save is restored, what the record holds is placed even where today's limits
+    // (floors, slots, unlocks) would refuse it: dropping it would lose it at the next autosave.
+    bool restoring_ = false;
 };
 
 
