@@ -22,6 +22,7 @@
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_services.h"
 #include "minigames/olympia_service.h"
 #include "progression/boss_point_service.h"
 #include "progression/buff_service.h"
@@ -68,41 +69,7 @@ struct World {
     int employees = 0;
 };
 
-void RegisterServices() {
-    using namespace game;
-    // Start-up order.
-    ServiceManager::Register<BuffService>();
-    ServiceManager::Register<QuestService>();
-    ServiceManager::Register<AdService>();
-    ServiceManager::Register<TimeService>();
-    ServiceManager::Register<FloatingTextService>();
-    ServiceManager::Register<WorkTimeService>();
-    ServiceManager::Register<ScreenAnimationService>();
-    ServiceManager::Register<OfflineSimulation>();
-    ServiceManager::Register<PathfindingService>();
-    ServiceManager::Register<FactoryService>();
-    ServiceManager::Register<MoneyService>();
-    ServiceManager::Register<TicketService>();
-    ServiceManager::Register<BossPointService>();
-    ServiceManager::Register<UserService>();
-    ServiceManager::Register<SlowdownService>();
-    ServiceManager::Register<OlympiaService>();
-    ServiceManager::Register<EventService>();
-    ServiceManager::Register<GoodyBoxService>();
-    ServiceManager::Register<HappinessService>();
-    ServiceManager::Register<TutorialService>();
-    ServiceManager::Register<HeightGoalService>();
-    ServiceManager::Register<SpyService>();
-    ServiceManager::Register<NotificationServiceNew>();
-    ServiceManager::Register<PaymentService>();
-    ServiceManager::Register<TouchService>();
-    ServiceManager::Register<MiniQuestService>();
-    ServiceManager::Register<PriceService>();
-    ServiceManager::Register<LoggingService>();
-    ServiceManager::Register<TimedOfferService>();
-    ServiceManager::Register<TimedRewardService>();
-    ServiceManager::Register<TrackingService>();
-}
+void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
 /// Services, shipped sheets, the local save module and a tower of kFloors offices with four
 /// programmers each; built once.

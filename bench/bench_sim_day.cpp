@@ -38,6 +38,7 @@
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_services.h"
 #include "minigames/olympia_service.h"
 #include "progression/boss_point_service.h"
 #include "progression/buff_service.h"
@@ -78,40 +79,7 @@ using game::EmployeeSubType;
 constexpr int kFloors = 100;
 constexpr int kStaff = 400;
 
-void RegisterServices() {
-    using namespace game;
-    ServiceManager::Register<BuffService>();
-    ServiceManager::Register<QuestService>();
-    ServiceManager::Register<AdService>();
-    ServiceManager::Register<TimeService>();
-    ServiceManager::Register<FloatingTextService>();
-    ServiceManager::Register<WorkTimeService>();
-    ServiceManager::Register<ScreenAnimationService>();
-    ServiceManager::Register<OfflineSimulation>();
-    ServiceManager::Register<PathfindingService>();
-    ServiceManager::Register<FactoryService>();
-    ServiceManager::Register<MoneyService>();
-    ServiceManager::Register<TicketService>();
-    ServiceManager::Register<BossPointService>();
-    ServiceManager::Register<UserService>();
-    ServiceManager::Register<SlowdownService>();
-    ServiceManager::Register<OlympiaService>();
-    ServiceManager::Register<EventService>();
-    ServiceManager::Register<GoodyBoxService>();
-    ServiceManager::Register<HappinessService>();
-    ServiceManager::Register<TutorialService>();
-    ServiceManager::Register<HeightGoalService>();
-    ServiceManager::Register<SpyService>();
-    ServiceManager::Register<NotificationServiceNew>();
-    ServiceManager::Register<PaymentService>();
-    ServiceManager::Register<TouchService>();
-    ServiceManager::Register<MiniQuestService>();
-    ServiceManager::Register<PriceService>();
-    ServiceManager::Register<LoggingService>();
-    ServiceManager::Register<TimedOfferService>();
-    ServiceManager::Register<TimedRewardService>();
-    ServiceManager::Register<TrackingService>();
-}
+void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
 bool LoadSheets() {
     auto* config = engine::GameObject::Create("ConfigModule")->AddComponent<game::ConfigModule>();
