@@ -114,11 +114,22 @@ TEST_P(SameFloorBoardingTest, WalkerWalksOnWithoutBoarding) {
     for (auto* p : {ShaftPoint(2), OfficePoint(2, "DoorLeft"), OfficePoint(2, "DeskAnchor0"), OfficePoint(2, "DeskAnchor1")})
         walk->waypoints.emplace_back(p);
     w->currentTask = walk;  // already under way: standing at the door with the shaft point next
+    // A way that passes the shaft on one floor walks through it and asks for no ride.
     walk->RegisterToElevator();
-    EXPECT_EQ(log().Count(GetParam().message, engine::LogType::Error), 1);
+    EXPECT_EQ(log().Count(GetParam().message, engine::LogType::Error), 0);
     EXPECT_EQ(Controller()->WaitingAt(2), 0);
     ASSERT_TRUE(RunUntil([&] { return walk->Finished; }, 300, kFrame));
     EXPECT_EQ(w->currentWaypoint, OfficePoint(2, "DeskAnchor1"));
+
+    // Asked for such a ride anyway, the transport says so and lets the walker walk on.
+    auto again = std::make_shared<game::Task_WalkTo>(w, OfficePoint(2, "DeskAnchor0"));
+    for (auto* p : {ShaftPoint(2), OfficePoint(2, "DoorLeft"), OfficePoint(2, "DeskAnchor0")})
+        again->waypoints.emplace_back(p);
+    w->currentTask = again;
+    Controller()->RegisterEmployee(w);
+    EXPECT_EQ(log().Count(GetParam().message, engine::LogType::Error), 1);
+    EXPECT_EQ(Controller()->WaitingAt(2), 0);
+    ASSERT_TRUE(RunUntil([&] { return again->Finished; }, 300, kFrame));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,6 @@
 // Whole towers over game days: the economy grows, nobody gets stuck or lost on the way, broken
 // desks are repaired and dirt cleaned, happiness stays in bounds and nothing logs an error; a
 // prestige reset starts a working new run, and a run saved midway goes on after a relaunch.
-// Tests of faults not yet mended are skipped; HM_RUN_KNOWN_FAULTS=1 runs them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -194,9 +193,6 @@ namespace play_test {
 namespace {
 
 TEST_F(LongRunTest, ALiftTowerLogsNoPathfindingErrorOverADay) {
-    if (!std::getenv("HM_RUN_KNOWN_FAULTS"))
-        GTEST_SKIP() << "Fault of the transports: the lift is handed riders whose walk stays on the boarding "
-                        "floor and logs \"Pathfinding Error in Paternoster Controller!\"";
     const game::SaveData save = EveryKindTower(ElevatorType::Lift, 4).Build();
     Launch(&save, 11);
     RunGame(24);

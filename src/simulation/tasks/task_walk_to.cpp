@@ -235,6 +235,19 @@ void Task_WalkTo::RegisterToElevator() {
     engine::GameObject* shaft = tower ? tower->ElevatorObject.get() : nullptr;
     BaseLiftController* controller = shaft ? shaft->GetComponent<BaseLiftController>() : nullptr;
     registered_ = true;
+    // A way that only passes the shaft on one floor (the street to a room on the ground floor)
+    // walks through it: the transport is not asked for a ride that goes nowhere.
+    WaypointScript* boarding = GetCurrentwaypoint();
+    WaypointScript* exit = nullptr;
+    for (WaypointScript* w : GetNextWaypoints())
+        if (!w->Autowalk) {
+            exit = w;
+            break;
+        }
+    if (boarding && exit && boarding->Level == exit->Level) {
+        SetNextWalkPoint();
+        return;
+    }
     if (controller) controller->RegisterEmployee(employee);
     // A transport that lets the employee walk on (no change of floor) has moved the walk on.
     WaypointScript* current = GetCurrentwaypoint();
