@@ -270,6 +270,10 @@ TEST_F(TowerTest, EmployeesAreSentToTheNearestNeedRoomWithSpace) {
     EXPECT_TRUE(high->FreeSpace());
     high->ClearRoomFully();
     EXPECT_EQ(high->VisitorsInside, 0);
+    // The visitors go with the count: a later leave cannot drive it below zero.
+    high->UnregisterEmployee(visitor);
+    EXPECT_EQ(high->VisitorsInside, 0);
+    EXPECT_TRUE(high->Visitors.empty());
 }
 
 }  // namespace
