@@ -128,6 +128,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         world.RemoveRoot(go);
     }
     go->parent_ = np;
+    detail::HierarchyChanged();
     if (np) {
         np->children_.push_back(go);
         std::vector<GameObject*> stack{go};
@@ -262,6 +263,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    detail::HierarchyChanged();
     World::Get().RegisterComponent(raw);
 }
 
@@ -282,6 +284,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
         }
     if (!old) components_.insert(components_.begin(), std::move(t));
     transform_ = raw;
+    detail::HierarchyChanged();
     raw->awoken_ = true;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -205,6 +207,31 @@ private:
     Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
 };
 
+namespace detail {
+/// Bumped whenever a parent link, a component list or the life of a component or object
+/// changes, so caches of "which component sits where" know when to look again.
+inline uint64_t hierarchyVersion = 1;
+inline void HierarchyChanged() { ++hierarchyVersion; }
+
+/// dynamic_cast<T*>(c), remembering per dynamic type when the answer is "not a T" so that the
+/// failing casts of a component search (the common case) cost a hash look-up, not a type walk.
+/// The answer of a cast depends on the dynamic type alone, so the remembered answer stays right.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        thread_local std::unordered_set<const std::type_info*> notT;
+        const std::type_info* dyn = &typeid(*c);
+        if (notT.count(dyn)) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t) notT.insert(dyn);
+        return t;
+    }
+}
+}  // namespace detail
+
 class GameObject final : public Object {
 public:
     /// A new active object in the active scene (or under parent).
@@ -249,14 +276,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -300,7 +327,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
         for (GameObject* child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 

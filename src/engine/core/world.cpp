@@ -176,6 +176,7 @@ GameObject* World::NewGameObject(std::string name, Transform* parent) {
     if (parent) {
         GameObject* p = parent->gameObject();
         go->parent_ = p;
+        detail::HierarchyChanged();
         go->scene_ = p->scene_;
         p->children_.push_back(go);
         go->activeInHierarchy_ = p->activeInHierarchy_;
@@ -302,6 +303,7 @@ void World::DestroyComponent(Component* c, bool fromObject) {
     if (c->enableCalled_) CallDisable(c);
     if (c->awoken_) RunLifecycle(c, &Component::OnDestroy);
     c->life_.reset();
+    detail::HierarchyChanged();
     if (c->slot_ != SIZE_MAX && c->slot_ < impl_->behaviours.size() && impl_->behaviours[c->slot_] == c) {
         impl_->behaviours[c->slot_] = nullptr;
         impl_->behavioursDirty = true;
@@ -338,6 +340,7 @@ void World::DestroyObjectTree(GameObject* go) {
         for (auto& c : g->components_) comps.push_back(c.get());
         for (Component* c : comps) DestroyComponent(c, true);
         g->life_.reset();
+        detail::HierarchyChanged();
         g->activeInHierarchy_ = false;
     }
     if (go->parent_) {

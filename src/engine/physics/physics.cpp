@@ -374,9 +374,12 @@ Shape::~Shape() {
     if (S().world) DestroyFixture(this);
 }
 Body* Shape::attachedBody() const {
-    for (GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* b = g->GetComponent<Body>()) return b;
-    return nullptr;
+    if (cachedBodyVersion_ == engine::detail::hierarchyVersion) return cachedBody_;
+    Body* found = nullptr;
+    for (GameObject* g = gameObject(); g && !found; g = g->parent()) found = g->GetComponent<Body>();
+    cachedBody_ = found;
+    cachedBodyVersion_ = engine::detail::hierarchyVersion;
+    return found;
 }
 uint64_t Shape::signature() const {
     Vector2 o, box;

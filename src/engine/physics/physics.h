@@ -75,6 +75,8 @@ class Shape : public Component {
   private:
     b2Fixture* fixture_ = nullptr;
     b2Body* owner_ = nullptr;
+    mutable Body* cachedBody_ = nullptr;
+    mutable uint64_t cachedBodyVersion_ = 0;  // hierarchy version the cached body was found at
 };
 }  // namespace physics
 

@@ -107,7 +107,7 @@ class ExecuteEvents {
         // and skip the handlers that went away meanwhile.
         std::vector<std::pair<Ref<Component>, H*>> handlers;
         for (auto& c : target->components()) {
-            auto* h = dynamic_cast<H*>(c.get());
+            auto* h = detail::ComponentAs<H>(c.get());
             if (h && c->isActiveAndEnabled()) handlers.emplace_back(c.get(), h);
         }
         bool any = false;
@@ -128,7 +128,7 @@ class ExecuteEvents {
     static bool CanHandle(GameObject* g) {
         if (!g || !g->activeInHierarchy()) return false;
         for (auto& c : g->components())
-            if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+            if (detail::ComponentAs<H>(c.get()) && c->isActiveAndEnabled()) return true;
         return false;
     }
     template <class H>
