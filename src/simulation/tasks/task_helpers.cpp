@@ -30,6 +30,13 @@ bool DeskOk(EmployeeBehaviour* employee) {
     return desk && desk->State == DeskState::Ok;
 }
 
+bool StartDeskCycle(EmployeeBehaviour* employee, const std::string& animation) {
+    if (employee)
+        if (auto* skeleton = employee->SkeletonController.get())
+            skeleton->SetAnimation(animation, engine::World::Get().timeScale(), true);
+    return DeskOk(employee);
+}
+
 bool DeskBroken(EmployeeBehaviour* employee) {
     auto* desk = DeskOf(employee);
     return desk && desk->State == DeskState::Broken;

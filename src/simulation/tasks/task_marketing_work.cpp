@@ -22,11 +22,7 @@ Task_MarketingWork::Task_MarketingWork(EmployeeBehaviour* employee, float idleTi
 
 void Task_MarketingWork::PickUp() {
     Task_Idle::PickUp();
-    auto* e = Employee.get();
-    if (!task_detail::DeskOk(e)) Finished = true;
-    if (e)
-        if (auto* skeleton = e->SkeletonController.get())
-            skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
+    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
 }
 
 void Task_MarketingWork::DoTask() {

@@ -37,11 +37,7 @@ Task_ProgrammerWork::Task_ProgrammerWork(EmployeeBehaviour* employee, float idle
 
 void Task_ProgrammerWork::PickUp() {
     Task_Idle::PickUp();
-    auto* e = Employee.get();
-    if (!task_detail::DeskOk(e)) Finished = true;
-    if (e)
-        if (auto* skeleton = e->SkeletonController.get())
-            skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
+    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
 }
 
 void Task_ProgrammerWork::DoTask() {

@@ -25,11 +25,7 @@ Task_SupportWork::Task_SupportWork(EmployeeBehaviour* employee, float idleTime)
 
 void Task_SupportWork::PickUp() {
     Task_Idle::PickUp();
-    auto* e = Employee.get();
-    if (!task_detail::DeskOk(e)) Finished = true;
-    if (e)
-        if (auto* skeleton = e->SkeletonController.get())
-            skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
+    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
 }
 
 void Task_SupportWork::DoTask() {

@@ -18,11 +18,7 @@ Task_TrainerWork::Task_TrainerWork(EmployeeBehaviour* employee, float idleTime) 
 
 void Task_TrainerWork::PickUp() {
     Task_Idle::PickUp();
-    auto* e = Employee.get();
-    if (!task_detail::DeskOk(e)) Finished = true;
-    if (e)
-        if (auto* skeleton = e->SkeletonController.get())
-            skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
+    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
 }
 
 void Task_TrainerWork::DoTask() {
