@@ -133,3 +133,28 @@ TEST_F(PresTest, TriggersReportEntryWithoutStopping) {
     EXPECT_EQ(ball->hits, 0);
     EXPECT_LT(b->transform()->position().y, -1.f);
 }
+
+// While nothing moves the world rests; fixed colliders moved or reshaped meanwhile are met where
+// and as they are now, and a force on a switched-off body is dropped as a step would drop it.
+TEST_F(PresTest, RestingWorldKeepsUpWithMovedCollidersAndDropsForces) {
+    Physics2D::set_gravity({0, 0});
+    GameObject* ground = Ground("Floor");
+    GameObject* b = GameObject::Create("Ball");
+    b->transform()->set_position({0, 3, 0});
+    auto* rb = b->AddComponent<Rigidbody2D>();
+    b->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    auto* ball = b->AddComponent<Ball2D>();
+    RunFrames(2);
+    rb->simulated = false;
+    RunFrames(5);
+    ground->transform()->set_position({0, -4, 0});
+    ground->GetComponent<BoxCollider>()->size = {40, 3, 1};  // top face at -2.5
+    rb->AddForce({50, 0});
+    RunFrames(5);
+    rb->simulated = true;
+    Physics2D::set_gravity({0, -9.81f});
+    RunFrames(150);
+    EXPECT_EQ(ball->hits, 1);
+    EXPECT_NEAR(b->transform()->position().y, -2.3f, 0.05f);
+    EXPECT_NEAR(b->transform()->position().x, 0, 1e-3f);
+}

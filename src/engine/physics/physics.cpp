@@ -58,6 +58,8 @@ struct State {
     std::vector<Body*> bodies;
     std::vector<Shape*> shapes;
     Vector2 gravity{0, -9.81f};
+    bool broadPhaseTouched = false;  // a proxy was created or moved since the last step
+    bool forcesApplied = false;      // a force or torque went to a body since the last step
 };
 State& S() {
     static State s;
@@ -65,6 +67,17 @@ State& S() {
 }
 
 void Step(float dt);
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/// An enabled body that a step could move (every body of ours is dynamic or kinematic).
+bool AnyMovingBody() {
+    for (Body* b : S().bodies)
+        if (b2Body* h = b->handle(); h && h->IsEnabled() && h->GetType() != b2_staticBody) return true;
+    return false;
+}
 
 void Ensure() {
     static bool added = false;
@@ -146,6 +159,7 @@ void BuildFixture(Shape* sh, b2Body* body, const Transform* bodyTransform) {
     fd.isSensor = sh->isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(sh);
     sh->SetHandle(body->CreateFixture(&fd), body);
+    sh->builtDescription = sh->CurrentDescription();
     sh->builtSignature = sh->signature();
 }
 
@@ -197,24 +211,30 @@ void SyncBodies() {
                              : nullptr;
         if (wanted && !target && !owner) {
             // A collider without a body is fixed in the world.
+            Vector3 p = sh->transform()->position();
+            float angle = RotationRad(sh->transform());
             if (!sh->staticBody) {
                 b2BodyDef def;
                 def.type = b2_staticBody;
-                Vector3 p = sh->transform()->position();
                 def.position.Set(p.x, p.y);
-                def.angle = RotationRad(sh->transform());
+                def.angle = angle;
                 sh->staticBody = w.CreateBody(&def);
-            } else {
-                Vector3 p = sh->transform()->position();
-                sh->staticBody->SetTransform(b2Vec2(p.x, p.y), RotationRad(sh->transform()));
+                s.broadPhaseTouched = true;
+            } else if (!SameBits(p.x, sh->staticX) || !SameBits(p.y, sh->staticY) ||
+                       !SameBits(angle, sh->staticAngle)) {
+                // Placing a static body where it already is changes nothing but costs its
+                // bounds and a broad-phase query, so only a moved collider is placed again.
+                sh->staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
+                s.broadPhaseTouched = true;
             }
+            sh->staticX = p.x, sh->staticY = p.y, sh->staticAngle = angle;
             target = sh->staticBody;
         }
         if (!wanted || !target) {
             if (sh->handle()) DestroyFixture(sh);
             continue;
         }
-        if (sh->handle() && (sh->owner() != target || sh->builtSignature != sh->signature())) {
+        if (sh->handle() && (sh->owner() != target || !(sh->builtDescription == sh->CurrentDescription()))) {
             b2Body* keepStatic = sh->staticBody;
             if (sh->owner()) sh->owner()->DestroyFixture(sh->handle());
             sh->SetHandle(nullptr, nullptr);
@@ -223,6 +243,7 @@ void SyncBodies() {
         if (!sh->handle()) {
             const Transform* bt = owner ? owner->transform() : sh->transform();
             BuildFixture(sh, target, bt);
+            s.broadPhaseTouched = true;
             if (owner) ApplyMass(owner);
         }
     }
@@ -287,7 +308,18 @@ void Step(float dt) {
     if (s.bodies.empty() && s.shapes.empty()) return;
     SyncBodies();
     s.contacts.clear();
-    WorldRef().Step(dt, 8, 3);
+    b2World& w = WorldRef();
+    if (w.GetContactCount() == 0 && !AnyMovingBody()) {
+        // Only fixed colliders and no contact: a step would move nothing and report nothing, so
+        // it is left out. What it would still do is done here: new proxies are paired (static
+        // ones never pair, but the queue must not grow) and forces on resting bodies cleared.
+        if (s.broadPhaseTouched) const_cast<b2ContactManager&>(w.GetContactManager()).FindNewContacts();
+        if (s.forcesApplied) w.ClearForces();
+    } else {
+        w.Step(dt, 8, 3);
+    }
+    s.broadPhaseTouched = false;
+    s.forcesApplied = false;
     for (Body* b : s.bodies) {
         b2Body* body = b->handle();
         if (!body || !body->IsEnabled()) continue;
@@ -342,6 +374,7 @@ void Body::AddForce2D(Vector2 f, bool impulse) {
         (impulse ? pendingImpulse : pendingForce) += f;
         return;
     }
+    S().forcesApplied = true;
     if (impulse)
         body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
     else
@@ -349,6 +382,7 @@ void Body::AddForce2D(Vector2 f, bool impulse) {
 }
 void Body::AddTorqueRad(float t, bool impulse) {
     if (!body_) return;
+    S().forcesApplied = true;
     if (impulse)
         body_->ApplyAngularImpulse(t, true);
     else
@@ -381,16 +415,21 @@ Body* Shape::attachedBody() const {
     cachedBodyVersion_ = engine::detail::hierarchyVersion;
     return found;
 }
-uint64_t Shape::signature() const {
+Shape::Description Shape::CurrentDescription() const {
     Vector2 o, box;
     float r = 0;
     Describe(o, r, box);
     Vector3 s = transform()->lossyScale();
-    float vals[8] = {o.x,   o.y, r,   box.x,
-                     box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4};
+    return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4}};
+}
+bool Shape::Description::operator==(const Description& o) const {
+    return std::memcmp(vals, o.vals, sizeof(vals)) == 0;
+}
+uint64_t Shape::signature() const {
+    const Description d = CurrentDescription();
     uint64_t h = 1469598103934665603ull;
-    const auto* p = reinterpret_cast<const unsigned char*>(vals);
-    for (std::size_t i = 0; i < sizeof(vals); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(d.vals);
+    for (std::size_t i = 0; i < sizeof(d.vals); ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 

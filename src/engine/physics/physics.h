@@ -71,6 +71,16 @@ class Shape : public Component {
     uint64_t signature() const;
     uint64_t builtSignature = 0;
     b2Body* staticBody = nullptr;  // own static body when no rigid body carries it
+    /// What the fixture was built from (shape, scale, material), compared bit for bit on every
+    /// step so that only a changed collider is rebuilt.
+    struct Description {
+        float vals[8] = {};
+        bool operator==(const Description& o) const;
+    };
+    Description CurrentDescription() const;
+    Description builtDescription;
+    // Where the static body was last placed: an unmoved collider's body is left alone.
+    float staticX = 0, staticY = 0, staticAngle = 0;
 
   private:
     b2Fixture* fixture_ = nullptr;
