@@ -47,14 +47,13 @@ void Object::DontDestroyOnLoad(Object* object) {
 Component::~Component() = default;
 const std::string& Component::name() const { return gameObject_->name(); }
 void Component::set_name(std::string name) { gameObject_->set_name(std::move(name)); }
-Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    activeAndEnabled_ = on && gameObject_ && gameObject_->activeInHierarchy_;
     World::Get().ComponentEnabledChanged(this);
 }
 
@@ -64,50 +63,63 @@ void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return World::Get().IsRoutineRunning(h); }
 
 // ---------------------------------------------------------------- Transform
-void Transform::Changed() { OnTransformChanged(); }
+namespace {
+uint64_t g_worldVersion = 0;
+}  // namespace
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject()->parent();
-    return p ? p->transform() : nullptr;
+uint64_t Transform::NextWorldVersion() { return ++g_worldVersion; }
+
+void Transform::Changed() {
+    MarkDirty();
+    OnTransformChanged();
+}
+
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    worldVersion_ = NextWorldVersion();
+    GameObject* go = gameObject();
+    if (!go) return;
+    for (GameObject* c : go->children_)
+        if (c->transform_) c->transform_->MarkDirty();
+}
+
+void Transform::Clean() const {
+    if (parent_) {
+        if (parent_->dirty_) parent_->Clean();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotationZ_ = localEuler_.z + parent_->worldRotationZ_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotationZ_ = localEuler_.z;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 v = localPosition_ + RotateZ(Vector3::Scale(localScale_, p), localEuler_.z);
-    Transform* par = parent();
-    return par ? par->TransformPoint(v) : v;
+    for (const Transform* t = this; t; t = t->parent_)
+        p = t->localPosition_ + RotateZ(Vector3::Scale(t->localScale_, p), t->localEuler_.z);
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    Transform* par = parent();
-    Vector3 local = par ? par->InverseTransformPoint(w) : w;
+    Vector3 local = parent_ ? parent_->InverseTransformPoint(w) : w;
     Vector3 r = RotateZ(local - localPosition_, -localEuler_.z);
     return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(r.z, localScale_.z)};
 }
 
-Vector3 Transform::position() const {
-    Transform* par = parent();
-    return par ? par->TransformPoint(localPosition_) : localPosition_;
-}
 void Transform::set_position(Vector3 w) {
     Transform* par = parent();
     localPosition_ = par ? par->InverseTransformPoint(w) : w;
     Changed();
-}
-Vector3 Transform::eulerAngles() const {
-    Transform* par = parent();
-    Vector3 e = localEuler_;
-    if (par) e.z += par->eulerAngles().z;
-    return e;
 }
 void Transform::set_eulerAngles(Vector3 w) {
     Transform* par = parent();
     localEuler_ = w;
     if (par) localEuler_.z -= par->eulerAngles().z;
     Changed();
-}
-Vector3 Transform::lossyScale() const {
-    Transform* par = parent();
-    return par ? Vector3::Scale(par->lossyScale(), localScale_) : localScale_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -128,6 +140,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         world.RemoveRoot(go);
     }
     go->parent_ = np;
+    parent_ = np ? np->transform_ : nullptr;
     detail::HierarchyChanged();
     if (np) {
         np->children_.push_back(go);
@@ -259,9 +272,16 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 bool GameObject::IsGone(const Component* c) { return !c->life_; }
 
+void GameObject::SetActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (auto& c : components_) c->activeAndEnabled_ = active && c->enabled_;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
+    raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_;
     components_.push_back(std::move(c));
     detail::HierarchyChanged();
     World::Get().RegisterComponent(raw);
@@ -284,6 +304,13 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
         }
     if (!old) components_.insert(components_.begin(), std::move(t));
     transform_ = raw;
+    raw->parent_ = parent_ ? parent_->transform_ : nullptr;
+    raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_;
+    for (auto& c : components_) c->transform_ = raw;
+    for (GameObject* child : children_) {
+        child->transform_->parent_ = raw;
+        child->transform_->MarkDirty();
+    }
     detail::HierarchyChanged();
     raw->awoken_ = true;
 }
@@ -302,7 +329,7 @@ void GameObject::RefreshActive(GameObject* g, bool parentActive, std::vector<Gam
                                std::vector<GameObject*>& off) {
     bool now = g->activeSelf_ && parentActive && !g->constructing_;
     if (now != g->activeInHierarchy_) {
-        g->activeInHierarchy_ = now;
+        g->SetActiveInHierarchy(now);
         (now ? on : off).push_back(g);
     }
     for (GameObject* c : g->children_) RefreshActive(c, now, on, off);

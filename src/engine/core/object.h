@@ -108,14 +108,16 @@ public:
     void set_name(std::string name) override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
     /// Behaviour switch; OnEnable/OnDisable follow it while the object is active.
     bool enabled() const { return enabled_; }
     void set_enabled(bool on);
-    bool isActiveAndEnabled() const;
+    /// enabled and the object active in hierarchy; a cached flag kept by set_enabled and by every
+    /// change of the object's active state, so the read costs no walk.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     template <class T>
     T* GetComponent() const;
@@ -153,7 +155,9 @@ private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's transform, kept here to spare a hop
     bool enabled_ = true;
+    bool activeAndEnabled_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
@@ -174,18 +178,27 @@ public:
     void set_localEulerAngles(Vector3 e) { localEuler_ = e; Changed(); }
     float localRotationZ() const { return localEuler_.z; }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (dirty_) Clean();
+        return worldPosition_;
+    }
     void set_position(Vector3 world);
-    Vector3 eulerAngles() const;
+    Vector3 eulerAngles() const {
+        if (dirty_) Clean();
+        return {localEuler_.x, localEuler_.y, worldRotationZ_};
+    }
     void set_eulerAngles(Vector3 world);
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (dirty_) Clean();
+        return worldScale_;
+    }
     void Translate(Vector3 delta) { set_position(position() + delta); }
     void Rotate(float degreesZ) { set_localEulerAngles(localEuler_ + Vector3{0, 0, degreesZ}); }
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const;
     int childCount() const;
@@ -202,9 +215,34 @@ public:
     /// Called when this transform or an ancestor changes (UI layout listens).
     virtual void OnTransformChanged() {}
 
+    /// A stamp of this transform's world pose (position, rotation, scale). It changes whenever the
+    /// pose may have changed since the stamp was read: a setter on this transform or on any
+    /// ancestor, a new parent, a replaced transform up the chain. Equal stamps mean an unchanged
+    /// pose, so a system that mirrors transforms (physics bodies) can skip the ones that did not
+    /// move. Stamps come from one counter for all transforms and are never reused; 0 is never one.
+    uint64_t worldVersion() const {
+        if (dirty_) Clean();
+        return worldVersion_;
+    }
+
 private:
+    friend class World;
+    friend class GameObject;
+    static uint64_t NextWorldVersion();
     void Changed();
+    /// Marks this transform and everything below it as needing a new world pose. A dirty
+    /// transform's descendants are always dirty too, so the walk stops at one already dirty.
+    void MarkDirty();
+    /// Recomputes the cached world pose (parents first), with the same arithmetic as walking the
+    /// chain on every read.
+    void Clean() const;
     Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
+    Transform* parent_ = nullptr;  // the parent object's transform
+    mutable Vector3 worldPosition_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable float worldRotationZ_ = 0;
+    mutable bool dirty_ = true;
+    mutable uint64_t worldVersion_ = NextWorldVersion();
 };
 
 namespace detail {
@@ -320,6 +358,8 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void ReplaceTransform(std::unique_ptr<Transform> t);
     static bool IsGone(const Component* c);
+    /// Sets activeInHierarchy and the cached isActiveAndEnabled of every component with it.
+    void SetActiveInHierarchy(bool active);
     /// Recomputes activeInHierarchy below g; lists the objects that switched on and off.
     static void RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,
                               std::vector<GameObject*>& off);

@@ -179,14 +179,15 @@ GameObject* World::NewGameObject(std::string name, Transform* parent) {
         detail::HierarchyChanged();
         go->scene_ = p->scene_;
         p->children_.push_back(go);
-        go->activeInHierarchy_ = p->activeInHierarchy_;
+        go->SetActiveInHierarchy(p->activeInHierarchy_);
     } else {
         go->scene_ = active_;
         active_->roots.push_back(go);
-        go->activeInHierarchy_ = true;
+        go->SetActiveInHierarchy(true);
     }
     auto t = std::make_unique<Transform>();
     go->transform_ = t.get();
+    t->parent_ = go->parent_ ? go->parent_->transform_ : nullptr;
     go->Attach(std::move(t));
     return go;
 }
@@ -341,7 +342,7 @@ void World::DestroyObjectTree(GameObject* go) {
         for (Component* c : comps) DestroyComponent(c, true);
         g->life_.reset();
         detail::HierarchyChanged();
-        g->activeInHierarchy_ = false;
+        g->SetActiveInHierarchy(false);
     }
     if (go->parent_) {
         auto& sib = go->parent_->children_;

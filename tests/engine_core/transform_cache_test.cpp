@@ -1,0 +1,121 @@
+// The world pose, the parent link and isActiveAndEnabled are cached; these cases change the
+// hierarchy after a read and check that the next read sees the change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+class TransformCacheTest : public EngineTest {};
+
+class Plain : public Component {};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+}  // namespace
+
+TEST_F(TransformCacheTest, ReadPoseFollowsEveryChangeUpTheChain) {
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", top->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    leaf->transform()->set_localPosition({1, 0, 0});
+    ExpectNear(leaf->transform()->position(), {1, 0, 0});
+
+    top->transform()->set_localPosition({10, 5, 0});
+    ExpectNear(leaf->transform()->position(), {11, 5, 0});
+    mid->transform()->set_localEulerAngles({0, 0, 90});
+    ExpectNear(leaf->transform()->position(), {10, 6, 0});
+    EXPECT_NEAR(leaf->transform()->eulerAngles().z, 90, 1e-4);
+    top->transform()->set_localScale({2, 3, 1});
+    ExpectNear(leaf->transform()->position(), {10, 8, 0});
+    ExpectNear(leaf->transform()->lossyScale(), {2, 3, 1});
+    ExpectNear(leaf->transform()->TransformPoint({1, 0, 0}), {10, 11, 0});
+    ExpectNear(leaf->transform()->InverseTransformPoint({10, 11, 0}), {1, 0, 0});
+
+    // A new parent, then a parent whose transform is replaced by a derived one.
+    auto* other = GameObject::Create("other");
+    other->transform()->set_localPosition({-100, 0, 0});
+    mid->transform()->SetParent(other->transform(), false);
+    EXPECT_EQ(mid->transform()->parent(), other->transform());
+    ExpectNear(leaf->transform()->position(), {-100, 1, 0});
+    auto* rect = mid->UseTransform<RectTransform>();
+    EXPECT_EQ(leaf->transform()->parent(), rect);
+    EXPECT_EQ(mid->GetComponent<Transform>(), rect);
+    rect->set_localPosition({0, 0, 0});
+    ExpectNear(leaf->transform()->position(), {-100, 1, 0});
+    rect->set_localEulerAngles({0, 0, 0});
+    ExpectNear(leaf->transform()->position(), {-99, 0, 0});
+    mid->transform()->SetParent(nullptr, true);
+    EXPECT_EQ(mid->transform()->parent(), nullptr);
+    ExpectNear(leaf->transform()->position(), {-99, 0, 0});
+}
+
+TEST_F(TransformCacheTest, WorldVersionChangesExactlyWhenThePoseMayHaveMoved) {
+    auto* top = GameObject::Create("top");
+    auto* leaf = GameObject::Create("leaf", top->transform());
+    auto* sibling = GameObject::Create("sibling", top->transform());
+    Transform* t = leaf->transform();
+    uint64_t v = t->worldVersion();
+    EXPECT_NE(v, 0u);
+    EXPECT_NE(v, top->transform()->worldVersion()) << "stamps are not shared between transforms";
+    RunFrames(2);
+    sibling->transform()->set_localPosition({3, 0, 0});
+    EXPECT_EQ(t->worldVersion(), v) << "a sibling moving leaves the pose alone";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto* elsewhere = GameObject::Create("elsewhere");
+    std::vector<Step> steps{
+        {"own local position", [&] { t->set_localPosition({1, 0, 0}); }},
+        {"own world position", [&] { t->set_position({4, 0, 0}); }},
+        {"parent moved", [&] { top->transform()->set_localPosition({0, 2, 0}); }},
+        {"parent moved twice before a read", [&] {
+             top->transform()->Translate({1, 0, 0});
+             top->transform()->Translate({1, 0, 0});
+         }},
+        {"parent rotated", [&] { top->transform()->Rotate(30); }},
+        {"parent scaled", [&] { top->transform()->set_localScale({2, 2, 1}); }},
+        {"new parent", [&] { t->SetParent(elsewhere->transform(), false); }},
+        {"parent's transform replaced", [&] { elsewhere->UseTransform<RectTransform>(); }},
+    };
+    for (auto& step : steps) {
+        uint64_t before = t->worldVersion();
+        step.change();
+        uint64_t after = t->worldVersion();
+        EXPECT_NE(after, before) << step.what;
+        EXPECT_EQ(t->worldVersion(), after) << step.what << ": a read alone keeps the stamp";
+    }
+}
+
+TEST_F(TransformCacheTest, ActiveAndEnabledFollowsObjectStateAndParentChanges) {
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c");
+    auto* c = child->AddComponent<Plain>();
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    parent->SetActive(false);
+    child->transform()->SetParent(parent->transform());
+    EXPECT_FALSE(c->isActiveAndEnabled()) << "moved under an inactive parent";
+    auto* later = child->AddComponent<Plain>();
+    EXPECT_FALSE(later->isActiveAndEnabled()) << "added to an object inactive in hierarchy";
+    c->set_enabled(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(c->isActiveAndEnabled()) << "still disabled";
+    EXPECT_TRUE(later->isActiveAndEnabled());
+    EXPECT_TRUE(child->transform()->isActiveAndEnabled());
+    c->set_enabled(true);
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    child->SetActive(false);
+    EXPECT_FALSE(c->isActiveAndEnabled());
+    EXPECT_FALSE(child->transform()->isActiveAndEnabled());
+}
