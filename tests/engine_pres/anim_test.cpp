@@ -177,6 +177,38 @@ TEST_F(AnimTest, SkeletonCompletionEventsNameTheFinishedAnimation) {
     EXPECT_EQ(sk->AnimationName(), "idle");
 }
 
+// A completion handler that destroys a later skeleton at once and adds a new one: the destroyed
+// one is not stepped any more, the new one first steps on the next frame, the rest go on.
+TEST_F(AnimTest, SkeletonsDestroyedOrAddedWhileSteppingAreSkippedUntilNextFrame) {
+    auto data = spine::SkeletonData::Create("employee", {}, {"walk:0.1"});
+    auto make = [&](const char* name) {
+        auto* sk = GameObject::Create(name)->AddComponent<spine::SkeletonAnimation>();
+        sk->skeletonDataAsset = data;
+        sk->Initialize(true);
+        sk->state().SetAnimation(0, "walk", true);
+        return sk;
+    };
+    spine::SkeletonAnimation* first = make("First");
+    spine::SkeletonAnimation* doomed = make("Doomed");
+    spine::SkeletonAnimation* last = make("Last");
+    spine::SkeletonAnimation* added = nullptr;
+    int doomedSteps = 0;
+    doomed->state().Complete.Add([&](spine::TrackEntry*) { ++doomedSteps; });
+    first->state().Complete.Add([&](spine::TrackEntry*) {
+        if (added) return;
+        Object::DestroyImmediate(doomed->gameObject());
+        added = make("Added");
+    });
+    RunFrames(1, 0.15);  // every walk completes once; the handler runs before Doomed's turn
+    EXPECT_EQ(doomedSteps, 0);
+    ASSERT_NE(added, nullptr);
+    EXPECT_FLOAT_EQ(added->state().GetCurrent(0)->trackTime, 0);
+    EXPECT_FLOAT_EQ(last->state().GetCurrent(0)->trackTime, 0.15f);
+    RunFrames(1, 0.15);
+    EXPECT_FLOAT_EQ(added->state().GetCurrent(0)->trackTime, 0.15f);
+    EXPECT_FLOAT_EQ(last->state().GetCurrent(0)->trackTime, 0.3f);
+}
+
 TEST_F(AnimTest, SkeletonFiguresLookLikeTheirSkins) {
     GameObject* camGo = GameObject::Create("Cam");
     camGo->transform()->set_position({0, 0, -10});

@@ -10,12 +10,46 @@
 
 namespace engine::spine {
 namespace {
-std::vector<SkeletonAnimation*>& WorldSkeletons() {
-    static std::vector<SkeletonAnimation*> l;
+/// The live skeletons of one kind in creation order. The per-frame walk steps those that lived
+/// when it began: one created meanwhile waits for the next frame and one destroyed meanwhile
+/// leaves a hole that is closed after the walk, so nothing is copied per frame.
+template <class T>
+struct Registry {
+    std::vector<T*> items;
+    int walking = 0;
+    bool holes = false;
+    void Add(T* t) { items.push_back(t); }
+    void Remove(T* t) {
+        if (walking == 0) {
+            std::erase(items, t);
+            return;
+        }
+        std::replace(items.begin(), items.end(), t, static_cast<T*>(nullptr));
+        holes = true;
+    }
+    template <class F>
+    void Walk(F&& f) {
+        struct Guard {
+            Registry& r;
+            ~Guard() {
+                if (--r.walking == 0 && r.holes) {
+                    std::erase(r.items, nullptr);
+                    r.holes = false;
+                }
+            }
+        } guard{*this};
+        ++walking;
+        const std::size_t n = items.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (T* t = items[i]) f(t);
+    }
+};
+Registry<SkeletonAnimation>& WorldSkeletons() {
+    static Registry<SkeletonAnimation> l;
     return l;
 }
-std::vector<SkeletonGraphic*>& UiSkeletons() {
-    static std::vector<SkeletonGraphic*> l;
+Registry<SkeletonGraphic>& UiSkeletons() {
+    static Registry<SkeletonGraphic> l;
     return l;
 }
 void EnsureSystem() {
@@ -24,14 +58,14 @@ void EnsureSystem() {
     added = true;
     FrameSystems::Add(FramePhase::PostUpdate, [] {
         World& w = World::Get();
-        std::vector<Ref<SkeletonAnimation>> a(WorldSkeletons().begin(), WorldSkeletons().end());
-        for (auto& r : a)
-            if (auto* s = r.get(); s && s->isActiveAndEnabled())
+        WorldSkeletons().Walk([&w](SkeletonAnimation* s) {
+            if (s->isActiveAndEnabled())
                 s->Step(static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()));
-        std::vector<Ref<SkeletonGraphic>> g(UiSkeletons().begin(), UiSkeletons().end());
-        for (auto& r : g)
-            if (auto* s = r.get(); s && s->isActiveAndEnabled())
+        });
+        UiSkeletons().Walk([&w](SkeletonGraphic* s) {
+            if (s->isActiveAndEnabled())
                 s->Step(static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()));
+        });
     });
 }
 uint32_t Fnv(std::string_view s) {
@@ -490,10 +524,10 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
 // ---------------------------------------------------------------- SkeletonAnimation
 SkeletonAnimation::SkeletonAnimation() {
     EnsureSystem();
-    WorldSkeletons().push_back(this);
+    WorldSkeletons().Add(this);
 }
 SkeletonAnimation::~SkeletonAnimation() {
-    std::erase(WorldSkeletons(), this);
+    WorldSkeletons().Remove(this);
 }
 
 void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string& skin, bool overwrite) {
@@ -551,10 +585,10 @@ void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
 // ---------------------------------------------------------------- SkeletonGraphic
 SkeletonGraphic::SkeletonGraphic() {
     EnsureSystem();
-    UiSkeletons().push_back(this);
+    UiSkeletons().Add(this);
 }
 SkeletonGraphic::~SkeletonGraphic() {
-    std::erase(UiSkeletons(), this);
+    UiSkeletons().Remove(this);
 }
 void SkeletonGraphic::Initialize(bool overwrite) {
     play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);

@@ -34,10 +34,11 @@ float Camera::unitsPerPixel() const {
     return 2.f * orthographicSize / static_cast<float>(pixelHeight());
 }
 
+Camera::View Camera::view() const {
+    return {transform()->position(), orthographicSize * aspect(), orthographicSize};
+}
 Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
-    Vector3 c = transform()->position();
-    float halfH = orthographicSize, halfW = orthographicSize * aspect();
-    return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
+    return view().ToViewport(w);
 }
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     Vector3 c = transform()->position();
@@ -67,6 +68,10 @@ Camera* Camera::main() {
         if (!first) first = c;
     }
     return first;
+}
+
+const std::vector<Camera*>& Camera::everyCamera() {
+    return Cameras();
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -37,9 +37,26 @@ class Camera : public Component {
     /// World units per screen pixel.
     float unitsPerPixel() const;
 
+    /// What the camera shows, fetched once: its place and half extents in world units. Checks of
+    /// many points against one camera use it instead of converting point by point.
+    struct View {
+        Vector3 centre;
+        float halfW = 0, halfH = 0;
+        /// The same conversion as WorldToViewportPoint.
+        Vector3 ToViewport(Vector3 w) const {
+            return {(w.x - centre.x) / (2 * halfW) + 0.5f, (w.y - centre.y) / (2 * halfH) + 0.5f, w.z - centre.z};
+        }
+    };
+    View view() const;
+
     /// The enabled camera tagged "MainCamera" (else the first enabled camera), or none.
     static Camera* main();
+    /// The enabled cameras in drawing order (a new list).
     static std::vector<Camera*> allCameras();
+    /// Every camera that exists, on or off, in creation order, without a copy: for checks that
+    /// only ask whether some camera sees a thing (filter with isActiveAndEnabled and
+    /// IsPendingDestroy as allCameras does).
+    static const std::vector<Camera*>& everyCamera();
 };
 
 }  // namespace engine

@@ -103,23 +103,27 @@ void EmployeeSkeletonController::HookAnimator() {
 void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
-    auto cameras = engine::Camera::allCameras();
-    bool onScreen = cameras.empty();
-    if (!onScreen) {
-        engine::Vector3 centre = transform()->position();
-        engine::Vector2 half{animator->figureSize.x * 0.5f, animator->figureSize.y * 0.5f};
-        for (engine::Camera* cam : cameras) {
-            if (!cam->isActiveAndEnabled()) continue;
-            engine::Vector3 lo = cam->WorldToViewportPoint({centre.x - half.x, centre.y - half.y, centre.z});
-            engine::Vector3 hi = cam->WorldToViewportPoint({centre.x + half.x, centre.y + half.y * 2, centre.z});
-            float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
-            float minY = std::min(lo.y, hi.y), maxY = std::max(lo.y, hi.y);
-            if (maxX >= 0 && minX <= 1 && maxY >= 0 && minY <= 1) {
-                onScreen = true;
-                break;
-            }
+    bool anyCamera = false, onScreen = false;
+    engine::Vector3 centre;
+    engine::Vector2 half;
+    for (engine::Camera* cam : engine::Camera::everyCamera()) {
+        if (!cam->isActiveAndEnabled() || cam->IsPendingDestroy()) continue;
+        if (!anyCamera) {
+            anyCamera = true;
+            centre = transform()->position();
+            half = {animator->figureSize.x * 0.5f, animator->figureSize.y * 0.5f};
+        }
+        const engine::Camera::View view = cam->view();
+        engine::Vector3 lo = view.ToViewport({centre.x - half.x, centre.y - half.y, centre.z});
+        engine::Vector3 hi = view.ToViewport({centre.x + half.x, centre.y + half.y * 2, centre.z});
+        float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
+        float minY = std::min(lo.y, hi.y), maxY = std::max(lo.y, hi.y);
+        if (maxX >= 0 && minX <= 1 && maxY >= 0 && minY <= 1) {
+            onScreen = true;
+            break;
         }
     }
+    if (!anyCamera) onScreen = true;
     // The first check settles the state either way (a figure may start with its animation off).
     if (!visibilityKnown_ || onScreen != visible_) {
         visibilityKnown_ = true;
