@@ -299,6 +299,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     for (auto& c : components_)
         if (c.get() == old) {
             old->life_.reset();
+            World::Get().RoutineOwnerGone(old);
             c = std::move(t);
             break;
         }

@@ -163,7 +163,8 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool wantsUpdate_ = true, wantsLateUpdate_ = true, wantsFixedUpdate_ = true;
     uint64_t addedFrame_ = 0;
-    std::size_t slot_ = SIZE_MAX;  // index in the world's behaviour list
+    uint64_t order_ = 0;   // registration order among behaviours (0: a transform, never called)
+    uint8_t phases_ = 0;   // which of the world's per-phase lists hold it
 };
 
 /// Position, rotation (degrees about the view axis; the game is drawn in a side view) and scale,

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -66,14 +67,56 @@ struct RoutineState {
     Routine::Handle root;
     bool running = false;
     bool stopped = false;
+    uint32_t filing = 0;  // bumped on every filing; entries of an older filing are stale
 };
+
+namespace {
+// The lifecycle phases that keep a list of the components wanting them.
+enum : int { kStartPhase, kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+
+struct PhaseEntry {
+    uint64_t order;
+    Component* c;  // null: a hole left by a component that stopped wanting the phase
+};
+
+/// Sorted by registration order. While a phase runs, `cursor` is the entry being called; an
+/// entry inserted before it is skipped this pass, one after it is still reached, as when the
+/// phase walked every component and tested its flags.
+struct PhaseList {
+    std::vector<PhaseEntry> items;
+    std::size_t cursor = 0;
+    bool iterating = false;
+    bool holes = false;
+};
+
+struct RoutineEntry {
+    uint64_t id;
+    RoutineState* st;
+    double until;   // for a scaled wait: not ready before this game time
+    uint32_t filing;
+    bool timed;
+};
+
+/// Routines waiting for one routine phase, sorted by id (start order, the order they resume in).
+struct RoutineList {
+    std::vector<RoutineEntry> items;
+    std::vector<RoutineEntry> incoming;  // filed since the last pass; merged at the next one
+    std::size_t cursor = 0;
+    bool iterating = false;
+    uint64_t idLimit = 0;  // routines started during the pass are not visited in it
+};
+
+bool ByOrder(const PhaseEntry& e, uint64_t order) { return e.order < order; }
+bool ById(const RoutineEntry& e, uint64_t id) { return e.id < id; }
+}  // namespace
 
 struct World::Impl {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
     std::vector<std::unique_ptr<Scene>> scenes;
-    std::vector<Component*> behaviours;
-    bool behavioursDirty = false;
+    PhaseList phases[kPhaseCount];
+    uint64_t nextOrder = 1;
     std::vector<std::unique_ptr<RoutineState>> routines;
+    RoutineList routineLists[3];  // by RoutinePhase
     std::unordered_map<uint64_t, RoutineState*> routineById;
     uint64_t nextRoutine = 1;
     struct Pending {
@@ -116,6 +159,7 @@ void World::Reset() {
             }
         w->impl_->routines.clear();
         w->impl_->routineById.clear();
+        for (RoutineList& l : w->impl_->routineLists) l = RoutineList{};
         for (Scene* s : w->loadedScenes()) {
             auto roots = s->roots;
             for (GameObject* g : roots)
@@ -194,10 +238,7 @@ GameObject* World::NewGameObject(std::string name, Transform* parent) {
 
 void World::RegisterComponent(Component* c) {
     c->addedFrame_ = frame_;
-    if (!dynamic_cast<Transform*>(c)) {
-        c->slot_ = impl_->behaviours.size();
-        impl_->behaviours.push_back(c);
-    }
+    if (!dynamic_cast<Transform*>(c)) c->order_ = impl_->nextOrder++;
     if (building()) {
         impl_->builtComponents.emplace_back(c, c->LifeToken());
         return;
@@ -233,11 +274,84 @@ void World::RunLifecycle(Component* c, void (Component::*fn)()) {
 
 void World::CallEnable(Component* c) {
     c->enableCalled_ = true;
+    RefreshPhases(c);
     RunLifecycle(c, &Component::OnEnable);
 }
 void World::CallDisable(Component* c) {
     c->enableCalled_ = false;
+    RefreshPhases(c);
     RunLifecycle(c, &Component::OnDisable);
+}
+
+bool World::WantsPhase(const Component* c, int phase) {
+    if (!c->order_ || !c->life_ || !c->enableCalled_) return false;
+    switch (phase) {
+        case kStartPhase: return !c->started_;
+        case kFixedPhase: return c->started_ && c->wantsFixedUpdate_;
+        case kUpdatePhase: return c->started_ && c->wantsUpdate_;
+        default: return c->started_ && c->wantsLateUpdate_;
+    }
+}
+
+void World::RefreshPhases(Component* c) {
+    if (!c->order_) return;
+    for (int p = 0; p < kPhaseCount; ++p) {
+        const auto bit = static_cast<uint8_t>(1u << p);
+        bool want = WantsPhase(c, p);
+        if (want == ((c->phases_ & bit) != 0)) continue;
+        PhaseList& list = impl_->phases[p];
+        auto it = std::lower_bound(list.items.begin(), list.items.end(), c->order_, ByOrder);
+        bool found = it != list.items.end() && it->order == c->order_;
+        if (want) {
+            c->phases_ |= bit;
+            if (found) {
+                it->c = c;
+            } else {
+                auto pos = static_cast<std::size_t>(it - list.items.begin());
+                list.items.insert(it, PhaseEntry{c->order_, c});
+                if (list.iterating && pos <= list.cursor) ++list.cursor;
+            }
+        } else {
+            c->phases_ &= static_cast<uint8_t>(~bit);
+            if (found) {
+                it->c = nullptr;
+                list.holes = true;
+            }
+        }
+    }
+}
+
+void World::RunPhase(int phase) {
+    PhaseList& list = impl_->phases[phase];
+    void (Component::*fn)() = phase == kFixedPhase    ? &Component::FixedUpdate
+                              : phase == kUpdatePhase ? &Component::Update
+                                                      : &Component::LateUpdate;
+    list.iterating = true;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        Component* c = list.items[list.cursor].c;
+        if (!c) continue;
+        if (phase == kStartPhase) {
+            if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
+            c->started_ = true;
+            RefreshPhases(c);
+            RunLifecycle(c, &Component::Start);
+            continue;
+        }
+        RunLifecycle(c, fn);
+        // Still here (not destroyed or disabled by the call): the default callback says the
+        // component does not want the phase at all.
+        if (list.cursor < list.items.size() && list.items[list.cursor].c == c && !WantsPhase(c, phase))
+            RefreshPhases(c);
+    }
+    list.iterating = false;
+}
+
+void World::CompactPhases() {
+    for (PhaseList& list : impl_->phases) {
+        if (!list.holes || list.iterating) continue;
+        std::erase_if(list.items, [](const PhaseEntry& e) { return e.c == nullptr; });
+        list.holes = false;
+    }
 }
 
 void World::Activate(GameObject* go) {
@@ -305,10 +419,8 @@ void World::DestroyComponent(Component* c, bool fromObject) {
     if (c->awoken_) RunLifecycle(c, &Component::OnDestroy);
     c->life_.reset();
     detail::HierarchyChanged();
-    if (c->slot_ != SIZE_MAX && c->slot_ < impl_->behaviours.size() && impl_->behaviours[c->slot_] == c) {
-        impl_->behaviours[c->slot_] = nullptr;
-        impl_->behavioursDirty = true;
-    }
+    RefreshPhases(c);
+    RoutineOwnerGone(c);
     for (auto& [bc, life] : impl_->builtComponents)
         if (bc == c) bc = nullptr;
     if (!fromObject) {
@@ -396,18 +508,6 @@ void World::ProcessDestroys() {
     }
 }
 
-void World::CompactBehaviours() {
-    if (!impl_->behavioursDirty) return;
-    auto& b = impl_->behaviours;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < b.size(); ++r)
-        if (b[r]) {
-            b[r]->slot_ = w;
-            b[w++] = b[r];
-        }
-    b.resize(w);
-    impl_->behavioursDirty = false;
-}
 
 // ---------------------------------------------------------------- routines
 bool Routine::promise_type::Ready(RoutinePhase phase) const {
@@ -473,8 +573,56 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
         raw->root.destroy();
         raw->root = {};
         impl_->routineById.erase(raw->id);
+    } else {
+        FileRoutine(raw);
     }
     return handle;
+}
+
+void World::FileRoutine(RoutineState* st) {
+    ++st->filing;
+    const Routine::promise_type& p = Innermost(st->root).promise();
+    RoutineEntry e{st->id, st, 0, st->filing, false};
+    auto add = [&](RoutinePhase phase) { impl_->routineLists[static_cast<int>(phase)].incoming.push_back(e); };
+    switch (p.wait.kind) {
+        case WaitKind::FixedUpdate: add(RoutinePhase::FixedUpdate); break;
+        case WaitKind::EndOfFrame: add(RoutinePhase::EndOfFrame); break;
+        case WaitKind::None:
+            add(RoutinePhase::FixedUpdate);
+            add(RoutinePhase::Update);
+            add(RoutinePhase::EndOfFrame);
+            break;
+        case WaitKind::Seconds:
+            // Game time stands still within a pass, so the wait cannot end before `until`.
+            e.until = p.until;
+            e.timed = true;
+            add(RoutinePhase::Update);
+            break;
+        default: add(RoutinePhase::Update); break;
+    }
+}
+
+void World::RoutineOwnerGone(Component* owner) {
+    for (auto& r : impl_->routines) {
+        if (!r || r->owner != owner || !r->root || r->stopped) continue;
+        // Every pass looks at it again (and stops it) whatever it waits for.
+        ++r->filing;
+        RoutineEntry e{r->id, r.get(), 0, r->filing, false};
+        for (RoutineList& list : impl_->routineLists) {
+            if (list.iterating && r->id >= list.idLimit) {
+                list.incoming.push_back(e);
+                continue;
+            }
+            auto it = std::lower_bound(list.items.begin(), list.items.end(), r->id, ById);
+            if (it != list.items.end() && it->id == r->id) {
+                *it = e;
+                continue;
+            }
+            auto pos = static_cast<std::size_t>(it - list.items.begin());
+            list.items.insert(it, e);
+            if (list.iterating && pos <= list.cursor) ++list.cursor;
+        }
+    }
 }
 
 void World::StopRoutine(RoutineHandle h) {
@@ -501,13 +649,38 @@ std::size_t World::routineCount() const { return impl_->routineById.size(); }
 
 void World::RunRoutines(RoutinePhase phase) {
     ++routinePass_;
-    auto& list = impl_->routines;
-    std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineState* st = list[i].get();
-        if (!st || !st->root || st->stopped) continue;
+    RoutineList& list = impl_->routineLists[static_cast<int>(phase)];
+    auto stale = [](const RoutineEntry& e) { return !e.st || e.filing != e.st->filing || !e.st->root; };
+    if (!list.incoming.empty()) {
+        auto in = std::move(list.incoming);
+        list.incoming.clear();
+        std::erase_if(in, stale);
+        std::sort(in.begin(), in.end(), [](const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; });
+        std::vector<RoutineEntry> merged;
+        merged.reserve(list.items.size() + in.size());
+        std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged),
+                   [](const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; });
+        list.items = std::move(merged);
+    }
+    list.iterating = true;
+    list.idLimit = impl_->nextRoutine;
+    bool dropped = false;
+    auto drop = [&] {
+        list.items[list.cursor].st = nullptr;
+        dropped = true;
+    };
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        const RoutineEntry e = list.items[list.cursor];
+        if (!e.st) continue;
+        if (e.timed && time_ < e.until) continue;
+        RoutineState* st = e.st;
+        if (stale(e) || st->stopped) {
+            drop();
+            continue;
+        }
         if (st->ownerLife.expired()) {
             StopRoutine(RoutineHandle{st->id});
+            drop();
             continue;
         }
         Routine::Handle h = Innermost(st->root);
@@ -517,9 +690,11 @@ void World::RunRoutines(RoutinePhase phase) {
         } catch (...) {
             Log::Exception(std::current_exception());
             StopRoutine(RoutineHandle{st->id});
+            drop();
             continue;
         }
         if (!ready) continue;
+        drop();
         h.promise().wait = Wait{WaitKind::None, 0, {}};
         st->running = true;
         h.resume();
@@ -532,11 +707,21 @@ void World::RunRoutines(RoutinePhase phase) {
         } else if (st->stopped) {
             st->root.destroy();
             st->root = {};
+        } else {
+            FileRoutine(st);
         }
     }
-    // Drop finished entries now and then.
-    if (list.size() > 64 && list.size() > 2 * impl_->routineById.size()) {
-        list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r || !r->root; }), list.end());
+    list.iterating = false;
+    if (dropped) std::erase_if(list.items, [](const RoutineEntry& e) { return !e.st; });
+    // Drop finished entries now and then (the phase lists first: they point at them).
+    auto& all = impl_->routines;
+    if (all.size() > 64 && all.size() > 2 * impl_->routineById.size()) {
+        auto gone = [](const RoutineEntry& e) { return !e.st || !e.st->root; };
+        for (RoutineList& l : impl_->routineLists) {
+            std::erase_if(l.items, gone);
+            std::erase_if(l.incoming, gone);
+        }
+        all.erase(std::remove_if(all.begin(), all.end(), [](auto& r) { return !r || !r->root; }), all.end());
     }
 }
 
@@ -560,41 +745,24 @@ void World::Tick(double dt) {
         ++steps;
         inFixed_ = true;
         fixedTime_ += fixedDelta_;
-        std::size_t n = impl_->behaviours.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = impl_->behaviours[i];
-            if (c && c->started_ && c->enableCalled_ && c->wantsFixedUpdate_) RunLifecycle(c, &Component::FixedUpdate);
-        }
+        RunPhase(kFixedPhase);
         RunSystems(FramePhase::FixedStep);
         RunRoutines(RoutinePhase::FixedUpdate);
         inFixed_ = false;
     }
     if (steps == 1000) accumulator_ = 0;
 
-    std::size_t n = impl_->behaviours.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = impl_->behaviours[i];
-        if (c && !c->started_ && c->enableCalled_ && c->addedFrame_ < frame_) {
-            c->started_ = true;
-            RunLifecycle(c, &Component::Start);
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = impl_->behaviours[i];
-        if (c && c->started_ && c->enableCalled_ && c->wantsUpdate_) RunLifecycle(c, &Component::Update);
-    }
+    RunPhase(kStartPhase);
+    RunPhase(kUpdatePhase);
     RunSystems(FramePhase::PostUpdate);
     RunRoutines(RoutinePhase::Update);
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = impl_->behaviours[i];
-        if (c && c->started_ && c->enableCalled_ && c->wantsLateUpdate_) RunLifecycle(c, &Component::LateUpdate);
-    }
+    RunPhase(kLatePhase);
     RunSystems(FramePhase::LateUpdate);
     RunSystems(FramePhase::Render);
     RunRoutines(RoutinePhase::EndOfFrame);
     RunSystems(FramePhase::EndOfFrame);
     ProcessDestroys();
-    CompactBehaviours();
+    CompactPhases();
 
     if (!impl_->sceneLoads.empty()) {
         auto loads = std::move(impl_->sceneLoads);

@@ -25,6 +25,8 @@
 
 namespace engine {
 
+struct RoutineState;
+
 enum class FramePhase { Input, FixedStep, PostUpdate, LateUpdate, Render, EndOfFrame };
 
 /// Engine-wide systems called by every world's frame loop (network, physics, drawing...).
@@ -91,6 +93,8 @@ public:
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(RoutineHandle h);
     void StopRoutinesOf(Component* owner);
+    /// The owner's life ended while routines of it may remain (they stop at the next pass).
+    void RoutineOwnerGone(Component* owner);
     bool IsRoutineRunning(RoutineHandle h) const;
     std::size_t routineCount() const;
     void RequestSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op, bool async);
@@ -126,7 +130,13 @@ private:
     void DestroyComponent(Component* c, bool fromObject);
     void CallDisable(Component* c);
     void CallEnable(Component* c);
-    void CompactBehaviours();
+    // Per-phase lists: each phase visits only the components that want it, in registration
+    // order; routines are filed by the phase their wait resumes in.
+    static bool WantsPhase(const Component* c, int phase);
+    void RefreshPhases(Component* c);
+    void RunPhase(int phase);
+    void CompactPhases();
+    void FileRoutine(RoutineState* st);
 };
 
 }  // namespace engine

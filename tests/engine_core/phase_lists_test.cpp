@@ -1,0 +1,169 @@
+// Each frame phase keeps a list of the components (and routines) that want it. These cases change
+// the lists while a phase runs and check that the calls are those of a walk over every component
+// in registration order that tests each one's state when its turn comes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+std::vector<std::string>* g_trace = nullptr;
+
+struct Probe : Component {
+    std::string id;
+    std::function<void()> onUpdate;  // runs once, in the first Update
+    std::function<void()> onStart;
+    void Start() override {
+        Note("Start");
+        if (onStart) std::exchange(onStart, nullptr)();
+    }
+    void Update() override {
+        Note("Update");
+        if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+    void LateUpdate() override { Note("Late"); }
+    void Note(const char* what) {
+        if (g_trace) g_trace->push_back(id + "." + what);
+    }
+};
+
+/// Overrides nothing: drops out of every phase after its first call.
+struct Quiet : Component {};
+
+class PhaseListsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_trace = &trace;
+    }
+    void TearDown() override {
+        g_trace = nullptr;
+        EngineTest::TearDown();
+    }
+    Probe* Add(const std::string& id) {
+        auto* p = GameObject::Create(id)->AddComponent<Probe>();
+        p->id = id;
+        return p;
+    }
+    std::vector<std::string> trace;
+};
+
+Routine Mark(std::vector<std::string>* out, std::string name, Wait wait) {
+    co_await std::move(wait);
+    out->push_back(name);
+}
+Routine MarkThenStop(std::vector<std::string>* out, RoutineHandle* victim) {
+    co_await WaitForSeconds(0.05);
+    out->push_back("stopper");
+    World::Get().StopRoutine(*victim);
+}
+}  // namespace
+
+TEST_F(PhaseListsTest, ChangesDuringUpdateReachOnlyComponentsNotYetVisited) {
+    auto* a = Add("a");
+    auto* b = Add("b");
+    auto* c = Add("c");
+    auto* d = Add("d");
+    auto* e = Add("e");
+    RunFrames(1);
+    b->set_enabled(false);
+    d->set_enabled(false);
+    trace.clear();
+    // c turns b (visited earlier) and d (still to come) on, and e off.
+    c->onUpdate = [&] {
+        b->set_enabled(true);
+        d->set_enabled(true);
+        e->set_enabled(false);
+    };
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "a.Late", "b.Late", "c.Late",
+                                               "d.Late"}));
+    trace.clear();
+    // a destroys c at once and disables then re-enables itself.
+    a->onUpdate = [&] {
+        Object::DestroyImmediate(c);
+        a->set_enabled(false);
+        a->set_enabled(true);
+    };
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "d.Update", "a.Late", "b.Late", "d.Late"}));
+}
+
+TEST_F(PhaseListsTest, StartFollowsEnablingDuringTheStartPass) {
+    auto* a = Add("a");
+    auto* b = Add("b");
+    auto* c = Add("c");
+    a->set_enabled(false);
+    c->set_enabled(false);
+    b->onStart = [&] {
+        a->set_enabled(true);  // earlier than b: starts next frame
+        c->set_enabled(true);  // later: starts in this pass
+    };
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.Start", "c.Start", "b.Update", "c.Update", "b.Late", "c.Late"}));
+    trace.clear();
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "a.Update", "b.Update", "c.Update", "a.Late", "b.Late",
+                                               "c.Late"}));
+}
+
+TEST_F(PhaseListsTest, AComponentWithoutCallbacksAndAReenabledOneKeepTheirPlace) {
+    auto* quiet = GameObject::Create("q")->AddComponent<Quiet>();
+    auto* a = Add("a");
+    Add("b");
+    RunFrames(3);
+    EXPECT_TRUE(quiet->isActiveAndEnabled());
+    a->gameObject()->SetActive(false);
+    RunFrames(1);
+    a->gameObject()->SetActive(true);
+    trace.clear();
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "a.Late", "b.Late"}))
+        << "back in registration order, not at the end";
+}
+
+TEST_F(PhaseListsTest, RoutinesResumeInStartOrderAcrossWaitKinds) {
+    auto* host = GameObject::Create("host")->AddComponent<Quiet>();
+    std::vector<std::string> order;
+    bool flag = true;
+    host->StartRoutine(Mark(&order, "seconds-1", WaitForSeconds(0)));
+    host->StartRoutine(Mark(&order, "fixed", WaitForFixedUpdate()));
+    host->StartRoutine(Mark(&order, "next-frame", NextFrame()));
+    host->StartRoutine(Mark(&order, "until", WaitUntil([&flag] { return flag; })));
+    host->StartRoutine(Mark(&order, "end", WaitForEndOfFrame()));
+    host->StartRoutine(Mark(&order, "seconds-2", WaitForSeconds(0)));
+    RunFrames(1, 0.05);
+    EXPECT_EQ(order, (std::vector<std::string>{"fixed", "seconds-1", "next-frame", "until", "seconds-2", "end"}));
+
+    // A routine stopped by an earlier one in the same pass does not resume.
+    order.clear();
+    RoutineHandle victim;
+    host->StartRoutine(MarkThenStop(&order, &victim));
+    victim = host->StartRoutine(Mark(&order, "victim", WaitForSeconds(0.05)));
+    RunFrames(6);
+    EXPECT_EQ(order, (std::vector<std::string>{"stopper"}));
+    EXPECT_FALSE(host->IsRoutineRunning(victim));
+}
+
+TEST_F(PhaseListsTest, ARoutineLeftOnADestroyedOwnerStopsAtTheNextPass) {
+    struct Leaver : Component {
+        std::vector<std::string>* out = nullptr;
+        RoutineHandle handle;
+        void OnDisable() override { handle = StartRoutine(Mark(out, "never", WaitForSeconds(10))); }
+    };
+    std::vector<std::string> order;
+    auto* leaver = GameObject::Create("l")->AddComponent<Leaver>();
+    leaver->out = &order;
+    RunFrames(1);
+    Object::DestroyImmediate(leaver);
+    EXPECT_EQ(World::Get().routineCount(), 1u) << "started while being destroyed";
+    RunFrames(1);
+    EXPECT_EQ(World::Get().routineCount(), 0u) << "its owner is gone, so the next pass ends it";
+    EXPECT_TRUE(order.empty());
+}
