@@ -1,5 +1,5 @@
-// The world pose, the parent link and isActiveAndEnabled are cached; these cases change the
-// hierarchy after a read and check that the next read sees the change.
+// The world pose, the parent link, isActiveAndEnabled and a reference's "is it alive" are cached
+// answers; these cases change things after a read and check that the next read sees the change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -118,4 +118,25 @@ TEST_F(TransformCacheTest, ActiveAndEnabledFollowsObjectStateAndParentChanges) {
     child->SetActive(false);
     EXPECT_FALSE(c->isActiveAndEnabled());
     EXPECT_FALSE(child->transform()->isActiveAndEnabled());
+}
+
+TEST_F(TransformCacheTest, RefsSurviveSlotReuseAndConversion) {
+    auto* first = GameObject::Create("first")->AddComponent<Plain>();
+    Ref<Plain> old(first);
+    Ref<Component> asBase(old);
+    Object::DestroyImmediate(first->gameObject());
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(asBase);
+    // New objects take the freed places; the old references must not see them.
+    std::vector<Ref<Plain>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(GameObject::Create("n")->AddComponent<Plain>());
+    EXPECT_FALSE(old);
+    EXPECT_FALSE(asBase);
+    for (auto& r : fresh) EXPECT_TRUE(r);
+    Ref<Plain> copy = fresh[3];
+    Object::Destroy(fresh[3]->gameObject());
+    EXPECT_TRUE(copy) << "until the end of the frame";
+    RunFrames(1);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(fresh[4]);
 }

@@ -22,8 +22,42 @@ float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 }  // namespace
 
 // ---------------------------------------------------------------- Object
-Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {}
-Object::~Object() = default;
+namespace {
+struct LifeTable {
+    std::vector<uint32_t> stamps;
+    std::vector<uint32_t> freeSlots;
+};
+// Never freed: references in static storage may be read while the program ends.
+LifeTable& Lives() {
+    static auto* t = new LifeTable();
+    return *t;
+}
+}  // namespace
+
+Object::Object() : life_(std::make_shared<int>(0)), id_(g_nextId++) {
+    LifeTable& t = Lives();
+    if (t.freeSlots.empty()) {
+        lifeSlot_ = static_cast<uint32_t>(t.stamps.size());
+        t.stamps.push_back(1);
+        detail::lifeStamps = t.stamps.data();
+    } else {
+        lifeSlot_ = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    }
+    lifeStamp_ = t.stamps[lifeSlot_];
+}
+
+Object::~Object() {
+    LifeTable& t = Lives();
+    if (life_) ++t.stamps[lifeSlot_];
+    t.freeSlots.push_back(lifeSlot_);
+}
+
+void Object::EndLife() {
+    if (!life_) return;
+    life_.reset();
+    ++Lives().stamps[lifeSlot_];
+}
 
 void Object::Destroy(Object* object, float delaySeconds) {
     if (!object || !object->life_) return;
@@ -298,7 +332,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     raw->gameObject_ = this;
     for (auto& c : components_)
         if (c.get() == old) {
-            old->life_.reset();
+            old->EndLife();
             World::Get().RoutineOwnerGone(old);
             c = std::move(t);
             break;

@@ -8,6 +8,7 @@
 // Lifecycle (see world.h for the frame order): Awake when the component is added to an active
 // object (or when its object first becomes active); OnEnable; Start before its first Update, in
 // the frame after it was added; Update, LateUpdate, FixedUpdate; OnDisable; OnDestroy.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,14 @@ class MissingReferenceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+namespace detail {
+/// Life stamps, one per object slot. A slot's stamp moves on when its object's life ends, so a
+/// reference that remembers (slot, stamp) knows the object is gone by one look into this dense
+/// table instead of a visit to a separately allocated life token. Main thread only, like every
+/// object. The table grows; read it through this pointer each time.
+inline uint32_t* lifeStamps = nullptr;
+}  // namespace detail
 
 class Object {
 public:
@@ -64,8 +73,14 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    template <class>
+    friend class Ref;
+    /// Ends the object's life: references read as none from now on.
+    void EndLife();
     std::shared_ptr<int> life_;
     uint64_t id_;
+    uint32_t lifeSlot_;
+    uint32_t lifeStamp_;  // the slot's stamp while this object lives
     bool pendingDestroy_ = false;
 };
 
@@ -79,11 +94,18 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : ptr_(p), life_(ObjectLifeToken(p)) {}
+    Ref(T* p) {
+        const Object* o = p;
+        if (o && o->life_) {
+            ptr_ = p;
+            slot_ = o->lifeSlot_;
+            stamp_ = o->lifeStamp_;
+        }
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
 
-    T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+    T* get() const { return (ptr_ && detail::lifeStamps[slot_] == stamp_) ? ptr_ : nullptr; }
     T* operator->() const {
         T* p = get();
         if (!p) throw MissingReferenceError("The object of type reference has been destroyed or was never set");
@@ -98,7 +120,8 @@ public:
 
 private:
     T* ptr_ = nullptr;
-    std::weak_ptr<void> life_;
+    uint32_t slot_ = 0;
+    uint32_t stamp_ = 0;
 };
 
 class Component : public Object {

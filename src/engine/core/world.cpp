@@ -417,7 +417,7 @@ void World::DestroyComponent(Component* c, bool fromObject) {
     StopRoutinesOf(c);
     if (c->enableCalled_) CallDisable(c);
     if (c->awoken_) RunLifecycle(c, &Component::OnDestroy);
-    c->life_.reset();
+    c->EndLife();
     detail::HierarchyChanged();
     RefreshPhases(c);
     RoutineOwnerGone(c);
@@ -452,7 +452,7 @@ void World::DestroyObjectTree(GameObject* go) {
         std::vector<Component*> comps;
         for (auto& c : g->components_) comps.push_back(c.get());
         for (Component* c : comps) DestroyComponent(c, true);
-        g->life_.reset();
+        g->EndLife();
         detail::HierarchyChanged();
         g->SetActiveInHierarchy(false);
     }
