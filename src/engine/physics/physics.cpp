@@ -65,8 +65,16 @@ State& S() {
     static State s;
     return s;
 }
+/// Bumped whenever a body component comes or goes.
+uint64_t g_bodySetVersion = 1;
 
 void Step(float dt);
+
+template <class T>
+void Prefetch(const T* p) {
+    const char* c = reinterpret_cast<const char*>(p);
+    for (std::size_t off = 0; off < sizeof(T); off += 64) __builtin_prefetch(c + off);
+}
 
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -203,7 +211,13 @@ void SyncBodies() {
             body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
         b->pendingForce = b->pendingImpulse = {};
     }
-    for (Shape* sh : s.shapes) {
+    const std::size_t shapeCount = s.shapes.size();
+    for (std::size_t i = 0; i < shapeCount; ++i) {
+        // The colliders lie all over the heap and most have not changed: asking for the next
+        // ones early keeps the walk from waiting on memory at every collider.
+        if (i + 8 < shapeCount) __builtin_prefetch(s.shapes[i + 8]);
+        if (i + 4 < shapeCount) Prefetch(s.shapes[i + 4]->transform());
+        Shape* sh = s.shapes[i];
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
         b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
@@ -211,23 +225,31 @@ void SyncBodies() {
                              : nullptr;
         if (wanted && !target && !owner) {
             // A collider without a body is fixed in the world.
-            Vector3 p = sh->transform()->position();
-            float angle = RotationRad(sh->transform());
+            const Transform* t = sh->transform();
+            const uint64_t pose = t->worldVersion();
             if (!sh->staticBody) {
+                Vector3 p = t->position();
+                float angle = RotationRad(t);
                 b2BodyDef def;
                 def.type = b2_staticBody;
                 def.position.Set(p.x, p.y);
                 def.angle = angle;
                 sh->staticBody = w.CreateBody(&def);
                 s.broadPhaseTouched = true;
-            } else if (!SameBits(p.x, sh->staticX) || !SameBits(p.y, sh->staticY) ||
-                       !SameBits(angle, sh->staticAngle)) {
+                sh->staticX = p.x, sh->staticY = p.y, sh->staticAngle = angle;
+            } else if (pose != sh->staticPoseVersion) {
                 // Placing a static body where it already is changes nothing but costs its
                 // bounds and a broad-phase query, so only a moved collider is placed again.
-                sh->staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
-                s.broadPhaseTouched = true;
+                Vector3 p = t->position();
+                float angle = RotationRad(t);
+                if (!SameBits(p.x, sh->staticX) || !SameBits(p.y, sh->staticY) ||
+                    !SameBits(angle, sh->staticAngle)) {
+                    sh->staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
+                    s.broadPhaseTouched = true;
+                }
+                sh->staticX = p.x, sh->staticY = p.y, sh->staticAngle = angle;
             }
-            sh->staticX = p.x, sh->staticY = p.y, sh->staticAngle = angle;
+            sh->staticPoseVersion = pose;
             target = sh->staticBody;
         }
         if (!wanted || !target) {
@@ -344,9 +366,11 @@ void Step(float dt) {
 Body::Body() {
     Ensure();
     S().bodies.push_back(this);
+    ++g_bodySetVersion;
 }
 Body::~Body() {
     std::erase(S().bodies, this);
+    ++g_bodySetVersion;
     if (body_ && S().world) {
         for (Shape* sh : S().shapes)
             if (sh->owner() == body_) sh->SetHandle(nullptr, nullptr);
@@ -409,10 +433,17 @@ Shape::~Shape() {
 }
 Body* Shape::attachedBody() const {
     if (cachedBodyVersion_ == engine::detail::hierarchyVersion) return cachedBody_;
+    const uint64_t pose = transform()->worldVersion();
+    if (cachedBodyVersion_ != 0 && pose == cachedPoseVersion_ && cachedBodySet_ == g_bodySetVersion) {
+        cachedBodyVersion_ = engine::detail::hierarchyVersion;
+        return cachedBody_;
+    }
     Body* found = nullptr;
     for (GameObject* g = gameObject(); g && !found; g = g->parent()) found = g->GetComponent<Body>();
     cachedBody_ = found;
     cachedBodyVersion_ = engine::detail::hierarchyVersion;
+    cachedPoseVersion_ = pose;
+    cachedBodySet_ = g_bodySetVersion;
     return found;
 }
 Shape::Description Shape::CurrentDescription() const {

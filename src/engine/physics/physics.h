@@ -79,14 +79,21 @@ class Shape : public Component {
     };
     Description CurrentDescription() const;
     Description builtDescription;
-    // Where the static body was last placed: an unmoved collider's body is left alone.
+    // Where the static body was last placed and the transform's world version then: an unmoved
+    // collider's body is left alone.
     float staticX = 0, staticY = 0, staticAngle = 0;
+    uint64_t staticPoseVersion = 0;
 
   private:
     b2Fixture* fixture_ = nullptr;
     b2Body* owner_ = nullptr;
     mutable Body* cachedBody_ = nullptr;
+    // The cached body stays right while the hierarchy did not change, or while neither the chain
+    // up from this collider (a new parent anywhere on it gives the transform a new world version)
+    // nor the set of bodies did.
     mutable uint64_t cachedBodyVersion_ = 0;  // hierarchy version the cached body was found at
+    mutable uint64_t cachedPoseVersion_ = 0;  // world version of the transform then
+    mutable uint64_t cachedBodySet_ = 0;      // body set version then
 };
 }  // namespace physics
 
