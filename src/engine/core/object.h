@@ -8,6 +8,7 @@
 // Lifecycle (see world.h for the frame order): Awake when the component is added to an active
 // object (or when its object first becomes active); OnEnable; Start before its first Update, in
 // the frame after it was added; Update, LateUpdate, FixedUpdate; OnDisable; OnDestroy.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -275,21 +276,34 @@ namespace detail {
 inline uint64_t hierarchyVersion = 1;
 inline void HierarchyChanged() { ++hierarchyVersion; }
 
-/// dynamic_cast<T*>(c), remembering per dynamic type when the answer is "not a T" so that the
-/// failing casts of a component search (the common case) cost a hash look-up, not a type walk.
-/// The answer of a cast depends on the dynamic type alone, so the remembered answer stays right.
+/// dynamic_cast<T*>(c), remembering per dynamic type the answer: "not a T", or where the T part
+/// sits relative to the component part. Both depend on the dynamic type alone, so a remembered
+/// answer stays right, and a component search (mostly failing casts, some hits) costs a look into
+/// a small table instead of a walk over the type's bases. The table is direct-mapped; a type that
+/// finds its entry taken casts once and takes it over.
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<T, Component>) {
         return c;
     } else {
         if (!c) return nullptr;
-        thread_local std::unordered_set<const std::type_info*> notT;
+        struct Entry {
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool isT = false;
+        };
+        thread_local Entry table[64];
         const std::type_info* dyn = &typeid(*c);
-        if (notT.count(dyn)) return nullptr;
-        T* t = dynamic_cast<T*>(c);
-        if (!t) notT.insert(dyn);
-        return t;
+        auto bits = reinterpret_cast<std::uintptr_t>(dyn);
+        Entry& e = table[((bits >> 4) ^ (bits >> 10)) & 63];
+        if (e.type != dyn) {
+            T* t = dynamic_cast<T*>(c);
+            e.type = dyn;
+            e.isT = t != nullptr;
+            e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+            return t;
+        }
+        return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
     }
 }
 }  // namespace detail
