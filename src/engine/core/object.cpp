@@ -340,6 +340,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     if (!old) components_.insert(components_.begin(), std::move(t));
     transform_ = raw;
     raw->parent_ = parent_ ? parent_->transform_ : nullptr;
+    raw->MarkDirty();  // a read before it was attached saw it as a root
     raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_;
     for (auto& c : components_) c->transform_ = raw;
     for (GameObject* child : children_) {
