@@ -17,6 +17,8 @@ engine::GameObject* BuildPillar(engine::Transform* parent, int look) {
     auto* go = engine::GameObject::Create("pillar" + std::to_string(look), parent);
     auto* sprite = go->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = engine::Sprites::Load("Graphics/Tower/pillar" + std::to_string(look));
+    // Behind the rooms: a side room built later in front of a pillar hides it.
+    sprite->sortingOrder = -1;
     return go;
 }
 
