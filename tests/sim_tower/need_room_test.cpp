@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,8 @@ struct CapacityCase {
     int ticketEffect;
     int upgrades;
 };
+
+void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 
 class NeedRoomCapacityTest : public NeedRoomTest, public ::testing::WithParamInterface<CapacityCase> {};
 

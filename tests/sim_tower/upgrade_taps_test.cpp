@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ struct OfficeTapCase {
     const char* opens = nullptr;    // the popup opened, or none
     const char* warning = nullptr;  // the warning logged, or none
 };
+
+void PrintTo(const OfficeTapCase& c, std::ostream* os) { *os << c.name; }
 
 class OfficeTapTest : public UpgradeTapTest, public ::testing::WithParamInterface<OfficeTapCase> {
   protected:
