@@ -65,6 +65,12 @@ void TowerWatch::Look(game::FactoryBehaviour* tower, double now, float happiness
         game::Task* current = e->currentTask.get();
         const bool walking = dynamic_cast<game::Task_WalkTo*>(current) != nullptr;
         double allowed = stuckSeconds_;
+        // A walk that rides the transport also queues for it at busy times; an employee standing
+        // still is caught on its waypoint below.
+        if (auto* walk = dynamic_cast<game::Task_WalkTo*>(current);
+            walk && std::any_of(walk->waypoints.begin(), walk->waypoints.end(),
+                                [](const auto& w) { return w && w->Autowalk; }))
+            allowed += stuckSeconds_;
         if (auto* hide = dynamic_cast<game::Task_Hide*>(current)) allowed += hide->hideTime;
         if (auto* idle = dynamic_cast<game::Task_Idle*>(current)) allowed += idle->IdleTime;
         // Waiting at a broken computer lasts until the repair, and a locked employee waits for the

@@ -1,4 +1,5 @@
 // Pillars below rooms, the side-slot pillar and its add-room button, the new-room panel.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "simulation/pillars/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
+#include "simulation/tower/tower_templates.h"
 
 namespace siderooms_test {
 namespace {
@@ -244,6 +246,90 @@ TEST_F(PanelTest, RoomButtonsRaiseTheirTypeAndHideThePanelUnlessTheRoomIsLocked)
     press("Office");
     EXPECT_FALSE(Shown());
     EXPECT_EQ(raised, (std::vector<RoomType>{RoomType::Toilet, RoomType::Office}));
+}
+
+/// Pillars and panel of a tower built from the templates.
+class TowerPillarTest : public SideRoomsTest {
+  protected:
+    /// What stands in a room's side slot (x 2), or none.
+    static engine::GameObject* SlotObject(game::RoomBehaviour* room) {
+        for (auto* child : room->gameObject()->children())
+            if (!child->IsPendingDestroy() && std::abs(child->transform()->position().x - 2) < 1e-3f) return child;
+        return nullptr;
+    }
+    /// The floors the pillars under a room stand on, from the top down.
+    static std::vector<int> PillarFloors(game::RoomBehaviour* room) {
+        std::vector<int> floors;
+        for (auto* child : room->gameObject()->children()) {
+            const engine::Vector3 p = child->transform()->position();
+            if (child->name().rfind("pillar", 0) == 0 && std::abs(p.x - 1.85f) < 1e-3f)
+                floors.push_back(static_cast<int>(std::lround((p.y + 1.9f) / 1.5f)));
+        }
+        return floors;
+    }
+};
+
+TEST_F(TowerPillarTest, NeedRoomSlotsHoldAPillarThenTheAddRoomButtonAndSideRoomsStandOnPillars) {
+    AddFloors({RoomType::Office, RoomType::Diner, RoomType::Toilet, RoomType::Funzone});
+    EXPECT_EQ(SlotObject(tower->MainRoomOnFloor(0)), nullptr) << "side rooms stand only beside need rooms";
+    for (int floor = 1; floor <= 3; ++floor) {
+        engine::GameObject* slot = SlotObject(tower->MainRoomOnFloor(floor));
+        ASSERT_NE(slot, nullptr) << floor;
+        EXPECT_EQ(slot->name().rfind("pillar", 0), 0u) << "investors are locked";
+        EXPECT_TRUE(PillarFloors(tower->MainRoomOnFloor(floor)).empty()) << "main rooms stand on the floor below";
+    }
+
+    users->UnlockInvestors();
+    RunFrames(2);
+    for (int floor = 1; floor <= 3; ++floor) {
+        auto* room = dynamic_cast<game::NeedRoomBehaviour*>(tower->MainRoomOnFloor(floor));
+        engine::GameObject* slot = SlotObject(room);
+        auto* button = slot ? slot->GetComponent<game::UIAddRoomPillar>() : nullptr;
+        ASSERT_NE(button, nullptr) << floor;
+        EXPECT_EQ(button->YPosition, floor);
+        EXPECT_EQ(button->ConnectedRoom.get(), room);
+    }
+
+    // A side room built in a slot takes its button away and stands on pillars down to the ground.
+    auto* machine = AddMachine(1, game::VendingMachineType::Energy);
+    auto* playground = AddPlayground(3, game::InvestorType::Golf);
+    ASSERT_TRUE(machine && playground);
+    RunFrames(2);
+    EXPECT_EQ(SlotObject(tower->MainRoomOnFloor(1)), nullptr);
+    EXPECT_EQ(SlotObject(tower->MainRoomOnFloor(3)), nullptr);
+    EXPECT_NE(SlotObject(tower->MainRoomOnFloor(2)), nullptr) << "the empty slot keeps its button";
+    EXPECT_EQ(PillarFloors(machine), std::vector<int>{0});
+    EXPECT_EQ(PillarFloors(playground), (std::vector<int>{2, 1, 0}));
+}
+
+TEST_F(TowerPillarTest, ThePanelStandsAboveTheTopFloorAndHidesAtTheFloorLimit) {
+    auto* boss = game::ServiceManager::GetService<game::BossPointService>();
+    factoryService->set_MaxLevels(3);
+    engine::GameObject* go = engine::Templates::Instantiate(game::kNewRoomPanelPath, tower->transform());
+    auto* panel = go ? go->GetComponent<game::NewRoomPanel>() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    RunFrames(1);
+    auto expect = [&](int floors, bool shown) {
+        SCOPED_TRACE(floors);
+        EXPECT_EQ(factoryService->CurrentLevels(), floors);
+        EXPECT_NEAR(panel->transform()->position().y, game::FactoryBehaviour::FloorY(floors), 1e-4f);
+        EXPECT_EQ(panel->NewRoomPart->activeSelf(), shown);
+    };
+    expect(0, true);
+    AddFloors({RoomType::Office, RoomType::Diner});
+    expect(2, true);
+    AddFloors({RoomType::Office});
+    expect(3, false);
+
+    // One more floor bought in the boss shop: the panel comes back with the price of the next.
+    factoryService->set_MaxLevels(4);
+    expect(3, true);
+    EXPECT_EQ(panel->NextLevelBossPrice->text(), boss->GetpriceMoreLevel().ToString());
+    factoryService->set_MaxLevels(3);
+    expect(3, false);
+    tower->SellLevel(2);
+    RunFrames(2);
+    expect(2, true);
 }
 
 TEST_F(SideRoomsTest, LineTextColoursItsTextsOutlinesAndLine) {

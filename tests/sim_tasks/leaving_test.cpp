@@ -84,13 +84,13 @@ TEST_F(TasksTest, FiredEmployeeLeavesAndIsRemoved) {
     auto* e = SpawnSeated(Employee::Programmer);
     auto* room = MakeNeedRoom(game::RoomType::Diner, {2, 0, 0}, 1);
     e->SetNeedRoom(room);
-    ASSERT_EQ(room->VisitorsInside, 1);
+    ASSERT_EQ(room->currentlyInside(), 1);
     auto& q = e->GetTasks();
     game::Task_GetFired fired(e, q);
     Start(fired);
     EXPECT_TRUE(fired.Finished);
     EXPECT_EQ(e->currentState(), EmployeeState::Home);
-    EXPECT_EQ(room->VisitorsInside, 0);
+    EXPECT_EQ(room->currentlyInside(), 0);
     EXPECT_NEAR(happiness->currentHappiness(), 80 - game::LoadPartsOfConfig::Happiness.DecreaseFired, 1e-4);
     ASSERT_TRUE((QueueIs<game::Task_WalkTo, game::Task_KillSelf>(q)));
     EXPECT_EQ(WalkTarget(q, 0), street);

@@ -59,7 +59,7 @@ TEST_F(NeedRoomTest, VisitToAFreeRoom) {
     EXPECT_TRUE(visit.Finished);
     EXPECT_EQ(e->currentState(), EmployeeState::Needs);
     EXPECT_EQ(e->targetForNeed.get(), kitchen);
-    EXPECT_EQ(kitchen->VisitorsInside, 1);
+    EXPECT_EQ(kitchen->currentlyInside(), 1);
     ASSERT_TRUE((QueueIs<game::Task_WalkTo, game::Task_Hide, game::Task_WalkTo>(q)));
     EXPECT_EQ(WalkTarget(q, 0), kitchen->NeedWaypoint.get());
     EXPECT_EQ(WalkTarget(q, 2), e->Desk->HomeWaypoint.get());
@@ -148,7 +148,7 @@ TEST_F(NeedRoomTest, HideFadesOutStaysHiddenAndFadesIn) {
     auto* e = SpawnSeated(Employee::Programmer, {0, 0, 0});
     auto* room = MakeNeedRoom(RoomType::Diner, {0, 0, 0}, 4);
     e->SetNeedRoom(room);
-    ASSERT_EQ(room->VisitorsInside, 1);
+    ASSERT_EQ(room->currentlyInside(), 1);
     e->set_FacingRight(true);
     game::Task_Hide hide(e, room, 3.f / e->WorkTimeMultiplier());
     ASSERT_NEAR(hide.hideTime, 3.f, 1e-5);
@@ -181,7 +181,7 @@ TEST_F(NeedRoomTest, HideFadesOutStaysHiddenAndFadesIn) {
     EXPECT_NEAR(t, 3.f, dt + 1e-4);
     EXPECT_FLOAT_EQ(alpha(), 1);
     EXPECT_EQ(turns, 1);
-    EXPECT_EQ(room->VisitorsInside, 0);
+    EXPECT_EQ(room->currentlyInside(), 0);
     EXPECT_EQ(e->targetForNeed.get(), nullptr);
 }
 
@@ -204,14 +204,14 @@ TEST_F(NeedRoomTest, DroppedVisitFreesItsPlace) {
             game::Task_NeedRoom visit(e, q, RoomType::Diner, nullptr, 0);
             Start(visit);
         }
-        ASSERT_EQ(room->VisitorsInside, 1);
+        ASSERT_EQ(room->currentlyInside(), 1);
         if (destroyed) {
             tower->AllEmployees.clear();
             engine::Object::DestroyImmediate(e->gameObject());
         } else {
             e->ForceTask(std::make_shared<game::Task_Idle>(e, 1.f));
         }
-        EXPECT_EQ(room->VisitorsInside, 0);
+        EXPECT_EQ(room->currentlyInside(), 0);
         EXPECT_TRUE(room->FreeSpace());
         tower->AllRooms.clear();
     }

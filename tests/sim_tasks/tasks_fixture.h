@@ -163,8 +163,13 @@ class TasksTest : public testing_support::GameTest {
         go->transform()->set_position(at);
         auto* room = go->AddComponent<game::NeedRoomBehaviour>();
         room->Type = type;
-        room->Capacity = capacity;
-        room->Factory = engine::Ref<game::FactoryBehaviour>(tower);
+        room->SetupRoom(std::make_shared<game::NeedRoomData>(type), tower);
+        // A room's capacity is the configured base of its type plus the ticket upgrades.
+        const int base = capacity - tickets->GetNeedRoomUpgrades(type);
+        auto& general = game::LoadPartsOfConfig::GeneralFactory;
+        (type == game::RoomType::Diner ? general.BaseCapacityKitchen
+         : type == game::RoomType::Toilet ? general.BaseCapacityToilet
+                                          : general.BaseCapacityFunzone) = base;
         auto* set = go->AddComponent<game::WaypointRoom>();
         set->RoomBehaviour = engine::Ref<game::RoomBehaviour>(room);
         room->WaypointRoom = engine::Ref<game::WaypointRoom>(set);

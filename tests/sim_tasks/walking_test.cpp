@@ -92,9 +92,9 @@ TEST_F(WalkingTest, NeedRoomVisitAndBackToWork) {
         std::make_shared<game::Task_NeedRoom>(e, e->GetTasks(), game::RoomType::Diner, nullptr, 0));
     Live(e);
     EXPECT_TRUE(RunFor(60, [&] { return dynamic_cast<game::Task_Hide*>(e->currentTask.get()) != nullptr; }));
-    EXPECT_EQ(room->VisitorsInside, 1);
+    EXPECT_EQ(room->currentlyInside(), 1);
     EXPECT_EQ(e->currentWaypoint.get(), room->NeedWaypoint.get());
-    EXPECT_TRUE(RunFor(600, [&] { return room->VisitorsInside == 0; }));
+    EXPECT_TRUE(RunFor(600, [&] { return room->currentlyInside() == 0; }));
     EXPECT_TRUE(RunFor(60, [&] { return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work; }));
 }
 

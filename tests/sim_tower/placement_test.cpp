@@ -261,7 +261,7 @@ TEST_F(TowerTest, EmployeesAreSentToTheNearestNeedRoomWithSpace) {
     happiness->SetHappiness(50);
     high->UpgradeRoom();
     EXPECT_EQ(high->NeedRoomLevel(), 1);
-    for (int i = 0; i < high->Capacity; ++i) EXPECT_TRUE(high->RegisterEmployee(visitor));
+    for (int i = 0; i < high->GetMaxCapacity(); ++i) EXPECT_TRUE(high->RegisterEmployee(visitor));
     EXPECT_FALSE(high->RegisterEmployee(visitor));
     EXPECT_FALSE(high->FreeSpace());
     EXPECT_GT(happiness->currentHappiness(), 50.f);
@@ -269,11 +269,11 @@ TEST_F(TowerTest, EmployeesAreSentToTheNearestNeedRoomWithSpace) {
     high->UnregisterEmployee(visitor);
     EXPECT_TRUE(high->FreeSpace());
     high->ClearRoomFully();
-    EXPECT_EQ(high->VisitorsInside, 0);
+    EXPECT_EQ(high->currentlyInside(), 0);
     // The visitors go with the count: a later leave cannot drive it below zero.
     high->UnregisterEmployee(visitor);
-    EXPECT_EQ(high->VisitorsInside, 0);
-    EXPECT_TRUE(high->Visitors.empty());
+    EXPECT_EQ(high->currentlyInside(), 0);
+    EXPECT_TRUE(high->CurrentInhabitants().empty());
 }
 
 }  // namespace

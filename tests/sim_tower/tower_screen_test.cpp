@@ -150,9 +150,11 @@ TEST_F(TowerScreenTest, AFiveFloorTowerWithEveryRoomKindIsDrawn) {
         EXPECT_FALSE(Near(PixelAt({-1.2f, tower->FloorY(f) + 0.4f, 0}), sky));
         EXPECT_FALSE(Near(PixelAt({-3.f, tower->FloorY(f) + 0.6f, 0}), sky));
     }
-    EXPECT_FALSE(Near(PixelAt({1.875f, tower->FloorY(4) + 0.6f, 0}), sky));
-    EXPECT_FALSE(Near(PixelAt({1.875f, tower->FloorY(2) + 0.6f, 0}), sky));
-    EXPECT_TRUE(Near(PixelAt({1.875f, tower->FloorY(3) + 0.6f, 0}), sky));  // no side room there
+    EXPECT_FALSE(Near(PixelAt({2.4f, tower->FloorY(4) + 0.6f, 0}), sky));
+    EXPECT_FALSE(Near(PixelAt({2.4f, tower->FloorY(2) + 0.6f, 0}), sky));
+    // No side room on floor 3: only the pillars under the machine above stand in its slot.
+    EXPECT_TRUE(Near(PixelAt({2.4f, tower->FloorY(3) + 0.6f, 0}), sky));
+    EXPECT_FALSE(Near(PixelAt({1.85f, tower->FloorY(3) + 0.6f, 0}), sky));
     EXPECT_TRUE(Near(PixelAt({-0.5f, tower->FloorY(4) + 1.0f, 0}), sky));
 
     const char* dir = std::getenv("HM_SCREENSHOT_DIR");

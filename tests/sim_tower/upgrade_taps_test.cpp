@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/templates.h"
 #include "engine/ui/canvas.h"
 #include "framework/translation/translation_manager.h"
+#include "progression/spy_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/room_upgrade.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/upgrade_need_room.h"
 #include "tower_fixture.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/game_mode_manager.h"
 #include "ui/touch_service.h"
 
 namespace tower_test {
@@ -106,6 +111,114 @@ TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
         popups->CloseAllPopups();
         RunFrames(30);
     }
+}
+
+/// A spy that only counts how often it was caught.
+class CountingSpy : public game::SpyBehaviour {
+  public:
+    int found = 0;
+    void FoundSpy() override { ++found; }
+};
+
+struct OfficeTapCase {
+    const char* name;
+    game::OfficeType type = game::OfficeType::Default;
+    int level = 0;
+    bool tutorialDone = true;
+    float holdSeconds = 0;
+    game::GameMode mode = game::GameMode::Default;
+    bool spy = false;
+    const char* opens = nullptr;    // the popup opened, or none
+    const char* warning = nullptr;  // the warning logged, or none
+};
+
+void PrintTo(const OfficeTapCase& c, std::ostream* os) { *os << c.name; }
+
+class OfficeTapTest : public UpgradeTapTest, public ::testing::WithParamInterface<OfficeTapCase> {
+  protected:
+    void SetUp() override {
+        UpgradeTapTest::SetUp();
+        for (const char* path : {game::RoomUpgrade::kRoomUIPath, game::RoomUpgrade::kRoomUIAdvancedPath,
+                                 game::RoomUpgrade::kRoomUIMaxPath})
+            RegisterStandInPopup(path);
+    }
+    /// A point of the office away from its desks.
+    engine::Vector3 TapPoint(game::OfficeRoomBehaviour* office) const {
+        engine::Vector3 p = office->transform()->position();
+        return {p.x - 0.5f, p.y + 0.5f, p.z};
+    }
+};
+
+TEST_P(OfficeTapTest, ATapOpensThePopupOfTheOfficesStateUnlessItIsADragASpyOrAnotherMode) {
+    const OfficeTapCase c = GetParam();
+    AddFloors({RoomType::Office, RoomType::Office});
+    auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(0));
+    ASSERT_NE(office, nullptr);
+    auto* tap = office->GetComponent<game::RoomUpgrade>();
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(tap->Office.get(), office);
+    EXPECT_TRUE(tap->ButtonGroup && tap->ButtonGroup->activeSelf()) << "the office shows its buttons once set up";
+    office->OfficeType = c.type;
+    office->SetOfficeLevel(c.level);
+    CountingSpy* spy = nullptr;
+    if (c.spy) {
+        spy = engine::GameObject::Create("Spy")->AddComponent<CountingSpy>();
+        office->ActiveSpy = engine::Ref<game::SpyBehaviour>(spy);
+    }
+    game::TutorialService::TutorialDone = c.tutorialDone;
+    game::GameModeManager::CurrentMode = c.mode;
+    game::RoomUpgrade::LastOpenedOffice().reset();
+
+    TapWorld(TapPoint(office), c.holdSeconds);
+
+    EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{c.opens} : std::vector<std::string>{});
+    EXPECT_EQ(game::RoomUpgrade::LastOpenedOffice().get(), c.opens ? office : nullptr);
+    if (spy) {
+        EXPECT_EQ(spy->found, 1);
+    }
+    for (const char* w : {"TOUCH: Break Touchtime", "TOUCH: Break Moved", "TOUCH: Repositioning Employee"})
+        EXPECT_EQ(log().Count(w, engine::LogType::Warning), c.warning && std::string(c.warning) == w ? 1 : 0) << w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, OfficeTapTest,
+    ::testing::Values(
+        OfficeTapCase{.name = "NotSpecialisedAtLevelTwo", .level = 2, .opens = game::RoomUpgrade::kRoomUIPath},
+        OfficeTapCase{.name = "SpecialisedAtLevelOne", .type = game::OfficeType::Programmer, .level = 1,
+                      .opens = game::RoomUpgrade::kRoomUIAdvancedPath},
+        OfficeTapCase{.name = "SpecialisedAtLevelTwo", .type = game::OfficeType::Artist, .level = 2,
+                      .opens = game::RoomUpgrade::kRoomUIAdvancedPath},
+        OfficeTapCase{.name = "SpecialisedAtLevelThree", .type = game::OfficeType::Programmer, .level = 3,
+                      .opens = game::RoomUpgrade::kRoomUIMaxPath},
+        OfficeTapCase{.name = "DuringTheTutorial", .tutorialDone = false},
+        OfficeTapCase{.name = "TapOfTwoTenths", .holdSeconds = 0.2f, .opens = game::RoomUpgrade::kRoomUIPath},
+        OfficeTapCase{.name = "TouchOfThreeTenths", .holdSeconds = 0.3f, .warning = "TOUCH: Break Touchtime"},
+        OfficeTapCase{.name = "RepositioningEmployees", .mode = game::GameMode::RepositionEmployee,
+                      .warning = "TOUCH: Repositioning Employee"},
+        OfficeTapCase{.name = "SpyInTheOffice", .spy = true},
+        OfficeTapCase{.name = "SpyWhileRepositioning", .mode = game::GameMode::RepositionEmployee, .spy = true},
+        OfficeTapCase{.name = "SellingRooms", .mode = game::GameMode::SellRooms}),
+    [](const ::testing::TestParamInfo<OfficeTapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OfficeTapTest, AMovingTouchOpensNothing) {
+    AddFloors({RoomType::Office});
+    auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(0));
+    ASSERT_NE(office, nullptr);
+    auto* tap = office->GetComponent<game::RoomUpgrade>();
+    ASSERT_NE(tap, nullptr);
+    const engine::Vector3 screen = camera->WorldToScreenPoint(TapPoint(office));
+    // The finger went down on the office and is moving when the office's button reports the tap.
+    engine::Input::InjectTouch(0, engine::TouchPhase::Began, {screen.x, screen.y});
+    RunFrames(1);
+    engine::Input::InjectTouch(0, engine::TouchPhase::Moved, {screen.x, screen.y + 2});
+    RunFrames(1);
+    ASSERT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+    tap->OnShowRoomUIClick();
+    RunFrames(2);
+    EXPECT_TRUE(OpenStandIns().empty());
+    EXPECT_EQ(log().Count("TOUCH: Break Moved", engine::LogType::Warning), 1);
+    engine::Input::InjectTouch(0, engine::TouchPhase::Ended, {screen.x, screen.y + 2});
+    RunFrames(2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "framework/globals.h"
 #include "minigames/types/olympia_types.h"
 #include "progression/types/height_unlock_id.h"
+#include "simulation/need_room_upgrade_struct.h"
 #include "simulation/room_upgrade_struct.h"
 #include "simulation/save/employee_key_struct.h"
 #include "simulation/types/employee.h"
@@ -31,13 +32,6 @@
 #include "simulation/types/vending_machine_type.h"
 
 namespace game {
-
-/// An argument outside the values an operation knows; names the parameter.
-struct NeedRoomUpgradeStruct {
-    int Level = 0;
-    RoomType Type = RoomType::Office;
-    auto operator<=>(const NeedRoomUpgradeStruct&) const = default;
-};
 
 /// A template by resource path, looked up when read.
 struct TemplatePath {

@@ -8,6 +8,7 @@
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/tower/preview_behaviour.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -42,6 +43,8 @@ void NewPillarScript::Build() {
     }
     if (created) created->transform()->set_position({2, at.y, at.z});
     pillar = engine::Ref<engine::GameObject>(created);
+    if (Preview)
+        if (auto* preview = GetComponent<PreviewBehaviour>()) preview->PillarObject = pillar;
 
     if (unlocked || Preview) {
         engine::Object::Destroy(this);

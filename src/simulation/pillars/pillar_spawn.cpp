@@ -17,14 +17,20 @@ engine::GameObject* BuildPillar(engine::Transform* parent, int look) {
     auto* go = engine::GameObject::Create("pillar" + std::to_string(look), parent);
     auto* sprite = go->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = engine::Sprites::Load("Graphics/Tower/pillar" + std::to_string(look));
+    // Behind the rooms: a side room built later in front of a pillar hides it.
+    sprite->sortingOrder = -1;
     return go;
 }
 
-/// Height in world units of the room's picture (its first sprite), one floor when it has none.
+/// Height in world units of the room's picture (its first sprite), one floor when it has none. A
+/// sliced or tiled picture is drawn at its renderer's size, whatever the sprite's own size.
 float PictureHeight(RoomBehaviour* room) {
-    for (auto* renderer : room->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true))
-        if (renderer->sprite && renderer->sprite->pixelsPerUnit() > 0)
+    for (auto* renderer : room->gameObject()->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        if (!renderer->sprite) continue;
+        if (renderer->drawMode != engine::SpriteDrawMode::Simple && renderer->size.y > 0) return renderer->size.y;
+        if (renderer->sprite->pixelsPerUnit() > 0)
             return renderer->sprite->rect().height / renderer->sprite->pixelsPerUnit();
+    }
     return FactoryBehaviour::kFloorHeight;
 }
 

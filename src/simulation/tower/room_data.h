@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/types/environment.h"
 #include "simulation/types/investor_type.h"
@@ -12,6 +13,8 @@
 namespace game {
 
 struct EmployeeData;
+class EmployeeBehaviour;
+class TicketService;
 
 /// The record of a room. Derived records add what their kind needs.
 class RoomData {
@@ -48,7 +51,14 @@ class ElevatorData : public RoomData {
 /// A kitchen (Diner), toilet or fun zone.
 class NeedRoomData : public RoomData {
   public:
-    explicit NeedRoomData(RoomType type) : RoomData(type) {}
+    /// The visitors admitted and not yet gone, in order of admission.
+    std::vector<engine::Ref<EmployeeBehaviour>> CurrentInhabitants;
+    TicketService* ticketService = nullptr;
+
+    explicit NeedRoomData(RoomType type);
+    /// The configured base capacity of the type plus its ticket upgrades, read at every use so
+    /// that a new upgrade counts at once.
+    int Capacity() const;
 };
 
 class InvestorRoomData : public RoomData {

@@ -6,14 +6,19 @@
 
 #include "engine/anim/skeleton.h"
 #include "engine/core/templates.h"
+#include "engine/gfx/particles.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/factory.h"
+#include "engine/ui/graphic.h"
 #include "framework/resources/resources_helper.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/employees/employee_templates.h"
+#include "simulation/pillars/new_pillar_script.h"
+#include "simulation/pillars/new_room_panel.h"
+#include "simulation/pillars/pillar_spawn.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
@@ -21,6 +26,8 @@
 #include "simulation/tower/dirt_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/preview_behaviour.h"
+#include "simulation/tower/room_upgrade.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_tap_input.h"
 #include "simulation/tower/upgrade_need_room.h"
@@ -125,7 +132,12 @@ WaypointRoom* AddWaypointRoom(GameObject* root, RoomBehaviour* room) {
 
 GameObject* BuildOffice(Transform* parent) {
     GameObject* root = Child("DefaultOfficeRoom", parent);
+    // The office tap comes first: it must see the game mode the tap was made in, before the
+    // room's own tap (the sale of the floor) switches it back.
+    auto* tap = root->AddComponent<RoomUpgrade>();
     auto* office = root->AddComponent<OfficeRoomBehaviour>();
+    tap->Office = engine::Ref<OfficeRoomBehaviour>(office);
+    root->AddComponent<PillarSpawn>();
     office->Type = RoomType::Office;
     office->Size = {3, 1};
     AddWaypointRoom(root, office);
@@ -133,7 +145,9 @@ GameObject* BuildOffice(Transform* parent) {
     office->CurrentOfficeSprite = AddSprite(Child("OfficeSprite", root->transform(), {kRoomCentreX, 0, 0.01f}),
                                             "Graphics/Rooms/Default/office_0", {kOfficeWidth, kRoomHeight},
                                             Color{0.93f, 0.86f, 0.72f, 1});
-    Child("UpgradeButtonGroup", root->transform(), {kRoomCentreX, 0.55f, -0.1f})->SetActive(false);
+    GameObject* buttons = Child("UpgradeButtonGroup", root->transform(), {kRoomCentreX, 0.55f, -0.1f});
+    buttons->SetActive(false);
+    tap->ButtonGroup = engine::Ref<GameObject>(buttons);
     office->DustLeft = AddDust(root->transform(), "DustLeft", -2.2f);
     office->DustRight = AddDust(root->transform(), "DustRight", 1.1f);
 
@@ -159,6 +173,45 @@ struct NeedRoomLook {
     int upgradeBuffId;  // the premium shop buff that upgrades the room
 };
 
+/// The occupancy bar above a need room's door: a world-space canvas with a filled image that does
+/// not catch the pointer.
+engine::ui::Image* AddFillBar(Transform* room) {
+    engine::ui::Canvas* canvas = engine::ui::NewCanvas("FillBarCanvas", engine::ui::RenderMode::WorldSpace);
+    GameObject* go = canvas->gameObject();
+    go->transform()->SetParent(room, false);
+    canvas->rectTransform()->set_sizeDelta({100, 12});
+    go->transform()->set_localScale({0.006f, 0.006f, 1});
+    go->transform()->set_localPosition({kRoomCentreX, kRoomHeight / 2 - 0.12f, -0.12f});
+    engine::ui::Image* back = engine::ui::NewImage("FillBarBack", go->transform(), Color{0.15f, 0.15f, 0.18f, 0.6f});
+    back->raycastTarget = false;
+    engine::ui::Image* bar = engine::ui::NewImage("FillBar", go->transform(), Color{0.35f, 0.80f, 0.40f, 1});
+    bar->raycastTarget = false;
+    bar->type = engine::ui::Image::Type::Filled;
+    bar->fillMethod = engine::ui::Image::FillMethod::Horizontal;
+    bar->fillAmount = 0;
+    for (engine::ui::Image* image : {back, bar}) {
+        auto* rect = dynamic_cast<engine::ui::RectTransform*>(image->transform());
+        rect->set_anchorMin({0, 0});
+        rect->set_anchorMax({1, 1});
+        rect->set_sizeDelta({0, 0});
+    }
+    return bar;
+}
+
+/// The particles rising in a need room; they emit only while visitors are inside.
+engine::ParticleSystem* AddNeedParticles(Transform* room, Color tint) {
+    GameObject* go = Child("Particles", room, {kRoomCentreX, kWalkY + 0.3f, -0.11f});
+    auto* particles = go->AddComponent<engine::ParticleSystem>();
+    particles->emissionRate = 2;
+    particles->startLifetime = 1.2f;
+    particles->startSpeed = 0.4f;
+    particles->startSize = 0.08f;
+    particles->startColor = Color{tint.r, tint.g, tint.b, 0.9f};
+    particles->maxParticles = 60;
+    particles->sortingOrder = 4;
+    return particles;
+}
+
 GameObject* BuildNeedRoom(Transform* parent, const NeedRoomLook& look) {
     GameObject* root = Child(look.name, parent);
     auto* room = root->AddComponent<NeedRoomBehaviour>();
@@ -166,9 +219,15 @@ GameObject* BuildNeedRoom(Transform* parent, const NeedRoomLook& look) {
     room->Size = {3, 1};
     AddWaypointRoom(root, room);
     AddCollider(root, {kRoomCentreX, 0}, {kNeedRoomWidth, kRoomHeight});
-    room->RoomSprite = AddSprite(Child("RoomSprite", root->transform(), {kRoomCentreX, 0, 0.01f}), look.sprite,
-                                 {kNeedRoomWidth, kRoomHeight}, look.tint);
+    room->SpriteRenderer = AddSprite(Child("RoomSprite", root->transform(), {kRoomCentreX, 0, 0.01f}), look.sprite,
+                                     {kNeedRoomWidth, kRoomHeight}, look.tint);
     room->UpgradeBuffId = look.upgradeBuffId;
+    room->FillBar = AddFillBar(root->transform());
+    room->Particles = AddNeedParticles(root->transform(), look.tint);
+    root->AddComponent<PillarSpawn>();
+    // The side slot right of the room: a pillar, or the add-room button once investors come.
+    auto* slot = root->AddComponent<NewPillarScript>();
+    slot->ConnectedRoom = engine::Ref<NeedRoomBehaviour>(room);
     room->DustLeft = AddDust(root->transform(), "DustLeft", -1.6f);
     room->DustRight = AddDust(root->transform(), "DustRight", 0.5f);
     auto* tap = root->AddComponent<UpgradeNeedRoom>();
@@ -182,11 +241,16 @@ GameObject* BuildNeedRoom(Transform* parent, const NeedRoomLook& look) {
     return root;
 }
 
+/// A see-through copy of a room. A need room's preview (buffId not -1) shows the upgraded look
+/// while the buff runs and a pillar in the side slot.
 GameObject* BuildPreview(Transform* parent, const std::string& name, const std::string& sprite, float width,
-                         float offsetX) {
+                         float offsetX, int buffId) {
     GameObject* root = Child(name, parent);
-    AddSprite(Child("PreviewSprite", root->transform(), {offsetX, 0, -0.2f}), sprite, {width, kRoomHeight},
-              Color{1, 1, 1, 0.5f}, 5);
+    auto* preview = root->AddComponent<PreviewBehaviour>();
+    preview->SpriteRenderer = AddSprite(Child("PreviewSprite", root->transform(), {offsetX, 0, -0.2f}), sprite,
+                                        {width, kRoomHeight}, Color{1, 1, 1, 0.5f}, 5);
+    preview->BuffId = buffId;
+    if (buffId != -1) root->AddComponent<NewPillarScript>()->Preview = true;
     return root;
 }
 
@@ -248,6 +312,7 @@ GameObject* BuildVendingRoom(Transform* parent) {
     auto* room = root->AddComponent<VendingMachineRoomBehaviour>();
     room->Type = RoomType::VendingMachine;
     room->Size = {1, 1};
+    root->AddComponent<PillarSpawn>();
     AddWaypointRoom(root, room);
     AddCollider(root, {0, 0}, {kSideRoomWidth, kRoomHeight});
     AddSprite(Child("RoomSprite", root->transform(), {0, 0, 0.01f}), "Graphics/SpecialAdditions/Rooms/vending_room",
@@ -263,6 +328,7 @@ GameObject* BuildInvestorRoom(Transform* parent) {
     auto* room = root->AddComponent<InvestorRoomBehaviour>();
     room->Type = RoomType::Investor;
     room->Size = {1, 1};
+    root->AddComponent<PillarSpawn>();
     AddWaypointRoom(root, room);
     AddCollider(root, {0, 0}, {kSideRoomWidth, kRoomHeight});
     room->PlaygroundSprite =
@@ -348,21 +414,27 @@ void RegisterTowerTemplates() {
         Templates::Register(std::string("Prefabs/Factory/Rooms/") + look.name,
                             [look](Transform* parent) { return BuildNeedRoom(parent, look); });
 
-    const std::pair<const char*, const char*> previews[] = {
-        {"OfficePreview", "Graphics/Rooms/Default/office_0"},
-        {"KitchenPreview", "Graphics/Rooms/Default/kitchen_0"},
-        {"ToiletPreview", "Graphics/Rooms/Default/bathroom_0"},
-        {"FunzonePreview", "Graphics/Rooms/Default/funzone_0"},
+    struct PreviewLook {
+        const char* name;
+        const char* sprite;
+        int buffId;  // as the need room it previews; -1 for the office
     };
-    for (const auto& [name, sprite] : previews) {
-        std::string n = name, s = sprite;
-        bool office = n == "OfficePreview";
-        Templates::Register("Prefabs/Factory/Previews/" + n, [n, s, office](Transform* parent) {
-            return BuildPreview(parent, n, s, office ? kOfficeWidth : kNeedRoomWidth, kRoomCentreX);
+    const PreviewLook previews[] = {
+        {"OfficePreview", "Graphics/Rooms/Default/office_0", -1},
+        {"KitchenPreview", "Graphics/Rooms/Default/kitchen_0", needRooms[0].upgradeBuffId},
+        {"ToiletPreview", "Graphics/Rooms/Default/bathroom_0", needRooms[1].upgradeBuffId},
+        {"FunzonePreview", "Graphics/Rooms/Default/funzone_0", needRooms[2].upgradeBuffId},
+    };
+    for (const PreviewLook& p : previews) {
+        std::string n = p.name, s = p.sprite;
+        const int buffId = p.buffId;
+        const bool office = buffId == -1;
+        Templates::Register("Prefabs/Factory/Previews/" + n, [n, s, office, buffId](Transform* parent) {
+            return BuildPreview(parent, n, s, office ? kOfficeWidth : kNeedRoomWidth, kRoomCentreX, buffId);
         });
     }
     Templates::Register("Prefabs/Factory/Previews/StairsPreview", [](Transform* parent) {
-        return BuildPreview(parent, "StairsPreview", "Graphics/Elevators/stairs", kShaftWidth, 0);
+        return BuildPreview(parent, "StairsPreview", "Graphics/Elevators/stairs", kShaftWidth, 0, -1);
     });
 
     for (const DeskLook& look : kDesks) {
@@ -398,6 +470,9 @@ void RegisterTowerTemplates() {
     Templates::Register(VendingMachineRoomBehaviour::kTemplatePath, BuildVendingRoom);
     Templates::Register(InvestorRoomBehaviour::kTemplatePath, BuildInvestorRoom);
     Templates::Register(DirtBehaviour::kTemplatePath, BuildDirt);
+    // The panel above the top floor; the game menu creates it and listens to its room buttons.
+    Templates::Register(kNewRoomPanelPath, [](Transform* parent) { return BuildNewRoomPanel(parent)->gameObject(); });
+    RegisterPillarTemplates();
 }
 
 }  // namespace game

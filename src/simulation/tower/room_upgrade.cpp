@@ -1,0 +1,87 @@
+#include "simulation/tower/room_upgrade.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/gfx/camera.h"
+#include "engine/input/input.h"
+#include "engine/io/culture.h"
+#include "engine/ui/canvas.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
+#include "progression/spy_behaviour.h"
+#include "simulation/pillars/plain_popup_template.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/user_service.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/camera_controller.h"
+#include "ui/game_mode_manager.h"
+#include "ui/touch_service.h"
+
+namespace game {
+
+void RoomUpgrade::Awake() {
+    popupModule = ModuleManager::GetModule<IPopupModule>();
+    userService = ServiceManager::TryGetService<UserService>();
+    bossService = ServiceManager::TryGetService<BossPointService>();
+    touchService = ServiceManager::TryGetService<TouchService>();
+    if (!Office) Office = engine::Ref<OfficeRoomBehaviour>(GetComponent<OfficeRoomBehaviour>());
+}
+
+void RoomUpgrade::Start() {
+    if (auto* canvas = ButtonCanvas.get()) canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+}
+
+engine::Ref<OfficeRoomBehaviour>& RoomUpgrade::LastOpenedOffice() {
+    static engine::Ref<OfficeRoomBehaviour> last;
+    return last;
+}
+
+void RoomUpgrade::OnTapped() {
+    // A tap through the interface (a popup above the office) is not a tap on the office, and in
+    // the room-selling mode the tap belongs to the sale of the floor.
+    if (CameraController::NewOverUi()) return;
+    if (GameModeManager::CurrentMode == GameMode::SellRooms) return;
+    OnShowRoomUIClick();
+}
+
+void RoomUpgrade::OnShowRoomUIClick() {
+    if (!TutorialService::TutorialDone) return;
+    const float touchTime = TouchService::TouchTime;
+    if (touchTime > kMaxTapSeconds) {
+        engine::Log::Warning("TOUCH: Break Touchtime " + engine::culture::FormatGeneral(touchTime));
+        return;
+    }
+    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) {
+        engine::Log::Warning("TOUCH: Break Moved " + engine::culture::FormatGeneral(touchTime));
+        return;
+    }
+    OfficeRoomBehaviour* office = Office.get();
+    if (office && office->ActiveSpy) {
+        office->ActiveSpy->FoundSpy();
+        return;
+    }
+    if (GameModeManager::CurrentMode == GameMode::RepositionEmployee) {
+        engine::Log::Warning("TOUCH: Repositioning Employee");
+        return;
+    }
+    if (!office) return;
+    engine::TemplateRef* chosen = &RoomUITemplate;
+    const char* path = kRoomUIPath;
+    if (office->OfficeType != OfficeType::Default) {
+        const bool max = office->OfficeLevel() >= kMaxOfficeLevel;
+        chosen = max ? &RoomUITemplateMax : &RoomUITemplateAdvanced;
+        path = max ? kRoomUIMaxPath : kRoomUIAdvancedPath;
+    }
+    if (!*chosen) *chosen = LoadPopupTemplateOrPlain(path);
+    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
+    if (!popupModule || !*chosen) return;
+    // The office popup binds itself to the office (UIRoomPopup.SetRoom) once the interface
+    // provides it; until then the office is remembered here.
+    LastOpenedOffice() = Office;
+    popupModule->OpenPopup(*chosen, nullptr, 2, false, true);
+}
+
+}  // namespace game
