@@ -453,9 +453,6 @@ Shape::Description Shape::CurrentDescription() const {
     Vector3 s = transform()->lossyScale();
     return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4}};
 }
-bool Shape::Description::operator==(const Description& o) const {
-    return std::memcmp(vals, o.vals, sizeof(vals)) == 0;
-}
 uint64_t Shape::signature() const {
     const Description d = CurrentDescription();
     uint64_t h = 1469598103934665603ull;
