@@ -40,8 +40,12 @@ struct Registry {
         } guard{*this};
         ++walking;
         const std::size_t n = items.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            // Most skeletons are off (their figure is off screen); asking early for the ones
+            // ahead keeps the walk from waiting on memory for each of them.
+            if (i + 8 < n) __builtin_prefetch(items[i + 8]);
             if (T* t = items[i]) f(t);
+        }
     }
 };
 Registry<SkeletonAnimation>& WorldSkeletons() {

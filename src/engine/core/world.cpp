@@ -330,8 +330,8 @@ void World::RunPhase(int phase) {
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
         if (!c) continue;
-        // The components lie all over the heap: fetch the next one's header while this one runs.
-        if (list.cursor + 1 < list.items.size()) __builtin_prefetch(list.items[list.cursor + 1].c);
+        // The components lie all over the heap: fetch a coming one's header while this one runs.
+        if (list.cursor + 3 < list.items.size()) __builtin_prefetch(list.items[list.cursor + 3].c);
         if (phase == kStartPhase) {
             if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
             c->started_ = true;

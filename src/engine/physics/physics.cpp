@@ -70,10 +70,11 @@ uint64_t g_bodySetVersion = 1;
 
 void Step(float dt);
 
+/// Asks for the cache lines of an object (of `size` bytes, the largest collider's for a shape).
 template <class T>
-void Prefetch(const T* p) {
+void Prefetch(const T* p, std::size_t size = sizeof(T)) {
     const char* c = reinterpret_cast<const char*>(p);
-    for (std::size_t off = 0; off < sizeof(T); off += 64) __builtin_prefetch(c + off);
+    for (std::size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
 }
 
 bool SameBits(float a, float b) {
@@ -215,7 +216,7 @@ void SyncBodies() {
     for (std::size_t i = 0; i < shapeCount; ++i) {
         // The colliders lie all over the heap and most have not changed: asking for the next
         // ones early keeps the walk from waiting on memory at every collider.
-        if (i + 8 < shapeCount) __builtin_prefetch(s.shapes[i + 8]);
+        if (i + 8 < shapeCount) Prefetch(s.shapes[i + 8], sizeof(BoxCollider));
         if (i + 4 < shapeCount) Prefetch(s.shapes[i + 4]->transform());
         Shape* sh = s.shapes[i];
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
@@ -452,9 +453,6 @@ Shape::Description Shape::CurrentDescription() const {
     Describe(o, r, box);
     Vector3 s = transform()->lossyScale();
     return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4}};
-}
-bool Shape::Description::operator==(const Description& o) const {
-    return std::memcmp(vals, o.vals, sizeof(vals)) == 0;
 }
 uint64_t Shape::signature() const {
     const Description d = CurrentDescription();

@@ -4,6 +4,8 @@
 // trigger callbacks with the other object (its tag) and the contact points. Bodies step in the
 // engine's fixed step. The three-dimensional variants (Rigidbody, SphereCollider, BoxCollider) are
 // the same bodies seen through x and y; z is ignored.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -75,7 +77,13 @@ class Shape : public Component {
     /// step so that only a changed collider is rebuilt.
     struct Description {
         float vals[8] = {};
-        bool operator==(const Description& o) const;
+        /// Bit for bit (so -0 and 0 differ, and a NaN equals itself).
+        bool operator==(const Description& o) const {
+            uint64_t a[4], b[4];
+            std::memcpy(a, vals, sizeof a);
+            std::memcpy(b, o.vals, sizeof b);
+            return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+        }
     };
     Description CurrentDescription() const;
     Description builtDescription;

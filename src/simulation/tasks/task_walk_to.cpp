@@ -68,6 +68,7 @@ Task_WalkTo::Task_WalkTo(EmployeeBehaviour* employee, WaypointScript* destinatio
 
 void Task_WalkTo::PickUp() {
     waypoints.clear();
+    nextSlot_ = nullptr;
     waypointId = 0;
     idle = false;
     idleTimer = 0;
@@ -102,6 +103,7 @@ void Task_WalkTo::GetWay() {
         return;
     }
     waypoints.clear();
+    nextSlot_ = nullptr;
     waypointId = 0;
     registered_ = false;
     if (!pathfinder) pathfinder = ServiceManager::TryGetService<PathfindingService>();
@@ -141,7 +143,7 @@ void Task_WalkTo::DoTask() {
         SetSortingOrder(employee, kStandingSortingOrder);
         return;
     }
-    WaypointScript* next = waypoints[static_cast<std::size_t>(waypointId)].get();
+    WaypointScript* next = NextWaypoint();
     if (!next) {
         // The waypoint went with its room: look for a new way from where the employee stands.
         foundPath = false;
@@ -197,6 +199,16 @@ void Task_WalkTo::DoTask() {
     if (WaypointScript* last = waypoints.back().get()) employee->currentWaypoint = last;
     Finished = true;
     SetSortingOrder(employee, kStandingSortingOrder);
+}
+
+WaypointScript* Task_WalkTo::NextWaypoint() {
+    const engine::Ref<WaypointScript>* slot = waypoints.data() + waypointId;
+    if (slot != nextSlot_ || waypoints.size() != nextListSize_) {
+        nextSlot_ = slot;
+        nextListSize_ = waypoints.size();
+        next_ = *slot;
+    }
+    return next_.get();
 }
 
 WaypointScript* Task_WalkTo::GetCurrentwaypoint() const {

@@ -19,7 +19,9 @@ class Task_WalkTo : public Task {
 
     /// Destination, given on construction.
     engine::Ref<WaypointScript> TargetWaypoint;
-    /// The path, computed on pick-up.
+    /// The path, computed on pick-up. Outside the walk's own searches, only append to it: the walk
+    /// keeps a copy of the entry at the current index and takes it again when the index, the
+    /// list's length or its storage changes, not when an entry is overwritten in place.
     std::vector<engine::Ref<WaypointScript>> waypoints;
     /// Index of the waypoint being walked to.
     int waypointId = 0;
@@ -54,6 +56,12 @@ class Task_WalkTo : public Task {
     static constexpr float kRetryInterval = 0.5f;
 
   private:
+    /// The waypoint at waypointId. Most frames only check it (an employee waiting for the
+    /// transport), so it is kept here to spare a look into the list on every frame.
+    WaypointScript* NextWaypoint();
+    const engine::Ref<WaypointScript>* nextSlot_ = nullptr;
+    std::size_t nextListSize_ = 0;
+    engine::Ref<WaypointScript> next_;
     float retryTimer_ = 0;
     bool loggedNoWay_ = false;
     /// Handed to the transport for the boarding waypoints ahead.
