@@ -73,5 +73,17 @@ struct Nearest {
     }
 };
 
+/// The nearest live entry of a list of references that `accept` takes, from `here`; null if none.
+template <class T, class Refs, class Accept>
+T* NearestIn(const Refs& refs, engine::Vector3 here, Accept accept) {
+    Nearest<T> nearest;
+    for (auto& ref : refs) {
+        T* candidate = ref.get();
+        if (candidate && accept(candidate))
+            nearest.Offer(candidate, engine::Vector3::Distance(here, PositionOf(candidate)));
+    }
+    return nearest.best;
+}
+
 }  // namespace task_detail
 }  // namespace game

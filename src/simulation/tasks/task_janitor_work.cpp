@@ -31,16 +31,10 @@ void Task_JanitorWork::PickUp() {
     if (!workTimeService) workTimeService = ServiceManager::TryGetService<WorkTimeService>();
     auto* tower = factoryService ? factoryService->CurrentFactory.get() : nullptr;
 
-    task_detail::Nearest<DirtBehaviour> nearest;
-    const auto here = task_detail::PositionOf(e);
-    if (tower)
-        for (auto& ref : tower->AllDirt) {
-            auto* dirt = ref.get();
-            if (!dirt || dirt->locked) continue;
-            nearest.Offer(dirt, engine::Vector3::Distance(here, task_detail::PositionOf(dirt)));
-        }
-
-    if (auto* dirt = nearest.best) {
+    DirtBehaviour* dirt = tower ? task_detail::NearestIn<DirtBehaviour>(tower->AllDirt, task_detail::PositionOf(e),
+                                                                     [](DirtBehaviour* d) { return !d->locked; })
+                                : nullptr;
+    if (dirt) {
         dirt->locked = true;
         const float cleanTime = workTimeService ? workTimeService->GetJanitorWorkTime(e->RoomLevel) : 0.f;
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, dirt->DirtWaypoint.get()));

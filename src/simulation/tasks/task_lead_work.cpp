@@ -31,18 +31,16 @@ void Task_LeadWork::PickUp() {
     if (!workTimeService) workTimeService = ServiceManager::TryGetService<WorkTimeService>();
     auto* tower = factoryService ? factoryService->CurrentFactory.get() : nullptr;
 
-    task_detail::Nearest<EmployeeBehaviour> nearest;
-    const auto here = task_detail::PositionOf(e);
-    if (tower)
-        for (auto& ref : tower->AllEmployees) {
-            auto* candidate = ref.get();
-            // The wake-up is walked to at the idle employee's desk.
-            if (!candidate || candidate == e || !candidate->Desk) continue;
-            if (candidate->currentState() != EmployeeState::Idle || candidate->Locked) continue;
-            nearest.Offer(candidate, engine::Vector3::Distance(here, task_detail::PositionOf(candidate)));
-        }
-
-    if (auto* target = nearest.best) {
+    // The wake-up is walked to at the idle employee's desk.
+    EmployeeBehaviour* target =
+        tower ? task_detail::NearestIn<EmployeeBehaviour>(tower->AllEmployees, task_detail::PositionOf(e),
+                                                          [e](EmployeeBehaviour* c) {
+                                                              return c != e && c->Desk &&
+                                                                     c->currentState() == EmployeeState::Idle &&
+                                                                     !c->Locked;
+                                                          })
+              : nullptr;
+    if (target) {
         target->LockBy(e);
         const float workTime = workTimeService ? workTimeService->GetLeadWorkTime(e->RoomLevel) : 0.f;
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, target->Desk->HomeWaypoint.get()));

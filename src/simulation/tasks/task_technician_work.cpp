@@ -33,16 +33,12 @@ void Task_TechnicianWork::PickUp() {
     if (!workTimeService) workTimeService = ServiceManager::TryGetService<WorkTimeService>();
     auto* tower = factoryService ? factoryService->CurrentFactory.get() : nullptr;
 
-    task_detail::Nearest<DeskBehaviour> nearest;
-    const auto here = task_detail::PositionOf(e);
-    if (tower)
-        for (auto& ref : tower->BreakableDesks) {
-            auto* desk = ref.get();
-            if (!desk || desk->State != DeskState::Broken || desk->GetRepairOnTheWay()) continue;
-            nearest.Offer(desk, engine::Vector3::Distance(here, task_detail::PositionOf(desk)));
-        }
-
-    if (auto* desk = nearest.best) {
+    DeskBehaviour* desk =
+        tower ? task_detail::NearestIn<DeskBehaviour>(
+                    tower->BreakableDesks, task_detail::PositionOf(e),
+                    [](DeskBehaviour* d) { return d->State == DeskState::Broken && !d->GetRepairOnTheWay(); })
+              : nullptr;
+    if (desk) {
         const float repairTime = workTimeService ? workTimeService->GetTechnicianWorkTime(e->RoomLevel) : 0.f;
         auto walk = std::make_shared<Task_WalkTo>(e, desk->HomeWaypoint.get());
         auto repair = std::make_shared<Task_TechnicianRepair>(e, repairTime, desk);
