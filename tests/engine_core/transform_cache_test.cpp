@@ -98,6 +98,27 @@ TEST_F(TransformCacheTest, WorldVersionChangesExactlyWhenThePoseMayHaveMoved) {
     }
 }
 
+TEST_F(TransformCacheTest, SettingTheValueATransformHasChangesNothing) {
+    auto* top = GameObject::Create("top");
+    auto* leaf = GameObject::Create("leaf", top->transform());
+    top->transform()->set_localEulerAngles({0, 0, 30});
+    leaf->transform()->set_localPosition({1, 2, 0});
+    leaf->transform()->set_localScale({-1, 1, 1});
+    Transform* t = leaf->transform();
+    const uint64_t v = t->worldVersion();
+    const Vector3 world = t->position();
+    t->set_localPosition({1, 2, 0});
+    t->set_localScale({-1, 1, 1});
+    t->set_localEulerAngles({0, 0, 0});
+    top->transform()->set_localEulerAngles({0, 0, 30});
+    top->transform()->set_position(top->transform()->position());
+    EXPECT_EQ(t->worldVersion(), v);
+    ExpectNear(t->position(), world);
+
+    t->set_localEulerAngles({0, 0, -0.f});  // another value bit for bit
+    EXPECT_NE(t->worldVersion(), v);
+}
+
 TEST_F(TransformCacheTest, ActiveAndEnabledFollowsObjectStateAndParentChanges) {
     auto* parent = GameObject::Create("p");
     auto* child = GameObject::Create("c");

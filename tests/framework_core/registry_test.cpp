@@ -156,6 +156,31 @@ int CountObjectsNamed(const std::string& name) {
     return n;
 }
 
+// Lookups are remembered; every change of the registry must be seen by the next one.
+TEST_F(RegistryTest, LookupsFollowUnRegisterResetAndRegisteringAgain) {
+    auto* first = ServiceManager::Register<PlainService<1>>();
+    EXPECT_EQ(ServiceManager::TryGetService<PlainService<1>>(), first);
+    EXPECT_EQ(ServiceManager::TryGetService<PlainService<2>>(), nullptr);
+
+    auto* second = ServiceManager::Register<PlainService<2>>();
+    EXPECT_EQ(ServiceManager::TryGetService<PlainService<2>>(), second) << "a miss is not remembered past a change";
+    ServiceManager::UnRegister<PlainService<1>>();
+    EXPECT_EQ(ServiceManager::TryGetService<PlainService<1>>(), nullptr);
+    EXPECT_FALSE(ServiceManager::IsRegistered<PlainService<1>>());
+    EXPECT_EQ(ServiceManager::GetService<PlainService<2>>(), second);
+
+    ServiceManager::ResetForTests();
+    EXPECT_EQ(ServiceManager::TryGetService<PlainService<2>>(), nullptr);
+    auto* again = ServiceManager::Register<PlainService<2>>();
+    EXPECT_EQ(ServiceManager::GetService<PlainService<2>>(), again);
+
+    EXPECT_EQ(ModuleManager::GetModule<PlainModule<1>>(), nullptr);
+    auto* module = ModuleManager::RegisterModule<PlainModule<1>>();
+    EXPECT_EQ(ModuleManager::GetModule<PlainModule<1>>(), module);
+    ModuleManager::ResetForTests();
+    EXPECT_EQ(ModuleManager::GetModule<PlainModule<1>>(), nullptr);
+}
+
 TEST_F(RegistryTest, ModuleUnderAnInterfaceIsNotFoundUnderItsClass) {
     auto* go = engine::GameObject::Create("Popups");
     auto* popup = go->AddComponent<PopupLikeModule>();

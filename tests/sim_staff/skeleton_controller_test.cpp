@@ -1,4 +1,5 @@
 // The skeleton controller: skins by sub-type, animations by name, completions and visibility.
+#include <functional>
 #include <set>
 #include <string>
 
@@ -136,6 +137,54 @@ TEST_F(SkeletonControllerTest, OffScreenFiguresAreNotAnimatedAndRestartWhenSeenA
     EXPECT_EQ(entry->animationName(), "walk");
     EXPECT_TRUE(entry->loop);
     EXPECT_FLOAT_EQ(entry->timeScale, 1.f);
+}
+
+// A figure that stands still keeps its last answer only while nothing it depends on changed:
+// each step below changes one thing other than the figure's place.
+TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeChanges) {
+    auto* cameraObject = engine::GameObject::Create("Camera");
+    cameraObject->transform()->set_position({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->rect = {0, 0, 0.5f, 1};
+    const float halfWidth = camera->view().halfW;
+    const float x = halfWidth + 0.5f;  // just right of the view, inside it at twice the width
+    auto* figure = Figure();
+    figure->transform()->set_position({x, 0, 0});
+    RunFrames(2);
+    ASSERT_FALSE(figure->Animator->enabled());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool seen;
+    };
+    engine::GameObject* second = nullptr;
+    std::vector<Step> steps{
+        {"camera moved onto it", [&] { cameraObject->transform()->set_position({x, 0, -10}); }, true},
+        {"camera moved away", [&] { cameraObject->transform()->set_position({0, 0, -10}); }, false},
+        {"camera zoomed out", [&] { camera->orthographicSize = 10; }, true},
+        {"camera zoomed in", [&] { camera->orthographicSize = 5; }, false},
+        {"view widened to the whole screen", [&] { camera->rect = {0, 0, 1, 1}; }, true},
+        {"view narrowed again", [&] { camera->rect = {0, 0, 0.5f, 1}; }, false},
+        {"figure grew", [&] { figure->Animator->figureSize = {10, 2}; }, true},
+        {"figure shrank", [&] { figure->Animator->figureSize = {0.6f, 1.2f}; }, false},
+        {"second camera over it",
+         [&] {
+             second = engine::GameObject::Create("Second");
+             second->transform()->set_position({x, 0, -10});
+             second->AddComponent<engine::Camera>();
+         },
+         true},
+        {"second camera switched off", [&] { second->SetActive(false); }, false},
+        {"second camera on again", [&] { second->SetActive(true); }, true},
+        {"second camera destroyed", [&] { engine::Object::Destroy(second); }, false},
+        {"every camera gone", [&] { engine::Object::Destroy(cameraObject); }, true},
+    };
+    for (auto& step : steps) {
+        step.change();
+        RunFrames(2);
+        EXPECT_EQ(figure->Animator->enabled(), step.seen) << step.what;
+    }
 }
 
 TEST_F(SkeletonControllerTest, WithoutAnyCameraEveryFigureCountsAsOnScreen) {

@@ -36,7 +36,11 @@ using SkeletonDataPtr = std::shared_ptr<SkeletonData>;
 class TrackEntry {
   public:
     const Animation* animation() const { return animation_; }
-    std::string animationName() const { return animation_ ? animation_->name : std::string(); }
+    /// The animation's name, kept by the skeleton data (empty when none).
+    const std::string& animationName() const {
+        static const std::string none;
+        return animation_ ? animation_->name : none;
+    }
     int trackIndex() const { return track_; }
     bool loop = false;
     float timeScale = 1;

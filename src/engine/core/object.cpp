@@ -146,14 +146,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 
 void Transform::set_position(Vector3 w) {
     Transform* par = parent();
-    localPosition_ = par ? par->InverseTransformPoint(w) : w;
-    Changed();
+    Set(localPosition_, par ? par->InverseTransformPoint(w) : w);
 }
 void Transform::set_eulerAngles(Vector3 w) {
     Transform* par = parent();
-    localEuler_ = w;
-    if (par) localEuler_.z -= par->eulerAngles().z;
-    Changed();
+    Vector3 local = w;
+    if (par) local.z -= par->eulerAngles().z;
+    Set(localEuler_, local);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

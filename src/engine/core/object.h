@@ -10,6 +10,7 @@
 // the frame after it was added; Update, LateUpdate, FixedUpdate; OnDisable; OnDestroy.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -196,11 +197,13 @@ private:
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void set_localPosition(Vector3 p) { localPosition_ = p; Changed(); }
+    // Setting the value a transform already has changes nothing, so it marks nothing (bit for
+    // bit: -0 and 0 still count as a change).
+    void set_localPosition(Vector3 p) { Set(localPosition_, p); }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { localScale_ = s; Changed(); }
+    void set_localScale(Vector3 s) { Set(localScale_, s); }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void set_localEulerAngles(Vector3 e) { localEuler_ = e; Changed(); }
+    void set_localEulerAngles(Vector3 e) { Set(localEuler_, e); }
     float localRotationZ() const { return localEuler_.z; }
 
     Vector3 position() const {
@@ -255,6 +258,11 @@ private:
     friend class GameObject;
     static uint64_t NextWorldVersion();
     void Changed();
+    void Set(Vector3& field, Vector3 v) {
+        if (std::memcmp(&field, &v, sizeof v) == 0) return;
+        field = v;
+        Changed();
+    }
     /// Marks this transform and everything below it as needing a new world pose. A dirty
     /// transform's descendants are always dirty too, so the walk stops at one already dirty.
     void MarkDirty();

@@ -27,7 +27,7 @@ class ModuleManager {
     template <class T>
     static T* RegisterModule() {
         static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
-        if (auto* e = Storage().Find(typeid(T))) {
+        if (auto* e = Storage().template FindType<T>()) {
             WarnDuplicate(e->typeName);
             return e->alive() ? static_cast<T*>(e->typed) : nullptr;
         }
@@ -55,7 +55,7 @@ class ModuleManager {
     static T* RegisterModule(T* module) {
         static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
         try {
-            if (Storage().Find(typeid(T)))
+            if (Storage().template FindType<T>())
                 throw std::invalid_argument("An item with the same key has already been added. Key: " +
                                             engine::ShortTypeName<T>());
             if (!module) throw std::invalid_argument("Value cannot be null. Parameter name: module");
@@ -74,7 +74,7 @@ class ModuleManager {
         static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
         T* raw = module.get();
         try {
-            if (Storage().Find(typeid(T)))
+            if (Storage().template FindType<T>())
                 throw std::invalid_argument("An item with the same key has already been added. Key: " +
                                             engine::ShortTypeName<T>());
             if (!module) throw std::invalid_argument("Value cannot be null. Parameter name: module");
@@ -92,7 +92,7 @@ class ModuleManager {
     /// The module stored under exactly T, or null (also when its component was destroyed).
     template <class T>
     static T* GetModule() {
-        auto* e = Storage().Find(typeid(T));
+        auto* e = Storage().template FindType<T>();
         return e && e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
 

@@ -2,6 +2,7 @@
 // Storage shared by the service and module registries: entries keyed by the type they were
 // registered under, iterated in insertion order.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -33,7 +34,25 @@ class RegistryStore {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : it->second;
     }
+    /// Find(typeid(T)), remembered per T until any store changes: game code asks for the same
+    /// services many times a frame and the set of entries changes only at start-up and reset.
+    template <class T>
+    Entry* FindType() {
+        struct Cached {
+            const RegistryStore* store = nullptr;
+            std::uint64_t changes = 0;
+            Entry* entry = nullptr;
+        };
+        thread_local Cached cached;
+        if (cached.store != this || cached.changes != StoreChanges()) {
+            cached.entry = Find(typeid(T));
+            cached.store = this;
+            cached.changes = StoreChanges();
+        }
+        return cached.entry;
+    }
     Entry& Add(std::unique_ptr<Entry> e) {
+        ++StoreChanges();
         Entry* raw = e.get();
         index_[raw->key] = raw;
         entries_.push_back(std::move(e));
@@ -43,6 +62,7 @@ class RegistryStore {
     void Remove(std::type_index key) {
         auto it = index_.find(key);
         if (it == index_.end()) return;
+        ++StoreChanges();
         Entry* raw = it->second;
         index_.erase(it);
         for (auto e = entries_.begin(); e != entries_.end(); ++e)
@@ -52,6 +72,7 @@ class RegistryStore {
             }
     }
     void Clear() {
+        ++StoreChanges();
         index_.clear();
         entries_.clear();
     }
@@ -73,7 +94,15 @@ class RegistryStore {
         return keys;
     }
 
+    ~RegistryStore() { ++StoreChanges(); }
+
   private:
+    /// Counts changes of every store of this kind, so a remembered lookup never outlives its
+    /// entry, not even when a store is destroyed and another one takes its address.
+    static std::uint64_t& StoreChanges() {
+        static std::uint64_t changes = 1;
+        return changes;
+    }
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<std::type_index, Entry*> index_;
 };

@@ -77,7 +77,7 @@ class ServiceManager {
     /// The service stored under exactly T. A component whose object was destroyed reads as null.
     template <class T>
     static T* GetService() {
-        auto* e = Storage().Find(typeid(T));
+        auto* e = Storage().template FindType<T>();
         if (!e) throw ServiceNotRegisteredError("Service " + engine::ShortTypeName<T>() + " NOT registered!");
         return e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
@@ -85,13 +85,13 @@ class ServiceManager {
     /// Like GetService, but null instead of the error.
     template <class T>
     static T* TryGetService() {
-        auto* e = Storage().Find(typeid(T));
+        auto* e = Storage().template FindType<T>();
         return e && e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
 
     template <class T>
     static bool IsRegistered() {
-        return Storage().Find(typeid(T)) != nullptr;
+        return Storage().template FindType<T>() != nullptr;
     }
 
     /// Calls OnUnRegister of the service under T and removes it; nothing when none.
@@ -127,7 +127,7 @@ class ServiceManager {
     // The entry already stored under T (after writing the warning), or null.
     template <class T>
     static Registry::Entry* Existing() {
-        auto* e = Storage().Find(typeid(T));
+        auto* e = Storage().template FindType<T>();
         if (e) WarnDuplicate(e->typeName);
         return e;
     }

@@ -1,8 +1,11 @@
 #include "simulation/employees/employee_skeleton_controller.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/gfx/camera.h"
 #include "framework/enum_names.h"
 #include "simulation/employees/employee_behaviour.h"
@@ -94,36 +97,102 @@ void EmployeeSkeletonController::HookAnimator() {
     state->Complete.Add(completeToken_, [self](engine::spine::TrackEntry* entry) {
         auto* me = self.get();
         if (!me || !entry || entry->trackIndex() != 0) return;
-        me->EventAnimationComplete.Invoke(entry->animationName());
+        const std::string name = entry->animationName();  // a handler may start another animation
+        me->EventAnimationComplete.Invoke(name);
     });
 }
 
+namespace {
+/// The views of the cameras that are on, worked out once for all figures. The screen's size only
+/// changes between frames, so within a frame the views stay right while no camera moves, zooms,
+/// comes, goes or is switched; `stamp` changes whenever the list of views does.
+struct CameraViews {
+    struct Key {
+        const engine::Camera* camera;
+        uint64_t pose;
+        float size;
+        engine::Rect rect;
+        bool on;
+        bool operator==(const Key&) const = default;
+    };
+    uint64_t frame = ~uint64_t{0};
+    std::vector<Key> keys;
+    std::vector<engine::Camera::View> views;
+    uint64_t stamp = 0;
+
+    void Refresh() {
+        const auto& cams = engine::Camera::everyCamera();
+        const uint64_t now = engine::World::Get().frameCount();
+        bool same = now == frame && keys.size() == cams.size();
+        for (std::size_t i = 0; same && i < cams.size(); ++i) same = keys[i] == KeyOf(cams[i]);
+        if (same) return;
+        frame = now;
+        keys.clear();
+        std::vector<engine::Camera::View> fresh;
+        for (const engine::Camera* cam : cams) {
+            keys.push_back(KeyOf(cam));
+            if (keys.back().on) fresh.push_back(cam->view());
+        }
+        if (!SameViews(fresh)) {
+            views = std::move(fresh);
+            ++stamp;
+        }
+    }
+
+  private:
+    static Key KeyOf(const engine::Camera* cam) {
+        const bool on = cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
+        return {cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on};
+    }
+    bool SameViews(const std::vector<engine::Camera::View>& other) const {
+        if (other.size() != views.size()) return false;
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const auto &a = views[i], &b = other[i];
+            if (!(a.centre == b.centre) || a.halfW != b.halfW || a.halfH != b.halfH) return false;
+        }
+        return true;
+    }
+};
+
+CameraViews& Views() {
+    static CameraViews views;
+    return views;
+}
+}  // namespace
+
 // Off-screen figures are not animated. A figure counts as on screen while its bounds meet the
 // view of any camera; without any camera (headless runs) every figure counts as on screen.
+// Most figures stand still or the camera does not move, so a figure whose place, size and camera
+// views are what they were at its last check keeps its answer.
 void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
-    bool anyCamera = false, onScreen = false;
-    engine::Vector3 centre;
-    engine::Vector2 half;
-    for (engine::Camera* cam : engine::Camera::everyCamera()) {
-        if (!cam->isActiveAndEnabled() || cam->IsPendingDestroy()) continue;
-        if (!anyCamera) {
-            anyCamera = true;
-            centre = transform()->position();
-            half = {animator->figureSize.x * 0.5f, animator->figureSize.y * 0.5f};
-        }
-        const engine::Camera::View view = cam->view();
-        engine::Vector3 lo = view.ToViewport({centre.x - half.x, centre.y - half.y, centre.z});
-        engine::Vector3 hi = view.ToViewport({centre.x + half.x, centre.y + half.y * 2, centre.z});
-        float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
-        float minY = std::min(lo.y, hi.y), maxY = std::max(lo.y, hi.y);
-        if (maxX >= 0 && minX <= 1 && maxY >= 0 && minY <= 1) {
-            onScreen = true;
-            break;
+    CameraViews& cameras = Views();
+    cameras.Refresh();
+    const uint64_t pose = transform()->worldVersion();
+    const engine::Vector2 size = animator->figureSize;
+    if (visibilityKnown_ && pose == checkedPose_ && cameras.stamp == checkedViews_ && size == checkedSize_ &&
+        visible_ == checkedOnScreen_)
+        return;
+    checkedPose_ = pose;
+    checkedViews_ = cameras.stamp;
+    checkedSize_ = size;
+    bool onScreen = cameras.views.empty();
+    if (!onScreen) {
+        const engine::Vector3 centre = transform()->position();
+        const engine::Vector2 half{size.x * 0.5f, size.y * 0.5f};
+        for (const engine::Camera::View& view : cameras.views) {
+            engine::Vector3 lo = view.ToViewport({centre.x - half.x, centre.y - half.y, centre.z});
+            engine::Vector3 hi = view.ToViewport({centre.x + half.x, centre.y + half.y * 2, centre.z});
+            float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
+            float minY = std::min(lo.y, hi.y), maxY = std::max(lo.y, hi.y);
+            if (maxX >= 0 && minX <= 1 && maxY >= 0 && minY <= 1) {
+                onScreen = true;
+                break;
+            }
         }
     }
-    if (!anyCamera) onScreen = true;
+    checkedOnScreen_ = onScreen;
     // The first check settles the state either way (a figure may start with its animation off).
     if (!visibilityKnown_ || onScreen != visible_) {
         visibilityKnown_ = true;

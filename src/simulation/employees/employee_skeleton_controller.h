@@ -1,6 +1,7 @@
 #pragma once
 // Drives the skeleton of an employee or investor: a random skin for its sub-type, named
 // animations with speed and loop, completion events, and no animation while off screen.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,12 @@ class EmployeeSkeletonController : public engine::Component {
     engine::spine::AnimationState* hookedState_ = nullptr;
     bool visible_ = true;
     bool visibilityKnown_ = false;
+    // What the last visibility check saw (the figure's pose, the cameras' views, its size) and
+    // what it found.
+    uint64_t checkedPose_ = 0;
+    uint64_t checkedViews_ = 0;
+    engine::Vector2 checkedSize_{};
+    bool checkedOnScreen_ = true;
 };
 
 }  // namespace game
