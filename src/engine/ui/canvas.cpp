@@ -28,7 +28,7 @@ const std::vector<Canvas*>& Canvas::All() {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentAs<RectTransform>(transform());
 }
 
 bool Canvas::isRootCanvas() const {

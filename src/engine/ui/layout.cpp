@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace engine::ui {
 namespace {
@@ -20,7 +21,7 @@ float GetLayoutProperty(RectTransform* rt, float (ILayoutElement::*prop)(), floa
     float best = def;
     int bestPriority = INT_MIN;
     for (auto& c : rt->gameObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = detail::ComponentAs<ILayoutElement>(c.get());
         if (!e || !c->enabled()) continue;
         float v = (e->*prop)();
         if (v < 0) continue;
@@ -39,7 +40,7 @@ void CollectChildren(RectTransform* rt, std::vector<RectTransform*>& out) {
     out.clear();
     for (GameObject* c : rt->gameObject()->children()) {
         if (!c->activeSelf()) continue;
-        auto* crt = dynamic_cast<RectTransform*>(c->transform());
+        auto* crt = detail::ComponentAs<RectTransform>(c->transform());
         if (!crt || IgnoresLayout(crt)) continue;
         out.push_back(crt);
     }
@@ -48,13 +49,13 @@ void CollectChildren(RectTransform* rt, std::vector<RectTransform*>& out) {
 template <class F>
 void ForEachElement(RectTransform* rt, F&& f) {
     for (auto& c : rt->gameObject()->components())
-        if (auto* e = dynamic_cast<ILayoutElement*>(c.get()); e && c->enabled()) f(e);
+        if (auto* e = detail::ComponentAs<ILayoutElement>(c.get()); e && c->enabled()) f(e);
 }
 
 void CalculateTree(RectTransform* rt, bool vertical) {
     if (!rt->gameObject()->activeInHierarchy()) return;
     for (GameObject* c : rt->gameObject()->children())
-        if (auto* crt = dynamic_cast<RectTransform*>(c->transform())) CalculateTree(crt, vertical);
+        if (auto* crt = detail::ComponentAs<RectTransform>(c->transform())) CalculateTree(crt, vertical);
     ForEachElement(rt, [&](ILayoutElement* e) {
         if (vertical)
             e->CalculateLayoutInputVertical();
@@ -65,22 +66,26 @@ void CalculateTree(RectTransform* rt, bool vertical) {
 
 void ControlTree(RectTransform* rt, bool vertical) {
     if (!rt->gameObject()->activeInHierarchy()) return;
-    std::vector<ILayoutController*> self, others;
-    for (auto& c : rt->gameObject()->components()) {
-        auto* lc = dynamic_cast<ILayoutController*>(c.get());
-        if (!lc || !c->enabled()) continue;
-        (lc->controlsSelf() ? self : others).push_back(lc);
-    }
-    for (auto* lc : self) vertical ? lc->SetLayoutVertical() : lc->SetLayoutHorizontal();
-    for (auto* lc : others) vertical ? lc->SetLayoutVertical() : lc->SetLayoutHorizontal();
+    // The controllers are collected before any is called (a call may change the component list);
+    // one list shared by the whole walk keeps a frame's layout from allocating at every object.
+    thread_local std::vector<ILayoutController*> pending;
+    const std::size_t base = pending.size();
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& c : rt->gameObject()->components()) {
+            auto* lc = detail::ComponentAs<ILayoutController>(c.get());
+            if (lc && c->enabled() && lc->controlsSelf() == (pass == 0)) pending.push_back(lc);
+        }
+    for (std::size_t i = base; i < pending.size(); ++i)
+        vertical ? pending[i]->SetLayoutVertical() : pending[i]->SetLayoutHorizontal();
+    pending.resize(base);
     for (GameObject* c : rt->gameObject()->children())
-        if (auto* crt = dynamic_cast<RectTransform*>(c->transform())) ControlTree(crt, vertical);
+        if (auto* crt = detail::ComponentAs<RectTransform>(c->transform())) ControlTree(crt, vertical);
 }
 
 void RefreshPositions(RectTransform* rt) {
     rt->RefreshLocalPosition();
     for (GameObject* c : rt->gameObject()->children())
-        if (auto* crt = dynamic_cast<RectTransform*>(c->transform())) RefreshPositions(crt);
+        if (auto* crt = detail::ComponentAs<RectTransform>(c->transform())) RefreshPositions(crt);
 }
 
 }  // namespace
@@ -113,7 +118,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 
 // ---------------------------------------------------------------- LayoutGroup
 RectTransform* LayoutGroup::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return detail::ComponentAs<RectTransform>(transform());
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
@@ -387,14 +392,14 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
 
 // ---------------------------------------------------------------- Fitter
 void ContentSizeFitter::SetLayoutHorizontal() {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = detail::ComponentAs<RectTransform>(transform());
     if (!rt || horizontalFit == FitMode::Unconstrained) return;
     float v = horizontalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 0)
                                                 : LayoutUtility::GetPreferredSize(rt, 0);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, v);
 }
 void ContentSizeFitter::SetLayoutVertical() {
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = detail::ComponentAs<RectTransform>(transform());
     if (!rt || verticalFit == FitMode::Unconstrained) return;
     float v = verticalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 1)
                                               : LayoutUtility::GetPreferredSize(rt, 1);

@@ -5,7 +5,7 @@
 namespace engine {
 
 Vector2 RectTransform::ParentSize() const {
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect().size();
+    if (auto* p = detail::ComponentAs<RectTransform>(parent())) return p->rect().size();
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
@@ -19,7 +19,7 @@ Rect RectTransform::rect() const {
 // Where anchoredPosition (0, 0) lies in the parent's local space: the pivot point of the anchor
 // rectangle, as if the object had zero size-delta.
 Vector2 RectTransform::AnchorReference() const {
-    auto* p = dynamic_cast<RectTransform*>(parent());
+    auto* p = detail::ComponentAs<RectTransform>(parent());
     if (!p) return {0, 0};
     Rect pr = p->rect();
     float ax = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
@@ -53,7 +53,7 @@ void RectTransform::Moved() {
 void RectTransform::Resized() {
     RefreshLocalPosition();
     for (GameObject* c : gameObject()->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c->transform())) rt->Resized();
+        if (auto* rt = detail::ComponentAs<RectTransform>(c->transform())) rt->Resized();
 }
 
 void RectTransform::set_anchorMin(Vector2 v) {
