@@ -30,7 +30,7 @@ GameObject* Ground(const char* tag, float y = 0) {
     GameObject* g = GameObject::Create("Ground");
     g->set_tag(tag);
     g->transform()->set_position({0, y, 0});
-    g->AddComponent<BoxCollider>()->size = {40, 1, 1};
+    g->AddComponent<BoxCollider>()->set_size({40, 1, 1});
     return g;
 }
 
@@ -42,7 +42,7 @@ TEST_F(PresTest, FallingBodyHitsTheGroundAndLearnsItsTag) {
     s->transform()->set_position({0, 3, 0});
     auto* rb = s->AddComponent<Rigidbody>();
     auto* col = s->AddComponent<SphereCollider>();
-    col->radius = 0.25f;
+    col->set_radius(0.25f);
     auto* st = s->AddComponent<Stapler>();
     RunFrames(10);
     EXPECT_LT(s->transform()->position().y, 3.f);  // gravity pulls
@@ -62,7 +62,7 @@ TEST_F(PresTest, SwitchedOffColliderPassesThroughUntilSwitchedOn) {
     b->transform()->set_position({0, 2, 0});
     b->AddComponent<Rigidbody2D>();
     auto* col = b->AddComponent<CircleCollider2D>();
-    col->radius = 0.2f;
+    col->set_radius(0.2f);
     auto* ball = b->AddComponent<Ball2D>();
     col->set_enabled(false);
     RunFrames(60);
@@ -85,7 +85,7 @@ TEST_F(PresTest, DragSlowsAForcePushesAndKinematicIgnoresGravity) {
         auto* rb = g->AddComponent<Rigidbody>();
         rb->drag = drag;
         rb->set_velocity({4, 0, 0});
-        g->AddComponent<SphereCollider>()->radius = 0.1f;
+        g->AddComponent<SphereCollider>()->set_radius(0.1f);
         return rb;
     };
     Rigidbody* free = make(0);
@@ -121,12 +121,12 @@ TEST_F(PresTest, TriggersReportEntryWithoutStopping) {
     GameObject* zone = GameObject::Create("Goal");
     zone->set_tag("Goal");
     auto* box = zone->AddComponent<BoxCollider2D>();
-    box->size = {10, 1};
-    box->isTrigger = true;
+    box->set_size({10, 1});
+    box->set_isTrigger(true);
     GameObject* b = GameObject::Create("Ball");
     b->transform()->set_position({0, 2, 0});
     b->AddComponent<Rigidbody2D>();
-    b->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    b->AddComponent<CircleCollider2D>()->set_radius(0.2f);
     auto* ball = b->AddComponent<Ball2D>();
     RunFrames(90);
     EXPECT_EQ(ball->triggers, 1);
@@ -142,13 +142,13 @@ TEST_F(PresTest, RestingWorldKeepsUpWithMovedCollidersAndDropsForces) {
     GameObject* b = GameObject::Create("Ball");
     b->transform()->set_position({0, 3, 0});
     auto* rb = b->AddComponent<Rigidbody2D>();
-    b->AddComponent<CircleCollider2D>()->radius = 0.2f;
+    b->AddComponent<CircleCollider2D>()->set_radius(0.2f);
     auto* ball = b->AddComponent<Ball2D>();
     RunFrames(2);
     rb->simulated = false;
     RunFrames(5);
     ground->transform()->set_position({0, -4, 0});
-    ground->GetComponent<BoxCollider>()->size = {40, 3, 1};  // top face at -2.5
+    ground->GetComponent<BoxCollider>()->set_size({40, 3, 1});  // top face at -2.5
     rb->AddForce({50, 0});
     RunFrames(5);
     rb->simulated = true;
@@ -158,3 +158,62 @@ TEST_F(PresTest, RestingWorldKeepsUpWithMovedCollidersAndDropsForces) {
     EXPECT_NEAR(b->transform()->position().y, -2.3f, 0.05f);
     EXPECT_NEAR(b->transform()->position().x, 0, 1e-3f);
 }
+
+// A ledge in a world at rest: the colliders are looked at again only when something they depend
+// on changed, so each change below must still reach the ledge's fixture (as a point test of the
+// fixtures shows).
+namespace {
+struct LedgeChange {
+    const char* name;
+    bool carried;  // the ledge rides a kinematic body on its parent
+    void (*change)(GameObject* shelf, GameObject* ledge);
+    Vector2 probe;
+    bool hit;  // the ledge's fixture covers the probe
+};
+
+class LedgeTest : public PresTest, public testing::WithParamInterface<LedgeChange> {};
+
+BoxCollider2D* LedgeBox(GameObject* ledge) { return ledge->GetComponent<BoxCollider2D>(); }
+
+const LedgeChange kLedgeChanges[] = {
+    {"ShelfMovedDown", false, [](GameObject* shelf, GameObject*) { shelf->transform()->set_position({0, -5, 0}); },
+     {0, -5}, true},
+    {"ShelfMovedAwayFromTheOldPlace", false,
+     [](GameObject* shelf, GameObject*) { shelf->transform()->set_position({0, -5, 0}); }, {0, 0}, false},
+    {"ShelfScaledUp", false, [](GameObject* shelf, GameObject*) { shelf->transform()->set_localScale({1, 3, 1}); },
+     {0, 1.2f}, true},
+    {"ColliderSwitchedOff", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_enabled(false); },
+     {0, 0}, false},
+    {"LedgeDeactivated", false, [](GameObject*, GameObject* ledge) { ledge->SetActive(false); }, {0, 0}, false},
+    {"LedgeDestroyed", false, [](GameObject*, GameObject* ledge) { Object::Destroy(ledge); }, {0, 0}, false},
+    {"ColliderNarrowed", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_size({0.1f, 1}); },
+     {1, 0}, false},
+    {"ColliderOffsetAside", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_offset({5, 0}); },
+     {5, 0}, true},
+    {"CarrierStopsSimulating", true,
+     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->simulated = false; }, {0, 0}, false},
+    {"CarrierSwitchedOff", true,
+     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->set_enabled(false); }, {0, 0},
+     false},
+    {"CarrierRemoved", true,
+     [](GameObject* shelf, GameObject*) { Object::Destroy(shelf->GetComponent<Rigidbody2D>()); }, {0, 0}, true},
+};
+
+TEST_P(LedgeTest, ARestingWorldSeesEveryChangeOfACollider) {
+    const LedgeChange& c = GetParam();
+    GameObject* shelf = GameObject::Create("Shelf");
+    if (c.carried) shelf->AddComponent<Rigidbody2D>()->set_isKinematic(true);
+    GameObject* ledge = GameObject::Create("Ledge", shelf->transform());
+    BoxCollider2D* box = ledge->AddComponent<BoxCollider2D>();
+    box->set_size({4, 1});
+    RunFrames(30);  // long enough at rest for nothing to be looked at again
+    ASSERT_EQ(Physics2D::OverlapPoint({1, 0}), box);
+
+    c.change(shelf, ledge);
+    RunFrames(3);
+    EXPECT_EQ(Physics2D::OverlapPoint(c.probe), c.hit ? box : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LedgeTest, testing::ValuesIn(kLedgeChanges),
+                         [](const testing::TestParamInfo<LedgeChange>& info) { return std::string(info.param.name); });
+}  // namespace

@@ -88,6 +88,7 @@ void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     activeAndEnabled_ = on && gameObject_ && gameObject_->activeInHierarchy_;
+    ++detail::activationVersion;
     World::Get().ComponentEnabledChanged(this);
 }
 
@@ -112,6 +113,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     worldVersion_ = NextWorldVersion();
+    if (watched_) ++detail::colliderVersion;
     GameObject* go = gameObject();
     if (!go) return;
     for (GameObject* c : go->children_)
@@ -308,6 +310,7 @@ bool GameObject::IsGone(const Component* c) { return !c->life_; }
 void GameObject::SetActiveInHierarchy(bool active) {
     activeInHierarchy_ = active;
     for (auto& c : components_) c->activeAndEnabled_ = active && c->enabled_;
+    ++detail::activationVersion;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

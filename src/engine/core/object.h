@@ -253,6 +253,16 @@ public:
         return worldVersion_;
     }
 
+    /// Pose changes of this transform are counted in detail::colliderVersion from now on.
+    void WatchPose() { watched_ = true; }
+
+    /// Asks for the cache lines of the cached world pose ahead of a read (objects are not
+    /// aligned to lines, so the pose may straddle two).
+    void PrefetchPose() const {
+        __builtin_prefetch(&worldPosition_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&worldVersion_ + 1) - 1);
+    }
+
 private:
     friend class World;
     friend class GameObject;
@@ -275,6 +285,7 @@ private:
     mutable Vector3 worldScale_{1, 1, 1};
     mutable float worldRotationZ_ = 0;
     mutable bool dirty_ = true;
+    bool watched_ = false;
     mutable uint64_t worldVersion_ = NextWorldVersion();
 };
 
@@ -283,6 +294,12 @@ namespace detail {
 /// changes, so caches of "which component sits where" know when to look again.
 inline uint64_t hierarchyVersion = 1;
 inline void HierarchyChanged() { ++hierarchyVersion; }
+/// Bumped whenever some component's isActiveAndEnabled may have flipped or an object was marked
+/// for destruction.
+inline uint64_t activationVersion = 1;
+/// Bumped when a collider's settings change or when the pose of a transform that physics
+/// watches (one carrying a collider) may have moved.
+inline uint64_t colliderVersion = 1;
 
 /// dynamic_cast<T*>(c), remembering per dynamic type the answer: "not a T", or where the T part
 /// sits relative to the component part. Both depend on the dynamic type alone, so a remembered

@@ -332,6 +332,10 @@ void World::RunPhase(int phase) {
         if (!c) continue;
         // The components lie all over the heap: fetch a coming one's header while this one runs.
         if (list.cursor + 3 < list.items.size()) __builtin_prefetch(list.items[list.cursor + 3].c);
+        // The one after next has its header by now: ask for its transform's cached pose, which
+        // most callbacks read first.
+        if (list.cursor + 2 < list.items.size())
+            if (Component* n = list.items[list.cursor + 2].c; n && n->transform_) n->transform_->PrefetchPose();
         if (phase == kStartPhase) {
             if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
             c->started_ = true;
@@ -399,6 +403,7 @@ void World::QueueDestroy(Object* o, double delay) {
     }
     if (o->pendingDestroy_) return;
     o->pendingDestroy_ = true;
+    ++detail::activationVersion;
     impl_->destroyQueue.push_back({o, o->LifeToken(), 0});
 }
 

@@ -60,6 +60,13 @@ struct State {
     Vector2 gravity{0, -9.81f};
     bool broadPhaseTouched = false;  // a proxy was created or moved since the last step
     bool forcesApplied = false;      // a force or torque went to a body since the last step
+    // What the colliders' walk last started from. While none of it changed, no collider can need
+    // anything done (every input of the walk bumps one of these), so the walk is left out.
+    struct WalkKey {
+        std::size_t shapes = ~std::size_t{0};
+        uint64_t colliders = 0, activation = 0, hierarchy = 0, bodySet = 0;
+        bool operator==(const WalkKey&) const = default;
+    } walked;
 };
 State& S() {
     static State s;
@@ -103,6 +110,7 @@ void Ensure() {
         }
         s.contacts.clear();
         s.world.reset();
+        s.walked = {};
     });
 }
 
@@ -163,9 +171,9 @@ void BuildFixture(Shape* sh, b2Body* body, const Transform* bodyTransform) {
         fd.shape = &poly;
     }
     fd.density = 1;
-    fd.friction = sh->friction;
-    fd.restitution = sh->bounciness;
-    fd.isSensor = sh->isTrigger;
+    fd.friction = sh->friction();
+    fd.restitution = sh->bounciness();
+    fd.isSensor = sh->isTrigger();
     fd.userData.pointer = reinterpret_cast<uintptr_t>(sh);
     sh->SetHandle(body->CreateFixture(&fd), body);
     sh->builtDescription = sh->CurrentDescription();
@@ -175,11 +183,16 @@ void BuildFixture(Shape* sh, b2Body* body, const Transform* bodyTransform) {
 void SyncBodies() {
     State& s = S();
     b2World& w = WorldRef();
+    bool carriersChanged = false;
     for (Body* b : s.bodies) {
-        bool wanted = b->isActiveAndEnabled() && b->simulated && !b->IsPendingDestroy();
+        // A collider rides the body while the body has a handle and is on (see the walk below).
+        const bool carrying = b->isActiveAndEnabled() && b->simulated;
+        bool wanted = carrying && !b->IsPendingDestroy();
         b2Body* body = b->handle();
         if (!wanted) {
             if (body) body->SetEnabled(false);
+            if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
+            b->seenHandle = body, b->seenCarrying = carrying;
             continue;
         }
         Transform* t = b->transform();
@@ -211,14 +224,28 @@ void SyncBodies() {
         if (b->pendingImpulse.sqrMagnitude() > 0)
             body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
         b->pendingForce = b->pendingImpulse = {};
+        if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
+        b->seenHandle = body, b->seenCarrying = carrying;
     }
     const std::size_t shapeCount = s.shapes.size();
+    const State::WalkKey key{shapeCount, detail::colliderVersion, detail::activationVersion,
+                             detail::hierarchyVersion, g_bodySetVersion};
+    if (!carriersChanged && key == s.walked) {
+        for (Body* b : s.bodies)
+            if (b->handle()) ApplyMass(b);
+        return;
+    }
     for (std::size_t i = 0; i < shapeCount; ++i) {
         // The colliders lie all over the heap and most have not changed: asking for the next
         // ones early keeps the walk from waiting on memory at every collider.
         if (i + 8 < shapeCount) Prefetch(s.shapes[i + 8], sizeof(BoxCollider));
         if (i + 4 < shapeCount) Prefetch(s.shapes[i + 4]->transform());
         Shape* sh = s.shapes[i];
+        // Every collider's transform is watched and left clean by the walk, so any later move
+        // reaches colliderVersion (a dirty transform would not report again).
+        Transform* own = sh->transform();
+        own->WatchPose();
+        (void)own->worldVersion();
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
         b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
@@ -272,6 +299,8 @@ void SyncBodies() {
     }
     for (Body* b : s.bodies)
         if (b->handle()) ApplyMass(b);
+    // The key as it stood before the walk: whatever changed since is seen at the next step.
+    s.walked = key;
 }
 
 Collider2D* As2D(Shape* s) {
@@ -452,7 +481,7 @@ Shape::Description Shape::CurrentDescription() const {
     float r = 0;
     Describe(o, r, box);
     Vector3 s = transform()->lossyScale();
-    return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger ? 1.f : 0.f) + friction * 2 + bounciness * 4}};
+    return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger_ ? 1.f : 0.f) + friction_ * 2 + bounciness_ * 4}};
 }
 uint64_t Shape::signature() const {
     const Description d = CurrentDescription();
@@ -465,24 +494,24 @@ uint64_t Shape::signature() const {
 }  // namespace physics
 
 void CircleCollider2D::Describe(Vector2& o, float& r, Vector2& box) const {
-    o = offset;
-    r = std::max(0.001f, radius);
+    o = offset();
+    r = std::max(0.001f, radius_);
     box = {};
 }
 void BoxCollider2D::Describe(Vector2& o, float& r, Vector2& box) const {
-    o = offset;
+    o = offset();
     r = 0;
-    box = size;
+    box = size_;
 }
 void SphereCollider::Describe(Vector2& o, float& r, Vector2& box) const {
-    o = {center.x, center.y};
-    r = std::max(0.001f, radius);
+    o = {center_.x, center_.y};
+    r = std::max(0.001f, radius_);
     box = {};
 }
 void BoxCollider::Describe(Vector2& o, float& r, Vector2& box) const {
-    o = {center.x, center.y};
+    o = {center_.x, center_.y};
     r = 0;
-    box = {size.x, size.y};
+    box = {size_.x, size_.y};
 }
 
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {

@@ -51,6 +51,10 @@ class Body : public Component {
     Vector2 pendingForce{0, 0}, pendingImpulse{0, 0};
     Vector3 lastSynced{};
     float lastRotation = 0;
+    // What the last step saw of this body as a carrier of colliders (its Box2D body, and whether
+    // it was on): a change makes the step look at the colliders again.
+    b2Body* seenHandle = nullptr;
+    bool seenCarrying = false;
 
   private:
     b2Body* body_ = nullptr;
@@ -60,9 +64,14 @@ class Shape : public Component {
   public:
     Shape();
     ~Shape() override;
-    bool isTrigger = false;
-    float friction = 0.4f;
-    float bounciness = 0;
+    // The shape's settings are read at every physics step; setting one tells the step to look at
+    // the colliders again (an unchanged world skips that walk).
+    bool isTrigger() const { return isTrigger_; }
+    void set_isTrigger(bool on) { Set(isTrigger_, on); }
+    float friction() const { return friction_; }
+    void set_friction(float f) { Set(friction_, f); }
+    float bounciness() const { return bounciness_; }
+    void set_bounciness(float b) { Set(bounciness_, b); }
     b2Fixture* handle() const { return fixture_; }
     void SetHandle(b2Fixture* f, b2Body* owner) { fixture_ = f, owner_ = owner; }
     b2Body* owner() const { return owner_; }
@@ -92,7 +101,17 @@ class Shape : public Component {
     float staticX = 0, staticY = 0, staticAngle = 0;
     uint64_t staticPoseVersion = 0;
 
+  protected:
+    template <class T>
+    static void Set(T& field, const T& value) {
+        field = value;
+        ++detail::colliderVersion;
+    }
+
   private:
+    bool isTrigger_ = false;
+    float friction_ = 0.4f;
+    float bounciness_ = 0;
     b2Fixture* fixture_ = nullptr;
     b2Body* owner_ = nullptr;
     mutable Body* cachedBody_ = nullptr;
@@ -150,18 +169,30 @@ class Rigidbody : public physics::Body {
 
 class Collider2D : public physics::Shape {
   public:
-    Vector2 offset{0, 0};
+    Vector2 offset() const { return offset_; }
+    void set_offset(Vector2 o) { Set(offset_, o); }
     Rigidbody2D* attachedRigidbody() const { return dynamic_cast<Rigidbody2D*>(attachedBody()); }
+
+  private:
+    Vector2 offset_{0, 0};
 };
 class CircleCollider2D : public Collider2D {
   public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void set_radius(float r) { Set(radius_, r); }
     void Describe(Vector2& o, float& r, Vector2& box) const override;
+
+  private:
+    float radius_ = 0.5f;
 };
 class BoxCollider2D : public Collider2D {
   public:
-    Vector2 size{1, 1};
+    Vector2 size() const { return size_; }
+    void set_size(Vector2 s) { Set(size_, s); }
     void Describe(Vector2& o, float& r, Vector2& box) const override;
+
+  private:
+    Vector2 size_{1, 1};
 };
 
 class Collider : public physics::Shape {
@@ -170,15 +201,27 @@ class Collider : public physics::Shape {
 };
 class SphereCollider : public Collider {
   public:
-    Vector3 center{0, 0, 0};
-    float radius = 0.5f;
+    Vector3 center() const { return center_; }
+    void set_center(Vector3 c) { Set(center_, c); }
+    float radius() const { return radius_; }
+    void set_radius(float r) { Set(radius_, r); }
     void Describe(Vector2& o, float& r, Vector2& box) const override;
+
+  private:
+    Vector3 center_{0, 0, 0};
+    float radius_ = 0.5f;
 };
 class BoxCollider : public Collider {
   public:
-    Vector3 center{0, 0, 0};
-    Vector3 size{1, 1, 1};
+    Vector3 center() const { return center_; }
+    void set_center(Vector3 c) { Set(center_, c); }
+    Vector3 size() const { return size_; }
+    void set_size(Vector3 s) { Set(size_, s); }
     void Describe(Vector2& o, float& r, Vector2& box) const override;
+
+  private:
+    Vector3 center_{0, 0, 0};
+    Vector3 size_{1, 1, 1};
 };
 
 struct ContactPoint2D {

@@ -27,8 +27,9 @@ engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
         if (!box->isActiveAndEnabled() || !HasTapHandler(box->gameObject())) continue;
         engine::Transform* t = box->transform();
         engine::Vector3 scale = t->lossyScale();
-        engine::Vector3 centre = t->TransformPoint({box->offset.x, box->offset.y, 0});
-        float halfW = std::abs(box->size.x * scale.x) / 2, halfH = std::abs(box->size.y * scale.y) / 2;
+        const engine::Vector2 offset = box->offset(), size = box->size();
+        engine::Vector3 centre = t->TransformPoint({offset.x, offset.y, 0});
+        float halfW = std::abs(size.x * scale.x) / 2, halfH = std::abs(size.y * scale.y) / 2;
         if (std::abs(world.x - centre.x) > halfW || std::abs(world.y - centre.y) > halfH) continue;
         float z = t->position().z;
         if (z < bestZ) {

@@ -117,8 +117,8 @@ engine::spine::SkeletonAnimation* AddDust(Transform* parent, const std::string& 
 
 void AddCollider(GameObject* go, Vector2 offset, Vector2 size) {
     auto* box = go->AddComponent<engine::BoxCollider2D>();
-    box->offset = offset;
-    box->size = size;
+    box->set_offset(offset);
+    box->set_size(size);
 }
 
 WaypointRoom* AddWaypointRoom(GameObject* root, RoomBehaviour* room) {
