@@ -136,9 +136,10 @@ struct World::Impl {
     std::vector<SceneLoad> sceneLoads;
 };
 
-World& World::Get() {
+World& World::Create() {
     auto& w = CurrentWorld();
     if (!w) w.reset(new World());
+    current_ = w.get();
     return *w;
 }
 
@@ -165,10 +166,12 @@ void World::Reset() {
             for (GameObject* g : roots)
                 if (w->impl_->objects.count(g)) w->DestroyObjectTree(g);
         }
+        current_ = nullptr;
         w.reset();
     }
     SceneLoadedEvent().Clear();
     w.reset(new World());
+    current_ = w.get();
 }
 
 World::World() : impl_(std::make_unique<Impl>()) {
@@ -194,7 +197,6 @@ World::~World() {
     impl_->objects.clear();
 }
 
-double World::deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
 
 std::vector<Scene*> World::loadedScenes() {
     std::vector<Scene*> out;

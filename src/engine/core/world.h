@@ -40,8 +40,8 @@ public:
 
 class World {
 public:
-    /// The current world, created on first use.
-    static World& Get();
+    /// The current world, created on first use. Asked for everywhere, so it is inline.
+    static World& Get() { return current_ ? *current_ : Create(); }
     /// Destroys every object and starts a fresh world (clocks at zero, time scale 1).
     static void Reset();
     /// Raised at the start of Reset, before objects go.
@@ -51,7 +51,7 @@ public:
     void Tick(double dt);
 
     // Clocks
-    double deltaTime() const;
+    double deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
     double unscaledDeltaTime() const { return unscaledDelta_; }
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
@@ -110,6 +110,8 @@ public:
 
 private:
     World();
+    static World& Create();
+    inline static World* current_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Scene* active_ = nullptr;
