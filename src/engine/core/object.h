@@ -175,12 +175,17 @@ public:
 
 protected:
     Component() = default;
+    /// Memory this component's next frame callback reads first (what it works on lies elsewhere
+    /// on the heap): the frame loop asks for it a little ahead of the call. Only a hint; a stale
+    /// pointer does no harm.
+    void SetPrefetchHint(const void* p) { prefetchHint_ = p; }
 
 private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's transform, kept here to spare a hop
+    const void* prefetchHint_ = nullptr;
     bool enabled_ = true;
     bool activeAndEnabled_ = false;
     bool awoken_ = false;
@@ -304,8 +309,8 @@ inline uint64_t colliderVersion = 1;
 /// dynamic_cast<T*>(c), remembering per dynamic type the answer: "not a T", or where the T part
 /// sits relative to the component part. Both depend on the dynamic type alone, so a remembered
 /// answer stays right, and a component search (mostly failing casts, some hits) costs a look into
-/// a small table instead of a walk over the type's bases. The table is direct-mapped; a type that
-/// finds its entry taken casts once and takes it over.
+/// a small table instead of a walk over the type's bases. A type missing from its set casts once
+/// and takes the set's oldest entry.
 template <class T>
 T* ComponentAs(Component* c) {
     if constexpr (std::is_base_of_v<T, Component>) {
@@ -317,18 +322,25 @@ T* ComponentAs(Component* c) {
             std::ptrdiff_t offset = 0;
             bool isT = false;
         };
-        thread_local Entry table[64];
+        // Four ways a set: a UI walk asks one T of objects of many types in turn, and types that
+        // share a set would otherwise push each other out at every call.
+        struct Set {
+            Entry way[4];
+            unsigned next = 0;
+        };
+        thread_local Set table[16];
         const std::type_info* dyn = &typeid(*c);
         auto bits = reinterpret_cast<std::uintptr_t>(dyn);
-        Entry& e = table[((bits >> 4) ^ (bits >> 10)) & 63];
-        if (e.type != dyn) {
-            T* t = dynamic_cast<T*>(c);
-            e.type = dyn;
-            e.isT = t != nullptr;
-            e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-            return t;
-        }
-        return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        Set& set = table[((bits >> 4) ^ (bits >> 8)) & 15];
+        for (const Entry& e : set.way)
+            if (e.type == dyn)
+                return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        Entry& e = set.way[set.next++ & 3];
+        e.type = dyn;
+        e.isT = t != nullptr;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
     }
 }
 }  // namespace detail

@@ -333,11 +333,21 @@ void World::RunPhase(int phase) {
         Component* c = list.items[list.cursor].c;
         if (!c) continue;
         // The components lie all over the heap: fetch a coming one's header while this one runs.
-        if (list.cursor + 3 < list.items.size()) __builtin_prefetch(list.items[list.cursor + 3].c);
+        if (list.cursor + 3 < list.items.size()) {
+            const char* ahead = reinterpret_cast<const char*>(list.items[list.cursor + 3].c);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         // The one after next has its header by now: ask for its transform's cached pose, which
-        // most callbacks read first.
+        // most callbacks read first, and for what it said it reads next.
         if (list.cursor + 2 < list.items.size())
-            if (Component* n = list.items[list.cursor + 2].c; n && n->transform_) n->transform_->PrefetchPose();
+            if (Component* n = list.items[list.cursor + 2].c) {
+                if (n->transform_) n->transform_->PrefetchPose();
+                if (const char* hint = static_cast<const char*>(n->prefetchHint_)) {
+                    __builtin_prefetch(hint);
+                    __builtin_prefetch(hint + 64);
+                }
+            }
         if (phase == kStartPhase) {
             if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
             c->started_ = true;

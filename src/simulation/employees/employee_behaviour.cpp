@@ -132,6 +132,8 @@ void EmployeeBehaviour::Update() {
         bubbleTimer -= 1.5f;
         if (Type == Employee::Lead || Type == Employee::Designer) GenerateBubble();
     }
+    // The next frame starts with the task at hand.
+    SetPrefetchHint(currentTask ? currentTask.get() : tasks.empty() ? nullptr : tasks.front().get());
 }
 
 // An employee locked for someone's errand waits only while that someone can still come.
