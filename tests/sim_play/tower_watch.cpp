@@ -63,12 +63,12 @@ void TowerWatch::Look(game::FactoryBehaviour* tower, double now, float happiness
         // The default task is one object reused for every work cycle: from outside it reads as one
         // long task, so only walks and timed stays count. A stay may last its own time on top.
         game::Task* current = e->currentTask.get();
-        const bool walking = dynamic_cast<game::Task_WalkTo*>(current) != nullptr;
+        auto* walk = dynamic_cast<game::Task_WalkTo*>(current);
+        const bool walking = walk != nullptr;
         double allowed = stuckSeconds_;
         // A walk that rides the transport also queues for it at busy times; an employee standing
         // still is caught on its waypoint below.
-        if (auto* walk = dynamic_cast<game::Task_WalkTo*>(current);
-            walk && std::any_of(walk->waypoints.begin(), walk->waypoints.end(),
+        if (walk && std::any_of(walk->waypoints.begin(), walk->waypoints.end(),
                                 [](const auto& w) { return w && w->Autowalk; }))
             allowed += stuckSeconds_;
         if (auto* hide = dynamic_cast<game::Task_Hide*>(current)) allowed += hide->hideTime;

@@ -108,6 +108,7 @@ struct RoutineList {
 
 bool ByOrder(const PhaseEntry& e, uint64_t order) { return e.order < order; }
 bool ById(const RoutineEntry& e, uint64_t id) { return e.id < id; }
+bool EarlierId(const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; }
 }  // namespace
 
 struct World::Impl {
@@ -196,7 +197,6 @@ World::~World() {
     // Children are owned by the same map; free without callbacks.
     impl_->objects.clear();
 }
-
 
 std::vector<Scene*> World::loadedScenes() {
     std::vector<Scene*> out;
@@ -527,7 +527,6 @@ void World::ProcessDestroys() {
     }
 }
 
-
 // ---------------------------------------------------------------- routines
 bool Routine::promise_type::Ready(RoutinePhase phase) const {
     World& w = World::Get();
@@ -674,11 +673,11 @@ void World::RunRoutines(RoutinePhase phase) {
         auto in = std::move(list.incoming);
         list.incoming.clear();
         std::erase_if(in, stale);
-        std::sort(in.begin(), in.end(), [](const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; });
+        std::sort(in.begin(), in.end(), EarlierId);
         std::vector<RoutineEntry> merged;
         merged.reserve(list.items.size() + in.size());
         std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged),
-                   [](const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; });
+                   EarlierId);
         list.items = std::move(merged);
     }
     list.iterating = true;

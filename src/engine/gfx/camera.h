@@ -44,8 +44,10 @@ class Camera : public Component {
         float halfW = 0, halfH = 0;
         /// The same conversion as WorldToViewportPoint.
         Vector3 ToViewport(Vector3 w) const {
-            return {(w.x - centre.x) / (2 * halfW) + 0.5f, (w.y - centre.y) / (2 * halfH) + 0.5f, w.z - centre.z};
+            return {(w.x - centre.x) / (2 * halfW) + 0.5f, (w.y - centre.y) / (2 * halfH) + 0.5f,
+                    w.z - centre.z};
         }
+        bool operator==(const View&) const = default;
     };
     View view() const;
 

@@ -177,13 +177,16 @@ void BuildFixture(Shape* sh, b2Body* body, const Transform* bodyTransform) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(sh);
     sh->SetHandle(body->CreateFixture(&fd), body);
     sh->builtDescription = sh->CurrentDescription();
-    sh->builtSignature = sh->signature();
 }
 
 void SyncBodies() {
     State& s = S();
     b2World& w = WorldRef();
     bool carriersChanged = false;
+    auto seen = [&carriersChanged](Body* b, b2Body* body, bool carrying) {
+        if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
+        b->seenHandle = body, b->seenCarrying = carrying;
+    };
     for (Body* b : s.bodies) {
         // A collider rides the body while the body has a handle and is on (see the walk below).
         const bool carrying = b->isActiveAndEnabled() && b->simulated;
@@ -191,8 +194,7 @@ void SyncBodies() {
         b2Body* body = b->handle();
         if (!wanted) {
             if (body) body->SetEnabled(false);
-            if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
-            b->seenHandle = body, b->seenCarrying = carrying;
+            seen(b, body, carrying);
             continue;
         }
         Transform* t = b->transform();
@@ -224,8 +226,7 @@ void SyncBodies() {
         if (b->pendingImpulse.sqrMagnitude() > 0)
             body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
         b->pendingForce = b->pendingImpulse = {};
-        if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
-        b->seenHandle = body, b->seenCarrying = carrying;
+        seen(b, body, carrying);
     }
     const std::size_t shapeCount = s.shapes.size();
     const State::WalkKey key{shapeCount, detail::colliderVersion, detail::activationVersion,
@@ -243,9 +244,9 @@ void SyncBodies() {
         Shape* sh = s.shapes[i];
         // Every collider's transform is watched and left clean by the walk, so any later move
         // reaches colliderVersion (a dirty transform would not report again).
-        Transform* own = sh->transform();
-        own->WatchPose();
-        (void)own->worldVersion();
+        Transform* t = sh->transform();
+        t->WatchPose();
+        const uint64_t pose = t->worldVersion();
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
         b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
@@ -253,8 +254,6 @@ void SyncBodies() {
                              : nullptr;
         if (wanted && !target && !owner) {
             // A collider without a body is fixed in the world.
-            const Transform* t = sh->transform();
-            const uint64_t pose = t->worldVersion();
             if (!sh->staticBody) {
                 Vector3 p = t->position();
                 float angle = RotationRad(t);
@@ -482,13 +481,6 @@ Shape::Description Shape::CurrentDescription() const {
     Describe(o, r, box);
     Vector3 s = transform()->lossyScale();
     return {{o.x, o.y, r, box.x, box.y, s.x, s.y, (isTrigger_ ? 1.f : 0.f) + friction_ * 2 + bounciness_ * 4}};
-}
-uint64_t Shape::signature() const {
-    const Description d = CurrentDescription();
-    uint64_t h = 1469598103934665603ull;
-    const auto* p = reinterpret_cast<const unsigned char*>(d.vals);
-    for (std::size_t i = 0; i < sizeof(d.vals); ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
 }
 
 }  // namespace physics

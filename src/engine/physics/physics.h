@@ -79,8 +79,6 @@ class Shape : public Component {
     virtual void Describe(Vector2& offset, float& radius, Vector2& boxSize) const = 0;
     /// The body component it moves with (on its object or an ancestor), if any.
     Body* attachedBody() const;
-    uint64_t signature() const;
-    uint64_t builtSignature = 0;
     b2Body* staticBody = nullptr;  // own static body when no rigid body carries it
     /// What the fixture was built from (shape, scale, material), compared bit for bit on every
     /// step so that only a changed collider is rebuilt.

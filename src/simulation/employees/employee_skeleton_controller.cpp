@@ -133,7 +133,7 @@ struct CameraViews {
             keys.push_back(KeyOf(cam));
             if (keys.back().on) fresh.push_back(cam->view());
         }
-        if (!SameViews(fresh)) {
+        if (fresh != views) {
             views = std::move(fresh);
             ++stamp;
         }
@@ -143,14 +143,6 @@ struct CameraViews {
     static Key KeyOf(const engine::Camera* cam) {
         const bool on = cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
         return {cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on};
-    }
-    bool SameViews(const std::vector<engine::Camera::View>& other) const {
-        if (other.size() != views.size()) return false;
-        for (std::size_t i = 0; i < views.size(); ++i) {
-            const auto &a = views[i], &b = other[i];
-            if (!(a.centre == b.centre) || a.halfW != b.halfW || a.halfH != b.halfH) return false;
-        }
-        return true;
     }
 };
 

@@ -60,7 +60,9 @@ void DeskBehaviour::OnDestroy() {
     if (GameModeManager::ChosenDeskSell.get() == this) GameModeManager::ChosenDeskSell.reset();
 }
 
-OfficeRoomBehaviour* DeskBehaviour::Office() const { return engine::detail::ComponentAs<OfficeRoomBehaviour>(HomeRoom.get()); }
+OfficeRoomBehaviour* DeskBehaviour::Office() const {
+    return engine::detail::ComponentAs<OfficeRoomBehaviour>(HomeRoom.get());
+}
 
 void DeskBehaviour::SetType(Employee type) {
     Type = type;
