@@ -80,7 +80,7 @@ World& FullTower() {
     auto folder = std::filesystem::temp_directory_path() / "hm-bench-save";
     std::filesystem::remove_all(folder);
     engine::Application::SetPersistentDataPath(folder);
-    engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+    engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     engine::sdl::InstallHeadlessBackend(540, 960);
     engine::World::Reset();
     game::ServiceManager::ResetForTests();

@@ -157,7 +157,7 @@ struct World {
         engine::World::Reset();
         engine::Random::InitState(12345);
         game::ListExtensions::SeedRandomGenForTests(12345);
-        engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+        engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
         game::ServiceManager::ResetForTests();
         game::ModuleManager::ResetForTests();
         RegisterServices();

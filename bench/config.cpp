@@ -31,11 +31,11 @@ game::ConfigModule* PrepareCache() {
     fs::remove_all(folder);
     fs::create_directories(folder);
     engine::Application::SetPersistentDataPath(folder);
-    engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+    engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     module = engine::GameObject::Create("ConfigModule")->AddComponent<game::ConfigModule>();
     module->SetSerializer(std::make_shared<game::JsonLibrarySerializer>());
     module->OnRegister();
-    for (const auto& entry : fs::directory_iterator(fs::path(HM_SOURCE_ASSETS_DIR) / "Configs")) {
+    for (const auto& entry : fs::directory_iterator(engine::Resources::SourceAssetsDir() / "Configs")) {
         std::string name = entry.path().stem().string();
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         fs::copy_file(entry.path(), fs::path(module->LocalFilePath()) / name,

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "engine/io/resources.h"
 
 extern char** environ;
 
@@ -71,9 +72,9 @@ class AppRunTest : public ::testing::Test {
         // The shipped assets with the servers pointed at the silent port, time-out 2 s.
         assets = dir / "assets";
         fs::create_directories(assets);
-        fs::create_directory_symlink(fs::path(HM_SOURCE_ASSETS_DIR) / "LanguageData", assets / "LanguageData");
-        fs::create_directory_symlink(fs::path(HM_SOURCE_ASSETS_DIR) / "Configs", assets / "Configs");
-        auto settings = nlohmann::json::parse(ReadFile(fs::path(HM_SOURCE_ASSETS_DIR) / "settings.json"));
+        fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "LanguageData", assets / "LanguageData");
+        fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs");
+        auto settings = nlohmann::json::parse(ReadFile(engine::Resources::SourceAssetsDir() / "settings.json"));
         settings["config"]["baseUrl"] = server.url();
         settings["config"]["allowPlainHttp"] = true;
         settings["config"]["timeoutSeconds"] = kTimeout;
@@ -206,7 +207,7 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
 
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
     fs::remove(assets / "Configs");
-    fs::copy(fs::path(HM_SOURCE_ASSETS_DIR) / "Configs", assets / "Configs", fs::copy_options::recursive);
+    fs::copy(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs", fs::copy_options::recursive);
     std::ofstream(assets / "Configs" / "GeneralFactory.json") << R"([{"GameDayInSeconds": "not a number"}])";
     EXPECT_EQ(RunToEnd({"--headless"}, dir / "data"), 1);
     EXPECT_NE(ReadFile(last.err).find("start-up stopped"), std::string::npos) << ReadFile(last.err);

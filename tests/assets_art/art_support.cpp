@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sdl/backends.h"
+#include "engine/io/resources.h"
 
 namespace art_test {
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ class PictureReaderEnvironment : public ::testing::Environment {
 }  // namespace
 
 fs::path SourceRoot() {
-    return fs::path(HM_TEST_DATA_DIR).parent_path().parent_path();
+    return engine::Resources::SourceAssetsDir().parent_path();
 }
 
 fs::path AssetsDir() {

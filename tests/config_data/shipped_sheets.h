@@ -49,7 +49,7 @@ class ShippedSheetsTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+        engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
         game::ModuleManager::ResetForTests();
         game::ServiceManager::ResetForTests();
         fe::FormulaEvaluatorModule::SetErrorPresenter({});

@@ -41,6 +41,7 @@
 #include "ui/message_popups.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
+#include "engine/io/resources.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ using testing_support::PumpUntil;
 namespace fe = Marlix::Modules::FormulaEvaluator;
 
 std::string ReadAsset(const std::string& relative) {
-    std::ifstream in(std::string(HM_SOURCE_ASSETS_DIR) + "/" + relative);
+    std::ifstream in(engine::Resources::SourceAssetsDir().string() + "/" + relative);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -51,7 +51,7 @@ void ResetRegistries() {
 
 void ConfigTest::SetUp() {
     EngineTest::SetUp();
-    engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+    engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     ResetRegistries();
     game::ServiceManager::Register<game::PriceService>();
     config = LoadShippedConfig();
@@ -68,7 +68,7 @@ void ConfigTest::TearDown() {
 
 void GameTest::SetUp() {
     EngineTest::SetUp();
-    engine::Resources::SetAssetsRootForTests(HM_SOURCE_ASSETS_DIR);
+    engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     ResetRegistries();
     RegisterGameServices();
     config = LoadShippedConfig();

@@ -44,6 +44,14 @@ fs::path Search() {
 
 }  // namespace
 
+fs::path Resources::SourceAssetsDir() {
+#ifdef HM_SOURCE_ASSETS_DIR
+    return fs::path(HM_SOURCE_ASSETS_DIR);
+#else
+    return {};
+#endif
+}
+
 fs::path Resources::AssetsRoot() {
     std::lock_guard lock(g_mutex);
     if (!g_override.empty()) return g_override;

@@ -23,6 +23,8 @@ class Resources {
 
     /// The assets folder in use (empty when none was found).
     static std::filesystem::path AssetsRoot();
+    /// The source tree's assets folder this build was made from (tests, benchmarks, tools).
+    static std::filesystem::path SourceAssetsDir();
     /// Tests: use this folder instead (empty path goes back to the search).
     static void SetAssetsRootForTests(const std::filesystem::path& root);
 };
