@@ -304,9 +304,21 @@ TEST_F(ConfigDownloadTest, NoServerIsANetworkFailure) {
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
     EXPECT_EQ(outcomes[0].Response.rfind("Error ", 0), 0u);
     EXPECT_FALSE(log().Contains(kToken));
-    // One error line with the transport's reason, no second one about the empty body.
-    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+    // A server that cannot be reached is no fault of the game: one warning with the transport's
+    // reason, no error line, no second line about the empty body.
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
     EXPECT_FALSE(log().Contains("Exception:"));
+}
+
+TEST_F(ConfigDownloadTest, NoAddressSendsNoRequestAndIsAWarning) {
+    module->SetWebServer("");
+    Download();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].Success);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(log().Count("No config server is set", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
 }
 
 TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
@@ -367,7 +379,8 @@ TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::ConnectionTimeOut);
-    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
 }
 
 TEST_F(ConfigDownloadTest, SheetNameThatIsNotAFileNameIsNeverWritten) {

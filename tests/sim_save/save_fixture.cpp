@@ -57,7 +57,7 @@ void SaveTest::Launch() {
     RunFrames(1);
 }
 
-void SaveTest::Relaunch() {
+void SaveTest::Restart() {
     engine::World::Get().SendApplicationQuit();
     engine::World::Reset();
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
@@ -69,6 +69,10 @@ void SaveTest::Relaunch() {
     game::ServiceManager::OnInitializedAll();
     AddSceneModules();
     TakeServices();
+}
+
+void SaveTest::Relaunch() {
+    Restart();
     Launch();
 }
 

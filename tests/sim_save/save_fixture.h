@@ -29,6 +29,8 @@ class SaveTest : public testing_support::GameTest {
     /// A quit (the backend's quit save), then a new world, registries and configuration on the
     /// same game folder, and Launch().
     void Relaunch();
+    /// Relaunch up to the launch: the new world and services, nothing loaded yet.
+    void Restart();
 
     /// A main room of the kind on the next floor; the room or none.
     game::RoomBehaviour* AddFloor(game::RoomType type);

@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "framework/feedback/floating_text_service.h"
@@ -57,7 +58,7 @@ void BuildBoot(engine::Scene&) {
     services->AddComponent<FloatingTextService>();
     services->AddComponent<WorkTimeService>();
     services->AddComponent<ScreenAnimationService>();
-    services->AddComponent<UserService>();
+    services->AddComponent<UserService>()->ResetSound = engine::AudioClips::Load("Sounds/UI/reset");
     services->AddComponent<OlympiaService>();
     services->AddComponent<GoodyBoxService>();
     services->AddComponent<TutorialService>();
