@@ -16,6 +16,7 @@
 #include "config/formula/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/io/settings.h"
@@ -283,6 +284,19 @@ TEST_F(StartupTest, TheTutorialAnswersAsFinishedAndWritesNothingIntoTheRecord) {
     users->SaveUser();
     EXPECT_FALSE(users->User()->TutorialDone);
     EXPECT_EQ(users->User()->TutorialStep, 0);
+}
+
+TEST_F(StartupTest, ThePrestigeResetPlaysTheResetSound) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    RunFrames(2);
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    ASSERT_TRUE(users->ResetSound);
+    EXPECT_EQ(users->ResetSound, engine::AudioClips::Load("Sounds/UI/reset"));
+    users->ResetFactory();
+    int playing = 0;
+    for (const auto& v : engine::audio::AudioSystem::voices()) playing += v.clip == users->ResetSound;
+    EXPECT_EQ(playing, 1);
 }
 
 TEST_F(StartupTest, WithAnAdNetworkTheLoadingScreenWaitsForAVideo) {

@@ -482,7 +482,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     if (!desk) desk = NextFreeDesk(nullptr);
     if (!desk) return nullptr;
     // A taken desk keeps its employee: replacing the desk would destroy the one seated there.
-    if (!desk->Free || desk->Worker) {
+    if (EmployeeBehaviour* seated = desk->Worker.get(); seated && !seated->IsPendingDestroy()) {
         engine::Log::Warning("The desk " + std::to_string(desk->PositionInRoom) + " is taken; nobody hired there");
         return nullptr;
     }
