@@ -113,8 +113,8 @@ AnimatorControllerPtr Controller() {
 /// One line of the counter: its label on the left, its value on the right.
 void CounterRow(RectTransform* gate, float y, const char* label, const char* value,
                 engine::Ref<ui::Text>& labelField, engine::Ref<ui::Text>& valueField) {
-    labelField = Label(label, gate, 26, kInk, {-85, y}, {270, 48}, engine::TextAnchor::MiddleLeft);
-    valueField = Label(value, gate, 28, kInk, {150, y}, {160, 48}, engine::TextAnchor::MiddleRight);
+    labelField = Label(label, gate, 26, kInk, {-80, y}, {270, 48}, engine::TextAnchor::MiddleLeft);
+    valueField = Label(value, gate, 28, kInk, {130, y}, {170, 48}, engine::TextAnchor::MiddleRight);
 }
 
 void BuildGate(ScreenAnimationReset* screen, Transform* root) {
@@ -135,7 +135,7 @@ void BuildGate(ScreenAnimationReset* screen, Transform* root) {
     CounterRow(gate, -56, "Total", "TotalPoints", screen->Total, screen->TotalPoints);
 
     // The payout with the premium boosts: one big number, drawn over its outline when boosted.
-    RectTransform* totals = ui::NewRect("Totals", gate, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170}, {440, 120});
+    RectTransform* totals = ui::NewRect("Totals", gate, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -160}, {440, 100});
     Picture("BossPointIcon", totals, engine::Sprites::Load("Graphics/Icons/icon_BossPoints"), {-170, 0}, {84, 84});
     screen->PremiumRegularPoints = Label("PremiumRegularPoints", totals, 58, kGold, {40, 0}, {320, 90});
     screen->PremiumOutline = Label("PremiumOutline", totals, 58, kInk, {40, 0}, {320, 90});
@@ -144,8 +144,8 @@ void BuildGate(ScreenAnimationReset* screen, Transform* root) {
     outline->effectDistance = {3, -3};
     screen->PremiumPoints = Label("PremiumPoints", totals, 58, kGold, {40, 0}, {320, 90});
     screen->PremiumRegularPoints->gameObject()->AddComponent<ui::Outline>()->effectColor = kInk;
-    screen->PremiumResetBonus = Label("PremiumResetBonus", gate, 26, Color{0.85f, 0.25f, 0.45f, 1}, {0, -250},
-                                      {300, 40});
+    screen->PremiumResetBonus = Label("PremiumResetBonus", gate, 22, Color{0.85f, 0.25f, 0.45f, 1}, {40, -218},
+                                      {300, 30});
 }
 
 void BuildParticles(ScreenAnimationReset* screen, Transform* root) {
@@ -175,10 +175,10 @@ void BuildParticles(ScreenAnimationReset* screen, Transform* root) {
 void EffectRow(Transform* panel, const char* prefix, float y, Color tint, engine::Ref<ui::Image>& image,
                engine::Ref<ui::Image>& arrow, engine::Ref<ui::Text>& text) {
     const std::string p = prefix;
-    Picture((p + "Row").c_str(), panel, nullptr, {0, y}, {400, 110}, tint);
-    image = Picture((p + "Image").c_str(), panel, nullptr, {-150, y}, {76, 76});
-    arrow = Picture((p + "Arrow").c_str(), panel, nullptr, {-92, y - 22}, {40, 40});
-    text = Label((p + "Text").c_str(), panel, 26, kInk, {55, y}, {250, 96}, engine::TextAnchor::MiddleLeft);
+    Picture((p + "Row").c_str(), panel, nullptr, {0, y}, {352, 110}, tint);
+    image = Picture((p + "Image").c_str(), panel, nullptr, {-128, y}, {76, 76});
+    arrow = Picture((p + "Arrow").c_str(), panel, nullptr, {-74, y - 24}, {40, 40});
+    text = Label((p + "Text").c_str(), panel, 26, kInk, {58, y}, {220, 96}, engine::TextAnchor::MiddleLeft);
     text.get()->resizeTextMinSize = 12;
 }
 
