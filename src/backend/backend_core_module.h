@@ -54,6 +54,12 @@ class MultiDeviceSubModule;
 class FriendsSubModule;
 class MessageSubModule;
 
+/// The enable flag that registering a sub-module of exactly the class T sets; none by default.
+template <class T>
+struct SubModuleEnableFlag {
+    static bool* Get() { return nullptr; }
+};
+
 class BackendCoreModule : public engine::Component, public IModule {
   public:
     using SuccessCallback = std::function<void(const std::string&)>;
@@ -163,7 +169,7 @@ class BackendCoreModule : public engine::Component, public IModule {
             engine::Log::Warning(std::string("Module cannot be registered! ") + e.what());
             return created;
         }
-        if (bool* flag = EnableFlag<T>()) *flag = true;
+        if (bool* flag = SubModuleEnableFlag<T>::Get()) *flag = true;
         return created;
     }
     /// The sub-module registered under T, or null.
@@ -276,16 +282,6 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline engine::Ref<BackendCoreModule> module_;
     static inline std::vector<std::pair<std::type_index, std::shared_ptr<ISubModule>>> subModules_;
 
-    template <class T>
-    static bool* EnableFlag() {
-        if constexpr (std::is_same_v<T, NotificationSubModule>) return &NotificationsEnabled;
-        if constexpr (std::is_same_v<T, PaymentSubModule>) return &PaymentEnabled;
-        if constexpr (std::is_same_v<T, LoggingSubModul>) return &LoggingEnabled;
-        if constexpr (std::is_same_v<T, MultiDeviceSubModule>) return &MultiDeviceEnabled;
-        if constexpr (std::is_same_v<T, FriendsSubModule>) return &FriendsEnabled;
-        if constexpr (std::is_same_v<T, MessageSubModule>) return &MessagesEnabled;
-        return nullptr;
-    }
     static ISubModule* FindSubModule(std::type_index key);
     static void RemoveSubModule(std::type_index key);
     /// The base address of the settings for the chosen server, or empty (none, or refused).
@@ -308,5 +304,18 @@ class BackendCoreModule : public engine::Component, public IModule {
     bool noLogging_ = false;
     std::shared_ptr<bool> cancelTokenSource;
 };
+
+#define HM_SUB_MODULE_FLAG(Class, Flag)                                   \
+    template <>                                                           \
+    struct SubModuleEnableFlag<Class> {                                   \
+        static bool* Get() { return &BackendCoreModule::Flag; }           \
+    };
+HM_SUB_MODULE_FLAG(NotificationSubModule, NotificationsEnabled)
+HM_SUB_MODULE_FLAG(PaymentSubModule, PaymentEnabled)
+HM_SUB_MODULE_FLAG(LoggingSubModul, LoggingEnabled)
+HM_SUB_MODULE_FLAG(MultiDeviceSubModule, MultiDeviceEnabled)
+HM_SUB_MODULE_FLAG(FriendsSubModule, FriendsEnabled)
+HM_SUB_MODULE_FLAG(MessageSubModule, MessagesEnabled)
+#undef HM_SUB_MODULE_FLAG
 
 }  // namespace game
