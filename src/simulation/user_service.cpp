@@ -125,7 +125,7 @@ bool UserService::LoadFactory() {
     if (auto* clock = ServiceManager::TryGetService<TimeService>()) clock->LoadBreakAndDirt(save);
     if (offlineSimulation_) offlineSimulation_->GenerateMoneyForWaitedTime();
     if (ticketService_) ticketService_->LoadTickets(save.TicketSave);
-    // The event service takes EventSave and UnlockedEventRewards back once events are built.
+    if (eventService_) eventService_->LoadSave(save);
     EventOnFactoryLoadDone.Invoke();
     return true;
 }
@@ -192,8 +192,9 @@ SaveData UserService::BuildSaveData() const {
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
     if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
-    // MiniQuestData (the running mini quest), EventSave, UnlockedEventRewards and RunningQuest (the
-    // project service's) stay empty until mini quests, events and daily projects are built.
+    // MiniQuestData (the running mini quest) and RunningQuest (the project service's) stay empty
+    // until mini quests and daily projects are built.
+    if (eventService_) eventService_->SaveEvents(save);
     if (bossPointService_) bossPointService_->SaveCurrentProgress(save);
     if (ticketService_) save.TicketSave = ticketService_->GetSaveData();
     if (workTimeService_) save.VideoBoostEnding = workTimeService_->VideoBoostEnding;
