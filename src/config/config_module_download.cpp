@@ -221,8 +221,14 @@ engine::Routine ConfigModule::SendRequest(std::string url, std::optional<std::st
         auto j = engine::json::TryParse(r.text());
         const bool named =
             j && j->is_object() && engine::json::Find(*j, "message") && engine::json::TryRead(*j, error);
-        ModuleLogger::LogError(this, "Request error: HTTP " + std::to_string(r.status) +
-                                         (named ? ": " + Scrub(error.message) : std::string()));
+        // A server that is down or busy (5xx) is not reached either; a refused request (a wrong
+        // token or address) is a fault to look at.
+        const std::string line = "Request error: HTTP " + std::to_string(r.status) +
+                                 (named ? ": " + Scrub(error.message) : std::string());
+        if (r.status >= 500)
+            ModuleLogger::LogWarning(this, line);
+        else
+            ModuleLogger::LogError(this, line);
         args.Reasons =
             named && error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
         if (!named) args.Response = "Error HTTP " + std::to_string(r.status);

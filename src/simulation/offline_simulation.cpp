@@ -30,8 +30,8 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/blimp_data_block.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/blimp_data_block.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace game {

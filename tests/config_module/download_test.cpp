@@ -327,14 +327,16 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
         std::string body;
         ServerFailReasons reason;
         const char* logged;
+        engine::LogType type;  // a refused request is a fault; a server down or busy is not
     };
     const Case cases[] = {
         {401, R"({"message":"Invalid api token","code":0})", ServerFailReasons::ApiTokenInvalid,
-         "Invalid api token"},
-        {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down"},
-        {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503"},
+         "Invalid api token", engine::LogType::Error},
+        {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down",
+         engine::LogType::Warning},
+        {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503", engine::LogType::Warning},
         // A list body behind an error status is still a failure, never a success.
-        {503, VersionList(), ServerFailReasons::Various, "HTTP 503"},
+        {503, VersionList(), ServerFailReasons::Various, "HTTP 503", engine::LogType::Warning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -346,7 +348,8 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_FALSE(outcomes[0].Success);
         EXPECT_EQ(outcomes[0].Reasons, c.reason);
-        EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+        EXPECT_EQ(log().Count("Request error", c.type), 1);
+        EXPECT_EQ(log().Count("Request error"), 1);
         EXPECT_TRUE(log().Contains(c.logged));
         EXPECT_EQ(StructuredRequests(), 0u);
     }
