@@ -46,13 +46,18 @@ run() {
 floors() { grep -o '\\"OfficeType\\"' "$1" | wc -l; }
 staff() { grep -o '\\"Employees\\":\[[0-9,]*\]' "$1" | grep -o '[1-9][0-9]*' | wc -l; }
 
-# The player's tower as the game saves it after a first launch.
+# The player's tower as the game saves it after a first launch, in a folder where a killed run
+# left the temporary file of a save behind.
 base="$work/base"
+mkdir "$base"
+echo "half a save" >"$base/.game.dat.tmp-999999-0"
 run "$base"
 if [ "$rc" -ne 0 ] || [ ! -f "$base/game.dat" ]; then
     echo "FAIL: a first launch wrote no save (status $rc): $err"
     exit 1
 fi
+case=stale-temporary-file
+[ ! -e "$base/.game.dat.tmp-999999-0" ] || fail "the temporary file of an interrupted save is still there"
 baseFloors=$(floors "$base/game.dat")
 baseStaff=$(staff "$base/game.dat")
 
@@ -110,13 +115,15 @@ while IFS='@' read -r case damage expect; do
     esac
 done <<<"$table"
 
-# Huge counts: a 10,000-floor tower with a lift of 2^31-1 extra cabins loads at the cap, at once.
+# Huge counts: a 10,000-floor tower with a lift of 2^31-1 extra cabins and science points that would
+# buy slots for hours loads at the cap, at once.
 case=huge-counts
 fresh
 # Too long for one argument: the sed script goes through a file.
 {
     echo 's/\\"CabinCount\\":[0-9]+/\\"CabinCount\\":2147483647/'
     echo 's/\\"ElevatorType\\":[0-9]+/\\"ElevatorType\\":2/'
+    echo 's/\\"SciencePoints\\":\{\\"Number\\":[-0-9.e+]+,\\"Exponent\\":[0-9]+/\\"SciencePoints\\":{\\"Number\\":1.0,\\"Exponent\\":12/'
     printf 's/\\\\"BuildLevels\\\\":\\[/\\\\"BuildLevels\\\\":['
     printf '{\\\\"RoomType\\\\":0,\\\\"OfficeType\\\\":0,\\\\"RoomLevel\\\\":0},%.0s' $(seq 10000)
     echo '/'
@@ -129,6 +136,7 @@ if [ "$rc" -ne 0 ]; then
 else
     [ "$(floors "$dir/game.dat")" -eq "$highest" ] || fail "$(floors "$dir/game.dat") floors, not $highest"
     grep -q "Save value CabinCount 2147483647 held to" "$dir/hollowmarch.log" || fail "the cabins were not held"
+    grep -q "Save value SciencePoints .* held to" "$dir/hollowmarch.log" || fail "the science points were not held"
     cmp -s "$dir.damaged" "$dir/game.corrupt.dat" || fail "not kept aside byte for byte"
 fi
 

@@ -92,8 +92,10 @@ void FactoryService::ResetScience() {
     set_MaxEmployees(LoadPartsOfConfig::GeneralFactory.StartMaxEmployees);
 }
 
-HexavigesimalNumber FactoryService::GetNewEmployeeCost() const {
-    HexavigesimalNumber quarter(static_cast<double>(_MaxEmployees) * 0.25, true);
+HexavigesimalNumber FactoryService::GetNewEmployeeCost() const { return SlotPrice(_MaxEmployees); }
+
+HexavigesimalNumber FactoryService::SlotPrice(int slots) {
+    HexavigesimalNumber quarter(static_cast<double>(slots) * 0.25, true);
     quarter.Apply();
     return HexaMath::Pow(quarter, HexaMath::E);
 }

@@ -86,6 +86,7 @@ struct DamagedValue {
     const char* path;
     /// What that value became.
     std::function<void(DamagedValueTest&)> check;
+    friend void PrintTo(const DamagedValue& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedValueTest : public DamagedSaveTest, public testing::WithParamInterface<DamagedValue> {
@@ -192,6 +193,7 @@ struct UnopenableSave {
     /// Makes the save file one the game may not open; false when that cannot be done here.
     std::function<bool(const fs::path&)> make;
     const char* reason;
+    friend void PrintTo(const UnopenableSave& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnopenableSaveTest : public DamagedSaveTest, public testing::WithParamInterface<UnopenableSave> {};
@@ -280,6 +282,8 @@ TEST_F(SavedCountsTest, AreHeldToWhatTheGameCanBuildAndWhatLiesWithinStaysAsItWa
     save.NumberOfDirt = 7;
     save.NumberOfBrokenComputer = INT_MAX;
     save.Setting = game::EnviromentSetting(game::SettingAttribute::DirtChance, game::SettingAttribute::IdleTime, 5.f);
+    save.NumberOfMaxExmployees = 40;
+    save.SciencePoints = HexavigesimalNumber::Raw(1, 12);  // slot after slot, for hours
     std::vector<std::string> warnings;
     game::BoundSavedCounts(save, warnings);
 
@@ -299,7 +303,9 @@ TEST_F(SavedCountsTest, AreHeldToWhatTheGameCanBuildAndWhatLiesWithinStaysAsItWa
     EXPECT_EQ(save.Setting->GetSettingValue(game::SettingAttribute::IdleTime),
               game::EnviromentSetting(game::SettingAttribute::DirtChance, game::SettingAttribute::IdleTime, 1.f)
                   .GetSettingValue(game::SettingAttribute::IdleTime));
-    EXPECT_EQ(warnings.size(), 5u) << testing::PrintToString(warnings);
+    EXPECT_EQ(save.SciencePoints, game::FactoryService::SlotPrice(40));
+    EXPECT_EQ(save.NumberOfMaxExmployees, 40);
+    EXPECT_EQ(warnings.size(), 6u) << testing::PrintToString(warnings);
 
     std::vector<std::string> none;
     game::BoundSavedCounts(save, none);

@@ -6,6 +6,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/json.h"
+#include "simulation/factory_service.h"
 
 namespace game {
 
@@ -112,6 +113,15 @@ void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
     HoldCount(save.NumberOfDirt, static_cast<std::int32_t>(desks), "NumberOfDirt", "one spot per desk", warnings);
     HoldCount(save.NumberOfBrokenComputer, static_cast<std::int32_t>(desks), "NumberOfBrokenComputer",
               "one per desk", warnings);
+
+    // Every gain is turned into slots at once, so no save the game writes holds more points than the
+    // next slot costs; more would buy slots one at a time at start for as long as it lasts.
+    const HexavigesimalNumber mostPoints = FactoryService::SlotPrice(save.NumberOfMaxExmployees);
+    if (save.SciencePoints > mostPoints) {
+        warnings.push_back("Save value SciencePoints " + save.SciencePoints.ToString() + " held to " +
+                           mostPoints.ToString() + " (the price of the next employee slot)");
+        save.SciencePoints = mostPoints;
+    }
 
     if (save.Setting) {
         const float value = save.Setting->EffectValue;
