@@ -116,6 +116,7 @@ class AppRunTest : public ::testing::Test {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&fa, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workingDir.c_str());
         const int rc = posix_spawn(&r.pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
         posix_spawn_file_actions_destroy(&fa);
         EXPECT_EQ(rc, 0) << "could not start " << cargv[0];
@@ -154,6 +155,8 @@ class AppRunTest : public ::testing::Test {
     static constexpr int kTimeout = 2;
     SilentServer server;
     fs::path dir, assets;
+    /// Where the game is started (empty: the test's own working directory).
+    fs::path workingDir;
     Process last;
 };
 
@@ -238,6 +241,34 @@ TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
     std::ofstream(assets / "Configs" / "GeneralFactory.json") << R"([{"GameDayInSeconds": "not a number"}])";
     EXPECT_EQ(RunToEnd({"--headless"}, dir / "data"), 1);
     EXPECT_NE(ReadFile(last.err).find("start-up stopped"), std::string::npos) << ReadFile(last.err);
+}
+
+TEST_F(AppRunTest, AGameFolderThatCannotBeUsedSaysWhatIsWrong) {
+    std::ofstream(dir / "a-file") << "x";
+    struct Case {
+        fs::path folder;
+        const char* says;
+    };
+    for (const Case& c : {Case{dir / "a-file", "a file is in the way"}, Case{dir / "a-file" / "below", "a file is in the way"},
+                          Case{dir / std::string(300, 'n'), "the path is too long"}}) {
+        EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, c.folder), 1) << c.folder;
+        const std::string err = ReadFile(last.err);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find("already running"), std::string::npos) << err;
+    }
+}
+
+TEST_F(AppRunTest, ARelativeGameFolderLiesWhereTheGameWasStarted) {
+    // Servers that refuse at once: the game gets to its save within a few frames.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    settings["config"]["baseUrl"] = "https://127.0.0.1:9";
+    settings["translation"]["baseUrl"] = "https://127.0.0.1:9";
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    workingDir = dir;
+    EXPECT_EQ(RunToEnd({"--headless", "--frames", "120"}, "w/first"), 0) << ReadFile(last.err);
+    EXPECT_TRUE(fs::exists(dir / "w" / "first" / "game.dat"));
+    EXPECT_TRUE(fs::is_directory(dir / "w" / "first" / "Config"));
+    EXPECT_FALSE(fs::exists(dir / "w" / "first" / "w")) << "the caches do not nest in the folder";
 }
 
 }  // namespace
