@@ -243,8 +243,8 @@ def dirt():
 
 def goody_box():
     """The floating goody box: a gift in a soft glow, drawn at 128 x 128 (0.8 units)."""
-    return svg(128, 128, [circle(64, 64, 62, YELLOW, opacity=0.3), circle(64, 64, 50, YELLOW, opacity=0.35),
-                          place("gift", 16, 14, 96, RED)])
+    return svg(128, 128, [circle(64, 64, 62, mix(YELLOW, WHITE, .4), opacity=0.45),
+                          circle(64, 64, 52, mix(YELLOW, WHITE, .6), opacity=0.6), place("gift", 16, 14, 96, RED)])
 
 
 def pillar(look):
