@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "backend/logging_service.h"
@@ -27,6 +28,14 @@ using L = LoadPartsOfConfig;
 const GoodyBoxData* Row(int rewardId) {
     auto it = L::GoodyBoxDatas.find(rewardId);
     return it == L::GoodyBoxDatas.end() ? nullptr : &it->second;
+}
+
+/// An amount as a whole number, cut towards zero and held to the int range.
+int WholeAmount(const HexavigesimalNumber& amount) {
+    const double value = amount.GetDouble();
+    if (!(value > 0)) return 0;
+    return value >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                         : static_cast<int>(value);
 }
 
 bool Live(const engine::Ref<GoodyBoxBehaviour>& ref) {
@@ -251,7 +260,7 @@ void GoodyBoxService::BoxUICollected(bool video, const UIGoodyBoxPopupData& box)
     const GoodyBoxData& row = box.GoodyBoxData;
     if (loggingService_)
         loggingService_->CollectGoodieBox(row.RewardType, video,
-                                          row.Percentage ? 0 : static_cast<int>(row.Amount.GetDouble()));
+                                          row.Percentage ? 0 : WholeAmount(row.Amount));
 }
 
 void GoodyBoxService::BoxUIDismissed(const UIGoodyBoxPopupData& box) {
@@ -297,8 +306,8 @@ void GoodyBoxService::GetGoodyBoxReward(const GoodyBoxData& box, bool doubleRewa
             engine::Log::Error("Goody box: no card of the pool \"" + box.PoolName + "\" was drawn; nothing is paid");
             return;
         }
-        int cards = static_cast<int>(box.Amount.GetDouble());
-        if (doubleReward) cards *= 2;
+        int cards = WholeAmount(box.Amount);
+        if (doubleReward) cards = cards > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : cards * 2;
         ticketService_->AddTicket(box.TicketId, cards);
         return;
     }

@@ -50,15 +50,13 @@ engine::TimeSpan TimedRewardService::Cooldown() const {
     return engine::TimeSpan::FromHours(L::GeneralFactory.RewardBoxCooldownInHours);
 }
 
-void TimedRewardService::HoldClock() {
+void TimedRewardService::HoldClock(engine::DateTime now) {
     UserData* user = userService_ ? userService_->User() : nullptr;
-    if (!user) return;
-    const engine::DateTime now = engine::DateTime::Now();
-    if (user->LastRewardBoxOpened > now) user->LastRewardBoxOpened = now;
+    if (user && user->LastRewardBoxOpened > now) user->LastRewardBoxOpened = now;
 }
 
-engine::DateTime TimedRewardService::GetEndTime() {
-    HoldClock();
+engine::DateTime TimedRewardService::EndTimeAt(engine::DateTime now) {
+    HoldClock(now);
     const UserData* user = userService_ ? userService_->User() : nullptr;
     const engine::DateTime last = user ? user->LastRewardBoxOpened : engine::DateTime();
     try {
@@ -68,26 +66,43 @@ engine::DateTime TimedRewardService::GetEndTime() {
     }
 }
 
-bool TimedRewardService::RewardReady() { return engine::DateTime::Now() > GetEndTime(); }
-
-float TimedRewardService::GetProgress() {
-    if (RewardReady()) return 1.f;
+float TimedRewardService::ProgressAt(engine::DateTime now, engine::DateTime end) const {
+    if (now > end) return 1.f;
     const engine::TimeSpan cooldown = Cooldown();
     if (cooldown <= engine::TimeSpan::Zero()) return 1.f;
-    const double left = static_cast<double>((GetEndTime() - engine::DateTime::Now()).Ticks());
+    const double left = static_cast<double>((end - now).Ticks());
     return std::clamp(static_cast<float>(1.0 - left / static_cast<double>(cooldown.Ticks())), 0.f, 1.f);
 }
 
+std::string TimedRewardService::TimerAt(engine::DateTime now, engine::DateTime end) const {
+    if (now > end) return "00:00:00";
+    return FormatCountdown(std::min(end - now, Cooldown()));
+}
+
+engine::DateTime TimedRewardService::GetEndTime() { return EndTimeAt(engine::DateTime::Now()); }
+
+bool TimedRewardService::RewardReady() {
+    const engine::DateTime now = engine::DateTime::Now();
+    return now > EndTimeAt(now);
+}
+
+float TimedRewardService::GetProgress() {
+    const engine::DateTime now = engine::DateTime::Now();
+    return ProgressAt(now, EndTimeAt(now));
+}
+
 std::string TimedRewardService::GetTimeProgress() {
-    if (RewardReady()) return "00:00:00";
-    return FormatCountdown(std::min(GetEndTime() - engine::DateTime::Now(), Cooldown()));
+    const engine::DateTime now = engine::DateTime::Now();
+    return TimerAt(now, EndTimeAt(now));
 }
 
 void TimedRewardService::Update() {
     if (!initialized) return;
-    EventProgressChanged.Invoke(GetProgress());
-    EventTimerChanged.Invoke(GetTimeProgress());
-    if (RewardReady()) {
+    const engine::DateTime now = engine::DateTime::Now();
+    const engine::DateTime end = EndTimeAt(now);
+    EventProgressChanged.Invoke(ProgressAt(now, end));
+    EventTimerChanged.Invoke(TimerAt(now, end));
+    if (now > end) {
         if (!sendEvents) {
             sendEvents = true;
             EventRewardReady.Invoke(true);

@@ -88,7 +88,11 @@ class TimedRewardService : public engine::Component, public IService {
 
   private:
     engine::TimeSpan Cooldown() const;
-    void HoldClock();
+    /// A last collection later than now (the clock set back) is taken as now.
+    void HoldClock(engine::DateTime now);
+    engine::DateTime EndTimeAt(engine::DateTime now);
+    float ProgressAt(engine::DateTime now, engine::DateTime end) const;
+    std::string TimerAt(engine::DateTime now, engine::DateTime end) const;
     UserService* userService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
     TicketService* ticketService_ = nullptr;
