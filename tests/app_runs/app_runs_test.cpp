@@ -210,6 +210,32 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
 }
 
+TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
+    // Every server but the save-game server (which the shipped settings leave out) refuses at once.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    ASSERT_EQ(settings["backend"]["baseUrl"], "");
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const std::vector<std::string> keys = {settings["backend"]["apiKey"], settings["backend"]["secretKey"],
+                                           "env-api-key-7f3a", "env-secret-key-9c1d"};
+    const fs::path data = dir / "data";
+    EXPECT_EQ(RunToEnd({"--headless", "--frames", "300"}, data,
+                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3]}),
+              0)
+        << ReadFile(last.err);
+    const std::string log = ReadFile(data / "hollowmarch.log");
+    EXPECT_NE(log.find("Finished Loading"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(data / "game.dat")) << "the quit saves locally";
+    for (const auto& key : keys) {
+        EXPECT_EQ(log.find(key), std::string::npos) << key;
+        EXPECT_EQ(ReadFile(last.err).find(key), std::string::npos) << key;
+    }
+    for (const char* backendError : {"SaveModule", "save-game server", "BackendCoreModule"})
+        EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
+}
+
 /// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a
 /// new player, whose top floor ends a third of the way down).
 int GiftPixelsInTheSky(const fs::path& png) {
@@ -228,7 +254,7 @@ int GiftPixelsInTheSky(const fs::path& png) {
     return count;
 }
 
-TEST_F(AppRunTest, AFewGameMinutesBringAGoodyBoxAboveTheTowerAlsoAfterARelaunch) {
+TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunch) {
     fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Graphics", assets / "Graphics");
     // Servers that refuse at once, so that the frames are the game's and not the loading screen's.
     auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
