@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,7 +24,9 @@
 
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
+#include "engine/gfx/texture.h"
 #include "engine/io/resources.h"
+#include "engine/sdl/backends.h"
 
 extern char** environ;
 
@@ -233,6 +237,47 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
     }
     for (const char* backendError : {"SaveModule", "save-game server", "BackendCoreModule"})
         EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
+}
+
+/// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a
+/// new player, whose top floor ends a third of the way down).
+int GiftPixelsInTheSky(const fs::path& png) {
+    engine::sdl::InstallHeadlessBackend(540, 960);
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    engine::Texture2D shot(engine::gfx::Bitmap(1, 1));
+    if (!shot.LoadImage(bytes)) return -1;
+    const engine::gfx::Bitmap& pixels = shot.bitmap();
+    int count = 0;
+    for (int row = 0; row < pixels.height() / 4; ++row)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const engine::gfx::Rgba p = pixels.At(x, row);
+            if (std::abs(p.r - 0xe5) < 24 && std::abs(p.g - 0x53) < 24 && std::abs(p.b - 0x4b) < 24) ++count;
+        }
+    return count;
+}
+
+TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunch) {
+    fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Graphics", assets / "Graphics");
+    // Servers that refuse at once, so that the frames are the game's and not the loading screen's.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const fs::path data = dir / "data";
+    // 1200 frames of a third of a game second: longer than the longest wait and the box's flight.
+    for (const char* run : {"fresh", "relaunch"}) {
+        SCOPED_TRACE(run);
+        const fs::path shot = dir / (std::string(run) + ".png");
+        ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--frames", "1200", "--screenshot", shot.string()},
+                           data),
+                  0)
+            << ReadFile(last.err);
+        EXPECT_GT(GiftPixelsInTheSky(shot), 200);
+        const std::string log = ReadFile(data / "hollowmarch.log");
+        EXPECT_EQ(log.find("goody box"), std::string::npos) << log;
+    }
 }
 
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
