@@ -117,6 +117,7 @@ class AppRunTest : public ::testing::Test {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&fa, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workingDir.c_str());
         const int rc = posix_spawn(&r.pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
         posix_spawn_file_actions_destroy(&fa);
         EXPECT_EQ(rc, 0) << "could not start " << cargv[0];
@@ -156,6 +157,8 @@ class AppRunTest : public ::testing::Test {
     SilentServer server;
     /// The assets with the servers at the silent port; runAssets, when set, replaces them.
     fs::path dir, assets, runAssets;
+    /// Where the game is started (empty: the test's own working directory).
+    fs::path workingDir;
     Process last;
 };
 

@@ -116,7 +116,8 @@ TEST_F(RelaunchTest, TheRestoredDayIsPlannedWithTheSavedTownsChances) {
     const float breaks = factoryService->Setting.GetSettingValue(game::SettingAttribute::BreakChance);
     ASSERT_NE(dirt, 0.1f) << "a town whose chance differs from the one a tower starts with";
 
-    Restart();
+    Quit();
+    StartServices();
     float dirtWhenPlanned = -1, breaksWhenPlanned = -1;
     users->EventOnFactoryLoadDone.Add([&] {
         game::FactoryBehaviour* restored = factoryService->CurrentFactory.get();

@@ -57,9 +57,17 @@ void SaveTest::Launch() {
     RunFrames(1);
 }
 
-void SaveTest::Restart() {
+void SaveTest::Relaunch() {
+    Quit();
+    StartAgain();
+}
+
+void SaveTest::Quit() {
     engine::World::Get().SendApplicationQuit();
     engine::World::Reset();
+}
+
+void SaveTest::StartServices() {
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
     game::ServiceManager::ResetForTests();
     game::ModuleManager::ResetForTests();
@@ -71,8 +79,8 @@ void SaveTest::Restart() {
     TakeServices();
 }
 
-void SaveTest::Relaunch() {
-    Restart();
+void SaveTest::StartAgain() {
+    StartServices();
     Launch();
 }
 
