@@ -224,7 +224,9 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     EXPECT_TRUE(loading) << "the loading screen stays at least 3 s of game time";
     EXPECT_EQ(engine::GameObject::Find("GameRoot") != nullptr, true);
-    // The tower service counts the new player's first offices.
+    // The tower service counts the new player's first offices, which come at the end of the
+    // scene's first frame.
+    RunFrames(1);
     EXPECT_EQ(game::ServiceManager::GetService<game::FactoryService>()->CurrentLevels(), 5);
     EXPECT_EQ(game::ServiceManager::GetService<game::HeightGoalService>()->initializedInScene, 1);
     // No ad network on the desktop: no video can come, so the screen goes after its 3 s.

@@ -67,9 +67,8 @@ FactoryBehaviour* BuildTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
-    // Creating the tower restores the saved run into it. While the scene is being built that
-    // happens only once the build ends; a new player's first offices come after that, from the
-    // tutorial.
+    // Creating the tower restores the saved run into it; a new player's first offices come after
+    // that, from the tutorial, once the scene has loaded.
     engine::GameObject* go = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath);
     FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
     if (!tower) return nullptr;
