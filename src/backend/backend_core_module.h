@@ -11,6 +11,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/registry/i_module.h"
 
@@ -27,6 +28,15 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// True while the module is in offline mode.
     static inline bool Offline = false;
     static BackendCoreModule* Current() { return current_.get(); }
+    /// The device's UTC clock minus the save-game server's, once the server's time reply came;
+    /// none before (no server answers yet).
+    static inline std::optional<engine::TimeSpan> ServerTimeDifference;
+    /// The save-game server's time now (UTC): the device's UTC time minus the difference; none
+    /// while the difference is not known.
+    static std::optional<engine::DateTime> GetActualServerTime() {
+        if (!ServerTimeDifference) return std::nullopt;
+        return engine::DateTime::UtcNow() - *ServerTimeDifference;
+    }
 
     /// Keys come from the settings file; keep them out of the log.
     void SetApiKey(const std::string& apiKey, const std::string& liveApiKey, const std::string& secretKey,

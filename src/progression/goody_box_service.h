@@ -7,6 +7,8 @@ namespace game {
 
 class GoodyBoxService : public engine::Component, public IService {
   public:
+    /// Shows or hides the floating goody boxes (the minigames hide them). No boxes fly yet.
+    void ChangeBoxesVisibility(bool visible) { (void)visible; }
 };
 
 }  // namespace game
