@@ -46,6 +46,7 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
+#include "ui/hud/screen_animation_reset.h"
 
 namespace game {
 
@@ -135,7 +136,7 @@ bool UserService::LoadFactory() {
 engine::Routine UserService::AutosaveRoutine() {
     for (;;) {
         co_await engine::WaitForSeconds(kAutosaveSeconds);
-        SaveUser();
+        if (!resetPending_) SaveUser();
     }
 }
 
@@ -203,6 +204,8 @@ SaveData UserService::BuildSaveData() const {
 
 void UserService::SaveUser() {
     if (!user_) return;
+    // The reset saves the new run itself.
+    if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();
     SaveData save = BuildSaveData();
     if (backend_) {
@@ -229,6 +232,7 @@ engine::TimeSpan UserService::GetRemainingResetCooldown() const {
 
 void UserService::ResetFactory() {
     if (!user_) return;
+    resetPending_ = false;
     user_->LastReset = engine::DateTime::Now();
     auto* clock = ServiceManager::TryGetService<TimeService>();
     if (clock) clock->ClearEventList();
@@ -286,6 +290,8 @@ void UserService::ResetFactory() {
     SaveUser();
     EventReset.Invoke();
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
+    if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
+        screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
 }
 
 void UserService::CheckForRating() {
