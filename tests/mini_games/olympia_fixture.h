@@ -8,6 +8,7 @@
 
 #include "backend/backend_core_module.h"
 #include "engine/core/engine.h"
+#include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/io/datetime.h"
@@ -38,7 +39,10 @@ class OlympiaTest : public testing_support::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
+        // Pictures decode and texts lay out, but no frame is drawn (a screenshot installs a display).
         engine::sdl::InstallHeadlessBackend(540, 960);
+        engine::gfx::Backends::SetDisplay(nullptr);
+        engine::Screen::SetSize(540, 960);
         engine::DateTime::SetLocalOffsetForTests(engine::TimeSpan(2, 0, 0));
         SetClock(LocalTime(2024, 5, 10, 15));
         auto* cameraObject = engine::GameObject::Create("Main Camera");
