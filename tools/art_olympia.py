@@ -29,6 +29,12 @@ def waves(y, w, colour, step=96, amp=8, sw=4):
     return path(d, stroke=colour, sw=sw)
 
 
+def sky(w, h, top, bottom):
+    """A sky that lightens toward the horizon in soft bands."""
+    bands = 8
+    return [rect(0, i * h / bands, w, h / bands + 1, mix(top, bottom, i / (bands - 1))) for i in range(bands)]
+
+
 def cloud(x, y, s):
     return group([ellipse(0, 0, 60, 22, WHITE, opacity=0.9), ellipse(-34, 6, 34, 18, WHITE, opacity=0.9),
                   ellipse(36, 8, 40, 16, WHITE, opacity=0.9)], x, y, s)
@@ -38,8 +44,8 @@ def cloud(x, y, s):
 
 def beach_sky():
     w, h = 768, 1024
-    out = [rect(0, 0, w, h, mix(SKY, WHITE, .3)), rect(0, 0, w, 420, mix(SKY, SKY_DEEP, .35), opacity=0.6),
-           circle(600, 170, 58, YELLOW, opacity=0.95), circle(600, 170, 84, YELLOW, opacity=0.25)]
+    out = sky(w, h, mix(SKY, SKY_DEEP, .45), mix(SKY, WHITE, .45))
+    out += [circle(600, 170, 58, YELLOW, opacity=0.95), circle(600, 170, 84, YELLOW, opacity=0.25)]
     out += [cloud(150, 150, 1.0), cloud(420, 290, 0.8), cloud(700, 420, 0.7), cloud(-60, 420, 0.7)]
     return svg(w, h, out)
 
@@ -76,8 +82,8 @@ def beach_sand():
 
 def hills_sky():
     w, h = 768, 1024
-    out = [rect(0, 0, w, h, SKY), rect(0, 0, w, 360, mix(SKY, SKY_DEEP, .4), opacity=0.5),
-           circle(140, 150, 50, YELLOW, opacity=0.95), cloud(380, 190, 0.9), cloud(650, 330, 0.7), cloud(90, 400, 0.6)]
+    out = sky(w, h, mix(SKY, SKY_DEEP, .5), mix(SKY, WHITE, .3))
+    out += [circle(140, 150, 40, YELLOW, opacity=0.95), cloud(380, 190, 0.9), cloud(650, 330, 0.7), cloud(90, 400, 0.6)]
     return svg(w, h, out)
 
 
@@ -295,6 +301,11 @@ def icon_dice():
     return icon([rect(26, 26, 76, 76, WHITE, 14, INK, 5)] + [circle(x, y, 7, INK) for x, y in dots], mix(PURPLE, WHITE, .5))
 
 
+def menu_button(colour):
+    """The olympia menu's tab and start buttons: selected, normal and without attempts."""
+    return svg(220, 80, [rect(4, 4, 212, 72, colour, 18, INK, 5), rect(14, 12, 192, 14, mix(colour, WHITE, .35), 7)])
+
+
 def greyscale(text):
     import re
     return re.sub(r"#[0-9a-f]{6}", lambda m: grey_of(m.group(0)), text)
@@ -329,5 +340,8 @@ def olympia(out, G):
                        ("icon_fire", icon_fire)):
         out[O + name] = draw()
         out[O + name + "_grey"] = greyscale(out[O + name])
+    out[O + "button_highlight"] = menu_button(ORANGE)
+    out[O + "button_regular"] = menu_button(BLUE)
+    out[O + "button_grey"] = menu_button(GREY)
     out[O + "icon_start"] = icon_start()
     out[O + "icon_dice"] = icon_dice()

@@ -210,7 +210,13 @@ void OlympiaRowGame::BuildStage() {
         bar->SkillOneClick.RemoveThenAdd(this, &OlympiaRowGame::EnergyDrink);
         bar->SkillTwoClick.RemoveThenAdd(this, &OlympiaRowGame::Fan);
     }
-    if (CameraController* camera = CameraController::Main()) camera->FollowSceneObject(player);
+    if (CameraController* camera = CameraController::Main()) {
+        camera->FollowSceneObject(player);
+        // The floors stand low in the world: the camera looks at them from above the bar.
+        engine::Vector3 at = camera->transform()->position();
+        at.y = transform()->position().y + spriteHeigth * static_cast<float>(NumberOfRowsBelow) + kCameraAboveRow;
+        camera->transform()->set_position(at);
+    }
     K = std::sqrt(static_cast<float>(std::max(0, Stamina() + 2 * Coolness()))) * F * 0.5f;
     playerRigidbody = player->GetComponent<engine::Rigidbody>();
 }

@@ -81,6 +81,8 @@ class OlympiaRowGame : public engine::Component {
 
     /// Seconds between the end of the run and the result.
     static constexpr float kFinishDelay = 1.25f;
+    /// Height of the camera over the player's floor.
+    static constexpr float kCameraAboveRow = 1.6f;
     /// A chair slower than this has stopped.
     static constexpr float kStopSpeed = 0.05f;
 

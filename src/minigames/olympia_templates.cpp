@@ -168,13 +168,13 @@ GameObject* BuildStapler(Transform* parent) {
     body->drag = 0.05f;
     body->freezeRotation = true;
     auto* collider = root->AddComponent<engine::SphereCollider>();
-    collider->set_radius(0.15f);
+    collider->set_radius(0.2f);
     collider->set_friction(0.5f);
     GameObject* spinning = Child("Rotation", root->transform());
     auto* look = spinning->AddComponent<engine::spine::SkeletonAnimation>();
     look->skeletonDataAsset = engine::spine::SkeletonData::Create("stapler", {"default"}, {"aufklapp:0.3"});
-    look->SetupSprite = Art("stapler", 0.28f);
-    look->PoseSprites["aufklapp"] = Art("stapler_open", 0.42f);
+    look->SetupSprite = Art("stapler", 0.45f);
+    look->PoseSprites["aufklapp"] = Art("stapler_open", 0.7f);
     look->sortingOrder = 6;
     auto* stapler = root->AddComponent<StaplerBehaviour>();
     stapler->rb = body;

@@ -30,8 +30,8 @@
 
 namespace olympia_test {
 
-inline engine::DateTime LocalTime(int year, int month, int day, int hour, int minute = 0) {
-    return engine::DateTime(year, month, day, hour, minute, 0, 0, engine::DateTimeKind::Local);
+inline engine::DateTime LocalTime(int year, int month, int day, int hour, int minute = 0, int second = 0) {
+    return engine::DateTime(year, month, day, hour, minute, second, 0, engine::DateTimeKind::Local);
 }
 
 class OlympiaTest : public testing_support::GameTest {
