@@ -8,6 +8,7 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "minigames/olympia_templates.h"
+#include "progression/goody_box_service.h"
 #include "minigames/ui_olympia_victory.h"
 #include "mini_games/olympia_fixture.h"
 #include "simulation/time_service.h"
@@ -238,6 +239,10 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     auto* bottom = engine::GameObject::Create("UIMainBottom")->AddComponent<game::UIMainBottom>();
     auto* time = game::ServiceManager::GetService<game::TimeService>();
     RunFrames(2);
+    auto* goody = game::ServiceManager::GetService<game::GoodyBoxService>();
+    goody->SpawnBox(false);
+    ASSERT_TRUE(goody->GoodieBoxPosition);
+    engine::GameObject* boxes = goody->GoodieBoxPosition->gameObject();
     time->set_CurrentTime(game::TimeService::GetTimeAtHour(17));
     engine::Time::SetTimeScale(2);
     int done = 0;
@@ -249,6 +254,7 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     EXPECT_FALSE(tower->gameObject()->activeSelf());
     EXPECT_FALSE(top->gameObject()->activeSelf());
     EXPECT_FALSE(bottom->gameObject()->activeSelf());
+    EXPECT_FALSE(boxes->activeSelf());
     EXPECT_FALSE(time->ChangeBackgroundColor);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(controller->lockCamera);
@@ -266,6 +272,7 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     EXPECT_TRUE(tower->gameObject()->activeSelf());
     EXPECT_TRUE(top->gameObject()->activeSelf());
     EXPECT_TRUE(bottom->gameObject()->activeSelf());
+    EXPECT_TRUE(boxes->activeSelf());
     EXPECT_TRUE(time->ChangeBackgroundColor);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
     EXPECT_FLOAT_EQ(time->CurrentTime(), game::TimeService::GetTimeAtHour(17));
