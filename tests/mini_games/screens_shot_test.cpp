@@ -10,6 +10,7 @@
 #include "engine/sdl/backends.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/olympia_throw_stapler.h"
+#include "minigames/ui_olympia_skills.h"
 #include "minigames/ui_olympia_game.h"
 #include "minigames/ui_olympia_victory.h"
 #include "mini_games/olympia_fixture.h"
@@ -40,7 +41,20 @@ class ScreensTest : public OlympiaTest {
     }
 };
 
-TEST_F(ScreensTest, AThrowInFlightARowAndTheResult) {
+TEST_F(ScreensTest, TheMenuAThrowInFlightARowAndTheResult) {
+    game::BuildTowerScene();
+    RunFrames(2);
+    olympia->CheckDailyAttempts();
+    user().OlympiaGameRawPlayedToday = 1;
+    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, 2, false, true);
+    RunFrames(2);
+    Shot("minigame-menu.png");
+    Open<game::UIOlympiaSkills>()->OnUpgradeClick();
+    RunFrames(1);
+    Shot("minigame-upgrades.png");
+    Open<game::UIOlympiaSkills>()->OnClickClose();
+    RunFrames(1);
+
     user().OlympiaStrength = 6;
     user().OlympiaPrecision = 6;
     user().OlympiaThrowBest = 21.4f;
