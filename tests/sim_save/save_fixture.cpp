@@ -61,6 +61,7 @@ void SaveTest::Relaunch() {
     engine::World::Get().SendApplicationQuit();
     engine::World::Reset();
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
+    if (whileClosed) whileClosed();
     game::ServiceManager::ResetForTests();
     game::ModuleManager::ResetForTests();
     testing_support::RegisterGameServices();
