@@ -298,15 +298,16 @@ void QuestService::OpenRewardPopup(const std::shared_ptr<QuestData>& quest) {
     data->Reward = quest->QuestReward();
     data->AllowClosing = false;
     data->DisableClaimButton = false;
-    rewardPopup = dynamic_cast<UIQuestReward*>(popups->OpenPopup(UIQuestReward::LoadTemplate(), data, 4, false, true));
-    if (!rewardPopup) return;
-    rewardPopup->EventClaimClick.Clear();
+    auto* popup = dynamic_cast<UIQuestReward*>(popups->OpenPopup(UIQuestReward::LoadTemplate(), data, 4, false, true));
+    rewardPopup = engine::Ref<UIQuestReward>(popup);
+    if (!popup) return;
+    popup->EventClaimClick.Clear();
     // The handlers find the service when they run: the popup may outlive it.
     if (!dynamic_cast<QuestReward_Currency*>(data->Reward.get()))
-        rewardPopup->EventClaimClick.Add([quest] {
+        popup->EventClaimClick.Add([quest] {
             if (QuestService* self = Self()) self->PayReward(quest);
         });
-    rewardPopup->EventClaimClick.Add([quest] {
+    popup->EventClaimClick.Add([quest] {
         if (QuestService* self = Self()) self->PlayRewardEffect(quest);
     });
 }
@@ -330,10 +331,18 @@ void QuestService::PayReward(const std::shared_ptr<QuestData>& quest) {
     if (quest == RunningQuest && claimMarksDay_)
         if (QuestState* day = CalendarDay(quest->DayId)) *day = QuestState::Completed;
     if (auto reward = quest->QuestReward())
-        reward->Add();
+        Grant(*reward);
     else
         engine::Log::Error("Configuration error: no quest reward has the id " + std::to_string(quest->QuestRewardId) +
                            "; the project pays nothing");
+}
+
+void QuestService::Grant(QuestReward_Base& reward) {
+    try {
+        reward.Add();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Configuration error: a quest reward could not be granted: ") + e.what());
+    }
 }
 
 void QuestService::PlayRewardEffect(const std::shared_ptr<QuestData>& quest) {
@@ -601,7 +610,7 @@ void QuestService::CheckStreak() {
         if (std::find(collected.begin(), collected.end(), completed) != collected.end()) continue;
         collected.push_back(completed);
         if (QuestRewardPtr reward = GetNextStreakReward(completed - 1))
-            reward->Add();
+            Grant(*reward);
         else
             engine::Log::Error("Configuration error: the streak reward set " + std::to_string(user->StreakRewardId) +
                                " has no reward for " + std::to_string(completed) + " days");

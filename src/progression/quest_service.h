@@ -26,6 +26,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
@@ -76,7 +77,7 @@ class QuestService : public IService {
     int DEBUGADDDAYS = 0;
     engine::AudioClipPtr BubbleSound;
     /// The reward popup opened for the last completed project.
-    UIQuestReward* rewardPopup = nullptr;
+    engine::Ref<UIQuestReward> rewardPopup;
 
     void OnRegister() override {}
     void OnUnRegister() override {}
@@ -183,6 +184,8 @@ class QuestService : public IService {
     void OpenRewardPopup(const std::shared_ptr<QuestData>& quest);
     void PayReward(const std::shared_ptr<QuestData>& quest);
     void PlayRewardEffect(const std::shared_ptr<QuestData>& quest);
+    /// Runs a reward's grant; a grant that fails (a currency the player cannot hold) is logged.
+    static void Grant(QuestReward_Base& reward);
 
     /// The running project's completion marked its day in the running streak: the claim may mark
     /// it again. Cleared when a streak begins.

@@ -184,6 +184,21 @@ TEST_F(QuestTest, ACurrencyRewardIsPaidWhenItsFlyInArrives) {
     EXPECT_EQ(BossPointsValue(), before + 10);
 }
 
+TEST_F(QuestTest, AGrantThatFailsIsLoggedAndTheClaimGoesOn) {
+    ::QuestRewards row;
+    row.RewardType = "Currency";
+    row.RewardName = "O";  // no balance holds it
+    row.Amount = "5";
+    game::QuestService::QuestRewards[60] = std::make_shared<game::QuestReward_Currency>(row);
+    Unlock();
+    auto quest = StartProject({{ST::Basis_Programmer, 1}});
+    quest->QuestRewardId = 60;
+    quests->DEBUGFINISHQUEST();
+    Claim();
+    ASSERT_TRUE(RunUntil([&] { return quest->RewardClaimed; }, 600));
+    EXPECT_TRUE(log().Contains("could not be granted"));
+}
+
 TEST_F(QuestTest, AProjectAskingForNothingIsDoneAtOnceAndAZeroQuotaCountsAsFull) {
     Unlock();
     auto quest = StartProject({{ST::Basis_Programmer, 0}});

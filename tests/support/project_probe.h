@@ -5,7 +5,9 @@
 
 #include "engine/io/datetime.h"
 #include "framework/resources/resources_helper.h"
+#include "framework/registry/service_manager.h"
 #include "progression/quest_service.h"
+#include "simulation/user_service.h"
 
 namespace testing_support {
 
@@ -21,6 +23,9 @@ inline std::shared_ptr<game::QuestData> StartProbeProject(game::QuestService& qu
     quest->State = game::QuestState::Running;
     quest->DayId = -1;  // no calendar day
     quests.RunningQuest = quest;
+    // The profile's project is what a tower's load takes up.
+    if (auto* users = game::ServiceManager::TryGetService<game::UserService>(); users && users->User())
+        users->User()->RunningQuest = quest;
     return quest;
 }
 
