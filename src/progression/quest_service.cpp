@@ -1,6 +1,7 @@
 #include "progression/quest_service.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -302,18 +303,17 @@ void QuestService::OpenRewardPopup(const std::shared_ptr<QuestData>& quest) {
     rewardPopup = engine::Ref<UIQuestReward>(popup);
     if (!popup) return;
     popup->EventClaimClick.Clear();
-    // The handlers find the service when they run: the popup may outlive it.
-    if (!dynamic_cast<QuestReward_Currency*>(data->Reward.get()))
-        popup->EventClaimClick.Add([quest] {
+    // The handler finds the service when it runs: the popup may outlive it.
+    popup->EventClaimClick.Add([quest] {
+        PayOnClaim(quest->QuestReward(), [quest] {
             if (QuestService* self = Self()) self->PayReward(quest);
         });
-    popup->EventClaimClick.Add([quest] {
-        if (QuestService* self = Self()) self->PlayRewardEffect(quest);
     });
 }
 
 void QuestService::RewardQuest() {
-    if (RunningQuest) PayReward(RunningQuest);
+    if (RunningQuest && !dynamic_cast<QuestReward_Currency*>(RunningQuest->QuestReward().get()))
+        PayReward(RunningQuest);
 }
 
 void QuestService::RewardQuestValues() {
@@ -321,7 +321,13 @@ void QuestService::RewardQuestValues() {
 }
 
 void QuestService::RewardQuestEffect() {
-    if (RunningQuest) PlayRewardEffect(RunningQuest);
+    const std::shared_ptr<QuestData> quest = RunningQuest;
+    if (!quest) return;
+    QuestRewardPtr reward = quest->QuestReward();
+    if (!dynamic_cast<QuestReward_Currency*>(reward.get())) return;
+    PayOnClaim(reward, [quest] {
+        if (QuestService* self = Self()) self->PayReward(quest);
+    });
 }
 
 void QuestService::PayReward(const std::shared_ptr<QuestData>& quest) {
@@ -345,13 +351,11 @@ void QuestService::Grant(QuestReward_Base& reward) {
     }
 }
 
-void QuestService::PlayRewardEffect(const std::shared_ptr<QuestData>& quest) {
-    auto reward = quest->QuestReward();
+void QuestService::PayOnClaim(const QuestRewardPtr& reward, std::function<void()> pay) {
     auto* currency = dynamic_cast<QuestReward_Currency*>(reward.get());
-    if (!currency) return;
-    auto* animations = ServiceManager::TryGetService<ScreenAnimationService>();
+    auto* animations = currency ? ServiceManager::TryGetService<ScreenAnimationService>() : nullptr;
     if (!animations) {
-        PayReward(quest);
+        if (pay) pay();
         return;
     }
     BlimpDataBlock block;
@@ -361,9 +365,7 @@ void QuestService::PlayRewardEffect(const std::shared_ptr<QuestData>& quest) {
     block.Type = currency->Type;
     engine::Camera* camera = engine::Camera::main();
     const float height = camera ? camera->transform()->position().y : 0.f;
-    animations->PlayGoodieAnimation({0.5f, 0.5f + height, 0}, block, [quest] {
-        if (QuestService* self = Self()) self->PayReward(quest);
-    });
+    animations->PlayGoodieAnimation({0.5f, 0.5f + height, 0}, block, std::move(pay));
 }
 
 // ---------------------------------------------------------------- failure

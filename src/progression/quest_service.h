@@ -19,6 +19,7 @@
 // Calendar indices outside the 30 days (a day before the streak's start, or after a full streak
 // on the day before the next one starts) have no entry: nothing is read or written there, and no
 // project starts on such a day.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -119,6 +120,14 @@ class QuestService : public IService {
     /// The claim's effect: a currency reward flies to its counter and is paid on arrival.
     void RewardQuestEffect();
 
+    /// The granting pattern of the reward popup's claim (projects and mini quests): a currency
+    /// reward flies from the top of the view to its counter and pay runs when it arrives (also when
+    /// the fly-in ends early); any other reward runs pay at once. pay does the granting, usually
+    /// Grant(*reward) plus the caller's own bookkeeping.
+    static void PayOnClaim(const QuestRewardPtr& reward, std::function<void()> pay);
+    /// reward.Add(); a grant that fails (a currency no balance holds) is logged, not thrown.
+    static void Grant(QuestReward_Base& reward);
+
     /// The running project's time ran out: Failed, with the failed popup.
     void QuestFailed();
     /// The player gave the failed project up: the streak is evaluated again.
@@ -183,9 +192,6 @@ class QuestService : public IService {
     static float BubbleTicksPerDay(Employee role);
     void OpenRewardPopup(const std::shared_ptr<QuestData>& quest);
     void PayReward(const std::shared_ptr<QuestData>& quest);
-    void PlayRewardEffect(const std::shared_ptr<QuestData>& quest);
-    /// Runs a reward's grant; a grant that fails (a currency the player cannot hold) is logged.
-    static void Grant(QuestReward_Base& reward);
 
     /// The running project's completion marked its day in the running streak: the claim may mark
     /// it again. Cleared when a streak begins.
