@@ -189,6 +189,7 @@ void BackendCoreModule::ResetStaticsForTests() {
     apiKey.clear();
     secretKey.clear();
     subModules_.clear();
+    PaymentSubModule::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();
