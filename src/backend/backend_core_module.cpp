@@ -173,6 +173,7 @@ void BackendCoreModule::ResetStaticsForTests() {
     secretKey.clear();
     subModules_.clear();
     PaymentSubModule::ResetStaticsForTests();
+    NotificationSubModule::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();

@@ -1,5 +1,7 @@
 #pragma once
 // The game's event logging to the save-game server.
+#include <string>
+
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
@@ -21,6 +23,11 @@ class LoggingService : public IService {
         (void)rewardType;
         (void)video;
         (void)amount;
+    }
+    /// A store purchase was granted: its package and the premium currency it gave.
+    void BuyPremiumCurrency(const std::string& packageName, int amountPremium) {
+        (void)packageName;
+        (void)amountPremium;
     }
     /// A daily ticket offer was bought: amount cards of the ticket for price in the currency.
     void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount) {
