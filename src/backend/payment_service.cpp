@@ -175,8 +175,13 @@ UIWaitingForPayment* PaymentService::paymentPopup() const { return paymentPopup_
 
 void PaymentService::UserCanceledPayment() {
     PaymentInProgress = false;
-    if (UIWaitingForPayment* popup = paymentPopup_.get()) popup->OnClickClose();
+    ClosePaymentPopup();
     NotificationSubModule::StartGetNotifications(kNormalPollSeconds);
+}
+
+void PaymentService::ClosePaymentPopup() {
+    UIWaitingForPayment* popup = paymentPopup_.get();
+    if (popup && popup->gameObject()->activeInHierarchy()) popup->OnClickClose();
 }
 
 void PaymentService::PaymentError(const std::string& text) {
@@ -223,7 +228,7 @@ void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* p
 
     // 1.
     PaymentInProgress = false;
-    if (UIWaitingForPayment* popup = paymentPopup_.get()) popup->OnClickClose();
+    ClosePaymentPopup();
     // 2.
     if (id.find("starter") == std::string::npos && id != kRandomVendingMachine && userService_)
         userService_->AddCurrency(package->Bonus, OfferType::HardCurrencyOffer);

@@ -87,6 +87,8 @@ class PaymentService : public IService {
     /// ones, the rebuilt record and the local files.
     void StoreGrant(const std::string& notificationId);
     void Subscribe();
+    /// Closes the held waiting popup when it is open.
+    void ClosePaymentPopup();
 
     IPaymentModule* paymentModule_ = nullptr;
     IPopupModule* popupModule_ = nullptr;

@@ -58,8 +58,15 @@ class PaymentSubModuleTest : public BackendTest {
             out.push_back("api/payment/" + protocol.substr(at + 18, protocol.find(';', at) - at - 18));
         return out;
     }
+    /// The three replies have been read (they may come in any order).
     bool AllAnswered() {
-        return Pump([&] { return server->Received().size() >= 3 && PaymentSubModule::PayEvents().has_value(); });
+        return Pump([&] {
+            const std::string protocol = game::ModuleProtocol::ToString();
+            int answered = 0;
+            for (std::size_t at = 0; (at = protocol.find("success GET payment/", at)) != std::string::npos; ++at)
+                ++answered;
+            return answered >= 3;
+        });
     }
 };
 
