@@ -226,18 +226,16 @@ void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* p
     }
     const std::string& id = package->PackageName;
 
-    // 1.
+    // The wait is over.
     PaymentInProgress = false;
     ClosePaymentPopup();
-    // 2.
+    // The goods: premium currency (not for the starter pack or the machine), a ticket package's
+    // cards, the price for the running events, the random machine.
     if (id.find("starter") == std::string::npos && id != kRandomVendingMachine && userService_)
         userService_->AddCurrency(package->Bonus, OfferType::HardCurrencyOffer);
-    // 3.
     if (std::optional<int> ticketId = WholeNumber(payment.Action); ticketId && ticketService_)
         ticketService_->PurchaseSuccessful(*ticketId, id);
-    // 4.
     if (eventService_) eventService_->OnPaymentSuccessful(package->Price);
-    // 5.
     bool nothingToUnlock = false;
     if (id == kRandomVendingMachine) {
         const VendingMachineType type = userService_ ? userService_->AddRandomVendingMachine() : VendingMachineType::Unknown;
@@ -258,10 +256,10 @@ void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* p
             engine::Log::Warning("Package Image not in Dicitionary!: " + id);
         }
     }
-    // 6.
+    // Kept in the local files before the server hears that it was delivered.
     StoreGrant(notificationId);
     NotificationSubModule::DeliverNotification(notificationId);
-    // 7. The revenue is in the store's currency, as its product names it.
+    // The revenue is in the store's currency, as its product names it.
     if (!nothingToUnlock && trackingService_) {
         StoreProduct product = paymentModule_ ? paymentModule_->GetProduct(payment.Package) : nullptr;
         if (product)
@@ -270,9 +268,7 @@ void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* p
             engine::Log::Warning("Payment " + notificationId + ": the store has no product " + payment.Package +
                                  "; the purchase is not tracked");
     }
-    // 8.
     if (loggingService_) loggingService_->BuyPremiumCurrency(id, package->Bonus);
-    // 9.
     if (!EventPaymentSuccessful.empty()) EventPaymentSuccessful.Invoke(id);
 }
 
