@@ -36,6 +36,8 @@ class LoggingService : public IService {
         (void)price;
         (void)amount;
     }
+    /// A minigame attempt starts; game is "ThrowStapler" or "Row".
+    void PlayedOlympia(const std::string& game) { (void)game; }
 };
 
 }  // namespace game
