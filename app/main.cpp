@@ -2,6 +2,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
 #include "framework/startup/command_line.h"
+#include "ui/script/ui_script.h"
 
 int main(int argc, char** argv) {
     const game::CommandLineResult parsed = game::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::cout << game::CommandLineUsage();
         return 0;
+    }
+    // A script that does not read is a usage error, found before anything is started.
+    std::optional<game::UiScript> script;
+    if (!opt.uiScript.empty()) {
+        std::string error;
+        script = game::UiScript::Load(opt.uiScript, &error);
+        if (!script) {
+            std::cerr << "hollowmarch: " << error << "\n";
+            return 2;
+        }
     }
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
     std::string lockError;
@@ -47,7 +59,8 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
     auto more = [&](long frame) {
-        return !engine::Application::quitRequested() && (!opt.frames || frame < *opt.frames);
+        return !engine::Application::quitRequested() && (!opt.frames || frame < *opt.frames) &&
+               (!script || script->BeforeFrame());
     };
     long frame = 0;
     int rc = 0;
@@ -73,6 +86,10 @@ int main(int argc, char** argv) {
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
             if (frame % 30 == 1 && !game::StartupError().empty()) break;
         }
+    }
+    if (script && script->failed()) {
+        std::cerr << "hollowmarch: " << opt.uiScript << ": " << script->error() << "\n";
+        rc = 2;
     }
     if (const std::string error = game::StartupError(); !error.empty()) {
         std::cerr << "hollowmarch: start-up stopped: " << error << "\n";

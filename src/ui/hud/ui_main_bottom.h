@@ -1,6 +1,8 @@
 #pragma once
-// The bottom menu's view: the olympia-currency anchor sparkles fly to and the holder of the project
-// bubbles.
+// The bottom menu's view: the olympia-currency anchor sparkles fly to, the holder of the project
+// bubbles, and the employees menu's click (the layer blocker passes a tap on the menu on during
+// a hire). The view only raises events; the game menu decides.
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -9,6 +11,12 @@ class UIMainBottom : public engine::Component {
   public:
     engine::Ref<engine::Transform> OlympiaAnchor;
     engine::Ref<engine::Transform> BubbleHolder;
+
+    engine::Event<> EmployeesMenuClickEvent;
+    /// The employees menu button: raises EmployeesMenuClickEvent.
+    void OnClickEmployeesMenu() {
+        if (!EmployeesMenuClickEvent.empty()) EmployeesMenuClickEvent.Invoke();
+    }
 };
 
 }  // namespace game
