@@ -46,7 +46,7 @@ std::string Date(const engine::DateTime& date) {
 }
 
 float Fill(double value) {
-    if (!std::isfinite(value) || value <= 0) return 0.f;
+    if (std::isnan(value) || value <= 0) return 0.f;
     return value >= 1 ? 1.f : static_cast<float>(value);
 }
 

@@ -20,7 +20,7 @@ std::string Countdown(double seconds);
 std::string Countdown(engine::TimeSpan remaining);
 /// A short date of the game's culture (month/day/year).
 std::string Date(const engine::DateTime& date);
-/// A fill amount for a bar: clamped to 0..1, not finite gives 0.
+/// A fill amount for a bar: clamped to 0..1 (infinity is full), not a number gives 0.
 float Fill(double value);
 
 }  // namespace game::kit

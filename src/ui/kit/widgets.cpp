@@ -137,7 +137,7 @@ Panel BuildPanel(const std::string& name, engine::Transform* parent, Vector2 siz
     ui::Image* band = SlicedImage("Header", p.frame, headerSprite);
     p.header = Place(band->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kHeader});
     band->raycastTarget = false;
-    p.title = Label(p.header, "HeadText", 32, kWhite, Wrap::OneLine, engine::TextAnchor::MiddleCenter, 16);
+    p.title = Label(p.header, "HeadText", 32, kWhite, Wrap::OneLine, engine::TextAnchor::MiddleCenter, 12);
     p.title->fontStyle = engine::FontStyle::Bold;
     Inset(p.title->rectTransform(), withClose ? 72 : 24, 10, withClose ? 72 : 24, 8);
     auto* shadow = p.title->gameObject()->AddComponent<ui::Shadow>();
