@@ -17,6 +17,7 @@ namespace game {
 namespace {
 
 constexpr int kDefaultDragFrames = 10;
+constexpr int kDefaultWaitForFrames = 3600;
 constexpr double kLongestWait = 1.0e6;
 
 std::vector<std::string> Words(const std::string& line) {
@@ -83,6 +84,13 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
                 s.kind = Step::Kind::Wait;
                 if (!WholeNumber(v, s.amount)) return bad("wait takes a whole number of frames, not \"" + v + "\"");
             }
+        } else if (name == "wait-for") {
+            s.kind = Step::Kind::WaitFor;
+            s.amount = kDefaultWaitForFrames;
+            if (w.size() != 2 && w.size() != 3) return bad("wait-for takes an object path and a number of frames");
+            s.text = w[1];
+            if (w.size() == 3 && !WholeNumber(w[2], s.amount))
+                return bad("wait-for takes a whole number of frames, not \"" + w[2] + "\"");
         } else if (name == "press") {
             s.kind = Step::Kind::Press;
             s.text = Rest(line, "press");
@@ -111,7 +119,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             // Relative to where the game was started, like --screenshot.
             s.text = std::filesystem::absolute(s.text).string();
         } else {
-            return bad("unknown step \"" + name + "\" (steps: wait, press, tap, drag, wheel, key, screenshot)");
+            return bad("unknown step \"" + name + "\" (steps: wait, wait-for, press, tap, drag, wheel, key, screenshot)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -157,6 +165,12 @@ bool UiScript::BeforeFrame() {
                 frame = now - started_ < s.amount;
                 break;
             }
+            case Step::Kind::WaitFor:
+                if (!uiprobe::FindAll(s.text).empty()) break;
+                if (phase >= static_cast<int>(s.amount))
+                    return Fail(s, s.text + " did not show within " + std::to_string(phase) + " frames");
+                frame = true;
+                break;
             case Step::Kind::Press:
             case Step::Kind::Tap:
                 if (phase == 0) {

@@ -4,7 +4,10 @@
 // what a player would press.
 //
 //   # comments and blank lines are skipped
-//   wait 240              frames (1/60 s each headless); "wait 2.5s" waits seconds of real time
+//   wait 240              frames (1/60 s each headless); "wait 2.5s" waits seconds of unscaled
+//                         game time (real time in a window, 1/60 s a frame headless)
+//   wait-for Factory [600]                  until the path names a shown object (at most the
+//                                           frames, 3600 unless told; then the script fails)
 //   press NoConnectionPopup/CloseButton     press and release a widget by its object path; fails
 //                                           when it is not on screen or something covers it
 //   tap 270 480           press and release at a screen pixel (from the top left, as a picture)
@@ -26,10 +29,10 @@ namespace game {
 class UiScript {
   public:
     struct Step {
-        enum class Kind { Wait, WaitSeconds, Press, Tap, Drag, Wheel, Key, Screenshot };
+        enum class Kind { Wait, WaitSeconds, WaitFor, Press, Tap, Drag, Wheel, Key, Screenshot };
         Kind kind = Kind::Wait;
         int line = 0;
-        std::string text;  // path of press and screenshot
+        std::string text;  // path of wait-for, press and screenshot
         engine::Vector2 from, to;  // pixels from the top left
         double amount = 0;         // frames, seconds or wheel notches
     };
