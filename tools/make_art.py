@@ -538,6 +538,75 @@ def ui_kit():
 
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
 
+# ---- Reset screen -----------------------------------------------------------------------------
+
+def reset_gate():
+    """The board that drops in with the boss-point counter: a riveted wooden frame with a slot
+    for the rainbow band at the top and a darker field for the payout at the bottom."""
+    w, h = 500, 600
+    out = [rect(3, 3, w - 6, h - 6, WOOD_DARK, 30, INK, 6), rect(24, 24, w - 48, h - 48, CREAM, 18, INK, 4),
+           rect(30, 48, w - 60, 94, INK, 14), rect(40, 404, w - 80, 136, mix(CREAM, GOLD, .25), 16, INK, 4)]
+    for x, y in ((14, 14), (w - 14, 14), (14, h - 14), (w - 14, h - 14), (w / 2, 12), (w / 2, h - 12)):
+        out.append(circle(x, y, 6, STEEL, INK, 2))
+    # Bars of a portcullis peek out below the frame's inner panel.
+    for i in range(7):
+        x = 70 + i * 60
+        out += [rect(x - 5, h - 30, 10, 24, GREY_DARK, 3, INK, 2)]
+    return svg(w, h, out)
+
+
+def reset_rainbow():
+    """Vertical colour bands that repeat seamlessly when the band scrolls sideways."""
+    colours = [RED, ORANGE, YELLOW, GREEN, TEAL, BLUE, INDIGO, PURPLE]
+    return svg(256, 64, [rect(i * 32, 0, 32, 64, c) for i, c in enumerate(colours)])
+
+
+def reset_shield():
+    """The new town's coat of arms: a shield with a banner for the town's name and a skyline."""
+    w, h = 460, 620
+    outline = f"M30 30 L{w - 30} 30 L{w - 30} 380 Q{w - 30} 530 {w / 2} {h - 8} Q30 530 30 380 Z"
+    inner = f"M50 50 L{w - 50} 50 L{w - 50} 376 Q{w - 50} 512 {w / 2} {h - 34} Q50 512 50 376 Z"
+    out = [path(outline, fill=GOLD, stroke=INK, sw=6), path(inner, fill=CREAM, stroke=mix(GOLD, INK, .3), sw=4)]
+    # Banner across the top with folded ends.
+    out += [poly([(10, 58), (60, 58), (60, 118), (10, 118), (30, 88)], mix(BLUE, INK, .2), INK, 4),
+            poly([(w - 10, 58), (w - 60, 58), (w - 60, 118), (w - 10, 118), (w - 30, 88)], mix(BLUE, INK, .2), INK, 4),
+            rect(40, 50, w - 80, 70, BLUE, 10, INK, 5)]
+    # A small skyline between the banner and the modifier panel.
+    for x, top, c in ((120, 140, SKY_DEEP), (160, 128, STEEL), (205, 146, WALL), (250, 124, SKY_DEEP), (295, 138, STEEL),
+                      (330, 150, WALL)):
+        out.append(rect(x, top, 36, 176 - top, c, 3, INK, 3))
+    out.append(rect(100, 172, w - 200, 8, GREEN_DARK, 4))
+    return svg(w, h, out)
+
+
+def reset_arrow(up):
+    tip = [(48, 8), (88, 52), (62, 52), (62, 88), (34, 88), (34, 52), (8, 52)]
+    if not up:
+        tip = [(x, 96 - y) for x, y in tip]
+    return svg(96, 96, [poly(tip, BLUE, INK, 5)])
+
+
+def reset_start_button():
+    return svg(260, 84, [rect(4, 4, 252, 76, GREEN, 36, INK, 5), rect(22, 12, 216, 18, mix(GREEN, WHITE, .4), 9)])
+
+
+def reset_no_changes():
+    return svg(110, 110, [circle(55, 55, 50, mix(TEAL, WHITE, .55), INK, 5), rect(27, 36, 56, 12, TEAL, 6, INK, 3),
+                          rect(27, 62, 56, 12, TEAL, 6, INK, 3)])
+
+
+def reset_screen(out, G):
+    R = G + "Effects/ResetScreen/"
+    out[R + "gate"] = reset_gate()
+    out[R + "rainbow"] = reset_rainbow()
+    out[R + "town_shield"] = reset_shield()
+    out[R + "arrow_up"] = reset_arrow(True)
+    out[R + "arrow_down"] = reset_arrow(False)
+    out[R + "start_button"] = reset_start_button()
+    out[R + "no_changes"] = reset_no_changes()
+    out[R + "particle"] = svg(48, 48, [place("star", 4, 4, 40, YELLOW)])
+
+
 def catalogue():
     """Resource path (without extension) -> SVG text."""
     out = {}
@@ -643,6 +712,7 @@ def catalogue():
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
     out.update(ui_kit())
+    reset_screen(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])
     return out
 

@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
+#include "simulation/types/offer_type.h"
 
 namespace game {
 
@@ -13,6 +14,13 @@ class LoggingService : public IService {
     void CollectOfflineMoney(const HexavigesimalNumber& amountMoney, bool video) {
         (void)amountMoney;
         (void)video;
+    }
+    /// A daily ticket offer was bought: amount cards of the ticket for price in the currency.
+    void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount) {
+        (void)ticketId;
+        (void)currencyType;
+        (void)price;
+        (void)amount;
     }
 };
 

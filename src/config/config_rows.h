@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config_item.h"
+#include "config/i_config_module.h"
 
 namespace config_rows {
 using Int = int;
@@ -572,3 +573,11 @@ using Marlix::MarlixFactory::Config::Tickets;
     S(35, "TimedOfferRewards", ::TimedOfferRewards)                         \
     S(36, "PreconstructedTimedRewards", ::PreconstructedTimedRewards)       \
     S(37, "RandomTimedRewards", ::RandomTimedRewards)
+
+// The sheets' row readers are compiled once (config_sheet_instances.cpp): every file that loads
+// or reads these sheets would otherwise compile the JSON reading of all of them again.
+#define HM_EXTERN_SHEET(id, name, Row)      \
+    extern template class ConfigSheet<Row>; \
+    extern template game::SheetReader game::MakeSheetReader<ConfigSheet<Row>, Row>();
+HM_LOADED_CONFIG_SHEETS(HM_EXTERN_SHEET)
+#undef HM_EXTERN_SHEET

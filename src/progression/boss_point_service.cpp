@@ -148,12 +148,14 @@ bool BossPointService::BuyPremiumResetBoost() {
 
 bool BossPointService::PayOutReset() {
     UserService* users = Users();
-    if (!users || !users->User() || !users->ResetReady()) return false;
+    // One payout per reset: the tower waiting for its reset refuses a second one.
+    if (!users || !users->User() || users->ResetPending() || !users->ResetReady()) return false;
     UserData& user = *users->User();
     // The payout comes from the tower as it stands, before the reset tears it down.
     const HexavigesimalNumber payout = GetTotalBosspoints(user.CurrentPremiumResetCounter);
     ++user.AmountResets;
     users->AddCurrency(payout, OfferType::BossPointOffer);
+    users->SetResetPending();
     return true;
 }
 

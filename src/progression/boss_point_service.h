@@ -53,7 +53,8 @@ class BossPointService : public IService {
     /// the boost; false (the not-enough-premium message shown) when the player cannot afford it.
     bool BuyPremiumResetBoost();
     /// The reset popup's payout: once the cooldown has passed, counts the reset and adds the
-    /// payout with the bought boosts to the boss points. False, with nothing changed, before.
+    /// payout with the bought boosts to the boss points; the tower then waits for its reset.
+    /// False, with nothing changed, before the cooldown has passed or while a paid reset waits.
     bool PayOutReset();
 
     // Prices and boosts.

@@ -4,12 +4,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "backend/logging_service.h"
+#include "backend/payment_module.h"
+#include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "framework/feedback/sound_system.h"
+#include "framework/helpers/list_extensions.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "framework/resources/resources_helper.h"
+#include "progression/boss_point_service.h"
+#include "progression/event_service.h"
 #include "progression/ticket_upgrade_popup.h"
+#include "simulation/user_service.h"
 
 namespace game {
 
@@ -37,6 +48,43 @@ auto& Entry(Map& table, const Key& key, const char* tableName) {
 }
 
 void ConfigFault(const std::string& what) { engine::Log::Error("Ticket effect not applied: " + what); }
+
+/// The pools a boss-shop sub-type unlocks, in the order they join the list.
+constexpr std::pair<EmployeeSubType, const char*> kSubTypePools[] = {
+    {EmployeeSubType::Basis_Lead, "TicketPoolLead"},
+    {EmployeeSubType::Basis_Trainer, "TicketPoolTrainer"},
+    {EmployeeSubType::Basis_Designer, "TicketPoolGameDesigner"},
+    {EmployeeSubType::Basis_Marketing, "TicketPoolMarketing"},
+    {EmployeeSubType::Basis_Support, "TicketPoolSupport"},
+    {EmployeeSubType::Programmer_Frontend, "TicketPoolFrontEndDev"},
+    {EmployeeSubType::Programmer_Backend, "TicketPoolBackEndDev"},
+    {EmployeeSubType::Artist_3D, "TicketPool3dArtist"},
+    {EmployeeSubType::Artist_Sound, "TicketPoolSoundArtist"},
+    {EmployeeSubType::Designer_Level, "TicketPoolLevelDesigner"},
+    {EmployeeSubType::Designer_Writer, "TicketPoolWriter"},
+    {EmployeeSubType::Marketing_Online, "TicketPoolOnlineMarketing"},
+    {EmployeeSubType::Marketing_Social, "TicketPoolSocialMedia"},
+    {EmployeeSubType::Support_QA, "TicketPoolQA"},
+    {EmployeeSubType::Support_Admin, "TicketPoolServerAdmin"},
+};
+
+constexpr const char* kStarterPack = "hollowmarch.starterpack";
+/// Random tickets of no event among the package cards.
+constexpr int kRandomPaymentPackages = 4;
+/// Draws per random package before the picking gives up.
+constexpr int kDrawsPerPaymentPackage = 10000;
+
+/// The daily offers' currency by slot.
+OfferType DailyOfferCurrency(int slot) {
+    if (slot < 4) return OfferType::BossPointOffer;
+    if (slot < 7) return OfferType::HardCurrencyOffer;
+    return OfferType::OlympiaOffer;
+}
+
+/// The seed of a renewal's offers: the low 32 bits of its tick count.
+std::int32_t OfferSeed(const engine::DateTime& lastOffer) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(lastOffer.Ticks())));
+}
 
 }  // namespace
 
@@ -276,5 +324,242 @@ float TicketService::GetInvestorBonus(int bonusId) const { return Entry(Investor
 float TicketService::GetVendingMachineBonus(int bonusId) const {
     return Entry(VendingMachineTickets, bonusId, "VendingMachineTickets");
 }
+
+// ---------------------------------------------------------------- pools and draws
+
+UserService* TicketService::Users() const { return ServiceManager::TryGetService<UserService>(); }
+EventService* TicketService::Events() const { return ServiceManager::TryGetService<EventService>(); }
+
+void TicketService::GenerateUnlockedPool() {
+    std::vector<std::string> pools = {"TicketPoolEvent", "TicketPoolGameStart", "TicketPoolBasic"};
+    UserService* users = Users();
+    const UserData* user = users ? users->User() : nullptr;
+    if (user && user->QuestsUnlocked) pools.emplace_back("TicketPoolDailyProjects");
+    if (user && user->InvestorUnlocked) pools.emplace_back("TicketPoolInvestor");
+    if (auto* shop = ServiceManager::TryGetService<BossPointService>())
+        for (const auto& [subType, pool] : kSubTypePools)
+            if (shop->IsEmployeeUnlocked(subType)) pools.emplace_back(pool);
+    unlockedPool = std::move(pools);
+}
+
+bool TicketService::InUnlockedPool(const std::string& poolName) const {
+    return std::find(unlockedPool.begin(), unlockedPool.end(), poolName) != unlockedPool.end();
+}
+
+bool TicketService::EventAllows(const Ticket& ticket) const {
+    if (ticket.EventId == -1) return true;
+    EventService* events = Events();
+    return events && events->IsEventRunning(ticket.EventId);
+}
+
+std::vector<Ticket*> TicketService::GetAllPossibleTickets() {
+    GenerateUnlockedPool();
+    std::vector<Ticket*> out;
+    for (auto& [id, ticket] : AllTickets)
+        if (ticket.StillNeedsTickets() && (InUnlockedPool(ticket.PoolId) || ticket.CurrentAmount > 0) &&
+            EventAllows(ticket))
+            out.push_back(&ticket);
+    return out;
+}
+
+Ticket* TicketService::GetRandomTicketFromPool(const std::string& poolName) {
+    std::vector<Ticket*> pool;
+    for (auto& [id, ticket] : AllTickets)
+        if (ticket.PoolId == poolName) pool.push_back(&ticket);
+    if (pool.empty()) {
+        engine::Log::Error("Configuration error: no ticket belongs to the ticket pool \"" + poolName +
+                           "\"; no ticket is drawn");
+        return nullptr;
+    }
+    return ListExtensions::GetRandom(pool);
+}
+
+Ticket* TicketService::AddRandomTickets(int amount, int rolls, const std::string& poolName) {
+    GenerateUnlockedPool();
+    Ticket* last = nullptr;
+    for (int roll = 0; roll < rolls; ++roll) {
+        last = GetRandomTicketFromPool(poolName);
+        if (!last) return nullptr;
+        AddTicket(last->ID, amount);
+    }
+    return last;
+}
+
+bool TicketService::ShowTicketInList(int ticketId) const {
+    auto it = AllTickets.find(ticketId);
+    if (it == AllTickets.end()) return false;
+    const Ticket& ticket = it->second;
+    if (ticket.Level > 0 || ticket.CurrentAmount > 0) return true;
+    return InUnlockedPool(ticket.PoolId) && EventAllows(ticket);
+}
+
+bool TicketService::OneTicketObtained(int ticketId) const {
+    auto it = AllTickets.find(ticketId);
+    return it != AllTickets.end() && (it->second.Level > 0 || it->second.CurrentAmount > 0);
+}
+
+// ---------------------------------------------------------------- daily offers
+
+const std::vector<TicketShopOffer>& TicketService::GetDailyOffers() {
+    UserService* users = Users();
+    const UserData* user = users ? users->User() : nullptr;
+    // The draw repeats from the renewal's seed; every other user of the shared generator (crits,
+    // goody boxes, spies) carries on as if the offers had not been drawn.
+    struct RestoreRandom {
+        engine::Random::State state = engine::Random::GetState();
+        ~RestoreRandom() { engine::Random::SetState(state); }
+    } restore;
+    engine::Random::InitState(OfferSeed(user ? user->LastOffer : engine::DateTime()));
+    GenerateDailyOffer();
+    return todaysOffer;
+}
+
+bool TicketService::AllowResetOfOffers() const {
+    UserService* users = Users();
+    const UserData* user = users ? users->User() : nullptr;
+    return user && user->LastOffer.Date() < engine::DateTime::Today();
+}
+
+void TicketService::ResetOffers() {
+    UserService* users = Users();
+    if (UserData* user = users ? users->User() : nullptr) {
+        user->LastOffer = engine::DateTime::Now();
+        user->TodaysOffersBought = std::vector<bool>(kDailyOfferCount, false);
+    }
+    GetDailyOffers();
+}
+
+void TicketService::GenerateDailyOffer() {
+    todaysOffer.clear();
+    const std::vector<Ticket*> candidates = GetAllPossibleTickets();
+    if (candidates.empty()) return;
+    std::vector<Ticket*> working;
+    for (int slot = 0; slot < kDailyOfferCount; ++slot) {
+        // Each currency group draws from all candidates again.
+        if (working.empty() || slot == 4 || slot == 7) working = candidates;
+        const int index = engine::Random::Range(0, static_cast<std::int32_t>(working.size()));
+        todaysOffer.emplace_back(slot, DailyOfferCurrency(slot), working[static_cast<std::size_t>(index)]);
+        working.erase(working.begin() + index);
+    }
+}
+
+const TicketShopOffer* TicketService::DoesOfferForTicketExist(const Ticket& ticket) const {
+    UserService* users = Users();
+    const UserData* user = users ? users->User() : nullptr;
+    for (const TicketShopOffer& offer : todaysOffer) {
+        if (!offer.Ticket || offer.Ticket->ID != ticket.ID) continue;
+        const bool bought = user && user->TodaysOffersBought && offer.Id >= 0 &&
+                            offer.Id < static_cast<int>(user->TodaysOffersBought->size()) &&
+                            (*user->TodaysOffersBought)[static_cast<std::size_t>(offer.Id)];
+        if (!bought) return &offer;
+    }
+    return nullptr;
+}
+
+bool TicketService::PurchaseTicketOffer(const TicketShopOffer& offer) {
+    UserService* users = Users();
+    UserData* user = users ? users->User() : nullptr;
+    if (!user || !offer.Ticket) return false;
+    if (offer.Id < 0 || offer.Id >= kDailyOfferCount) {
+        engine::Log::Error("Daily ticket offer: there is no offer slot " + std::to_string(offer.Id));
+        return false;
+    }
+    if (!user->TodaysOffersBought) user->TodaysOffersBought.emplace();
+    std::vector<bool>& bought = *user->TodaysOffersBought;
+    if (bought.size() < kDailyOfferCount) bought.resize(kDailyOfferCount, false);
+    if (bought[static_cast<std::size_t>(offer.Id)]) {
+        engine::Log::Warning("Daily ticket offer: the offer " + std::to_string(offer.Id) +
+                             " is bought already today; it is not sold again");
+        return false;
+    }
+    const int price = LoadPartsOfConfig::GetTicketPrice(offer.Type);
+    if (!users->CanAfford(price, offer.Type)) {
+        users->OpenNotEnoughCurrencyPopup(offer.Type);
+        return false;
+    }
+    const int ticketId = offer.Ticket->ID;
+    users->UseCurrency(price, offer.Type);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
+        logging->PurchaseTicketOffer(ticketId, offer.Type, price, kCardsPerDailyOffer);
+    SoundSystem::PlayBuySound();
+    // The cards first: a save taken between marking and granting would keep a paid slot without
+    // its cards.
+    AddTicket(ticketId, kCardsPerDailyOffer);
+    bought[static_cast<std::size_t>(offer.Id)] = true;
+    users->SaveUser();
+    PlayPurchaseAnimation(AllTickets.at(ticketId));
+    return true;
+}
+
+void TicketService::PlayPurchaseAnimation(const Ticket& ticket) const {
+    if (auto* animations = ServiceManager::TryGetService<ScreenAnimationService>())
+        animations->PlayPurchaseAnimation(ResourcesHelper::GetTicketIcon(ticket.IconId), nullptr);
+}
+
+// ---------------------------------------------------------------- store packages
+
+const std::map<std::string, int>& TicketService::payPackageTicketAmount() {
+    static const std::map<std::string, int> table = {
+        {"hollowmarch06", 30}, {"hollowmarch07", 80}, {"hollowmarch08", 330}, {kStarterPack, 15}};
+    return table;
+}
+
+std::vector<int> TicketService::GeneratePaymentPackages() {
+    std::vector<int> out;
+    const std::vector<Ticket*> candidates = GetAllPossibleTickets();
+    if (candidates.empty()) return out;
+    for (int pick = 0; pick < kRandomPaymentPackages; ++pick) {
+        bool picked = false;
+        for (int draw = 0; draw < kDrawsPerPaymentPackage && !picked; ++draw) {
+            const Ticket* ticket = ListExtensions::GetRandom(candidates);
+            if (ticket->EventId != -1 || std::find(out.begin(), out.end(), ticket->ID) != out.end()) continue;
+            out.push_back(ticket->ID);
+            picked = true;
+        }
+        if (!picked) break;
+    }
+    // The candidates hold event tickets only while their event runs.
+    for (const Ticket* ticket : candidates)
+        if (ticket->EventId != -1) out.push_back(ticket->ID);
+    return out;
+}
+
+int TicketService::GetTicketAmountForPaymentId(const std::string& paymentId) {
+    const auto& table = payPackageTicketAmount();
+    auto it = table.find(paymentId);
+    if (it == table.end()) throw std::out_of_range("The store product " + paymentId + " is no ticket package");
+    return it->second;
+}
+
+void TicketService::PurchaseTicketOffer(int ticketId, const std::string& packageName) {
+    if (auto* payment = ModuleManager::GetModule<IPaymentModule>())
+        payment->set_AdditionalOptionParameter(std::to_string(ticketId));
+    if (auto* payments = ServiceManager::TryGetService<PaymentService>())
+        payments->Purchase(packageName);
+    else
+        engine::Log::Error("Ticket package " + packageName + ": no payment service to buy it");
+}
+
+bool TicketService::PurchaseSuccessful(int ticketId, const std::string& packageName) {
+    const auto& table = payPackageTicketAmount();
+    auto package = table.find(packageName);
+    if (package == table.end()) {
+        engine::Log::Error("Ticket package: the store product " + packageName +
+                           " is no ticket package; no cards are granted");
+        return false;
+    }
+    if (!AllTickets.count(ticketId)) {
+        engine::Log::Error("Ticket package " + packageName + ": there is no ticket " + std::to_string(ticketId) +
+                           "; no cards are granted");
+        return false;
+    }
+    AddTicket(ticketId, package->second);
+    // The payment service plays the other packages' animation.
+    if (packageName == kStarterPack) PlayPurchaseAnimation(AllTickets.at(ticketId));
+    return true;
+}
+
+TicketShopOffer::TicketShopOffer(int id, OfferType type, game::Ticket* ticket)
+    : Id(id), Type(type), Ticket(ticket), Price(LoadPartsOfConfig::GetDailyOfferPrice(type)) {}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // Tickets (upgrade cards) and the effect tables their levels add up into. A plain game service;
 // the simulation reads the effect getters every frame.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -11,6 +12,7 @@
 #include "framework/popup/i_popup.h"
 #include "framework/registry/i_service.h"
 #include "progression/ticket.h"
+#include "progression/ticket_shop_offer.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/offer_type.h"
 #include "simulation/types/room_type.h"
@@ -20,6 +22,7 @@ namespace game {
 class IPopupModule;
 class UserService;
 class BossPointService;
+class EventService;
 
 /// What the ticket service needs of an opened upgrade popup.
 class ITicketUpgradePopup {
@@ -65,8 +68,68 @@ class TicketService : public IService {
     void LoadTickets(const std::vector<TicketSaveData>& saved);
     /// Every ticket's save entry, in table order.
     std::vector<TicketSaveData> GetSaveData() const;
-    /// Rebuilds the ticket pools unlocked by progress (the pools come with the ticket shop).
-    void GenerateUnlockedPool() {}
+
+    // ---- Pools and draws
+    /// The pools the player may draw from, as last built by GenerateUnlockedPool.
+    std::vector<std::string> unlockedPool;
+    /// Rebuilds unlockedPool: the event, game-start and basic pools, the daily-project and
+    /// investor pools once unlocked, then one pool per employee sub-type unlocked in the boss shop.
+    void GenerateUnlockedPool();
+    /// The tickets offers may show, in table order: still needing cards, of an unlocked pool or
+    /// already holding cards, and of no event or a running one. Rebuilds the pools first.
+    std::vector<Ticket*> GetAllPossibleTickets();
+    /// A ticket of the pool drawn with equal chance, whatever its level, cards or lock state.
+    /// Null, with a configuration error logged, when no ticket names the pool: the caller skips
+    /// that part of its reward.
+    Ticket* GetRandomTicketFromPool(const std::string& poolName);
+    /// Rebuilds the pools, then rolls times adds amount cards to a ticket drawn from the pool.
+    /// The last ticket drawn; null for no roll or a pool without tickets (nothing added then).
+    Ticket* AddRandomTickets(int amount, int rolls, const std::string& poolName);
+    /// Whether a ticket screen lists the ticket: owned, or of a pool in unlockedPool and of no
+    /// event or a running one. False for an unknown id.
+    bool ShowTicketInList(int ticketId) const;
+    /// The ticket has a level above 0 or holds cards. False for an unknown id.
+    bool OneTicketObtained(int ticketId) const;
+
+    // ---- Daily offers
+    /// The ten offer slots: 0 to 3 in boss points, 4 to 6 in premium, 7 to 9 in olympia currency.
+    static constexpr int kDailyOfferCount = 10;
+    /// Cards granted by every daily offer.
+    static constexpr int kCardsPerDailyOffer = 3;
+    /// The current daily offers, as last generated.
+    std::vector<TicketShopOffer> todaysOffer;
+    /// The offers of UserData::LastOffer: the same inputs give the same offers until the next
+    /// renewal. The engine's shared generator is seeded for the draw and then put back as it was.
+    const std::vector<TicketShopOffer>& GetDailyOffers();
+    /// Whether the date of UserData::LastOffer lies before today (local clock).
+    bool AllowResetOfOffers() const;
+    /// Renews the offers: LastOffer becomes now, every slot unbought, then draws as
+    /// GetDailyOffers does.
+    void ResetOffers();
+    /// Draws todaysOffer from the engine's shared generator as it stands (GetDailyOffers seeds it).
+    /// No candidates: no offers.
+    void GenerateDailyOffer();
+    /// The first offer of todaysOffer for the ticket whose slot is not bought, or null.
+    const TicketShopOffer* DoesOfferForTicketExist(const Ticket& ticket) const;
+    /// Buys a daily offer: three cards of its ticket. False, with the not-enough-currency message,
+    /// when the player cannot pay; false without payment for a slot already bought.
+    bool PurchaseTicketOffer(const TicketShopOffer& offer);
+
+    // ---- Store packages
+    /// Store product id to the cards the package grants.
+    static const std::map<std::string, int>& payPackageTicketAmount();
+    /// Ticket ids for the package cards of the premium shop: up to four random tickets of no
+    /// event, then every candidate of a running event. Empty without candidates.
+    std::vector<int> GeneratePaymentPackages();
+    /// The cards of a ticket package; another product id throws std::out_of_range.
+    static int GetTicketAmountForPaymentId(const std::string& paymentId);
+    /// Starts the store purchase of a ticket package for the ticket: the ticket id travels as the
+    /// receipt validation's option.
+    void PurchaseTicketOffer(int ticketId, const std::string& packageName);
+    /// Grants a paid ticket package (the payment service calls it when the payment arrives).
+    /// A product that is no ticket package or an unknown ticket is logged as an error and grants
+    /// nothing (false); it never throws, so the payment is still acknowledged.
+    bool PurchaseSuccessful(int ticketId, const std::string& packageName);
 
     /// Opens the upgrade popup (the max variant at the top level) on layer 4 over the others.
     /// Null when no popup module is registered.
@@ -101,6 +164,11 @@ class TicketService : public IService {
 
   private:
     void FillTables();
+    UserService* Users() const;
+    EventService* Events() const;
+    bool InUnlockedPool(const std::string& poolName) const;
+    bool EventAllows(const Ticket& ticket) const;
+    void PlayPurchaseAnimation(const Ticket& ticket) const;
 
     std::map<Employee, float> movementSpeedBuffs, workMultiplier, critChance, toiletTimeBuffs, funTimeBuffs,
         kitchenTimeBuffs, workingHoursBuffs;

@@ -46,6 +46,7 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
+#include "ui/hud/screen_animation_reset.h"
 
 namespace game {
 
@@ -125,7 +126,7 @@ bool UserService::LoadFactory() {
     if (auto* clock = ServiceManager::TryGetService<TimeService>()) clock->LoadBreakAndDirt(save);
     if (offlineSimulation_) offlineSimulation_->GenerateMoneyForWaitedTime();
     if (ticketService_) ticketService_->LoadTickets(save.TicketSave);
-    // The event service takes EventSave and UnlockedEventRewards back once events are built.
+    if (eventService_) eventService_->LoadSave(save);
     EventOnFactoryLoadDone.Invoke();
     return true;
 }
@@ -135,7 +136,7 @@ bool UserService::LoadFactory() {
 engine::Routine UserService::AutosaveRoutine() {
     for (;;) {
         co_await engine::WaitForSeconds(kAutosaveSeconds);
-        SaveUser();
+        if (!resetPending_) SaveUser();
     }
 }
 
@@ -192,8 +193,9 @@ SaveData UserService::BuildSaveData() const {
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
     if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
-    // MiniQuestData (the running mini quest), EventSave, UnlockedEventRewards and RunningQuest (the
-    // project service's) stay empty until mini quests, events and daily projects are built.
+    // MiniQuestData (the running mini quest) and RunningQuest (the project service's) stay empty
+    // until mini quests and daily projects are built.
+    if (eventService_) eventService_->SaveEvents(save);
     if (bossPointService_) bossPointService_->SaveCurrentProgress(save);
     if (ticketService_) save.TicketSave = ticketService_->GetSaveData();
     if (workTimeService_) save.VideoBoostEnding = workTimeService_->VideoBoostEnding;
@@ -202,6 +204,8 @@ SaveData UserService::BuildSaveData() const {
 
 void UserService::SaveUser() {
     if (!user_) return;
+    // The reset saves the new run itself.
+    if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();
     SaveData save = BuildSaveData();
     if (backend_) {
@@ -228,6 +232,7 @@ engine::TimeSpan UserService::GetRemainingResetCooldown() const {
 
 void UserService::ResetFactory() {
     if (!user_) return;
+    resetPending_ = false;
     user_->LastReset = engine::DateTime::Now();
     auto* clock = ServiceManager::TryGetService<TimeService>();
     if (clock) clock->ClearEventList();
@@ -285,6 +290,8 @@ void UserService::ResetFactory() {
     SaveUser();
     EventReset.Invoke();
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
+    if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
+        screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
 }
 
 void UserService::CheckForRating() {

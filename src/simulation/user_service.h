@@ -67,6 +67,11 @@ class UserService : public engine::Component, public IService {
 
     /// The prestige reset: tears the tower down and builds the next run.
     void ResetFactory();
+    /// The reset's payout was added and the tower still waits for its reset (the reset screen
+    /// does it). Until then the autosave writes nothing, and a pause or quit save resets first,
+    /// so that no record holds the payout beside the old tower.
+    bool ResetPending() const { return resetPending_; }
+    void SetResetPending() { resetPending_ = true; }
     bool ResetReady() const;
     engine::DateTime GetResetReadyTime() const;
     /// Now minus GetResetReadyTime() (negative while the cooldown runs).
@@ -129,6 +134,7 @@ class UserService : public engine::Component, public IService {
     std::shared_ptr<UserData> user_;
     std::unique_ptr<SaveData> loadedSave_;
     bool autosaveStarted_ = false;
+    bool resetPending_ = false;
 
     FactoryService* factoryService_ = nullptr;
     OfflineSimulation* offlineSimulation_ = nullptr;

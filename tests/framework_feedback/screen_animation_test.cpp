@@ -7,6 +7,7 @@
 #include "framework/popup/popup_module.h"
 #include "progression/quest_bubble_behaviour.h"
 #include "ui/hud/nyan_marketing_movement.h"
+#include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
 
@@ -164,7 +165,16 @@ TEST_F(ScreenAnimationTest, TheResetSequenceLocksTwoTopBarButtonsUntilItIsDone) 
     EXPECT_FALSE(top->Button("VideoButton")->interactable());
     RunFrames(60);
     EXPECT_FALSE(top->Button("BossBar")->interactable());
-    ASSERT_TRUE(RunUntil([&] { return top->Button("BossBar")->interactable(); }, 400));
+    // The sequence ends when the player taps through it.
+    auto* screen = engine::Object::FindObjectOfType<game::ScreenAnimationReset>();
+    ASSERT_NE(screen, nullptr);
+    engine::Ref<game::ScreenAnimationReset> alive(screen);
+    for (int tap = 0; tap < 8 && alive; ++tap) {
+        screen->OnScreenTap();
+        RunFrames(60);
+    }
+    EXPECT_FALSE(alive) << "the screen removes itself";
+    EXPECT_TRUE(top->Button("BossBar")->interactable());
     EXPECT_TRUE(top->Button("VideoButton")->interactable());
 }
 

@@ -84,12 +84,14 @@ AnimatorControllerPtr BubbleController() {
     return c;
 }
 
-AnimatorControllerPtr BigEffectController(float length, bool reset) {
-    auto c = std::make_shared<AnimatorController>(reset ? "ScreenAnimationReset" : "TripleAEffect");
-    auto& s = c->AddState("Play", length);
-    s.Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 0.8f, 0.4f, 1));
-    if (reset) s.Event(length - 0.05f, "AnimationDone");
-    s.Event(length, "DestroyEffect");
+AnimatorControllerPtr TripleAController() {
+    static const AnimatorControllerPtr c = [] {
+        auto c = std::make_shared<AnimatorController>("TripleAEffect");
+        c->AddState("Play", 1.5f)
+            .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 0.8f, 0.4f, 1))
+            .Event(1.5f, "DestroyEffect");
+        return c;
+    }();
     return c;
 }
 
@@ -173,23 +175,20 @@ GameObject* BuildNyan(Transform* parent) {
     return go;
 }
 
-GameObject* BuildBigEffect(Transform* parent, bool reset) {
-    GameObject* root = ui::NewUiObject(reset ? "ScreenAnimationReset" : "TripleAEffect", parent);
+GameObject* BuildTripleAEffect(Transform* parent) {
+    GameObject* root = ui::NewUiObject("TripleAEffect", parent);
     static_cast<RectTransform*>(root->transform())->StretchToParent();
     root->AddComponent<ui::Canvas>();
-    ui::Image* flash = ui::NewImage("Flash", root->transform(),
-                                    reset ? Color{0.10f, 0.12f, 0.20f, 0.85f} : Color{1, 0.84f, 0.2f, 0.35f});
+    ui::Image* flash = ui::NewImage("Flash", root->transform(), Color{1, 0.84f, 0.2f, 0.35f});
     flash->rectTransform()->StretchToParent();
-    flash->raycastTarget = reset;  // the reset sequence takes every tap while it plays
-    ui::Text* title = ui::NewText("Title", root->transform(), reset ? "" : "AAA", 64, Color::white());
+    flash->raycastTarget = false;
+    ui::Text* title = ui::NewText("Title", root->transform(), "AAA", 64, Color::white());
     title->rectTransform()->set_sizeDelta({500, 120});
     title->alignment = engine::TextAnchor::MiddleCenter;
     title->fontStyle = engine::FontStyle::Bold;
     title->raycastTarget = false;
-    root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(
-        BigEffectController(reset ? 3.f : 1.5f, reset));
+    root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(TripleAController());
     root->AddComponent<BigEffect>();
-    if (reset) root->AddComponent<ScreenAnimationReset>();
     return root;
 }
 
@@ -204,17 +203,15 @@ void RegisterFeedbackTemplates() {
         RegisterUiEffectAnimationEvents();
         engine::AnimationEvents::Register<QuestBubbleBehaviour>("OnEndAnimationOver",
                                                                 &QuestBubbleBehaviour::OnEndAnimationOver);
-        engine::AnimationEvents::Register<ScreenAnimationReset>("AnimationDone",
-                                                                &ScreenAnimationReset::AnimationDone);
         engine::AnimationEvents::Register<BigEffect>("DestroyEffect", &BigEffect::DestroyEffect);
         RegisterOnce(FeedbackTemplates::kBlimpSparkle, BuildBlimpSparkle);
         RegisterOnce(FeedbackTemplates::kPurchaseSparkle, BuildPurchaseSparkle);
         RegisterOnce(FeedbackTemplates::kUIFlowAnimation, BuildFlow);
         RegisterOnce(FeedbackTemplates::kQuestBubble, BuildQuestBubble);
         RegisterOnce(FeedbackTemplates::kNyanMarketing, BuildNyan);
-        RegisterOnce(FeedbackTemplates::kTripleAEffect,
-                     [](Transform* p) { return BuildBigEffect(p, false); });
-        RegisterOnce(FeedbackTemplates::kResetEffect, [](Transform* p) { return BuildBigEffect(p, true); });
+        RegisterOnce(FeedbackTemplates::kTripleAEffect, BuildTripleAEffect);
+        // The reset screen is the head-up display's; it brings its own template.
+        ScreenAnimationReset::RegisterTemplate();
         return true;
     }();
     (void)once;
