@@ -1,6 +1,7 @@
 // Where a press belongs: a press begun on a popup never reaches the office behind it, and a tap
 // beside a popup (on its layer's blocker) closes the current popup unless something says not to.
 #include <memory>
+#include <ostream>
 
 #include "engine/ui/factory.h"
 #include "framework/popup/ui_basic_popup.h"
@@ -106,6 +107,7 @@ struct HireCase {
     const char* underTheTap;  // what lies under the tap beside the hire popup
     bool closes;
     int menuClicks;
+    friend void PrintTo(const HireCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HireBlockerTest : public BlockerTest, public ::testing::WithParamInterface<HireCase> {};

@@ -1,6 +1,7 @@
 // The camera under the finger: drags, the slide after a drag, the wheel, the limits and the
 // look-at, with the mouse standing in for the first touch.
 #include <cmath>
+#include <ostream>
 
 #include "engine/input/input.h"
 #include "engine/ui/factory.h"
@@ -98,6 +99,7 @@ TEST_F(CameraTest, TheWheelScrollsTheTowerOrTheListUnderThePointer) {
 struct FrameRate {
     const char* name;
     int perSecond;
+    friend void PrintTo(const FrameRate& f, std::ostream* os) { *os << f.name; }
 };
 
 class SlideTest : public CameraTest, public ::testing::WithParamInterface<FrameRate> {};

@@ -2,6 +2,7 @@
 // the widgets' states, and the screen check that catches texts a player could not read.
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "engine/ui/factory.h"
 #include "framework/resources/resources_helper.h"
@@ -19,6 +20,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct FormatCase {
     const char* name;
     std::string shown, expected;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};

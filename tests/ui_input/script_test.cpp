@@ -1,6 +1,7 @@
 // Scripted input: what a script may say, the line a bad step names, and a script that presses
 // the screen through the same input as the mouse.
 #include <filesystem>
+#include <ostream>
 
 #include "engine/core/application.h"
 #include "ui/message_popups.h"
@@ -14,6 +15,7 @@ struct BadScript {
     const char* name;
     const char* text;
     const char* error;
+    friend void PrintTo(const BadScript& b, std::ostream* os) { *os << b.name; }
 };
 
 class BadScriptTest : public ::testing::TestWithParam<BadScript> {};
