@@ -1,11 +1,18 @@
 #include "backend/backend_core_module.h"
 
 #include <cstdint>
+#include <cstdlib>
 
+#include "backend/logging_sub_module.h"
+#include "backend/notification_sub_module.h"
+#include "backend/payment_sub_module.h"
+#include "backend/unregistered_sub_modules.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
+#include "engine/io/settings.h"
 
 namespace game {
 
@@ -26,21 +33,197 @@ constexpr const char* kCorruptSaveFile = "game.corrupt.dat";
 
 }  // namespace
 
+// ---------------------------------------------------------------- set-up and registration
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+}  // namespace
+
+std::string BackendCoreModule::ApiKeyFromSettings() {
+    return EnvOr("HOLLOWMARCH_BACKEND_API_KEY", engine::Settings::GetString("backend.apiKey", ""));
+}
+
+std::string BackendCoreModule::SecretKeyFromSettings() {
+    return EnvOr("HOLLOWMARCH_BACKEND_SECRET_KEY", engine::Settings::GetString("backend.secretKey", ""));
+}
+
+std::string BackendCoreModule::ServerAddress(bool useLiveServer) {
+    const char* setting = useLiveServer ? "backend.baseUrl" : "backend.developBaseUrl";
+    std::string url = engine::Settings::GetString(setting, "");
+    if (url.empty()) return url;  // no server configured: offline, nothing to say
+    if (!url.empty() && url.back() != '/') url += '/';
+    if (StartsWith(url, "https://") ||
+        (StartsWith(url, "http://") && engine::Settings::GetBool("backend.allowPlainHttp", false)))
+        return url;
+    // The key header and the signed saves never go out in the clear.
+    engine::Log::Error(std::string("Refused the save-game server address of ") + setting +
+                       ": only https addresses are used (plain http needs the setting backend.allowPlainHttp)");
+    return {};
+}
+
 void BackendCoreModule::SetApiKey(const std::string& apiKey, const std::string& liveApiKey,
                                   const std::string& secretKey, bool useLiveServer, bool noLogging) {
-    current_ = engine::Ref<BackendCoreModule>(this);
-    useLiveServer_ = useLiveServer;
-    apiKey_ = useLiveServer ? liveApiKey : apiKey;
-    secretKey_ = secretKey;
-    noLogging_ = noLogging;
+    module_ = engine::Ref<BackendCoreModule>(this);
+    if (!compressor) compressor = std::make_shared<BackendModuleGZipCompressor>();
+    CloudSaveKeyBuffer.emplace();
+    CustomMetaData = {};
+    m_RepeatRequests.clear();
     localChanges_ = false;
+    NoLogging = noLogging;
+    noLogging_ = noLogging;
+    BackendCoreModule::secretKey = secretKey;
+    BackendCoreModule::apiKey = useLiveServer ? liveApiKey : apiKey;
+    useLiveServer_ = useLiveServer;
+    ApiCalls::BaseUrl = ServerAddress(useLiveServer);
+    ApiCalls::Initialize();
+}
+
+void BackendCoreModule::SetCompressor(std::shared_ptr<IBackendModuleCompressor> backendModuleCompressor) {
+    compressor = std::move(backendModuleCompressor);
 }
 
 void BackendCoreModule::OnRegister() {
+    // Registered without keys (tests, tools): no server, as with empty addresses.
+    if (Module() != this) {
+        module_ = engine::Ref<BackendCoreModule>(this);
+        if (!compressor) compressor = std::make_shared<BackendModuleGZipCompressor>();
+        CloudSaveKeyBuffer.emplace();
+        apiKey.clear();
+        secretKey.clear();
+        ApiCalls::BaseUrl.clear();
+        ApiCalls::Initialize();
+    }
+    ModuleProtocol::SetEnabled(true);
+    ModuleProtocol::LogModule("OnRegister");
+    const std::string id = engine::Application::identifier();
+    sgidKey = id + ".sgid";
+    hashKey = id + ".hash";
+    signKeyKey = id + ".signKey";
+    supportKeyKey = id + ".supportKey";
+    paymentIdKey = id + ".paymentId";
+    subModules_.clear();
+    LoadPlayerData();
+    m_SessionStart = engine::DateTime::UtcNow();
+    // A check of an earlier module died with its component.
+    m_ConnectionCheck = false;
+    if (!ServerConfigured()) {
+        // A setting, not a lost connection: no event, no check, nothing sent.
+        Offline = true;
+    } else {
+        Offline = engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
+        if (Offline) {
+            if (!OnConnectionLost.empty()) OnConnectionLost.Invoke();
+            StartConnectionCheck();
+        }
+    }
+    ModuleProtocol::LogModule(std::string("offline: ") + (Offline ? "True" : "False"));
+    SavingAllowed = true;
+    cancelTokenSource = std::make_shared<bool>(false);
+    cancelToken = cancelTokenSource;
+    OnSaveLoaded.Remove(this, &BackendCoreModule::LoadGameInfo);
+    OnSaveLoaded.Add(this, &BackendCoreModule::LoadGameInfo);
+    LoadPartOnRegister();
+}
+
+void BackendCoreModule::LoadPlayerData() {
+    if (!PlayerData) PlayerData.emplace();
+}
+
+void BackendCoreModule::LoadPartOnRegister() {
     LoadLocalSave();
     initialized_ = true;
     StartRoutine(RaiseSaveLoadedNextFrame());
 }
+
+void BackendCoreModule::Dispose() {
+    DisposeStatics();
+}
+
+void BackendCoreModule::DisposeStatics() {
+    ModuleProtocol::LogModule("OnDispose");
+    PlayerData.reset();
+    SaveHash.clear();
+    if (BackendCoreModule* m = Module()) {
+        m->blobs_.clear();
+        m->localChanges_ = false;
+        m->initialized_ = false;
+    }
+    if (CloudSaveKeyBuffer) {
+        CloudSaveKeyBuffer->Flush();
+        CloudSaveKeyBuffer->ClearBackup();
+    }
+    for (auto& [key, sub] : std::vector(subModules_)) sub->OnUnRegister();
+}
+
+void BackendCoreModule::OnDestroy() {
+    // Its routines end with the component: a pending check with them.
+    if (module_.get() == this) m_ConnectionCheck = false;
+}
+
+void BackendCoreModule::ResetStaticsForTests() {
+    module_.reset();
+    NoLogging = SaveOverwritten = SavingAllowed = Offline = Maintenance = false;
+    PlayerData.reset();
+    compressor.reset();
+    CloudSaveKeyBuffer.reset();
+    SaveHash.clear();
+    restart = m_ConnectionCheck = false;
+    sgidKey.clear();
+    hashKey.clear();
+    signKeyKey.clear();
+    paymentIdKey.clear();
+    supportKeyKey.clear();
+    cancelToken.reset();
+    FriendsEnabled = MessagesEnabled = NotificationsEnabled = MultiDeviceEnabled = PaymentEnabled =
+        LoggingEnabled = false;
+    OnLogReceived.Clear();
+    apiKey.clear();
+    secretKey.clear();
+    subModules_.clear();
+    ApiCalls::BaseUrl.clear();
+    ApiCalls::Initialize();
+    ModuleProtocol::Reset();
+}
+
+// ---------------------------------------------------------------- sub-modules
+
+ISubModule* BackendCoreModule::FindSubModule(std::type_index key) {
+    for (auto& [k, sub] : subModules_)
+        if (k == key) return sub.get();
+    return nullptr;
+}
+
+void BackendCoreModule::RemoveSubModule(std::type_index key) {
+    for (auto it = subModules_.begin(); it != subModules_.end(); ++it)
+        if (it->first == key) {
+            subModules_.erase(it);
+            return;
+        }
+}
+
+void BackendCoreModule::CheckSubModuleEvents() {
+    for (auto& [key, sub] : std::vector(subModules_)) sub->CheckOnImportantEvents();
+    BackendCoreModule* m = Module();
+    if (!m || m->OnQuitSaving.empty()) engine::Log::Error("BackendCoreModule : Event OnQuitSaving not subscribed to");
+    if (!m || m->OnSaveLoaded.empty()) engine::Log::Error("BackendCoreModule : Event OnSaveLoaded not subscribed to");
+}
+
+engine::RoutineHandle BackendCoreModule::StartModuleRoutine(engine::Routine routine) {
+    BackendCoreModule* m = Module();
+    if (!m) return {};
+    return m->StartRoutine(std::move(routine));
+}
+
+// ---------------------------------------------------------------- local save
 
 engine::Routine BackendCoreModule::RaiseSaveLoadedNextFrame() {
     co_await engine::NextFrame();

@@ -1,67 +1,250 @@
 #pragma once
-// The save-game backend module. It keeps its object across scene loads.
-// Until the save-game client is built it stays local: the save blobs live in one file in the game
-// folder ("game.dat", replaced atomically on every save), read at registration; the save-loaded
-// event comes one frame after registration.
+// The save-game backend module: one per process, on an object of its own that survives scene
+// loads. It owns the requests to the save-game server (GET and POST routines stepped once per
+// frame), offline mode with its reconnection check and repeat queue, the sub-modules that use
+// them, and the save blobs the game reads and writes as text.
+//
+// Most of its state is class-wide, reachable without the instance:
+//
+//   BackendCoreModule::StartRoutineToPostToServer(body, ApiCalls::GetAllNotifications,
+//       [](const std::string& reply) { ... },   // success: the reply text
+//       [] { ... },                              // failure
+//       [] { ... });                             // repeat: queued when the request put the module
+//                                                // offline, run once the server answers again
+//
+// Server addresses come from the settings ("backend.baseUrl"); an empty address means that no
+// server is configured: the module is offline from its registration on and sends nothing. Keys
+// are never logged.
+//
+// The local save file ("game.dat" in the game folder, replaced atomically on every save) is read at
+// registration; the save-loaded event comes one frame after registration.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
-#include "engine/core/event.h"
+#include "backend/api_calls.h"
+#include "backend/backend_compressor.h"
+#include "backend/backend_responses.h"
+#include "backend/delayed_buffer.h"
+#include "backend/i_sub_module.h"
+#include "backend/module_protocol.h"
+#include "backend/player_data.h"
+#include "engine/core/atomic_event.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_name.h"
+#include "engine/io/bytes.h"
+#include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/registry/i_module.h"
 
 namespace game {
 
-class BackendSubModule {
-  public:
-    virtual ~BackendSubModule() = default;
-    virtual void OnRegister() {}
+class NotificationSubModule;
+class PaymentSubModule;
+class LoggingSubModul;
+class MultiDeviceSubModule;
+class FriendsSubModule;
+class MessageSubModule;
+
+/// The enable flag that registering a sub-module of exactly the class T sets; none by default.
+template <class T>
+struct SubModuleEnableFlag {
+    static bool* Get() { return nullptr; }
 };
 
 class BackendCoreModule : public engine::Component, public IModule {
   public:
-    /// True while the module is in offline mode.
-    static inline bool Offline = false;
-    static BackendCoreModule* Current() { return current_.get(); }
+    using SuccessCallback = std::function<void(const std::string&)>;
+    using Callback = std::function<void()>;
 
-    /// Keys come from the settings file; keep them out of the log.
+    BackendCoreModule() = default;
+
+    // ---------------------------------------------------------------- class-wide state
+    /// The one instance; set by SetApiKey (or by a registration without keys).
+    static BackendCoreModule* Module() { return module_.get(); }
+    static BackendCoreModule* Current() { return Module(); }
+
+    /// Suppresses the module's lines in the engine log.
+    static inline bool NoLogging = false;
+    static inline bool SaveOverwritten = false;
+    /// Saves may be written and uploaded; set at registration, cleared by DeleteSaveGame(false).
+    static inline bool SavingAllowed = false;
+    /// Offline mode: set at registration without network or without a configured server, by a
+    /// request that fails in one of the ways that count, cleared by any successful request.
+    static inline bool Offline = false;
+    /// The server's maintenance state, as the last entry into offline mode reported it.
+    static inline bool Maintenance = false;
+    /// The player's server identity (read from the player file at registration).
+    static inline std::optional<::game::PlayerData> PlayerData;
+    static inline std::shared_ptr<IBackendModuleCompressor> compressor;
+    /// Names of changed blobs waiting for upload.
+    static inline std::optional<DelayedBuffer<std::string>> CloudSaveKeyBuffer;
+    static inline std::string SaveHash;
+    static inline bool restart = false;
+    /// A reconnection check is pending.
+    static inline bool m_ConnectionCheck = false;
+    // Preference keys of the identity mirrors (application identifier + ".sgid" ...).
+    static inline std::string sgidKey, hashKey, signKeyKey, paymentIdKey, supportKeyKey;
+    /// Set to ask a regular save not to upload; nothing in the game asks.
+    static inline std::shared_ptr<bool> cancelToken;
+
+    // Which sub-modules are registered.
+    static inline bool FriendsEnabled = false, MessagesEnabled = false, NotificationsEnabled = false,
+                       MultiDeviceEnabled = false, PaymentEnabled = false, LoggingEnabled = false;
+
+    /// Trace line of each successful request ("> Called: api/... . Response: 200").
+    static inline engine::AtomicEvent<const std::string&> OnLogReceived;
+
+    // ---------------------------------------------------------------- instance state
+    engine::AtomicEvent<> OnSaveLoaded;
+    engine::AtomicEvent<> OnQuitSaving;
+    engine::AtomicEvent<> OnConnectionLost;
+    engine::AtomicEvent<bool> OnMaintenance;
+    engine::AtomicEvent<std::int32_t> OnTimeDifferenceDetected;
+    engine::AtomicEvent<> OnSaveCorruptAndOffline;
+
+    /// Sent as "custom_1" ... "custom_5" with each save.
+    std::array<std::int32_t, 5> CustomMetaData{};
+    /// When the current stretch of play began.
+    engine::DateTime m_SessionStart;
+    /// Requests to repeat once the server can be reached again, in the order they were added.
+    std::vector<Callback> m_RepeatRequests;
+    /// A support load is running: only save and support-load POSTs go out.
+    bool SupportLoad = false;
+    std::optional<GameInfo> GameInfos;
+    std::int32_t m_TimeDifferenceRange = 10;
+
+    // ---------------------------------------------------------------- set-up
+    /// Before registration. useLiveServer picks liveApiKey and the live server ("backend.baseUrl",
+    /// https) over apiKey and the development server ("backend.developBaseUrl"). Plain http is
+    /// used only with "backend.allowPlainHttp".
     void SetApiKey(const std::string& apiKey, const std::string& liveApiKey, const std::string& secretKey,
                    bool useLiveServer, bool noLogging);
+    /// Keeps a compressor for the next SetApiKey (tests; the game uses gzip).
+    static void SetCompressor(std::shared_ptr<IBackendModuleCompressor> backendModuleCompressor);
     void OnRegister() override;
-    /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override;
+    void OnGameInitialized() override {}
+    void Dispose() override;
+    /// Forgets the player and the save state and unregisters every sub-module's handlers; the
+    /// sub-module table, the enable flags, Offline, Maintenance and SavingAllowed stay.
+    static void DisposeStatics();
+    void OnDestroy() override;
 
+    /// Whether a save-game server address is configured (else nothing is ever sent).
+    static bool ServerConfigured() { return !ApiCalls::BaseUrl.empty(); }
+    /// The API key and secret key of the settings, or of HOLLOWMARCH_BACKEND_API_KEY and
+    /// HOLLOWMARCH_BACKEND_SECRET_KEY when these are set.
+    static std::string ApiKeyFromSettings();
+    static std::string SecretKeyFromSettings();
+
+    // ---------------------------------------------------------------- sub-modules
+    /// Creates a T and registers it. A T registered already, or whose OnRegister throws, is
+    /// warned about ("Module cannot be registered! ...") and not kept; the returned object then
+    /// belongs to the caller alone and no enable flag is set.
     template <class T>
-    T* RegisterSubModule() {
-        auto sub = std::make_unique<T>();
-        T* raw = sub.get();
-        subModules_.push_back(std::move(sub));
-        raw->OnRegister();
-        return raw;
+    static std::shared_ptr<T> RegisterSubModule() {
+        static_assert(std::is_base_of_v<ISubModule, T>, "a sub-module implements ISubModule");
+        auto created = std::make_shared<T>();
+        const std::type_index key(typeid(T));
+        try {
+            if (FindSubModule(key))
+                throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                            engine::ShortTypeName<T>());
+            subModules_.emplace_back(key, created);
+            try {
+                created->OnRegister();
+            } catch (...) {
+                RemoveSubModule(key);
+                throw;
+            }
+        } catch (const std::exception& e) {
+            engine::Log::Warning(std::string("Module cannot be registered! ") + e.what());
+            return created;
+        }
+        if (bool* flag = SubModuleEnableFlag<T>::Get()) *flag = true;
+        return created;
     }
-    const std::vector<std::unique_ptr<BackendSubModule>>& subModules() const { return subModules_; }
+    /// The sub-module registered under T, or null.
+    template <class T>
+    static T* GetSubModule() {
+        return static_cast<T*>(FindSubModule(std::type_index(typeid(T))));
+    }
+    /// Every sub-module's CheckOnImportantEvents, then an error for each of OnQuitSaving and
+    /// OnSaveLoaded without a handler.
+    static void CheckSubModuleEvents();
+    /// Starts a routine on the module's component (sub-modules' periodic work).
+    static engine::RoutineHandle StartModuleRoutine(engine::Routine routine);
+    static std::size_t SubModuleCount() { return subModules_.size(); }
 
-    engine::Event<> OnSaveCorruptAndOffline;
-    engine::Event<> OnSaveLoaded;
-    engine::Event<> OnConnectionLost;
-    engine::Event<> OnQuitSaving;
+    // ---------------------------------------------------------------- identity (read-only)
+    static std::int64_t PaymentId() { return PlayerData ? PlayerData->PaymentID : 0; }
+    static std::string PlayerName() { return PlayerData ? PlayerData->PlayerName : std::string(); }
+    static std::int32_t BattleTag() { return PlayerData ? PlayerData->BattleTag : 0; }
+    static std::string SgId() { return PlayerData ? PlayerData->Sgid : std::string(); }
+    static std::string SupportKey() { return PlayerData ? PlayerData->SupportKey : std::string(); }
 
-    // Save blobs: JSON texts by name.
+    // ---------------------------------------------------------------- requests
+    /// GET with the header "apiKey" and a time-out of "backend.getTimeoutSeconds" (3 s of real
+    /// time). Offline, it fails at once and drops the repeat. A failure or a maintenance reply
+    /// puts the module offline (repeat queued) before the failure callback runs.
+    static void StartRoutineToGetFromServer(std::string url, SuccessCallback successMethod, Callback repeatMethod,
+                                            Callback failMethod);
+    static engine::Routine GetFromServer(std::string url, SuccessCallback successMethod, Callback repeatMethod,
+                                         Callback failMethod);
+    /// POST of a gzip body. Without network, after 10 s of scaled time (30 s for the bulk log),
+    /// on status 503 or a maintenance reply the failure callback runs and then the module goes
+    /// offline (repeat queued); other errors run only the failure callback.
+    static engine::RoutineHandle StartRoutineToPostToServer(engine::Bytes content, std::string url,
+                                                            SuccessCallback successMethod, Callback failMethod,
+                                                            Callback repeatMethod);
+    static engine::Routine PostToServer(engine::Bytes content, std::string url, SuccessCallback successMethod,
+                                        Callback failMethod, Callback repeatMethod);
+    /// Enters offline mode: queues the repeat, raises OnConnectionLost when it was online and
+    /// OnMaintenance on a change, and starts the reconnection check unless one is pending.
+    static void SetOffline(const std::string& url, double requestTime, Callback repeatMethod, bool maintenance);
+    static void LogOfflineState(const std::string& url, double requestTime, bool offline, bool isError) {}
+    /// Every 10 s of scaled time: asks "api/savegame/load/local" whether the server answers.
+    static engine::Routine ConnectionCheck();
+    /// Ends a check: a reply with Success (and no maintenance) brings the module online and runs
+    /// the repeat queue, newest first; "false" or anything else starts the check again.
+    static void StopOfflineChecking(const std::string& response);
+    /// The registration save as the reconnection check's request, for a player without
+    /// save-game id. Until server saves exist it fails at once, which restarts the check.
+    static void PostStartSave(bool connectionCheck);
+
+    /// GET "api/game/info" once the save is chosen; the reply is kept in GameInfos.
+    void LoadGameInfo();
+    void DeserializeGameInfo(const std::string& response);
+
+    /// The request's tag in log lines: " " + the next-to-last and last segment of its address.
+    static std::string RequestTag(const std::string& url);
+    /// The trace line of a finished request.
+    static std::string TraceLine(const std::string& url, long status);
+
+    /// Back to the state of a fresh process (tests).
+    static void ResetStaticsForTests();
+
+    // ---------------------------------------------------------------- save blobs
     /// The local save file in the game folder.
     static constexpr const char* kLocalSaveFile = "game.dat";
-    /// False after DeleteSaveGame(false): nothing is written any more.
-    bool SavingAllowed = true;
     /// Set at registration, once the local save has been read.
     bool Initialized() const { return initialized_; }
     /// Blobs changed since the last save.
     bool LocalChanges() const { return localChanges_; }
     /// True when the local save file was there but could not be read.
     bool LocalSaveCorrupt() const { return localSaveCorrupt_; }
+
+    /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     /// The blob saveTag read as T, or null when the save has no such blob or it does not read.
     template <class T>
@@ -90,10 +273,26 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Number of local save files written in this run.
     int savesWritten() const { return savesWritten_; }
 
-    bool apiKeySet() const { return !apiKey_.empty(); }
+    bool apiKeySet() const { return !apiKey.empty(); }
     bool useLiveServer() const { return useLiveServer_; }
 
   private:
+    // Value of the "apiKey" header and the secret of the local save hash: never logged.
+    static inline std::string apiKey, secretKey;
+    static inline engine::Ref<BackendCoreModule> module_;
+    static inline std::vector<std::pair<std::type_index, std::shared_ptr<ISubModule>>> subModules_;
+
+    static ISubModule* FindSubModule(std::type_index key);
+    static void RemoveSubModule(std::type_index key);
+    /// The base address of the settings for the chosen server, or empty (none, or refused).
+    static std::string ServerAddress(bool useLiveServer);
+    void StartConnectionCheck();
+    /// The player file; until it is built the player starts without server identity.
+    void LoadPlayerData();
+    /// The regular load; until loading from the server is built it reads the local save and
+    /// reports it chosen one frame later.
+    void LoadPartOnRegister();
+
     engine::Routine RaiseSaveLoadedNextFrame();
     void LoadLocalSave();
     void QuitSave();
@@ -101,26 +300,22 @@ class BackendCoreModule : public engine::Component, public IModule {
     std::map<std::string, std::string> blobs_;
     bool initialized_ = false, localChanges_ = false, localSaveCorrupt_ = false;
     int savesWritten_ = 0;
-    static inline engine::Ref<BackendCoreModule> current_;
-    std::string apiKey_, secretKey_;
-    bool useLiveServer_ = true, noLogging_ = false;
-    std::vector<std::unique_ptr<BackendSubModule>> subModules_;
+    bool useLiveServer_ = true;
+    bool noLogging_ = false;
+    std::shared_ptr<bool> cancelTokenSource;
 };
 
-/// Server notifications (payments, support and block messages).
-class NotificationSubModule : public BackendSubModule {
-  public:
-    static engine::Event<>& OnSupportActive() {
-        static engine::Event<> e;
-        return e;
-    }
-    static engine::Event<>& OnUserBlocked() {
-        static engine::Event<> e;
-        return e;
-    }
-};
-
-class PaymentSubModule : public BackendSubModule {};
-class LoggingSubModul : public BackendSubModule {};
+#define HM_SUB_MODULE_FLAG(Class, Flag)                                   \
+    template <>                                                           \
+    struct SubModuleEnableFlag<Class> {                                   \
+        static bool* Get() { return &BackendCoreModule::Flag; }           \
+    };
+HM_SUB_MODULE_FLAG(NotificationSubModule, NotificationsEnabled)
+HM_SUB_MODULE_FLAG(PaymentSubModule, PaymentEnabled)
+HM_SUB_MODULE_FLAG(LoggingSubModul, LoggingEnabled)
+HM_SUB_MODULE_FLAG(MultiDeviceSubModule, MultiDeviceEnabled)
+HM_SUB_MODULE_FLAG(FriendsSubModule, FriendsEnabled)
+HM_SUB_MODULE_FLAG(MessageSubModule, MessagesEnabled)
+#undef HM_SUB_MODULE_FLAG
 
 }  // namespace game

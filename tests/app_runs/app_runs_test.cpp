@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/engine_fixture.h"
+#include "support/loopback_server.h"
 #include "engine/io/resources.h"
 
 extern char** environ;
@@ -203,6 +204,32 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
 
     // The folder is free again once the first instance is gone.
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
+}
+
+TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
+    // Every server but the save-game server (which the shipped settings leave out) refuses at once.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    ASSERT_EQ(settings["backend"]["baseUrl"], "");
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const std::vector<std::string> keys = {settings["backend"]["apiKey"], settings["backend"]["secretKey"],
+                                           "env-api-key-7f3a", "env-secret-key-9c1d"};
+    const fs::path data = dir / "data";
+    EXPECT_EQ(RunToEnd({"--headless", "--frames", "300"}, data,
+                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3]}),
+              0)
+        << ReadFile(last.err);
+    const std::string log = ReadFile(data / "hollowmarch.log");
+    EXPECT_NE(log.find("Finished Loading"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(data / "game.dat")) << "the quit saves locally";
+    for (const auto& key : keys) {
+        EXPECT_EQ(log.find(key), std::string::npos) << key;
+        EXPECT_EQ(ReadFile(last.err).find(key), std::string::npos) << key;
+    }
+    for (const char* backendError : {"SaveModule", "save-game server", "BackendCoreModule"})
+        EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
 }
 
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {

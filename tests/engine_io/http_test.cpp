@@ -145,6 +145,39 @@ TEST_F(HttpTest, NetworkErrorsAreNotReplies) {
     }
 }
 
+TEST_F(HttpTest, HttpsVerifiesItsPeerAndKeepsHttpsThroughRedirects) {
+    testing_support::LoopbackServer tls(testing_support::LoopbackOptions{.tls = true});
+    tls.Reply("/ok", {.body = "secure"});
+    tls.Reply("/to-https", {.status = 302, .headers = {{"Location", tls.Url("/ok")}}});
+    tls.Reply("/to-http", {.status = 302, .headers = {{"Location", server.Url("/leak")}}});
+    server.Reply("/leak", {.body = "plain"});
+    auto send = [&](const std::string& path, bool trusted) {
+        http::Request req = http::Request::Get(tls.Url(path), 3);
+        req.Header("apiKey", "k-123");
+        if (trusted) req.trustedCaFile = testing_support::LoopbackServer::TrustedCaFile();
+        http::Call call = http::Send(req);
+        EXPECT_TRUE(PumpUntil([&] { return call.done(); }));
+        return call.response();
+    };
+    // A certificate nobody vouches for: the request never reaches the server.
+    EXPECT_EQ(send("/ok", false).outcome, http::Outcome::NetworkError);
+    EXPECT_EQ(tls.requestCount(), 0u);
+
+    EXPECT_EQ(send("/ok", true).text(), "secure");
+    EXPECT_EQ(send("/to-https", true).text(), "secure") << "https to https is followed";
+    const http::Response downgraded = send("/to-http", true);
+    EXPECT_EQ(downgraded.outcome, http::Outcome::NetworkError);
+    EXPECT_EQ(server.requestCount(), 0u) << "the key header never goes out in the clear";
+
+    // Plain http may still be sent on to https.
+    server.Reply("/up", {.status = 302, .headers = {{"Location", tls.Url("/ok")}}});
+    http::Request up = http::Request::Get(server.Url("/up"), 3);
+    up.trustedCaFile = testing_support::LoopbackServer::TrustedCaFile();
+    http::Call call = http::Send(up);
+    ASSERT_TRUE(PumpUntil([&] { return call.done(); }));
+    EXPECT_EQ(call.response().text(), "secure");
+}
+
 TEST_F(HttpTest, HeadersWithLineBreaksAreRefused) {
     auto call = http::Send(http::Request::Get(server.Url("/x")).Header("apiKey", "a\r\nX-Evil: 1"));
     ASSERT_TRUE(PumpUntil([&] { return call.done(); }));

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "backend/backend_core_module.h"
+#include "backend/notification_sub_module.h"
 #include "backend/payment_service.h"
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
@@ -114,7 +115,8 @@ class StartupTest : public testing_support::EngineTest {
         game::TranslationManager::ResetForTests();
         game::NotificationSubModule::OnSupportActive().Clear();
         game::NotificationSubModule::OnUserBlocked().Clear();
-        game::BackendCoreModule::Offline = false;
+        game::BackendCoreModule::ResetStaticsForTests();
+        engine::Application::SetInternetReachabilityOverride(std::nullopt);
         game::PaymentService::PaymentInProgress = false;
         game::AdService::VideoInProgress = false;
     }
@@ -127,6 +129,10 @@ class StartupTest : public testing_support::EngineTest {
         settings["config"]["timeoutSeconds"] = 2;
         settings["translation"]["baseUrl"] =
             "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
+        if (!backendUrl.empty()) {
+            settings["backend"]["baseUrl"] = backendUrl;
+            settings["backend"]["allowPlainHttp"] = true;
+        }
         engine::Settings::SetDocumentForTests(settings.dump());
         game::RegisterGameContent();
         engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
@@ -136,6 +142,8 @@ class StartupTest : public testing_support::EngineTest {
         ASSERT_TRUE(loading);
     }
     bool GameLoaded() { return engine::SceneManager::GetActiveScene().name == "Game"; }
+    /// The save-game server of the next Boot; the shipped settings name none.
+    std::string backendUrl;
     std::string ServedPrefix() const {
         return "/api/project/" + engine::Settings::GetString("config.apiToken", "");
     }
@@ -474,10 +482,12 @@ TEST_F(StartupTest, AQuitWhileLoadingSchedulesNoNotifications) {
 }
 
 TEST_F(StartupTest, AnOfflineBackendOpensTheNoConnectionPopupAndTheGameGoesOn) {
-    // The backend stand-in never goes offline by itself; its flag is what the start-up reads.
-    game::BackendCoreModule::Offline = true;
+    // A save-game server is configured, but the device has no network.
+    engine::Application::SetInternetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    backendUrl = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    EXPECT_TRUE(game::BackendCoreModule::Offline);
     auto* popups = game::ModuleManager::GetModule<game::IPopupModule>();
     ASSERT_TRUE(PumpUntil([&] { return popups->CurrentPopup() != nullptr; }, 5));
     EXPECT_EQ(popups->CurrentPopup()->Layer(), 13);
@@ -485,6 +495,31 @@ TEST_F(StartupTest, AnOfflineBackendOpensTheNoConnectionPopupAndTheGameGoesOn) {
     EXPECT_EQ(popups->ActivePopups().size(), 1u);
     RunFrames(10);
     EXPECT_TRUE(GameLoaded()) << "the game goes on";
+}
+
+TEST_F(StartupTest, WithoutAConfiguredSaveServerTheGamePlaysOfflineWithoutAPopupOrARequest) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    int lost = 0;
+    ASSERT_TRUE(PumpUntil([] { return game::BackendCoreModule::Module() != nullptr; }, 5));
+    game::BackendCoreModule::Module()->OnConnectionLost.Add([&] { ++lost; });
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded() && !loading; }, 20));
+    RunFrames(30);
+    EXPECT_TRUE(game::BackendCoreModule::Offline);
+    EXPECT_FALSE(game::BackendCoreModule::m_ConnectionCheck) << "nothing to reconnect to";
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(game::ModuleManager::GetModule<game::IPopupModule>()->ActivePopups().empty());
+    // Every request the module began (the game record after the load) ended before sending.
+    const std::string protocol = game::ModuleProtocol::ToString();
+    int started = 0, failedAtOnce = 0;
+    for (const auto& line : game::ModuleProtocol::Protocoll()) {
+        started += line.find("] start ") != std::string::npos;
+        failedAtOnce += line.find("] offline, fail ") != std::string::npos ||
+                        line.find("] no server, fail ") != std::string::npos;
+    }
+    EXPECT_GT(started, 0) << protocol;
+    EXPECT_EQ(started, failedAtOnce) << protocol;
+    for (const char* backendLine : {"SaveModule", "save-game server", "BackendCoreModule"})
+        EXPECT_EQ(log().Count(backendLine), 0) << backendLine;
 }
 
 TEST_F(StartupTest, ABrokenSaveWhileOfflineShowsTheSaveProblemScreenOnceTextsAreThere) {

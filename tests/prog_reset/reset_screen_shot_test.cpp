@@ -12,6 +12,7 @@
 #include "simulation/tower/factory_behaviour.h"
 
 #include "backend/backend_core_module.h"
+#include "backend/notification_sub_module.h"
 #include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/engine.h"
@@ -62,7 +63,7 @@ class ResetScreenShotTest : public testing_support::EngineTest {
         game::TranslationManager::ResetForTests();
         game::NotificationSubModule::OnSupportActive().Clear();
         game::NotificationSubModule::OnUserBlocked().Clear();
-        game::BackendCoreModule::Offline = false;
+        game::BackendCoreModule::ResetStaticsForTests();
         game::PaymentService::PaymentInProgress = false;
         game::AdService::VideoInProgress = false;
         game::TutorialService::TutorialDone = false;

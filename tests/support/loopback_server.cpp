@@ -11,6 +11,7 @@
 
 #include "engine/core/driver.h"
 #include "engine/io/gzip.h"
+#include "support/test_paths.h"
 
 namespace testing_support {
 
@@ -55,7 +56,9 @@ std::multimap<std::string, std::string> ReceivedRequest::FormFields() const {
 }
 
 struct LoopbackServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
+    explicit Impl(std::unique_ptr<httplib::Server> s) : owned(std::move(s)), server(*owned) {}
     std::thread thread;
     mutable std::mutex mutex;
     std::condition_variable stopCv;
@@ -122,7 +125,30 @@ struct LoopbackServer::Impl {
     }
 };
 
-LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+namespace {
+
+std::string TlsFile(const char* name) {
+    return (testsupport::TestDataDir() / "tls" / name).string();
+}
+
+std::unique_ptr<httplib::Server> MakeServer(bool tls) {
+    if (!tls) return std::make_unique<httplib::Server>();
+    auto s = std::make_unique<httplib::SSLServer>(TlsFile("loopback-cert.pem").c_str(),
+                                                  TlsFile("loopback-key.pem").c_str());
+    if (!s->is_valid()) throw std::runtime_error("loopback server: the test certificate does not load");
+    return s;
+}
+
+}  // namespace
+
+std::string LoopbackServer::TrustedCaFile() {
+    return TlsFile("loopback-cert.pem");
+}
+
+LoopbackServer::LoopbackServer() : LoopbackServer(LoopbackOptions{}) {}
+
+LoopbackServer::LoopbackServer(LoopbackOptions options)
+    : impl_(std::make_unique<Impl>(MakeServer(options.tls))), tls_(options.tls) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->Handle(req, res); };
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
@@ -140,6 +166,10 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
 }
 
 LoopbackServer::~LoopbackServer() {
+    Stop();
+}
+
+void LoopbackServer::Stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
@@ -150,7 +180,7 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
@@ -172,6 +202,12 @@ void LoopbackServer::ReplyWith(const std::string& path,
                                std::function<CannedReply(const ReceivedRequest&)> handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->exact[path] = {std::move(handler)};
+}
+
+void LoopbackServer::ReplyPrefixWith(const std::string& prefix,
+                                     std::function<CannedReply(const ReceivedRequest&)> handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->prefix[prefix] = {std::move(handler)};
 }
 
 void LoopbackServer::ReplySequence(const std::string& path, std::vector<CannedReply> replies) {

@@ -50,18 +50,29 @@ struct ReceivedRequest {
     std::multimap<std::string, std::string> FormFields() const;
 };
 
+struct LoopbackOptions {
+    /// Answer over https with the checked-in certificate for 127.0.0.1 (tests/data/tls), which
+    /// no system trusts: a client accepts it only with TrustedCaFile() as its authority.
+    bool tls = false;
+};
+
 class LoopbackServer {
   public:
     static constexpr int kMaxDelayMs = 10000;
 
     /// Starts listening at once; unknown paths answer 404 until SetDefault says otherwise.
     LoopbackServer();
+    explicit LoopbackServer(LoopbackOptions options);
     ~LoopbackServer();
+    /// Stops listening: later connections are refused. Waiting replies are cut short.
+    void Stop();
+    /// The certificate of the https server, as an authority file a client can trust.
+    static std::string TrustedCaFile();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    /// "http://127.0.0.1:<port>/"
+    /// "http://127.0.0.1:<port>/" ("https://..." with tls)
     std::string baseUrl() const;
     /// baseUrl() joined with path ("/x" and "x" both give ".../x").
     std::string Url(std::string_view path) const;
@@ -73,6 +84,8 @@ class LoopbackServer {
     void ReplyPrefix(const std::string& prefix, CannedReply reply);
     /// A reply computed from the request (exact path).
     void ReplyWith(const std::string& path, std::function<CannedReply(const ReceivedRequest&)> handler);
+    /// A reply computed from the request, for every path that starts with prefix.
+    void ReplyPrefixWith(const std::string& prefix, std::function<CannedReply(const ReceivedRequest&)> handler);
     /// Replies in turn for one exact path: the first request gets the first, and so on; the last repeats.
     void ReplySequence(const std::string& path, std::vector<CannedReply> replies);
     void SetDefault(CannedReply reply);
@@ -92,6 +105,7 @@ class LoopbackServer {
   private:
     std::unique_ptr<Impl> impl_;
     int port_ = 0;
+    bool tls_ = false;
 };
 
 /// Runs engine frames (frameSeconds each) with short real pauses until pred holds or

@@ -45,7 +45,9 @@ bool IsGzip(std::string_view data) {
            static_cast<unsigned char>(data[1]) == 0x8b;
 }
 
-std::optional<std::string> Decompress(std::string_view data, std::string* error, std::size_t maxOutput) {
+std::optional<std::string> Decompress(std::string_view data, std::string* error, std::size_t maxOutput,
+                                      bool* overLimit) {
+    if (overLimit) *overLimit = false;
     if (!IsGzip(data)) return Bad(error, "gzip: the data is not in the gzip format");
     z_stream zs{};
     if (inflateInit2(&zs, kGzipWindow) != Z_OK) return Bad(error, "gzip: cannot start the decompressor");
@@ -61,6 +63,7 @@ std::optional<std::string> Decompress(std::string_view data, std::string* error,
         std::size_t got = sizeof buf - zs.avail_out;
         if (out.size() + got > maxOutput) {
             failure = "gzip: the content is larger than the limit of " + std::to_string(maxOutput) + " bytes";
+            if (overLimit) *overLimit = true;
             break;
         }
         out.append(buf, got);

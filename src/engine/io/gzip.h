@@ -38,12 +38,14 @@ inline bool IsGzip(const Bytes& data) {
 
 /// The content of gzip bytes (several concatenated members are read one after the other).
 /// nullopt, with the reason in *error, for bytes that are not gzip, damaged or cut short, or whose
-/// content would exceed maxOutput bytes.
+/// content would exceed maxOutput bytes (then *overLimit is set, so that a caller can tell a reply
+/// too large from one that is not gzip at all).
 std::optional<std::string> Decompress(std::string_view data, std::string* error = nullptr,
-                                      std::size_t maxOutput = kDefaultMaxOutput);
+                                      std::size_t maxOutput = kDefaultMaxOutput, bool* overLimit = nullptr);
 inline std::optional<std::string> Decompress(const Bytes& data, std::string* error = nullptr,
-                                             std::size_t maxOutput = kDefaultMaxOutput) {
-    return Decompress(AsText(data), error, maxOutput);
+                                             std::size_t maxOutput = kDefaultMaxOutput,
+                                             bool* overLimit = nullptr) {
+    return Decompress(AsText(data), error, maxOutput, overLimit);
 }
 
 /// A compression running on a worker thread. Await it in a routine (co_await job) or poll done().

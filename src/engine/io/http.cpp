@@ -233,11 +233,14 @@ class Client {
         curl_easy_setopt(e, CURLOPT_PRIVATE, &s);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // An https request keeps https through its redirects: its headers would follow in the clear.
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                         StartsWithNoCase(r.url, "https://") ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!r.trustedCaFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.trustedCaFile.c_str());
         curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(s.request.timeoutSeconds * 1000.0));
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s.errorBuffer);

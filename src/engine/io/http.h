@@ -14,7 +14,8 @@
 // A completed reply (any status code, 4xx and 5xx included) is Outcome::Completed; a reply that
 // never came is NetworkError or TimedOut. Callbacks run on the main thread during the frame step,
 // never from inside Send. A cancelled request calls no callback. Nothing here logs: the caller
-// reports a failure once, with its own context. HTTPS verifies the certificate and the host name.
+// reports a failure once, with its own context. HTTPS verifies the certificate and the host name,
+// and an https request is never redirected to plain http.
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +42,13 @@ struct Request {
     Bytes body;
     /// Whole-request time-out in real seconds; 0 takes "engine.http.defaultTimeoutSeconds".
     double timeoutSeconds = 0;
+    /// A redirect of an https request is followed only to another https address, so that its
+    /// headers (keys among them) never go out in the clear.
     bool followRedirects = true;
     std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+    /// PEM file of the certificate authorities to trust instead of the system's (a private
+    /// server's own authority); empty: the system's.
+    std::string trustedCaFile;
 
     static Request Get(std::string url, double timeoutSeconds = 0);
     static Request Head(std::string url, double timeoutSeconds = 0);

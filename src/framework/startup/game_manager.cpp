@@ -4,6 +4,9 @@
 
 #include "backend/backend_core_module.h"
 #include "backend/logging_service.h"
+#include "backend/logging_sub_module.h"
+#include "backend/notification_sub_module.h"
+#include "backend/payment_sub_module.h"
 #include "backend/payment_module.h"
 #include "backend/payment_service.h"
 #include "config/config_module.h"
@@ -150,8 +153,8 @@ void GameManager::RegisterModules() {
     engine::GameObject* backendObject = engine::GameObject::Create("BackendModule");
     auto* backend = backendObject->AddComponent<BackendCoreModule>();
     backendObject->AddComponent<SurviveSceneLoads>();
-    std::string apiKey = engine::Settings::GetString("backend.apiKey", "");
-    backend->SetApiKey(apiKey, apiKey, engine::Settings::GetString("backend.secretKey", ""), true, false);
+    const std::string apiKey = BackendCoreModule::ApiKeyFromSettings();
+    backend->SetApiKey(apiKey, apiKey, BackendCoreModule::SecretKeyFromSettings(), true, false);
     // 4. Subscribed first: the backend can raise it during its registration.
     backend->OnSaveCorruptAndOffline.Add(this, &GameManager::EventSaveCorrupt);
 
@@ -298,7 +301,9 @@ void GameManager::OnSavegameLoaded() {
         sceneLoadedToken_, [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
     engine::SceneManager::LoadSceneAsync("Game");
     if (trackingService_) trackingService_->StartTracking();
-    if (BackendCoreModule::Offline) StartRoutine(OpenNoConnectionPopupRoutine());
+    // Without a configured server the game plays on its local files: no connection was lost.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured())
+        StartRoutine(OpenNoConnectionPopupRoutine());
 }
 
 void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
