@@ -67,6 +67,13 @@ class UiScriptRunTest : public ::testing::Test {
         settings["translation"]["baseUrl"] = refused;
         std::ofstream(assets / "settings.json") << settings.dump(2);
     }
+    /// Points the save-game server at a port nobody listens on: the game goes offline and says so.
+    void SaveServerUnreachable() const {
+        auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+        settings["backend"]["baseUrl"] = settings["config"]["baseUrl"];
+        settings["backend"]["allowPlainHttp"] = true;
+        std::ofstream(assets / "settings.json") << settings.dump(2);
+    }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -155,7 +162,7 @@ TEST_F(UiScriptRunTest, ABadStepExitsWithStatusTwoNamingItsLine) {
     EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the quit path ran";
 }
 
-TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOnAFreshAndAnAwayPlayer) {
+TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoConnection) {
     const fs::path shots = dir / "shots";
     Outcome r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
                   Script("quit.txt", "wait-for Factory\nwait 200\nkey back\nwait 5\nscreenshot " +
@@ -175,6 +182,15 @@ TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOnAFreshAndAnAwayPlayer) {
                   .string()});
     EXPECT_EQ(r.status, 0) << r.err;
     ExpectPicture(shots / "system-offline-earnings.png");
+
+    SaveServerUnreachable();
+    r = Game({"--headless", "--data-dir", (dir / "offline").string(), "--ui-script",
+              Script("offline.txt", "wait-for NoConnectionPopup\nwait 200\nscreenshot " +
+                                        (shots / "system-no-connection.png").string() +
+                                        "\npress NoConnectionPopup/CloseButton\nwait 2\n")
+                  .string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectPicture(shots / "system-no-connection.png");
 }
 
 TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTheQuestion) {
