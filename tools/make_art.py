@@ -529,7 +529,7 @@ def ui_kit():
            G + "header_orange": ui_header(ORANGE), G + "header_blue": ui_header(BLUE), G + "header_red": ui_header(RED),
            G + "button_close": ui_close(), G + "star_on": ui_star(True), G + "star_off": ui_star(False),
            G + "bar_back": ui_frame(64, 28, mix(INK, WHITE, .25), 12, sw=3),
-           G + "bar_fill": ui_frame(64, 28, WHITE, 12, sw=0, highlight=mix(WHITE, GREY, .25)),
+           G + "bar_fill": svg(64, 28, [rect(0, 0, 64, 28, WHITE, 6), rect(6, 4, 52, 6, mix(WHITE, GREY, .2), 3)]),
            G + "tab_on": ui_frame(96, 56, CREAM, 14), G + "tab_off": ui_frame(96, 56, mix(CREAM, INK, .25), 14)}
     for name, c in (("green", GREEN), ("red", RED), ("orange", ORANGE), ("blue", BLUE), ("grey", GREY)):
         out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))

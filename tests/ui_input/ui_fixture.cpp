@@ -21,8 +21,10 @@
 namespace ui_test {
 
 void UiTest::SetUp() {
-    GameTest::SetUp();
+    // Drawing and picture decoding first: the asset catalogue loads its pictures as start-up
+    // initialises the services.
     engine::sdl::InstallHeadlessBackend(540, 960);
+    GameTest::SetUp();
     game::GameModeManager::Reset();
     game::TutorialService::TutorialDone = true;
     game::TouchService::TouchTime = 0;

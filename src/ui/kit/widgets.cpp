@@ -23,7 +23,7 @@ const std::map<std::string, engine::Vector4>& Borders() {
     static const std::map<std::string, engine::Vector4> borders = {
         {"panel", {30, 30, 30, 30}},        {"card", {24, 24, 24, 24}},       {"header_orange", {26, 4, 26, 26}},
         {"header_blue", {26, 4, 26, 26}},   {"header_red", {26, 4, 26, 26}},  {"bar_back", {14, 13, 14, 13}},
-        {"bar_fill", {14, 13, 14, 13}},     {"tab_on", {22, 20, 22, 20}},     {"tab_off", {22, 20, 22, 20}},
+        {"bar_fill", {8, 8, 8, 8}},     {"tab_on", {22, 20, 22, 20}},     {"tab_off", {22, 20, 22, 20}},
         {"button_green", {26, 26, 26, 26}}, {"button_red", {26, 26, 26, 26}}, {"button_orange", {26, 26, 26, 26}},
         {"button_blue", {26, 26, 26, 26}},  {"button_grey", {26, 26, 26, 26}},
     };
