@@ -16,23 +16,6 @@
 
 namespace game {
 
-namespace {
-
-/// The local save file: the blob texts by name and the time of the save.
-struct LocalSaveGame {
-    std::map<std::string, std::string> Blobs;
-    std::int64_t LastSave = 0;
-    static auto Fields() {
-        using engine::json::Field;
-        return std::make_tuple(Field("Blobs", &LocalSaveGame::Blobs), Field("LastSave", &LocalSaveGame::LastSave));
-    }
-};
-
-/// Where an unreadable save file is kept, so that the next save does not destroy it.
-constexpr const char* kCorruptSaveFile = "game.corrupt.dat";
-
-}  // namespace
-
 // ---------------------------------------------------------------- set-up and registration
 
 namespace {
@@ -246,21 +229,44 @@ void BackendCoreModule::QuitSave() {
     if (localChanges_) StartSaving(true);
 }
 
+// ---- The local save file ----
+
 void BackendCoreModule::LoadLocalSave() {
-    blobs_.clear();
     localSaveCorrupt_ = false;
-    if (!engine::files::FileExists(kLocalSaveFile)) return;
-    std::string error;
-    auto text = engine::files::ReadText(kLocalSaveFile, &error);
-    LocalSaveGame save;
-    if (text && engine::json::TryFromText(*text, save, &error)) {
-        blobs_ = std::move(save.Blobs);
-        return;
+    localSaveProblem_.clear();
+    switch (localFile_.Load(blobs_)) {
+        case LocalSaveFile::State::Missing:
+        case LocalSaveFile::State::Loaded:
+            return;
+        case LocalSaveFile::State::Damaged:
+            localSaveCorrupt_ = true;
+            if (!noLogging_) engine::Log::Error("Tried loading Corrupted LocalSave! " + localFile_.problem());
+            // The new player's first save would replace it otherwise.
+            KeepLocalSaveAside("it does not read: " + localFile_.problem());
+            return;
+        case LocalSaveFile::State::Unreadable:
+            // Not damaged, only out of reach: a new player must not take its place.
+            localSaveProblem_ = "the save " + engine::files::Resolve(kLocalSaveFile).string() +
+                                " cannot be read (" + localFile_.problem() +
+                                "); it is left as it is and the game does not start over it";
+            SavingAllowed = false;
+            engine::Log::Error(localSaveProblem_);
+            return;
     }
-    localSaveCorrupt_ = true;
-    if (!noLogging_) engine::Log::Error("Tried loading Corrupted LocalSave! " + error);
-    // Keep the unreadable file aside: the new player's first save would replace it otherwise.
-    if (text) engine::files::WriteText(kCorruptSaveFile, *text);
+}
+
+bool BackendCoreModule::KeepLocalSaveAside(const std::string& why) {
+    std::string error;
+    if (auto name = localFile_.KeepAside(&error)) {
+        engine::Log::Warning("The save " + std::string(kLocalSaveFile) + " is kept as " + *name + " (" + why + ")");
+        return true;
+    }
+    // Without a copy the next save would destroy what is left of the player's progress.
+    SavingAllowed = false;
+    lastSaveError_ = "the save " + std::string(kLocalSaveFile) + " could not be kept aside (" + error +
+                     "), so nothing is saved over it";
+    engine::Log::Error(lastSaveError_ + "; " + why);
+    return false;
 }
 
 void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::string& error) const {
@@ -281,20 +287,19 @@ void BackendCoreModule::SetSaveText(const std::string& key, std::string text) {
 
 void BackendCoreModule::StartSaving(bool) {
     if (!initialized_ || !SavingAllowed) return;
-    LocalSaveGame save;
-    save.Blobs = blobs_;
-    save.LastSave = engine::DateTime::UtcNow().ToUnixSeconds();
     std::string error;
-    if (!engine::files::WriteText(kLocalSaveFile, engine::json::ToText(save), &error)) {
+    if (!LocalSaveFile::Write(blobs_, engine::DateTime::UtcNow().ToUnixSeconds(), &error)) {
+        lastSaveError_ = error;
         if (!noLogging_) engine::Log::Error("BackendCoreModule : the local save could not be written: " + error);
         return;
     }
+    lastSaveError_.clear();
     localChanges_ = false;
     ++savesWritten_;
 }
 
 void BackendCoreModule::DeleteSaveGame(bool savingAllowed) {
-    engine::files::Delete(kLocalSaveFile);
+    LocalSaveFile::Delete();
     engine::files::Delete("playerdata.dat");
     SavingAllowed = savingAllowed;
     blobs_.clear();

@@ -34,6 +34,7 @@
 #include "backend/backend_responses.h"
 #include "backend/delayed_buffer.h"
 #include "backend/i_sub_module.h"
+#include "backend/local_save_file.h"
 #include "backend/module_protocol.h"
 #include "backend/player_data.h"
 #include "engine/core/atomic_event.h"
@@ -234,13 +235,22 @@ class BackendCoreModule : public engine::Component, public IModule {
 
     // ---------------------------------------------------------------- save blobs
     /// The local save file in the game folder.
-    static constexpr const char* kLocalSaveFile = "game.dat";
+    static constexpr const char* kLocalSaveFile = LocalSaveFile::kFileName;
     /// Set at registration, once the local save has been read.
     bool Initialized() const { return initialized_; }
     /// Blobs changed since the last save.
     bool LocalChanges() const { return localChanges_; }
-    /// True when the local save file was there but could not be read.
+    /// True when the local save file was there but its content did not read (it was kept aside).
     bool LocalSaveCorrupt() const { return localSaveCorrupt_; }
+    /// Why the local save file, which is there, may not be read (empty when it can be). The file is
+    /// left as it is and nothing is saved over it; start-up stops with this reason.
+    const std::string& LocalSaveProblem() const { return localSaveProblem_; }
+    /// Keeps the local save file as it was read under a new name before anything replaces it
+    /// (the game found part of it unusable). When no copy can be made, saving stops, so that the
+    /// file is not lost.
+    bool KeepLocalSaveAside(const std::string& why);
+    /// Why the last local save was not written; empty after one that was.
+    const std::string& LastSaveError() const { return lastSaveError_; }
 
     /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
     void OnApplicationPause(bool paused) override;
@@ -298,6 +308,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     void QuitSave();
     void LogBlobError(const std::string& saveTag, const std::string& error) const;
     std::map<std::string, std::string> blobs_;
+    LocalSaveFile localFile_;
+    std::string localSaveProblem_, lastSaveError_;
     bool initialized_ = false, localChanges_ = false, localSaveCorrupt_ = false;
     int savesWritten_ = 0;
     bool useLiveServer_ = true;

@@ -7,8 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 namespace engine {
 namespace {
@@ -26,11 +25,26 @@ bool Fail(std::string* error, const std::string& what) {
 
 void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path&)> hook) { Hook() = std::move(hook); }
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+namespace {
+std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    std::filesystem::path tmp =
-        dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++));
+    return dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(g_counter++));
+}
+
+void SyncFolder(const std::filesystem::path& path) {
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+/// Writes and flushes the temporary file; removes it again when that fails.
+bool WriteTemporary(const std::filesystem::path& tmp, std::string_view data, std::string* error) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + tmp.string());
     const char* p = data.data();
@@ -54,6 +68,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         return false;
     }
     ::close(fd);
+    return true;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+    const std::filesystem::path tmp = TemporaryFor(path);
+    if (!WriteTemporary(tmp, data, error)) return false;
     if (Hook() && !Hook()(tmp)) {
         if (error) *error = "interrupted before rename";
         return false;  // simulated crash: the temporary file stays, the old file is untouched
@@ -63,27 +84,63 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, s
         ::unlink(tmp.c_str());
         return false;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    SyncFolder(path);
+    return true;
+}
+
+bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error, bool* exists) {
+    if (exists) *exists = false;
+    const std::filesystem::path tmp = TemporaryFor(path);
+    if (!WriteTemporary(tmp, data, error)) return false;
+    // A hard link fails when the name is taken, where a rename would replace it.
+    const bool linked = ::link(tmp.c_str(), path.c_str()) == 0;
+    const int linkErrno = errno;
+    ::unlink(tmp.c_str());
+    if (!linked) {
+        errno = linkErrno;
+        if (exists) *exists = linkErrno == EEXIST;
+        return Fail(error, "cannot create " + path.string());
     }
+    SyncFolder(path);
+    return true;
+}
+
+bool IsAtomicWriteTemporary(const std::string& name, long* pid) {
+    // "." NAME ".tmp-" PID "-" N, with PID and N decimal.
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at < 2) return false;
+    const std::string rest = name.substr(at + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return false;
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return false;
+    if (pid) *pid = std::stol(rest.substr(0, dash));
     return true;
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path.string();
-        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot open " + path.string());
+    std::string data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(error, "cannot read " + path.string());
+            ::close(fd);
+            return false;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path.string();
-        return false;
-    }
-    out = ss.str();
+    ::close(fd);
+    out = std::move(data);
     return true;
 }
 

@@ -12,6 +12,15 @@ namespace engine {
 /// puts the reason in *error (when given).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
 
+/// Writes data to a new file at path, atomically, and never over a file that is there: false (and
+/// *exists true, when given) when path is taken.
+bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
+                        bool* exists = nullptr);
+
+/// Whether a file name is that of a temporary file of WriteFileAtomic (".NAME.tmp-PID-N"); *pid
+/// gets the process that wrote it.
+bool IsAtomicWriteTemporary(const std::string& fileName, long* pid = nullptr);
+
 /// Reads a whole file. Returns false (with the reason) when it is missing or unreadable.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 

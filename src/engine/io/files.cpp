@@ -1,5 +1,7 @@
 #include "engine/io/files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -74,6 +76,26 @@ fs::path Resolve(const fs::path& path) {
     return Application::persistentDataPath() / path;
 }
 
+PathKind KindOf(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(Resolve(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        Fail(error, "cannot look at " + Resolve(path).string(), ec);
+        return PathKind::Unknown;
+    }
+    switch (st.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return PathKind::Missing;
+        case fs::file_type::regular:
+            return PathKind::File;
+        case fs::file_type::directory:
+            return PathKind::Folder;
+        default:
+            return PathKind::Other;
+    }
+}
+
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(Resolve(path), ec);
@@ -132,6 +154,31 @@ bool WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size
 
 bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
     return WriteBytes(path, bytes.data(), bytes.size(), error);
+}
+
+bool WriteNewText(const fs::path& path, std::string_view text, std::string* error, bool* exists) {
+    fs::path full = Resolve(path);
+    std::error_code ec;
+    if (full.has_parent_path()) {
+        fs::create_directories(full.parent_path(), ec);
+        if (ec) return Fail(error, "cannot create folder " + full.parent_path().string(), ec);
+    }
+    return WriteNewFileAtomic(full, text, error, exists);
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(Resolve(folder), fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        long pid = 0;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || !IsAtomicWriteTemporary(it->path().filename().string(), &pid)) continue;
+        if (pid == static_cast<long>(::getpid())) continue;  // a write of this process in progress
+        std::error_code removeEc;
+        if (fs::remove(it->path(), removeEc)) ++removed;
+    }
+    return removed;
 }
 
 bool Delete(const fs::path& path, std::string* error) {

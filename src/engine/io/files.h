@@ -37,6 +37,11 @@ std::filesystem::path ChildPath(const std::filesystem::path& folder, std::string
 /// The path a call works on: relative paths lie in the persistent folder.
 std::filesystem::path Resolve(const std::filesystem::path& path);
 
+/// What lies at a path. Unknown when the path cannot be looked at (a folder on the way that may
+/// not be searched, a name too long...); the reason goes to *error.
+enum class PathKind { Missing, File, Folder, Other, Unknown };
+PathKind KindOf(const std::filesystem::path& path, std::string* error = nullptr);
+
 bool Exists(const std::filesystem::path& path);
 bool FileExists(const std::filesystem::path& path);
 bool FolderExists(const std::filesystem::path& path);
@@ -55,6 +60,14 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
                 std::string* error = nullptr);
 bool WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                 std::string* error = nullptr);
+
+/// Creates a new file atomically; never writes over one that is there (false, *exists true).
+bool WriteNewText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
+                  bool* exists = nullptr);
+
+/// Deletes the temporary files that interrupted atomic writes of other (ended) processes left in
+/// the folder and its subfolders; answers how many. Only for a folder this process holds alone.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
 /// Deletes a file. A file that is already gone counts as deleted. Folders are not deleted here.
 bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
