@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
 
     engine::Application::SetPersistentDataPath(std::filesystem::absolute(dir));
     std::string lockError;
-    if (!engine::Application::LockGameFolder(&lockError)) {
-        std::cerr << "hollowmarch-demo-folder: the folder is in use (" << lockError << ")\n";
+    if (engine::Application::LockGameFolder(&lockError) != engine::Application::FolderLock::Taken) {
+        std::cerr << "hollowmarch-demo-folder: the folder cannot be used (" << lockError << ")\n";
         return 1;
     }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
