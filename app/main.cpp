@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/frame_renderer.h"
+#include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     long frame = 0;
     int rc = 0;
     if (window) {
-        // Real time, paced by the display's vertical sync (and never faster than 120 frames a second).
+        // Real time: 60 frames a second while the player uses the window, 30 while nobody touches
+        // it (an idle tower needs no more, and a software display costs a core at full rate).
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         while (more(frame)) {
@@ -84,9 +86,8 @@ int main(int argc, char** argv) {
             last = now;
             engine::World::Get().Tick(dt > 0 ? dt : 1.0 / 60.0);
             ++frame;
-            auto spent = clock::now() - now;
-            if (spent < std::chrono::milliseconds(8))
-                std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+            const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60 : 1.0 / 30);
+            if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
         }
     } else {
         engine::HeadlessDriver driver;
