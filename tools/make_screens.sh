@@ -37,6 +37,8 @@ n=0
 # run NAME GAME_FOLDER [game options...] < script: the script's steps on the game folder. A popup
 # that opens with the scene shows in front of the loading screen, which stays for 3 s of game time
 # after launch: the scripts wait 200 frames after such a popup before they picture or press.
+# "key back until UICloseGamePopup" closes whatever a launch opened (offline earnings, a running
+# event's overview, ...), then the quit question's close button leaves the bare tower.
 run() {
     local name=$1 folder=$2
     shift 2
@@ -67,20 +69,22 @@ EOF
 
 run "new player, quit question" "$work/fresh2" --time-scale 4 <<EOF
 wait-for Factory
-wait 900
-screenshot $out/tower-new-player.png
-key back
+wait 200
+key back until UICloseGamePopup
 wait 10
 screenshot $out/system-quit.png
 press UICloseGamePopup/CloseButton
-wait 2
+wait 700
+screenshot $out/tower-new-player.png
 EOF
 
 folder=$(demo_folder five --floors 5 --staff 20 --transport paternoster)
 run "five floors" "$folder" --time-scale 4 <<EOF
 wait-for UIOfflineCashPopup
-key back
-wait 360
+wait 60
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 300
 screenshot $out/tower-five-floors.png
 EOF
 
@@ -96,8 +100,10 @@ EOF
 folder=$(demo_folder tall --floors 40 --staff 120 --transport lift)
 run "tall tower" "$folder" --time-scale 4 <<EOF
 wait-for UIOfflineCashPopup
-key back
-wait 160
+wait 60
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 100
 wheel 270 480 -12
 wait 40
 screenshot $out/tower-tall.png
@@ -107,7 +113,8 @@ folder=$(demo_folder tube --floors 8 --staff 24 --transport hypertube)
 run "message popup" "$folder" <<EOF
 wait-for UIOfflineCashPopup
 wait 200
-key back
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
 wait 150
 tap 120 560
 wait 20

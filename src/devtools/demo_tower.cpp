@@ -47,6 +47,9 @@ bool BuildDemoTower(const DemoTower& demo, std::string* error) {
     // A player past the tutorial, so that everything the demo shows is open.
     user->TutorialDone = true;
     user->TutorialStep = kLastTutorialStep;
+    // ...who has had the first timed offer, so that no offer opens over the demo at its launch.
+    if (std::find(user->TimedOfferStarted.begin(), user->TimedOfferStarted.end(), 0) == user->TimedOfferStarted.end())
+        user->TimedOfferStarted.push_back(0);
     factoryService->set_MaxLevels(std::max(factoryService->MaxLevels(), demo.floors));
     factoryService->set_MaxEmployees(std::max(factoryService->MaxEmployees(), demo.staff));
     for (int floor = tower->BuildingLevel(); floor < demo.floors; ++floor) {

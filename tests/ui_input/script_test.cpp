@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"DragOfNoFrames", "drag 1 2 3 4 0\n", "line 1: drag takes a whole number"},
                       BadScript{"WheelWithoutNotches", "wheel 10 10\n", "line 1: wheel takes"},
                       BadScript{"OtherKey", "key enter\n", "line 1: key knows only \"back\""},
+                      BadScript{"BackKeyLater", "key back later UICloseGamePopup\n", "line 1: key back takes \"until PATH\""},
                       BadScript{"PressOfNothing", "press   \n", "line 1: press takes an object path"},
                       BadScript{"ScreenshotOfNothing", "screenshot\n", "line 1: screenshot takes a file path"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -45,12 +46,12 @@ TEST(ScriptTest, ReadsEveryStep) {
     std::string error;
     auto script = game::UiScript::Parse(
         "wait 3\nwait 0.5s\npress Popup/Close Button\ntap 10 20\ndrag 1 2 3 4\ndrag 1 2 3 4 7\n"
-        "wheel 5 6 -2\nkey back\nscreenshot shots/a b.png\n",
+        "wheel 5 6 -2\nkey back\nscreenshot shots/a b.png\nkey back until UICloseGamePopup\n",
         &error);
     ASSERT_TRUE(script) << error;
     using K = game::UiScript::Step::Kind;
     const auto& s = script->steps();
-    ASSERT_EQ(s.size(), 9u);
+    ASSERT_EQ(s.size(), 10u);
     EXPECT_EQ(s[0].kind, K::Wait);
     EXPECT_EQ(s[1].kind, K::WaitSeconds);
     EXPECT_EQ(s[2].text, "Popup/Close Button");
@@ -59,6 +60,7 @@ TEST(ScriptTest, ReadsEveryStep) {
     EXPECT_EQ(s[6].amount, -2);
     EXPECT_EQ(s[8].line, 9);
     EXPECT_EQ(std::filesystem::path(s[8].text), std::filesystem::absolute("shots/a b.png"));
+    EXPECT_EQ(s[9].text, "UICloseGamePopup");
 }
 
 class ScriptRunTest : public UiTest {
@@ -82,6 +84,18 @@ TEST_F(ScriptRunTest, PressesWidgetsAndTakesPicturesThroughTheInput) {
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     EXPECT_FALSE(ui.Shows("UICloseGamePopup"));
     EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(ScriptRunTest, TheBackKeyClosesWhatALaunchOpenedUntilTheQuitQuestionShows) {
+    Open(game::NoConnectionPopup::LoadTemplate(), 2);
+    Open(game::NoConnectionPopup::LoadTemplate(), 13);
+    const game::UiScript script = Run("key back until UICloseGamePopup\npress UICloseGamePopup/CloseButton\n");
+    EXPECT_FALSE(script.failed()) << script.error();
+    EXPECT_TRUE(popups->OpenedPopups().empty());
+    // Tagged to stay, a popup never lets the quit question come.
+    Open(game::NoConnectionPopup::LoadTemplate(), 2)->GetGameObject()->set_tag(game::PopupModule::kIgnoreEscCloseTag);
+    const game::UiScript stuck = Run("key back until UICloseGamePopup\n");
+    EXPECT_EQ(stuck.error(), "line 1: UICloseGamePopup did not show after 12 presses of the back key");
 }
 
 TEST_F(ScriptRunTest, AStepThatCannotBeDoneStopsTheScriptNamingItsLine) {

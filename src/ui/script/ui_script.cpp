@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kDefaultDragFrames = 10;
 constexpr int kDefaultWaitForFrames = 3600;
+// "key back until PATH": at most this many presses, each with a few frames for what it closes.
+constexpr int kMostBackPresses = 12;
+constexpr int kFramesPerBackPress = 4;
 constexpr double kLongestWait = 1.0e6;
 
 std::vector<std::string> Words(const std::string& line) {
@@ -111,7 +114,12 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
                 return bad("wheel takes a pixel and notches: wheel X Y N");
         } else if (name == "key") {
             s.kind = Step::Kind::Key;
-            if (w.size() != 2 || w[1] != "back") return bad("key knows only \"back\"");
+            if ((w.size() != 2 && w.size() != 4) || w[1] != "back")
+                return bad("key knows only \"back\" (and \"back until PATH\")");
+            if (w.size() == 4) {
+                if (w[2] != "until") return bad("key back takes \"until PATH\", not \"" + w[2] + "\"");
+                s.text = w[3];
+            }
         } else if (name == "screenshot") {
             s.kind = Step::Kind::Screenshot;
             s.text = Rest(line, "screenshot");
@@ -210,12 +218,17 @@ bool UiScript::BeforeFrame() {
                     frame = true;
                 }
                 break;
-            case Step::Kind::Key:
-                if (phase < 2) {
-                    Input::InjectKey(engine::KeyCode::Escape, phase == 0);
-                    frame = true;
-                }
+            case Step::Kind::Key: {
+                // One press; with "until", presses a few frames apart until the path shows.
+                const int press = phase / kFramesPerBackPress, step = phase % kFramesPerBackPress;
+                if (!s.text.empty() && step == 0 && !uiprobe::FindAll(s.text).empty()) break;
+                if (s.text.empty() && press > 0) break;
+                if (press >= kMostBackPresses)
+                    return Fail(s, s.text + " did not show after " + std::to_string(press) + " presses of the back key");
+                if (step < 2) Input::InjectKey(engine::KeyCode::Escape, step == 0);
+                frame = true;
                 break;
+            }
             case Step::Kind::Screenshot: {
                 std::error_code ec;
                 const std::filesystem::path file(s.text);

@@ -14,6 +14,8 @@
 //   drag 270 700 270 300 [frames]           press, move over the frames (default 10), release
 //   wheel 270 480 -2      turn the mouse wheel at a pixel (positive: up)
 //   key back              the back key (Escape)
+//   key back until UICloseGamePopup         presses it until the path shows (at most 12 times):
+//                                           closes whatever popups a launch opened
 //   screenshot docs/screens/x.png           the last drawn frame as PNG
 //
 // A line that is not a step stops the parse with the line's number; a step that cannot be done
@@ -32,7 +34,7 @@ class UiScript {
         enum class Kind { Wait, WaitSeconds, WaitFor, Press, Tap, Drag, Wheel, Key, Screenshot };
         Kind kind = Kind::Wait;
         int line = 0;
-        std::string text;  // path of wait-for, press and screenshot
+        std::string text;  // path of wait-for, press, key back until and screenshot
         engine::Vector2 from, to;  // pixels from the top left
         double amount = 0;         // frames, seconds or wheel notches
     };
