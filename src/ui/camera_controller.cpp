@@ -57,7 +57,8 @@ void CameraController::MoveBy(float dy) {
 }
 
 void CameraController::ResetCameraPosition() {
-    Place({HomeX, LowerLimit + 1.f, HomeZ});
+    // Where the minigames' worlds stand; a free camera moves back over the tower's column.
+    Place({0, 2.8f, HomeZ});
 }
 
 void CameraController::SnapTo(float y) {
@@ -105,7 +106,7 @@ void CameraController::LateUpdate() {
     if (world.timeScale() <= 0) velocityY = 0;
 
     if (followObject) {
-        if (engine::GameObject* target = objectToFollow.get()) {
+        if (engine::GameObject* target = objectToFollow.get(); target && !target->IsPendingDestroy()) {
             engine::Vector3 p = transform()->position();
             p.x = target->transform()->position().x;
             Place(p);
@@ -141,6 +142,9 @@ void CameraController::LateUpdate() {
             velocityY = 0;
             MoveBy(wheel * WheelStep);
         }
+        // Free, the camera only scrolls: it stands over the tower's column (after a minigame
+        // moved it sideways too).
+        if (const engine::Vector3 p = transform()->position(); p.x != HomeX) transform()->set_position({HomeX, p.y, p.z});
         // The limits put the camera back without a move event; the lower one first, so a top below
         // the street wins.
         if (transform()->position().y <= LowerLimit) transform()->set_position({HomeX, LowerLimit, HomeZ});

@@ -67,7 +67,7 @@ class CameraController : public engine::Component {
     void StopFollowingObject();
     /// Switches touch scrolling, the slide and the height limits off (true) or on (false).
     void SetLockCamera(bool locked) { lockCamera = locked; }
-    /// Puts the camera a little above its lowest height at once.
+    /// Puts the camera at (0, 2.8, -10) at once, where the minigames' worlds stand.
     void ResetCameraPosition();
     /// Moves the camera to the height over 0.3 s of unscaled time (so also at time scale 0),
     /// locked meanwhile. A height above the tower's top or below the street is taken as that limit.

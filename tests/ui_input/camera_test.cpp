@@ -172,9 +172,14 @@ TEST_F(CameraTest, FollowingTracksTheTargetSidewaysUntilItIsGone) {
     engine::Object::Destroy(target);
     ui.Frames(2);
     EXPECT_FALSE(controller->followObject);
-    // Free again: a drag to the street puts the camera back over its column.
-    for (int i = 0; i < 12; ++i) ui.Drag({270, 100}, {270, 900}, 4);
-    Settle();
+    // Locked, a reset puts it where the minigames' worlds stand; free again, it stands over the
+    // tower's column.
+    controller->SetLockCamera(true);
+    controller->ResetCameraPosition();
+    ui.Frames(1);
+    EXPECT_EQ(camera->transform()->position(), (engine::Vector3{0, 2.8f, -10}));
+    controller->SetLockCamera(false);
+    ui.Frames(1);
     EXPECT_FLOAT_EQ(camera->transform()->position().x, controller->HomeX);
 }
 
