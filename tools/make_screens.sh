@@ -67,15 +67,46 @@ wait 30
 screenshot $out/loading-screen.png
 EOF
 
-run "new player, quit question" "$work/fresh2" --time-scale 4 <<EOF
+# A new player's tower in the first morning (the staff have come in from the street and work), then
+# the same game about three game days on after a relaunch, then closed an hour ago: the relaunch
+# restores the tower and offers the time away.
+run "new player, quit question" "$work/player" --time-scale 20 <<EOF
 wait-for Factory
-wait 200
+wait 20
 key back until UICloseGamePopup
 wait 10
 screenshot $out/system-quit.png
 press UICloseGamePopup/CloseButton
-wait 700
+wait 860
 screenshot $out/tower-new-player.png
+EOF
+
+run "third day" "$work/player" --time-scale 20 <<EOF
+wait-for Factory
+wait 20
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 6250
+screenshot $out/tower-third-day.png
+EOF
+
+python3 - "$work/player/game.dat" <<'PY'
+import datetime, json, re, sys
+path = sys.argv[1]
+save = json.load(open(path))
+record = json.loads(save["Blobs"]["UserData"])
+text = re.sub(r"(\.\d{6})\d+", r"\1", record["UserData"]["LastTime"])
+last = datetime.datetime.fromisoformat(text) - datetime.timedelta(hours=1)
+record["UserData"]["LastTime"] = last.isoformat()
+save["Blobs"]["UserData"] = json.dumps(record)
+json.dump(save, open(path, "w"))
+PY
+run "back after an hour" "$work/player" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+screenshot $out/tower-back-after-an-hour.png
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
 EOF
 
 folder=$(demo_folder five --floors 5 --staff 20 --transport paternoster)
