@@ -38,7 +38,11 @@ void UiTest::SetUp() {
     game::ServiceManager::GetService<game::FactoryService>()->set_MaxLevels(40);
     tower = game::BuildTowerScene();
     ASSERT_NE(tower, nullptr);
+    ui.Frames(1);
+    // A new player's first offices come from the tutorial.
+    game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
     ui.Frames(2);
+    ASSERT_EQ(tower->BuildingLevel(), 5);
     controller = game::CameraController::Main();
     ASSERT_NE(controller, nullptr);
 }
