@@ -507,6 +507,42 @@ def icon_for(name):
     return None
 
 
+# ---- The screen kit (Graphics/UI/): nine-slice frames, buttons, tabs, bars, stars -------------
+
+def ui_frame(w, h, face, rx, edge=INK, sw=5, highlight=None):
+    """A rounded face with an ink rim; sliced by the code, so the corners keep their size."""
+    out = [rect(sw / 2, sw / 2, w - sw, h - sw, face, rx, edge, sw)]
+    if highlight:
+        out.append(rect(sw + 6, sw + 5, w - 2 * sw - 12, 10, highlight, 5))
+    return svg(w, h, out)
+
+
+def ui_header(colour):
+    # Rounded at the top only: the lower half of the rim is covered by the panel's face.
+    return svg(96, 64, [rect(2.5, 2.5, 91, 80, colour, 18, INK, 5), rect(12, 10, 72, 8, mix(colour, WHITE, .35), 4)])
+
+
+def ui_close():
+    return svg(64, 64, [circle(32, 32, 28, RED, INK, 5), line(21, 21, 43, 43, WHITE, 8), line(43, 21, 21, 43, WHITE, 8)])
+
+
+def ui_star(on):
+    return svg(64, 64, [poly(star_points(32, 34, 29, 13), GOLD if on else mix(GREY, WHITE, .3), INK, 4)])
+
+
+def ui_kit():
+    G = "Graphics/UI/"
+    out = {G + "panel": ui_frame(96, 96, CREAM, 18), G + "card": ui_frame(96, 96, WHITE, 14, sw=4),
+           G + "header_orange": ui_header(ORANGE), G + "header_blue": ui_header(BLUE), G + "header_red": ui_header(RED),
+           G + "button_close": ui_close(), G + "star_on": ui_star(True), G + "star_off": ui_star(False),
+           G + "bar_back": ui_frame(64, 28, mix(INK, WHITE, .25), 12, sw=3),
+           G + "bar_fill": svg(64, 28, [rect(0, 0, 64, 28, WHITE, 6), rect(6, 4, 52, 6, mix(WHITE, GREY, .2), 3)]),
+           G + "tab_on": ui_frame(96, 56, CREAM, 14), G + "tab_off": ui_frame(96, 56, mix(CREAM, INK, .25), 14)}
+    for name, c in (("green", GREEN), ("red", RED), ("orange", ORANGE), ("blue", BLUE), ("grey", GREY)):
+        out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))
+    return out
+
+
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
 
 # ---- Reset screen -----------------------------------------------------------------------------
@@ -683,6 +719,7 @@ def catalogue():
         out[f"{G}Misc/{name}"] = button(c, g)
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
+    out.update(ui_kit())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])

@@ -35,6 +35,7 @@ struct State {
     std::map<int, TouchState> touches;  // by finger id (from the platform)
     std::vector<int> order;             // fingers in arrival order
     double lastTime = 0;
+    double lastEventTime = -1.0e9;
 };
 State& S() {
     static State s;
@@ -78,6 +79,11 @@ void Input::ResetInputAxes() {
     s.order.clear();
     s.scroll = {};
     s.mousePos = {};
+    s.lastEventTime = -1.0e9;
+}
+
+double Input::secondsSinceInput() {
+    return World::Get().unscaledTime() - S().lastEventTime;
 }
 
 void Input::BeginFrame() {
@@ -85,6 +91,7 @@ void Input::BeginFrame() {
     double now = World::Get().unscaledTime();
     float dt = static_cast<float>(now - s.lastTime);
     s.lastTime = now;
+    if (!s.queue.empty()) s.lastEventTime = now;
     std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
     std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
     s.keysDown.clear();
