@@ -13,25 +13,9 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
+#include "framework/json/blob_dictionary.h"
 
 namespace game {
-
-namespace {
-
-/// The local save file: the blob texts by name and the time of the save.
-struct LocalSaveGame {
-    std::map<std::string, std::string> Blobs;
-    std::int64_t LastSave = 0;
-    static auto Fields() {
-        using engine::json::Field;
-        return std::make_tuple(Field("Blobs", &LocalSaveGame::Blobs), Field("LastSave", &LocalSaveGame::LastSave));
-    }
-};
-
-/// Where an unreadable save file is kept, so that the next save does not destroy it.
-constexpr const char* kCorruptSaveFile = "game.corrupt.dat";
-
-}  // namespace
 
 // ---------------------------------------------------------------- set-up and registration
 
@@ -77,7 +61,7 @@ void BackendCoreModule::SetApiKey(const std::string& apiKey, const std::string& 
     CloudSaveKeyBuffer.emplace();
     CustomMetaData = {};
     m_RepeatRequests.clear();
-    localChanges_ = false;
+    LocalSaveDataChanged = false;
     NoLogging = noLogging;
     noLogging_ = noLogging;
     BackendCoreModule::secretKey = secretKey;
@@ -110,7 +94,15 @@ void BackendCoreModule::OnRegister() {
     signKeyKey = id + ".signKey";
     supportKeyKey = id + ".supportKey";
     paymentIdKey = id + ".paymentId";
+    SaveGame.emplace();
+    SaveGame->Blobs = std::make_shared<BlobDictionary>();
+    // A registration reads the files anew (a second module in one process: tests, tools).
+    LocalSaveContainer.reset();
+    CloudSaveContainer.reset();
+    SaveHash.clear();
+    LocalSaveDataChanged = false;
     subModules_.clear();
+    localSaveProblem_.clear();
     LoadPlayerData();
     m_SessionStart = engine::DateTime::UtcNow();
     // A check of an earlier module died with its component.
@@ -126,7 +118,8 @@ void BackendCoreModule::OnRegister() {
         }
     }
     ModuleProtocol::LogModule(std::string("offline: ") + (Offline ? "True" : "False"));
-    SavingAllowed = true;
+    // Nothing is written over a local file that may not be read.
+    SavingAllowed = localSaveProblem_.empty();
     cancelTokenSource = std::make_shared<bool>(false);
     cancelToken = cancelTokenSource;
     OnSaveLoaded.Remove(this, &BackendCoreModule::LoadGameInfo);
@@ -134,12 +127,15 @@ void BackendCoreModule::OnRegister() {
     LoadPartOnRegister();
 }
 
-void BackendCoreModule::LoadPlayerData() {
-    if (!PlayerData) PlayerData.emplace();
-}
-
 void BackendCoreModule::LoadPartOnRegister() {
+    if (localSaveProblem_.empty()) CarryOverLocalOnlySave();
     LoadLocalSave();
+    // Until the server save is there the local save is the one played, also when it failed its
+    // check: a new player in its place would lose the progress.
+    if (LocalSaveContainer && LocalSaveContainer->Blobs && !LocalSaveContainer->Blobs->empty()) {
+        SaveGame->Blobs = LocalSaveContainer->Blobs;
+        ModuleProtocol::LogModule("choosing local (only) - blobs: " + std::to_string(SaveGame->Blobs->size()));
+    }
     initialized_ = true;
     StartRoutine(RaiseSaveLoadedNextFrame());
 }
@@ -151,12 +147,12 @@ void BackendCoreModule::Dispose() {
 void BackendCoreModule::DisposeStatics() {
     ModuleProtocol::LogModule("OnDispose");
     PlayerData.reset();
+    CloudSaveContainer.reset();
+    LocalSaveContainer.reset();
+    SaveGame.reset();
     SaveHash.clear();
-    if (BackendCoreModule* m = Module()) {
-        m->blobs_.clear();
-        m->localChanges_ = false;
-        m->initialized_ = false;
-    }
+    LocalSaveDataChanged = false;
+    if (BackendCoreModule* m = Module()) m->initialized_ = false;
     if (CloudSaveKeyBuffer) {
         CloudSaveKeyBuffer->Flush();
         CloudSaveKeyBuffer->ClearBackup();
@@ -173,6 +169,11 @@ void BackendCoreModule::ResetStaticsForTests() {
     module_.reset();
     NoLogging = SaveOverwritten = SavingAllowed = Offline = Maintenance = false;
     PlayerData.reset();
+    CloudSaveContainer.reset();
+    LocalSaveContainer.reset();
+    SaveGame.reset();
+    LocalSaveDataChanged = false;
+    NotificationSubModule::RelevantNIDs.clear();
     compressor.reset();
     CloudSaveKeyBuffer.reset();
     SaveHash.clear();
@@ -243,24 +244,7 @@ void BackendCoreModule::QuitSave() {
     else
         OnQuitSaving.Invoke();
     // The handler normally saves already; write what is still unsaved.
-    if (localChanges_) StartSaving(true);
-}
-
-void BackendCoreModule::LoadLocalSave() {
-    blobs_.clear();
-    localSaveCorrupt_ = false;
-    if (!engine::files::FileExists(kLocalSaveFile)) return;
-    std::string error;
-    auto text = engine::files::ReadText(kLocalSaveFile, &error);
-    LocalSaveGame save;
-    if (text && engine::json::TryFromText(*text, save, &error)) {
-        blobs_ = std::move(save.Blobs);
-        return;
-    }
-    localSaveCorrupt_ = true;
-    if (!noLogging_) engine::Log::Error("Tried loading Corrupted LocalSave! " + error);
-    // Keep the unreadable file aside: the new player's first save would replace it otherwise.
-    if (text) engine::files::WriteText(kCorruptSaveFile, *text);
+    if (LocalSaveDataChanged) StartSaving(true);
 }
 
 void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::string& error) const {
@@ -268,37 +252,28 @@ void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::stri
 }
 
 std::optional<std::string> BackendCoreModule::GetSavedText(const std::string& saveTag) const {
-    auto it = blobs_.find(saveTag);
-    if (it == blobs_.end()) return std::nullopt;
-    return it->second;
+    if (!SaveGame || !SaveGame->Blobs) return std::nullopt;
+    const std::string* text = SaveGame->Blobs->Find(saveTag);
+    if (!text) return std::nullopt;
+    return *text;
 }
 
 void BackendCoreModule::SetSaveText(const std::string& key, std::string text) {
     if (!initialized_ || text.empty()) return;
-    blobs_[key] = std::move(text);
-    localChanges_ = true;
+    if (!SaveGame) SaveGame.emplace();
+    if (!SaveGame->Blobs) SaveGame->Blobs = std::make_shared<BlobDictionary>();
+    SaveGame->Blobs->Set(key, std::move(text));
+    LocalSaveDataChanged = true;
+    SaveHash.clear();
 }
 
 void BackendCoreModule::StartSaving(bool) {
     if (!initialized_ || !SavingAllowed) return;
-    LocalSaveGame save;
-    save.Blobs = blobs_;
-    save.LastSave = engine::DateTime::UtcNow().ToUnixSeconds();
-    std::string error;
-    if (!engine::files::WriteText(kLocalSaveFile, engine::json::ToText(save), &error)) {
-        if (!noLogging_) engine::Log::Error("BackendCoreModule : the local save could not be written: " + error);
-        return;
-    }
-    localChanges_ = false;
-    ++savesWritten_;
+    const auto now = static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+    if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
+    if (SaveLocalSave()) ++savesWritten_;
 }
 
-void BackendCoreModule::DeleteSaveGame(bool savingAllowed) {
-    engine::files::Delete(kLocalSaveFile);
-    engine::files::Delete("playerdata.dat");
-    SavingAllowed = savingAllowed;
-    blobs_.clear();
-    localChanges_ = false;
-}
+
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "simulation/tower/factory_behaviour.h"
 
 #include "backend/backend_core_module.h"
+#include "backend/notification_sub_module.h"
 #include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/engine.h"

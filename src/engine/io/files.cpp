@@ -74,6 +74,26 @@ fs::path Resolve(const fs::path& path) {
     return Application::persistentDataPath() / path;
 }
 
+PathKind KindOf(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(Resolve(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+        Fail(error, "cannot look at " + Resolve(path).string(), ec);
+        return PathKind::Unknown;
+    }
+    switch (st.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return PathKind::Missing;
+        case fs::file_type::regular:
+            return PathKind::File;
+        case fs::file_type::directory:
+            return PathKind::Folder;
+        default:
+            return PathKind::Other;
+    }
+}
+
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(Resolve(path), ec);
@@ -116,14 +136,32 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path, std::st
     return std::vector<std::uint8_t>(out.begin(), out.end());
 }
 
-bool WriteText(const fs::path& path, std::string_view text, std::string* error) {
-    fs::path full = Resolve(path);
+namespace {
+bool MakeParent(const fs::path& full, std::string* error) {
     std::error_code ec;
     if (full.has_parent_path()) {
         fs::create_directories(full.parent_path(), ec);
         if (ec) return Fail(error, "cannot create folder " + full.parent_path().string(), ec);
     }
-    return WriteFileAtomic(full, text, error);
+    return true;
+}
+}  // namespace
+
+bool WriteText(const fs::path& path, std::string_view text, std::string* error, FileAccess access) {
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && WriteFileAtomic(full, text, error, access);
+}
+
+bool WriteNewText(const fs::path& path, std::string_view text, std::string* error, bool* exists, FileAccess access) {
+    if (exists) *exists = false;
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && WriteNewFileAtomic(full, text, error, exists, access);
+}
+
+bool ReplaceKeepingPrevious(const fs::path& path, std::string_view text, const fs::path& previous,
+                            std::string* error, FileAccess access) {
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && ReplaceFileKeepingPrevious(full, text, Resolve(previous), error, access);
 }
 
 bool WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size, std::string* error) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/atomic_file.h"
 #include "engine/io/datetime.h"
 
 namespace engine::files {
@@ -37,6 +38,11 @@ std::filesystem::path ChildPath(const std::filesystem::path& folder, std::string
 /// The path a call works on: relative paths lie in the persistent folder.
 std::filesystem::path Resolve(const std::filesystem::path& path);
 
+/// What lies at a path. Unknown when the path cannot be looked at (a folder on the way that may
+/// not be searched, a name too long...); the reason goes to *error.
+enum class PathKind { Missing, File, Folder, Other, Unknown };
+PathKind KindOf(const std::filesystem::path& path, std::string* error = nullptr);
+
 bool Exists(const std::filesystem::path& path);
 bool FileExists(const std::filesystem::path& path);
 bool FolderExists(const std::filesystem::path& path);
@@ -50,11 +56,22 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
 
 /// Replaces the file atomically (temporary file in the same folder, flush, rename); a crash leaves
 /// the old or the new file. Missing parent folders are created. On failure the old file stays.
-bool WriteText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+bool WriteText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
+               FileAccess access = FileAccess::Everyone);
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                 std::string* error = nullptr);
 bool WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                 std::string* error = nullptr);
+
+/// Creates a new file atomically; never writes over one that is there (false, *exists true).
+bool WriteNewText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
+                  bool* exists = nullptr, FileAccess access = FileAccess::Everyone);
+
+/// Replaces the file atomically and keeps the file it replaces as `previous` (see
+/// ReplaceFileKeepingPrevious). Missing parent folders are created.
+bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view text,
+                            const std::filesystem::path& previous, std::string* error = nullptr,
+                            FileAccess access = FileAccess::Everyone);
 
 /// Deletes a file. A file that is already gone counts as deleted. Folders are not deleted here.
 bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
