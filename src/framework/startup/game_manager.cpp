@@ -279,8 +279,14 @@ void GameManager::FailStartup(const std::string& what) {
 // ---------------------------------------------------------------- save loaded
 
 void GameManager::SaveModuleDone() {
-    if (auto* backend = ModuleManager::GetModule<BackendCoreModule>())
+    if (auto* backend = ModuleManager::GetModule<BackendCoreModule>()) {
         backend->OnSaveLoaded.Remove(this, &GameManager::SaveModuleDone);
+        // A save that is there but may not be read: playing on would start a new player over it.
+        if (!backend->LocalSaveProblem().empty()) {
+            FailStartup(backend->LocalSaveProblem());
+            return;
+        }
+    }
     StartRoutine(WaitForUserServiceRoutine());
 }
 
