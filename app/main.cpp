@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/gfx/frame_renderer.h"
+#include "engine/io/files.h"
 #include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
 #include "framework/startup/command_line.h"
@@ -25,11 +26,20 @@ int main(int argc, char** argv) {
     }
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
     std::string lockError;
-    if (!engine::Application::LockGameFolder(&lockError)) {
-        std::cerr << "hollowmarch: the game is already running here (" << lockError << ")\n";
-        return 1;
+    switch (engine::Application::LockGameFolder(&lockError)) {
+        case engine::Application::FolderLock::Taken:
+            break;
+        case engine::Application::FolderLock::HeldByAnotherProcess:
+            std::cerr << "hollowmarch: the game is already running here (" << lockError << ")\n";
+            return 1;
+        case engine::Application::FolderLock::Unusable:
+            std::cerr << "hollowmarch: " << lockError << "\n";
+            return 1;
     }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
+    // The folder is ours alone now: what interrupted writes of earlier runs left is stale.
+    if (const int stale = engine::files::RemoveStaleTemporaryFiles(engine::Application::persistentDataPath()))
+        engine::Log::Info("Removed " + std::to_string(stale) + " temporary files of interrupted writes");
     engine::Application::InstallQuitSignals();
 
     // A screenshot path on the command line is relative to where the game was started.
@@ -88,6 +98,10 @@ int main(int argc, char** argv) {
         }
     }
     engine::World::Get().SendApplicationQuit();
+    if (const std::string error = game::SaveError(); !error.empty()) {
+        std::cerr << "hollowmarch: the game could not be saved: " << error << "\n";
+        rc = 1;
+    }
     engine::PlayerPrefs::Save();
     // Objects and routines go first, while the HTTP client, physics, audio and drawing they use
     // still exist, not in the static teardown of the process's exit.

@@ -241,6 +241,12 @@ def dirt():
                       rect(60, 8, 14, 10, WHITE, 2, GREY, 2)])
 
 
+def goody_box():
+    """The floating goody box: a gift in a soft glow, drawn at 128 x 128 (0.8 units)."""
+    return svg(128, 128, [circle(64, 64, 62, mix(YELLOW, WHITE, .4), opacity=0.45),
+                          circle(64, 64, 52, mix(YELLOW, WHITE, .6), opacity=0.6), place("gift", 16, 14, 96, RED)])
+
+
 def pillar(look):
     """A support column under a side room with nothing below it; drawn at the engine's default
     100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
@@ -604,6 +610,7 @@ def catalogue():
         out[f"{G}Desks/desk_{r.lower()}"] = desk(r)
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
+    out[G + "Tower/goody_box"] = goody_box()
     out[G + "Tower/street"] = street()
     out[G + "Tower/pillar1"] = pillar(1)
     out[G + "Tower/pillar2"] = pillar(2)

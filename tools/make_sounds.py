@@ -164,6 +164,7 @@ def sounds():
                                          + [(0.33, 0.7, tone(G4, 0.22, "triangle", C5))]),
         "Sounds/Factory/demolish_room": mix((0, 1.0, noise(0.55, 8, 0.9, 0.002, 0.45)), (0, 0.6, tone(120, 0.4, "sine", 50))),
         "Sounds/Factory/hire_employee": notes([G5, C6], 0.08, "triangle", 0.2),
+        "Sounds/Factory/goody_box": mix((0, 0.9, notes([E5, G5, C6, E6], 0.06, "sine", 0.18)), (0, 0.25, noise(0.08, 9, 0.5))),
         "Sounds/employee_angry": tone(200, 0.35, "square", 140, 0.01, 0.2, vibrato=14),
         "Sounds/employee_sweat": mix((0, 0.8, tone(1200, 0.09, "sine", 500)), (0.14, 0.6, tone(1100, 0.09, "sine", 450))),
         "Sounds/bubbles_earn_2": mix(*[(i * 0.05, 0.8, tone(600 + 160 * i, 0.06, "sine", 900 + 220 * i)) for i in range(4)]),

@@ -15,6 +15,13 @@ class LoggingService : public IService {
         (void)amountMoney;
         (void)video;
     }
+    /// A goody box's reward was collected (video: the doubled collection); amount is the box's
+    /// whole amount, 0 for a share of the balance.
+    void CollectGoodieBox(OfferType rewardType, bool video, int amount) {
+        (void)rewardType;
+        (void)video;
+        (void)amount;
+    }
     /// A daily ticket offer was bought: amount cards of the ticket for price in the currency.
     void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount) {
         (void)ticketId;

@@ -1,5 +1,6 @@
 #include "framework/game_entry.h"
 
+#include "backend/backend_core_module.h"
 #include "framework/startup/boot_scene.h"
 #include "framework/startup/game_manager.h"
 
@@ -16,6 +17,11 @@ std::string StartSceneName() {
 std::string StartupError() {
     const GameManager* manager = engine::Object::FindObjectOfType<GameManager>();
     return manager ? manager->startupError() : std::string();
+}
+
+std::string SaveError() {
+    const BackendCoreModule* backend = BackendCoreModule::Current();
+    return backend ? backend->LastSaveError() : std::string();
 }
 
 }  // namespace game

@@ -10,5 +10,7 @@ void RegisterGameContent();
 std::string StartSceneName();
 /// Why start-up stopped, or empty while it goes on (or has finished).
 std::string StartupError();
+/// Why the last save of the player's progress was not written, or empty when it was.
+std::string SaveError();
 
 }  // namespace game

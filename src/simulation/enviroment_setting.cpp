@@ -54,8 +54,17 @@ void engine::json::Codec<game::EnviromentSetting>::Read(const Json& j, game::Env
                                                         Match match) {
     game::SettingAttribute positive = out.PositiveEffect, negative = out.NegativeEffect;
     float value = out.EffectValue;
-    if (const Json* v = Find(j, "PositiveEffect", match)) engine::json::Read(*v, positive, match);
-    if (const Json* v = Find(j, "NegativeEffect", match)) engine::json::Read(*v, negative, match);
+    auto readAttribute = [&](const char* key, game::SettingAttribute& attribute) {
+        const Json* v = Find(j, key, match);
+        if (!v) return;
+        engine::json::Read(*v, attribute, match);
+        const int number = static_cast<int>(attribute);
+        if (number < static_cast<int>(game::SettingAttribute::IdleTime) ||
+            number > static_cast<int>(game::SettingAttribute::HappinessModifier))
+            throw TypeError(std::string(key) + ": " + std::to_string(number) + " is not a town attribute (0 to 7)");
+    };
+    readAttribute("PositiveEffect", positive);
+    readAttribute("NegativeEffect", negative);
     if (const Json* v = Find(j, "EffectValue", match)) engine::json::Read(*v, value, match);
     out = game::EnviromentSetting(positive, negative, value);
 }

@@ -1,8 +1,11 @@
 #include "simulation/factory_service.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "config/load_parts_of_config.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/registry/service_manager.h"
 #include "progression/buff_service.h"
@@ -45,12 +48,23 @@ void FactoryService::set_currentDay(int value) {
     EventDayChanged.Invoke(value);
 }
 
+namespace {
+// A balance that is not a number would be saved as nothing at all: it keeps its last value.
+bool RefuseNotANumber(const HexavigesimalNumber& value, const char* balance) {
+    if (std::isfinite(value.Number)) return false;
+    engine::Log::Error(std::string("A ") + balance + " balance that is not a number was refused");
+    return true;
+}
+}  // namespace
+
 void FactoryService::set_currentMoney(const HexavigesimalNumber& value) {
+    if (RefuseNotANumber(value, "money")) return;
     _currentMoney = value;
     EventMoneyChanged.Invoke(value);
 }
 
 void FactoryService::set_currentPoints(const HexavigesimalNumber& value) {
+    if (RefuseNotANumber(value, "science-point")) return;
     _currentPoints = value;
     EventPointsChanged.Invoke(value);
 }
@@ -78,8 +92,10 @@ void FactoryService::ResetScience() {
     set_MaxEmployees(LoadPartsOfConfig::GeneralFactory.StartMaxEmployees);
 }
 
-HexavigesimalNumber FactoryService::GetNewEmployeeCost() const {
-    HexavigesimalNumber quarter(static_cast<double>(_MaxEmployees) * 0.25, true);
+HexavigesimalNumber FactoryService::GetNewEmployeeCost() const { return SlotPrice(_MaxEmployees); }
+
+HexavigesimalNumber FactoryService::SlotPrice(int slots) {
+    HexavigesimalNumber quarter(static_cast<double>(slots) * 0.25, true);
     quarter.Apply();
     return HexaMath::Pow(quarter, HexaMath::E);
 }

@@ -84,6 +84,8 @@ class FactoryService : public IService {
     void ResetScience();
     /// Science-point price of the next employee slot: (slots / 4) to the power e.
     HexavigesimalNumber GetNewEmployeeCost() const;
+    /// The science-point price of the next slot with the given number of slots.
+    static HexavigesimalNumber SlotPrice(int slots);
     bool CanBuyEmployee() const { return _CurrentEmployees < _MaxEmployees; }
 
     // Counts over the current tower (0 without a tower).

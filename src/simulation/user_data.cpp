@@ -29,3 +29,25 @@ void engine::json::Codec<game::UserData>::Read(const Json& j, game::UserData& u,
         u.set_CurrentPremium(premium);
     }
 }
+
+void engine::json::Codec<game::UserData>::ReadLenient(const Json& j, game::UserData& u, Match match,
+                                                      const detail::Path* p, std::vector<Skipped>& skipped) {
+    if (j.is_null()) return;
+    if (!j.is_object()) return detail::SkipKind(p, "an object", j, skipped);
+    std::apply([&](const auto&... f) { (detail::ReadFieldLenient(j, u, f, match, p, skipped), ...); },
+               game::UserData::Fields());
+    if (const Json* v = Find(j, "CurrentBossPoints", match); v && !v->is_null()) {
+        game::HexavigesimalNumber points = u.CurrentBossPoints();
+        const detail::Path here{p, "CurrentBossPoints"};
+        const std::size_t before = skipped.size();
+        detail::ReadValueLenient(*v, points, match, &here, skipped);
+        if (skipped.size() == before) u.set_CurrentBossPoints(points);
+    }
+    if (const Json* v = Find(j, "CurrentPremium", match); v && !v->is_null()) {
+        int premium = u.CurrentPremium();
+        const detail::Path here{p, "CurrentPremium"};
+        const std::size_t before = skipped.size();
+        detail::ReadValueLenient(*v, premium, match, &here, skipped);
+        if (skipped.size() == before) u.set_CurrentPremium(premium);
+    }
+}

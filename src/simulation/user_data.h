@@ -2,6 +2,7 @@
 // The player's profile: the one shared mutable record of the game. The user service owns it;
 // services everywhere read and write its fields directly. Saved as the "UserData" member of the
 // save record; the two balances are properties whose setters raise their change events.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -111,6 +112,8 @@ class UserData {
 
     const HexavigesimalNumber& CurrentBossPoints() const { return _currentBossPoints; }
     void set_CurrentBossPoints(const HexavigesimalNumber& value) {
+        // A balance that is not a number would be saved as nothing at all: it keeps its last value.
+        if (!std::isfinite(value.Number)) return;
         _currentBossPoints = value;
         BossPointsChanged.Invoke(value);
     }
@@ -176,4 +179,7 @@ template <>
 struct engine::json::Codec<game::UserData> {
     static Json Write(const game::UserData& u);
     static void Read(const Json& j, game::UserData& u, Match match);
+    /// Field by field: a field that does not read keeps its value and is listed in skipped.
+    static void ReadLenient(const Json& j, game::UserData& u, Match match, const detail::Path* p,
+                            std::vector<Skipped>& skipped);
 };

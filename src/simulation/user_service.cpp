@@ -36,6 +36,7 @@
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/save/save_reader.h"
 #include "simulation/save/templates.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -94,8 +95,21 @@ void UserService::InitializedLoad() {
 }
 
 void UserService::LoadUser() {
-    loadedSave_ = backend_ ? backend_->GetSavedData<SaveData>(kSaveTag) : nullptr;
-    if (!loadedSave_) return;
+    loadedSave_.reset();
+    const std::optional<std::string> text = backend_ ? backend_->GetSavedText(kSaveTag) : std::nullopt;
+    if (!text) return;
+    // One value that does not read costs that value only; the file as it was is kept aside first,
+    // since the next save replaces it.
+    SaveRecordRead read = ReadSaveRecord(*text);
+    if (!read.save) {
+        engine::Log::Error("BackendCoreModule : blob \"" + std::string(kSaveTag) + "\" could not be read: " + read.error);
+        backend_->KeepLocalSaveAside("its record does not read: " + read.error);
+        return;
+    }
+    for (const std::string& warning : read.warnings) engine::Log::Warning(warning);
+    if (!read.warnings.empty())
+        backend_->KeepLocalSaveAside(std::to_string(read.warnings.size()) + " of its values could not be used");
+    loadedSave_ = std::move(read.save);
     // A record without a profile still carries the tower; a new player takes it over.
     if (loadedSave_->UserData) user_ = loadedSave_->UserData;
     if (workTimeService_) workTimeService_->VideoBoostEnding = loadedSave_->VideoBoostEnding;

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,7 +24,9 @@
 
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
+#include "engine/gfx/texture.h"
 #include "engine/io/resources.h"
+#include "engine/sdl/backends.h"
 
 extern char** environ;
 
@@ -116,6 +120,7 @@ class AppRunTest : public ::testing::Test {
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&fa, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workingDir.c_str());
         const int rc = posix_spawn(&r.pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
         posix_spawn_file_actions_destroy(&fa);
         EXPECT_EQ(rc, 0) << "could not start " << cargv[0];
@@ -154,6 +159,8 @@ class AppRunTest : public ::testing::Test {
     static constexpr int kTimeout = 2;
     SilentServer server;
     fs::path dir, assets;
+    /// Where the game is started (empty: the test's own working directory).
+    fs::path workingDir;
     Process last;
 };
 
@@ -232,12 +239,81 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
         EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
 }
 
+/// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a
+/// new player, whose top floor ends a third of the way down).
+int GiftPixelsInTheSky(const fs::path& png) {
+    engine::sdl::InstallHeadlessBackend(540, 960);
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    engine::Texture2D shot(engine::gfx::Bitmap(1, 1));
+    if (!shot.LoadImage(bytes)) return -1;
+    const engine::gfx::Bitmap& pixels = shot.bitmap();
+    int count = 0;
+    for (int row = 0; row < pixels.height() / 4; ++row)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const engine::gfx::Rgba p = pixels.At(x, row);
+            if (std::abs(p.r - 0xe5) < 24 && std::abs(p.g - 0x53) < 24 && std::abs(p.b - 0x4b) < 24) ++count;
+        }
+    return count;
+}
+
+TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunch) {
+    fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Graphics", assets / "Graphics");
+    // Servers that refuse at once, so that the frames are the game's and not the loading screen's.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const fs::path data = dir / "data";
+    // 1200 frames of a third of a game second: longer than the longest wait and the box's flight.
+    for (const char* run : {"fresh", "relaunch"}) {
+        SCOPED_TRACE(run);
+        const fs::path shot = dir / (std::string(run) + ".png");
+        ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--frames", "1200", "--screenshot", shot.string()},
+                           data),
+                  0)
+            << ReadFile(last.err);
+        EXPECT_GT(GiftPixelsInTheSky(shot), 200);
+        const std::string log = ReadFile(data / "hollowmarch.log");
+        EXPECT_EQ(log.find("goody box"), std::string::npos) << log;
+    }
+}
+
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
     fs::remove(assets / "Configs");
     fs::copy(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs", fs::copy_options::recursive);
     std::ofstream(assets / "Configs" / "GeneralFactory.json") << R"([{"GameDayInSeconds": "not a number"}])";
     EXPECT_EQ(RunToEnd({"--headless"}, dir / "data"), 1);
     EXPECT_NE(ReadFile(last.err).find("start-up stopped"), std::string::npos) << ReadFile(last.err);
+}
+
+TEST_F(AppRunTest, AGameFolderThatCannotBeUsedSaysWhatIsWrong) {
+    std::ofstream(dir / "a-file") << "x";
+    struct Case {
+        fs::path folder;
+        const char* says;
+    };
+    for (const Case& c : {Case{dir / "a-file", "a file is in the way"}, Case{dir / "a-file" / "below", "a file is in the way"},
+                          Case{dir / std::string(300, 'n'), "the path is too long"}}) {
+        EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, c.folder), 1) << c.folder;
+        const std::string err = ReadFile(last.err);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find("already running"), std::string::npos) << err;
+    }
+}
+
+TEST_F(AppRunTest, ARelativeGameFolderLiesWhereTheGameWasStarted) {
+    // Servers that refuse at once: the game gets to its save within a few frames.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    settings["config"]["baseUrl"] = "https://127.0.0.1:9";
+    settings["translation"]["baseUrl"] = "https://127.0.0.1:9";
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    workingDir = dir;
+    EXPECT_EQ(RunToEnd({"--headless", "--frames", "120"}, "w/first"), 0) << ReadFile(last.err);
+    EXPECT_TRUE(fs::exists(dir / "w" / "first" / "game.dat"));
+    EXPECT_TRUE(fs::is_directory(dir / "w" / "first" / "Config"));
+    EXPECT_FALSE(fs::exists(dir / "w" / "first" / "w")) << "the caches do not nest in the folder";
 }
 
 }  // namespace

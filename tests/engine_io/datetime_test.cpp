@@ -165,6 +165,9 @@ TEST_F(DateTimeTest, KindsSurviveJsonRoundTrip) {
     std::string error;
     EXPECT_FALSE(engine::json::TryFromText(R"({"Utc":"yesterday"})", back, &error));
     EXPECT_NE(error.find("Utc: expected a date and time"), std::string::npos) << error;
+    // Ticks beyond 64 bits are refused, not read as the nearest number.
+    EXPECT_FALSE(engine::json::TryFromText(R"({"Span":1e19})", back, &error));
+    EXPECT_NE(error.find("Span: "), std::string::npos) << error;
 }
 
 TEST_F(DateTimeTest, EnUsParsing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/core/atomic_file.h"
@@ -63,6 +65,32 @@ TEST_F(FilesTest, InterruptedReplaceLeavesTheOldFile) {
     EXPECT_EQ(entries[0].name, "playerdata.dat");
     ASSERT_TRUE(files::WriteText("playerdata.dat", "new"));
     EXPECT_EQ(files::ReadText("playerdata.dat").value(), "new");
+}
+
+TEST_F(FilesTest, ANewFileNeverReplacesOneThatIsThere) {
+    ASSERT_TRUE(files::WriteText("game.corrupt.dat", "first copy"));
+    std::string error;
+    bool exists = false;
+    EXPECT_FALSE(files::WriteNewText("game.corrupt.dat", "second copy", &error, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(files::ReadText("game.corrupt.dat").value(), "first copy");
+    EXPECT_TRUE(files::WriteNewText("game.corrupt.2.dat", "second copy", &error, &exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(files::ReadText("game.corrupt.2.dat").value(), "second copy");
+    EXPECT_EQ(files::ListEntries(".").value().size(), 2u) << "no temporary file stays behind";
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfEndedProcessesAreRemovedOnly) {
+    ASSERT_TRUE(files::CreateFolder("Config"));
+    const std::string own = ".game.dat.tmp-" + std::to_string(::getpid()) + "-3";
+    const std::vector<std::string> stale{".game.dat.tmp-999999-0", "Config/.needtime.tmp-12-7"};
+    const std::vector<std::string> kept{own, "game.dat", ".game.dat.tmp-", ".game.dat.tmp-x-1", "notes.tmp-1-2",
+                                        "Config/needtime"};
+    for (const auto& name : stale) std::ofstream(dataDir() / name) << "x";
+    for (const auto& name : kept) std::ofstream(dataDir() / name) << "x";
+    EXPECT_EQ(files::RemoveStaleTemporaryFiles(dataDir()), 2);
+    for (const auto& name : stale) EXPECT_FALSE(files::Exists(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(files::Exists(name)) << name;
 }
 
 TEST_F(FilesTest, WriteIntoUnwritableFolderFailsCleanly) {

@@ -221,6 +221,16 @@ TEST(Json, ValuesThatDoNotFitNameTheirPath) {
         {R"({"Nested":5})", "Nested: expected an object, got number"},
         {R"([1,2])", "expected an object, got list"},
         {R"({"Money":{"Number":"x"}})", "Money: "},  // a codec's own failure still names the member
+        // Text that only looks like a number, and numbers a field cannot hold exactly.
+        {R"({"Small":"+-5"})", "Small: expected a whole number, got text \"+-5\""},
+        {R"({"Real":"+-5"})", "Real: expected a number, got text"},
+        {R"({"Real":"nan"})", "Real: expected a number, got text \"nan\""},
+        {R"({"Real":"inf"})", "Real: expected a number, got text \"inf\""},
+        {R"({"Single":"-Infinity"})", "Single: expected a number, got text"},
+        {R"({"Single":1e39})", "Single: number 1e+39 is out of range"},
+        {R"({"Large":-9223372036854775809})", "Large: number -9.223372036854776e+18 is out of range"},
+        {R"({"Large":9.3e18})", "Large: number 9.3e+18 is out of range"},
+        {R"({"Unsigned":18446744073709551616})", "Unsigned: number 1.8446744073709552e+19 is out of range"},
     };
     for (const auto& c : cases) {
         Everything out;
@@ -228,6 +238,46 @@ TEST(Json, ValuesThatDoNotFitNameTheirPath) {
         EXPECT_FALSE(engine::json::TryFromText(c.text, out, &error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(Json, LenientReadingSkipsOnlyTheValuesThatDoNotFit) {
+    Everything out;
+    out.Small = 77;
+    std::vector<engine::json::Skipped> skipped;
+    engine::json::ReadLenient(
+        engine::json::Parse(
+            R"({"Flag":"maybe","Text":"kept","List":[1,"x",3],"Rows":[{"Name":"a","Level":"high"},{"Name":"b"}],)"
+            R"("ByNumber":{"x":"y","2":"two"},"Nested":5,"Maybe":"no","Money":{"Number":"x"},"Real":"2.5"})"),
+        out, skipped);
+    EXPECT_FALSE(out.Flag);
+    EXPECT_EQ(out.Small, 77) << "absent keys keep their value";
+    EXPECT_EQ(out.Text, "kept");
+    EXPECT_EQ(out.Real, 2.5);
+    EXPECT_EQ(out.List, (std::vector<int>{1, 0, 3})) << "a bad element keeps its place";
+    ASSERT_EQ(out.Rows.size(), 2u);
+    EXPECT_EQ(out.Rows[0].Name, "a");
+    EXPECT_EQ(out.Rows[0].Level, 0);
+    EXPECT_EQ(out.Rows[1].Name, "b");
+    EXPECT_EQ(out.ByNumber, (std::map<int, std::string>{{2, "two"}}));
+    EXPECT_EQ(out.Nested, Inner{});
+    EXPECT_FALSE(out.Maybe.has_value()) << "an optional that does not read stays empty";
+    EXPECT_EQ(out.Money, Big{});
+
+    std::vector<std::string> paths;
+    for (const auto& s : skipped) {
+        paths.push_back(s.path);
+        EXPECT_EQ(s.message.rfind(s.path + ": ", 0), 0u) << "the message names the value: " << s.message;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"Flag", "Maybe", "List[1]", "ByNumber.x", "Nested", "Rows[0].Level",
+                                               "Money"}));
+
+    // A value that is no record at all is passed over whole.
+    Everything untouched = Sample();
+    skipped.clear();
+    engine::json::ReadLenient(Json::array({1, 2}), untouched, skipped);
+    EXPECT_EQ(untouched, Sample());
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].path, "");
 }
 
 TEST(Json, MalformedTextIsAParseErrorWithPosition) {

@@ -38,6 +38,7 @@
 #include "engine/input/input.h"
 #include "services/notification_service_new.h"
 #include "simulation/offline_simulation.h"
+#include "simulation/factory_service.h"
 #include "simulation/user_service.h"
 #include "ui/message_popups.h"
 #include "support/engine_fixture.h"
@@ -217,6 +218,8 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     EXPECT_TRUE(loading) << "the loading screen stays at least 3 s of game time";
     EXPECT_EQ(engine::GameObject::Find("GameRoot") != nullptr, true);
+    // The tower service counts the new player's first offices.
+    EXPECT_EQ(game::ServiceManager::GetService<game::FactoryService>()->CurrentLevels(), 5);
     EXPECT_EQ(game::ServiceManager::GetService<game::HeightGoalService>()->initializedInScene, 1);
     // No ad network on the desktop: no video can come, so the screen goes after its 3 s.
     ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));

@@ -63,7 +63,7 @@ class ResetScreenShotTest : public testing_support::EngineTest {
         game::TranslationManager::ResetForTests();
         game::NotificationSubModule::OnSupportActive().Clear();
         game::NotificationSubModule::OnUserBlocked().Clear();
-        game::BackendCoreModule::Offline = false;
+        game::BackendCoreModule::ResetStaticsForTests();
         game::PaymentService::PaymentInProgress = false;
         game::AdService::VideoInProgress = false;
         game::TutorialService::TutorialDone = false;

@@ -58,8 +58,16 @@ void SaveTest::Launch() {
 }
 
 void SaveTest::Relaunch() {
+    Quit();
+    StartAgain();
+}
+
+void SaveTest::Quit() {
     engine::World::Get().SendApplicationQuit();
     engine::World::Reset();
+}
+
+void SaveTest::StartAgain() {
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
     game::ServiceManager::ResetForTests();
     game::ModuleManager::ResetForTests();

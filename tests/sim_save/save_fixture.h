@@ -29,6 +29,9 @@ class SaveTest : public testing_support::GameTest {
     /// A quit (the backend's quit save), then a new world, registries and configuration on the
     /// same game folder, and Launch().
     void Relaunch();
+    /// The two halves of Relaunch: the quit, and the start on the game folder as the quit left it.
+    void Quit();
+    void StartAgain();
 
     /// A main room of the kind on the next floor; the room or none.
     game::RoomBehaviour* AddFloor(game::RoomType type);

@@ -45,6 +45,17 @@ std::string Env(const char* name) {
 }
 }  // namespace
 
+namespace {
+// Paths inside the folder are joined to it again by file operations that take relative paths as
+// relative to the folder: a relative folder would nest in itself.
+std::filesystem::path Absolute(const std::filesystem::path& p) {
+    if (p.empty()) return p;
+    std::error_code ec;
+    std::filesystem::path out = std::filesystem::absolute(p, ec);
+    return (ec ? p : out).lexically_normal();
+}
+}  // namespace
+
 std::filesystem::path Application::persistentDataPath() {
     auto& a = A();
     if (a.dataPath.empty()) {
@@ -53,13 +64,14 @@ std::filesystem::path Application::persistentDataPath() {
         else if (!Env("XDG_DATA_HOME").empty()) a.dataPath = std::filesystem::path(Env("XDG_DATA_HOME")) / "hollowmarch";
         else if (!Env("HOME").empty()) a.dataPath = std::filesystem::path(Env("HOME")) / ".local/share/hollowmarch";
         else a.dataPath = std::filesystem::temp_directory_path() / "hollowmarch";
+        a.dataPath = Absolute(a.dataPath);
     }
     std::error_code ec;
     std::filesystem::create_directories(a.dataPath, ec);
     return a.dataPath;
 }
 void Application::SetPersistentDataPath(const std::filesystem::path& p) {
-    A().dataPath = p;
+    A().dataPath = Absolute(p);
     A().deviceId.clear();
 }
 
@@ -75,23 +87,61 @@ int gFolderLock = -1;
 extern "C" void OnQuitSignal(int) { gQuitSignal = 1; }
 }  // namespace
 
-bool Application::LockGameFolder(std::string* error) {
-    if (gFolderLock >= 0) return true;
-    const auto path = persistentDataPath() / "instance.lock";
+namespace {
+std::string FolderProblem(int error) {
+    switch (error) {
+        case ENOTDIR:
+        case EEXIST:
+            return "a file is in the way";
+        case ENAMETOOLONG:
+            return "the path is too long";
+        case EROFS:
+            return "it is on a read-only file system";
+        case EACCES:
+        case EPERM:
+            return "no permission to write there";
+        default:
+            return std::strerror(error);
+    }
+}
+}  // namespace
+
+Application::FolderLock Application::LockGameFolder(std::string* error) {
+    if (gFolderLock >= 0) return FolderLock::Taken;
+    const std::filesystem::path folder = persistentDataPath();
+    auto unusable = [&](int code, const std::string& detail) {
+        if (error) *error = "the game folder " + folder.string() + " cannot be used: " + FolderProblem(code) + detail;
+        return FolderLock::Unusable;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return unusable(ec.value(), "");
+    if (!std::filesystem::is_directory(folder, ec)) return unusable(ENOTDIR, "");
+    const auto path = folder / "instance.lock";
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return unusable(errno, " (" + path.string() + ")");
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (error)
-            *error = errno == EWOULDBLOCK ? "another instance uses the game folder " + persistentDataPath().string()
-                                          : "cannot lock " + path.string() + ": " + std::strerror(errno);
+        const int code = errno;
         ::close(fd);
-        return false;
+        if (code == EWOULDBLOCK) {
+            if (error) *error = "another instance uses the game folder " + folder.string();
+            return FolderLock::HeldByAnotherProcess;
+        }
+        return unusable(code, " (cannot lock " + path.string() + ")");
     }
+    // The lock file may be there from before: writing a new file shows whether saves can be written.
+    const auto probe = folder / (".instance.lock.tmp-" + std::to_string(::getpid()) + "-0");
+    const int probeFd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (probeFd < 0) {
+        const int code = errno;
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        return unusable(code, "");
+    }
+    ::close(probeFd);
+    ::unlink(probe.c_str());
     gFolderLock = fd;
-    return true;
+    return FolderLock::Taken;
 }
 void Application::UnlockGameFolder() {
     if (gFolderLock < 0) return;

@@ -12,6 +12,7 @@ class Application {
 public:
     /// The game's folder for saves, caches and preferences. Default: HOLLOWMARCH_DATA_DIR, else
     /// $XDG_DATA_HOME/hollowmarch, else ~/.local/share/hollowmarch. Created when first asked for.
+    /// Always absolute: a relative folder is taken from the working directory once, when set.
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(const std::filesystem::path& path);
 
@@ -22,9 +23,12 @@ public:
     static bool runInBackground();
     static void SetRunInBackground(bool on);
 
+    enum class FolderLock { Taken, HeldByAnotherProcess, Unusable };
     /// Takes the game folder for this process alone: a lock on the file "instance.lock" in it,
-    /// held until UnlockGameFolder or the end of the process. False when another process holds it.
-    static bool LockGameFolder(std::string* error = nullptr);
+    /// held until UnlockGameFolder or the end of the process. Creates the folder and checks that
+    /// files can be written in it; Unusable says what is wrong (a file in the way, a path too long,
+    /// a read-only file system, no permission) in *error.
+    static FolderLock LockGameFolder(std::string* error = nullptr);
     static void UnlockGameFolder();
 
     /// SIGINT and SIGTERM ask for a quit (as Quit does) instead of ending the process at once.

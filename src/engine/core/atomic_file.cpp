@@ -157,6 +157,22 @@ bool ReplaceFileKeepingPrevious(const std::filesystem::path& path, std::string_v
     return true;
 }
 
+bool IsAtomicWriteTemporary(const std::string& name, long* pid) {
+    // "." NAME ".tmp-" PID "-" N, with PID and N decimal.
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at < 2) return false;
+    const std::string rest = name.substr(at + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return false;
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 19 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return false;
+    if (pid) *pid = std::stol(rest.substr(0, dash));
+    return true;
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(error, "cannot open " + path.string());

@@ -28,6 +28,10 @@ bool ReplaceFileKeepingPrevious(const std::filesystem::path& path, std::string_v
                                 const std::filesystem::path& previous, std::string* error = nullptr,
                                 FileAccess access = FileAccess::Everyone);
 
+/// Whether a file name is that of a temporary file of WriteFileAtomic (".NAME.tmp-PID-N"); *pid
+/// gets the process that wrote it.
+bool IsAtomicWriteTemporary(const std::string& fileName, long* pid = nullptr);
+
 /// Reads a whole file. Returns false (with the reason) when it is missing or unreadable.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace engine {
@@ -690,7 +691,8 @@ json::Json json::Codec<TimeSpan>::Write(const TimeSpan& t) {
 void json::Codec<TimeSpan>::Read(const Json& j, TimeSpan& out, Match) {
     if (j.is_null()) return;
     if (j.is_number()) {
-        out = TimeSpan(j.get<std::int64_t>());
+        out = TimeSpan(detail::ReadSigned(j, std::numeric_limits<std::int64_t>::min(),
+                                          std::numeric_limits<std::int64_t>::max(), nullptr));
         return;
     }
     if (!j.is_string()) throw TypeError(std::string("expected a time span, got ") + KindName(j));

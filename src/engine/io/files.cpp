@@ -1,5 +1,7 @@
 #include "engine/io/files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -170,6 +172,21 @@ bool WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size
 
 bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
     return WriteBytes(path, bytes.data(), bytes.size(), error);
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(Resolve(folder), fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        long pid = 0;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc) || !IsAtomicWriteTemporary(it->path().filename().string(), &pid)) continue;
+        if (pid == static_cast<long>(::getpid())) continue;  // a write of this process in progress
+        std::error_code removeEc;
+        if (fs::remove(it->path(), removeEc)) ++removed;
+    }
+    return removed;
 }
 
 bool Delete(const fs::path& path, std::string* error) {

@@ -73,6 +73,10 @@ bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view 
                             const std::filesystem::path& previous, std::string* error = nullptr,
                             FileAccess access = FileAccess::Everyone);
 
+/// Deletes the temporary files that interrupted atomic writes of other (ended) processes left in
+/// the folder and its subfolders; answers how many. Only for a folder this process holds alone.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 /// Deletes a file. A file that is already gone counts as deleted. Folders are not deleted here.
 bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
 /// Deletes a folder and everything in it (gone already counts as done).

@@ -171,6 +171,24 @@ void FailKind(const Path* p, const char* expected, const Json& got) {
     Fail(p, std::string("expected ") + expected + ", got " + KindName(got));
 }
 
+void Skip(const Path* p, std::string message, std::vector<Skipped>& skipped) {
+    std::string where = PathText(p);
+    if (!where.empty()) message = where + ": " + message;
+    skipped.push_back({std::move(where), std::move(message)});
+}
+
+void SkipKind(const Path* p, const char* expected, const Json& got, std::vector<Skipped>& skipped) {
+    Skip(p, std::string("expected ") + expected + ", got " + KindName(got), skipped);
+}
+
+bool SkippedWhole(const Path* p, const std::vector<Skipped>& skipped, std::size_t before) {
+    if (skipped.size() == before) return false;
+    const std::string where = PathText(p);
+    for (std::size_t i = before; i < skipped.size(); ++i)
+        if (skipped[i].path == where) return true;
+    return false;
+}
+
 bool KeyEquals(std::string_view a, std::string_view b, Match match) {
     if (a.size() != b.size()) return false;
     if (match == Match::Exact) return a == b;
@@ -195,12 +213,24 @@ bool ReadBool(const Json& j, const Path* p) {
 }
 
 namespace {
+// A number written as text: an optional sign, then the digits. One sign only ("+-5" is no number),
+// and no "nan" or "inf": a value that does not read as a finite number is refused.
 template <class I>
 bool ParseWhole(std::string_view s, I& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return false;
+    }
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+    if (ec != std::errc() || ptr != s.data() + s.size() || s.empty()) return false;
+    if constexpr (std::is_floating_point_v<I>) return std::isfinite(out);
+    return true;
 }
+
+// Whole numbers written as floating point are exact only up to 2^53; beyond that the text named
+// another number (an integer literal too big for 64 bits is such a float), which is refused
+// rather than read as the nearest one.
+constexpr double kLargestExactWhole = 9007199254740992.0;
 }  // namespace
 
 std::int64_t ReadSigned(const Json& j, std::int64_t lo, std::int64_t hi, const Path* p) {
@@ -215,8 +245,7 @@ std::int64_t ReadSigned(const Json& j, std::int64_t lo, std::int64_t hi, const P
     } else if (j.is_number_float()) {
         double d = j.get<double>();
         if (!IsIntegralDouble(d)) Fail(p, "expected a whole number, got " + Dump(j));
-        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-            Fail(p, "number " + Dump(j) + " is out of range");
+        if (std::fabs(d) > kLargestExactWhole) Fail(p, "number " + Dump(j) + " is out of range");
         v = static_cast<std::int64_t>(d);
     } else if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -239,7 +268,7 @@ std::uint64_t ReadUnsigned(const Json& j, std::uint64_t hi, const Path* p) {
     } else if (j.is_number_float()) {
         double d = j.get<double>();
         if (!IsIntegralDouble(d)) Fail(p, "expected a whole number, got " + Dump(j));
-        if (d < 0 || d >= 18446744073709551616.0) Fail(p, "number " + Dump(j) + " is out of range");
+        if (d < 0 || d > kLargestExactWhole) Fail(p, "number " + Dump(j) + " is out of range");
         v = static_cast<std::uint64_t>(d);
     } else if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();

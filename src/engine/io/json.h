@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,13 @@ class ParseError : public Error {
 class TypeError : public Error {
   public:
     using Error::Error;
+};
+
+/// A value that ReadLenient passed over: where it is ("UserData.LastTime", "Rows[2].Level"; empty
+/// for the whole value) and why it did not read (the message names the path as well).
+struct Skipped {
+    std::string path;
+    std::string message;
 };
 
 /// Deepest nesting Parse accepts; deeper text is refused before it reaches the parser.
@@ -296,7 +304,12 @@ void ReadValue(const Json& j, T& out, Match m, const Path* p) {
         else
             out = static_cast<T>(ReadUnsigned(j, std::numeric_limits<T>::max(), p));
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_null()) out = static_cast<T>(ReadDouble(j, p));
+        if (j.is_null()) return;
+        const double d = ReadDouble(j, p);
+        if constexpr (std::is_same_v<T, float>)
+            if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+                Fail(p, "number " + Dump(j) + " is out of range");
+        out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         out = j.is_null() ? std::string() : ReadString(j, p);
     } else if constexpr (IsOptional<T>::value) {
@@ -347,6 +360,126 @@ void ReadValue(const Json& j, T& out, Match m, const Path* p) {
     }
 }
 
+// ---- Reading value by value (ReadLenient) ----
+
+template <class T>
+concept HasLenientCodec = HasCodec<T> && requires(const Json& j, T& m, std::vector<Skipped>& s) {
+    Codec<T>::ReadLenient(j, m, Match::Exact, static_cast<const Path*>(nullptr), s);
+};
+
+void Skip(const Path* p, std::string message, std::vector<Skipped>& skipped);
+void SkipKind(const Path* p, const char* expected, const Json& got, std::vector<Skipped>& skipped);
+/// Whether one of the entries from index `before` on passed over the value at p as a whole.
+bool SkippedWhole(const Path* p, const std::vector<Skipped>& skipped, std::size_t before);
+
+template <class T>
+void ReadValueLenient(const Json& j, T& out, Match m, const Path* p, std::vector<Skipped>& skipped);
+
+template <class Rec, class C, class M>
+void ReadFieldLenient(const Json& obj, Rec& out, const FieldRef<C, M>& f, Match m, const Path* p,
+                      std::vector<Skipped>& skipped) {
+    const Json* v = Find(obj, f.name, m);
+    if (!v) return;
+    Path here{p, f.name};
+    ReadValueLenient(*v, out.*(f.member), m, &here, skipped);
+}
+
+template <class T>
+void ReadValueLenient(const Json& j, T& out, Match m, const Path* p, std::vector<Skipped>& skipped) {
+    if constexpr (HasLenientCodec<T>) {
+        try {
+            Codec<T>::ReadLenient(j, out, m, p, skipped);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            Skip(p, e.what(), skipped);
+        }
+    } else if constexpr (HasCodec<T> || std::is_same_v<T, Json>) {
+        // A codec's value reads whole or not at all.
+        try {
+            if constexpr (std::is_copy_constructible_v<T>) {
+                T value = out;
+                ReadValue(j, value, m, p);
+                out = std::move(value);
+            } else {
+                ReadValue(j, out, m, p);
+            }
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const TypeError& e) {
+            skipped.push_back({PathText(p), e.what()});
+        } catch (const std::exception& e) {
+            Skip(p, e.what(), skipped);
+        }
+    } else if constexpr (IsOptional<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        const std::size_t before = skipped.size();
+        typename T::value_type v{};
+        ReadValueLenient(j, v, m, p, skipped);
+        if (!SkippedWhole(p, skipped, before)) out = std::move(v);
+    } else if constexpr (IsSmartPtr<T>::value) {
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
+        const std::size_t before = skipped.size();
+        auto v = std::make_unique<typename T::element_type>();
+        ReadValueLenient(j, *v, m, p, skipped);
+        if (!SkippedWhole(p, skipped, before)) out = std::move(v);
+    } else if constexpr (IsVector<T>::value) {
+        if (j.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!j.is_array()) return SkipKind(p, "a list", j, skipped);
+        // Every element keeps its place: one that does not read is its type's default.
+        T list;
+        list.reserve(j.size());
+        std::size_t i = 0;
+        for (const auto& e : j) {
+            Path here{p, {}, i++, true};
+            typename T::value_type v{};
+            ReadValueLenient(e, v, m, &here, skipped);
+            list.push_back(std::move(v));
+        }
+        out = std::move(list);
+    } else if constexpr (IsMap<T>::value) {
+        if (j.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!j.is_object()) return SkipKind(p, "an object", j, skipped);
+        T map;
+        for (const auto& [k, e] : j.items()) {
+            Path here{p, k};
+            typename T::key_type key{};
+            try {
+                key = KeyFromString<typename T::key_type>(k, &here);
+            } catch (const TypeError& error) {
+                skipped.push_back({PathText(&here), error.what()});
+                continue;
+            }
+            typename T::mapped_type v{};
+            ReadValueLenient(e, v, m, &here, skipped);
+            map.insert_or_assign(std::move(key), std::move(v));
+        }
+        out = std::move(map);
+    } else if constexpr (HasFields<T>) {
+        if (j.is_null()) return;
+        if (!j.is_object()) return SkipKind(p, "an object", j, skipped);
+        std::apply([&](const auto&... f) { (ReadFieldLenient(j, out, f, m, p, skipped), ...); }, T::Fields());
+    } else {
+        try {
+            ReadValue(j, out, m, p);
+        } catch (const TypeError& e) {
+            skipped.push_back({PathText(p), e.what()});
+        }
+    }
+}
+
 }  // namespace detail
 
 /// The JSON value of v (records as objects in declaration order).
@@ -373,6 +506,14 @@ bool TryRead(const Json& j, T& out, std::string* error = nullptr, Match match = 
         if (error) *error = e.what();
         return false;
     }
+}
+
+/// Reads j into out value by value: a member, list element or map entry that does not fit keeps
+/// the value out had (its default) and is listed in *skipped with its path and the reason; every
+/// other value is read as Read reads it. Never throws for a value that does not fit.
+template <class T>
+void ReadLenient(const Json& j, T& out, std::vector<Skipped>& skipped, Match match = Match::Exact) {
+    detail::ReadValueLenient(j, out, match, nullptr, skipped);
 }
 
 /// Parses text and reads it into out; throws ParseError or TypeError.

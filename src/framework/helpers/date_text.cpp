@@ -16,4 +16,11 @@ std::string FormatLocalDateTime(std::chrono::system_clock::time_point when) {
     return buf;
 }
 
+std::string FormatCountdown(engine::TimeSpan left) {
+    const long long seconds = left.Ticks() > 0 ? left.Ticks() / engine::TimeSpan::kTicksPerSecond : 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return buf;
+}
+
 }  // namespace game

@@ -25,6 +25,10 @@ struct engine::json::Codec<game::HexavigesimalNumber> {
     static void Read(const Json& j, game::HexavigesimalNumber& h, Match match) {
         Record r{h.Number, h.Exponent};
         engine::json::Read(j, r, match);
+        // A number that was not finite when it was written comes back as null: no balance reads as
+        // NaN or as a silent 0.
+        if (const Json* n = engine::json::Find(j, "Number", match); n && n->is_null())
+            throw engine::json::TypeError("Number: expected a number, got null");
         h = game::HexavigesimalNumber::Raw(r.Number, r.Exponent);
     }
 };

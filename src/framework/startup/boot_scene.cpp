@@ -87,11 +87,20 @@ void BuildBoot(engine::Scene&) {
     manager->SaveProblemObject = saveProblem;
 }
 
+/// Makes the tower once the scene's objects are awake, as the game menu does when it starts. A
+/// tower made while the scene is still being built has not looked up its services yet when its
+/// first offices go up (its creation step waits for the end of the build), so the tower service
+/// would never count them.
+class TowerStarter : public engine::Component {
+  public:
+    void Awake() override { BuildTowerScene(); }
+};
+
 void BuildGame(engine::Scene&) {
-    engine::GameObject::Create("GameRoot");
+    engine::GameObject* root = engine::GameObject::Create("GameRoot");
     // The scene loads once the profile is there, whose mute settings the sound system reads.
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
-    BuildTowerScene();
+    root->AddComponent<TowerStarter>();
 }
 }  // namespace
 

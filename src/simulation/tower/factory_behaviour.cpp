@@ -184,10 +184,12 @@ engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int
                                                 bool loaded) {
     if (!roomData) return nullptr;
     const int levels = factoryService ? factoryService->CurrentLevels() : BuildingLevel();
-    const bool atMoon =
-        levels >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon && LoadPartsOfConfig::GeneralFactory.MaxLevelMoon > 0;
+    // Floors placed before the tower knew its service count too: no tower grows past the highest.
+    const bool atMoon = std::max(levels, BuildingLevel()) >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon &&
+                        LoadPartsOfConfig::GeneralFactory.MaxLevelMoon > 0;
     const bool atLimit = factoryService && levels >= factoryService->MaxLevels();
-    if (restoring_ && !preview && (atMoon || atLimit)) {
+    // A saved floor above the floor limit comes back; none comes back above the highest tower.
+    if (restoring_ && !preview && atLimit && !atMoon) {
         engine::Log::Warning("Saved floor " + std::to_string(position.y) + " lies above the floor limit; restored");
     } else if (atMoon) {
         return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
+#include "progression/goody_box_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
 #include "ui/camera_controller.h"
@@ -18,8 +19,10 @@ void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& ma
     const float ground = FactoryBehaviour::FloorY(0) - half - 1.4f;
     minY = ground + halfHeight;
     // The highest shows the place of the next floor with some sky above it: a floor being bought
-    // is placed (and looked at) before the floor count and this range grow.
-    const float top = FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f;
+    // is placed (and looked at) before the floor count and this range grow. The sky holds the
+    // goody boxes, which float a little above that place.
+    const float top = std::max(FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f,
+                               GoodyBoxService::ContainerHeight(std::max(floors, 0)) + kGoodyBoxMargin);
     maxY = std::max(minY, top - halfHeight);
 }
 

@@ -15,6 +15,8 @@ class TowerView : public engine::Component {
     static constexpr float kViewWidth = 7.4f;
     /// Centre of the tower's columns.
     static constexpr float kViewCentreX = -1.0f;
+    /// Sky kept above the goody boxes' height (half a box and a little air).
+    static constexpr float kGoodyBoxMargin = 0.8f;
 
     engine::Ref<FactoryBehaviour> Tower;
 
