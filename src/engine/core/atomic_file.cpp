@@ -129,6 +129,7 @@ bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data
     if (exists) *exists = false;
     const std::filesystem::path tmp = TemporaryFor(path);
     if (!WriteTemporary(tmp, data, error, access)) return false;
+    if (Interrupted(tmp, error)) return false;
     // A hard link fails when the name is taken, where a rename would replace it.
     const bool linked = ::link(tmp.c_str(), path.c_str()) == 0;
     const int linkErrno = errno;

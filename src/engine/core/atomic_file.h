@@ -35,8 +35,8 @@ bool IsAtomicWriteTemporary(const std::string& fileName, long* pid = nullptr);
 /// Reads a whole file. Returns false (with the reason) when it is missing or unreadable.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 
-/// Test hook: called before each rename that puts a written file in place (with the temporary
-/// file's path). Returning false simulates a crash at that point (the rename does not happen).
+/// Test hook: called before each rename or link that puts a written file in place (with the
+/// temporary file's path). Returning false simulates a crash at that point (the rename does not happen).
 void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path& tmp)> hook);
 
 }  // namespace engine
