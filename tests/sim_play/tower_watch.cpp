@@ -66,11 +66,13 @@ void TowerWatch::Look(game::FactoryBehaviour* tower, double now, float happiness
         auto* walk = dynamic_cast<game::Task_WalkTo*>(current);
         const bool walking = walk != nullptr;
         double allowed = stuckSeconds_;
-        // A walk that rides the transport also queues for it at busy times; an employee standing
-        // still is caught on its waypoint below.
-        if (walk && std::any_of(walk->waypoints.begin(), walk->waypoints.end(),
-                                [](const auto& w) { return w && w->Autowalk; }))
-            allowed += stuckSeconds_;
+        // A walk that rides the transport also queues for it at busy times: in the morning rush a
+        // few cabins of four seats serve every floor, and a rider at the top door may stand there
+        // for over an hour before a cabin with room stops. It gets twice the time, on its
+        // waypoint too.
+        const bool ridesTransport = walk && std::any_of(walk->waypoints.begin(), walk->waypoints.end(),
+                                                        [](const auto& w) { return w && w->Autowalk; });
+        if (ridesTransport) allowed += stuckSeconds_;
         if (auto* hide = dynamic_cast<game::Task_Hide*>(current)) allowed += hide->hideTime;
         if (auto* idle = dynamic_cast<game::Task_Idle*>(current)) allowed += idle->IdleTime;
         // Waiting at a broken computer lasts until the repair, and a locked employee waits for the
@@ -78,7 +80,8 @@ void TowerWatch::Look(game::FactoryBehaviour* tower, double now, float happiness
         const bool waitsForRepair = e->currentState() == game::EmployeeState::BrokenComputer || e->Locked;
         const bool inOneTask = current && current != e->noUrgentTask.get() && !waitsForRepair &&
                                now - s.taskSince > allowed;
-        const bool onOneWaypoint = walking && now - std::max(s.waypointSince, s.taskSince) > stuckSeconds_;
+        const double waypointAllowed = ridesTransport ? 2 * stuckSeconds_ : stuckSeconds_;
+        const bool onOneWaypoint = walking && now - std::max(s.waypointSince, s.taskSince) > waypointAllowed;
         if (!s.reported && (inOneTask || onOneWaypoint)) {
             s.reported = true;
             stuck_.push_back(Describe(e));
