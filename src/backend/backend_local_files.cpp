@@ -194,8 +194,7 @@ void BackendCoreModule::LoadPlayerData() {
         present = true;
         LogModule("loading playerdata");
         ::game::PlayerData record;
-        std::string error = file.problem;
-        bool read = file.state == LocalFile::State::Read && ReadPlayerData(file.text, record, &error);
+        bool read = file.state == LocalFile::State::Read && ReadPlayerData(file.text, record);
         if (!read) {
             LogModule("Error loading playerdata");
             if (!NoLogging) engine::Log::Error("SaveModule : Caught Json Exception - Loading Playerdata");
@@ -204,13 +203,15 @@ void BackendCoreModule::LoadPlayerData() {
                 RefuseUnreadableFile("the player file " + files::Resolve(kPlayerFile).string() + " cannot be read (" +
                                      file.problem + "); it is left as it is and the game does not start over it");
             } else {
+                // The reader's message is left out: it can quote the file, and the file holds keys.
                 std::string why;
                 if (auto kept = KeepAside(kPlayerFile, file.bytes, FileAccess::OwnerOnly, &why))
-                    engine::Log::Error("The player file " + std::string(kPlayerFile) + " does not read (" + error +
-                                       "); it is kept as " + *kept);
+                    engine::Log::Error("The player file " + std::string(kPlayerFile) + " does not read; it is kept as " +
+                                       *kept);
                 else
-                    RefuseUnreadableFile("the player file " + std::string(kPlayerFile) + " does not read (" + error +
-                                         ") and could not be kept aside (" + why + "), so nothing is saved over it");
+                    RefuseUnreadableFile("the player file " + std::string(kPlayerFile) +
+                                         " does not read and could not be kept aside (" + why +
+                                         "), so nothing is saved over it");
                 // The identity of the save before: better than none.
                 const LocalFile previous = ReadLocalFile(kPreviousPlayerFile);
                 ::game::PlayerData before;

@@ -196,6 +196,7 @@ struct KillCase {
     int renames;
     const char* loaded;
     bool keptAside;
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveCutShortTest : public LocalFilesTest, public testing::WithParamInterface<KillCase> {};
@@ -289,6 +290,22 @@ TEST_F(LocalFilesTest, ASaveFailingItsCheckWithoutAPassingPreviousCopyStillLoads
     EXPECT_FALSE(fs::exists(File("game.corrupt.dat")));
 }
 
+TEST_F(LocalFilesTest, TheServersSaveMadeTheLocalSavePassesTheCheck) {
+    Start();
+    Save("local");
+    BackendCoreModule::PlayerData->Signature = "sig";
+    BackendCoreModule::CloudSaveContainer.emplace();
+    BackendCoreModule::CloudSaveContainer->Blobs =
+        std::make_shared<game::BlobDictionary>(game::BlobDictionary{{"UserData", "cloud"}, {"Extra", "e"}});
+    ASSERT_TRUE(BackendCoreModule::SaveCloudToLocal());
+    EXPECT_EQ(BackendCoreModule::PlayerData->Signature, "");
+    EXPECT_EQ(BackendCoreModule::PlayerData->SaveHash, HashOf(R"({"UserData":"cloud","Extra":"e"})"));
+    Restart();
+    EXPECT_EQ(Saved(), "cloud");
+    EXPECT_EQ(backend->GetSavedText("Extra"), "e");
+    EXPECT_FALSE(backend->m_SaveManipulated);
+}
+
 TEST_F(LocalFilesTest, ACopiedGzipSaveWithoutAnyHashFailsTheCheck) {
     WriteAll(File("game.dat"), Gzip(R"({"Blobs":{"UserData":"copied"},"LastSave":1})"));
     Start();
@@ -309,6 +326,7 @@ struct MirrorCase {
     bool warned;
     /// The notification ids after the start (they were {"earlier"}).
     std::vector<std::string> nids;
+    friend void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MirrorTest : public LocalFilesTest, public testing::WithParamInterface<MirrorCase> {};
@@ -389,12 +407,14 @@ TEST_F(LocalFilesTest, AnUnreadablePlayerFileIsKeptAsideAndItsPreviousCopyTaken)
 
 TEST_F(LocalFilesTest, EverySaveThatDoesNotReadIsKeptUnderANewName) {
     WriteAll(File("game.dat"), "first damage");
+    EXPECT_TRUE(BackendCoreModule::IsLocalSaveCorrupt());
     Start();
     EXPECT_TRUE(backend->LocalSaveCorrupt());
     EXPECT_EQ(Saved(), "<none>");
     EXPECT_EQ(ReadAll(File("game.corrupt.dat")), "first damage");
     EXPECT_EQ(log().Count("it is kept as game.corrupt.dat", engine::LogType::Error), 1);
     Save("new player");
+    EXPECT_FALSE(BackendCoreModule::IsLocalSaveCorrupt());
     WriteAll(File("game.dat"), Gzip("second damage"));
     Restart();
     EXPECT_TRUE(backend->LocalSaveCorrupt());
