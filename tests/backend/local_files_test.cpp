@@ -423,6 +423,32 @@ TEST_F(LocalFilesTest, EverySaveThatDoesNotReadIsKeptUnderANewName) {
     EXPECT_EQ(log().Count("it is kept as game.corrupt.2.dat", engine::LogType::Error), 1);
 }
 
+TEST_F(LocalFilesTest, ASaveThatDoesNotReadGivesWayToAPreviousCopyThatReads) {
+    // Neither copy has its hash any more (the player file and its mirror are gone), yet the older
+    // save is more of the player's progress than a new player.
+    WriteAll(File("game.dat"), "damaged");
+    WriteAll(File("game.previous.dat"), Gzip(R"({"Blobs":{"UserData":"older"},"LastSave":1})"));
+    WriteAll(File("playerdata.dat"), Gzip(R"({"Sgid":"sg-1"})"));
+    Start();
+    EXPECT_EQ(Saved(), "older");
+    EXPECT_TRUE(backend->m_SaveManipulated) << "the copy fails the check too";
+    EXPECT_EQ(ReadAll(File("game.corrupt.dat")), "damaged");
+    EXPECT_EQ(log().Count("it is kept as game.corrupt.dat and its previous copy", engine::LogType::Error), 1);
+}
+
+TEST_F(LocalFilesTest, APlayerFileThatCannotBeOpenedIsLeftAsItIsAndNothingIsSaved) {
+    fs::create_directory(File("playerdata.dat"));
+    WriteAll(File("game.dat"), Gzip(R"({"Blobs":{"UserData":"v1"},"LastSave":1})"));
+    Start();
+    EXPECT_NE(backend->LocalSaveProblem().find("playerdata.dat"), std::string::npos) << backend->LocalSaveProblem();
+    EXPECT_NE(backend->LocalSaveProblem().find("is a folder"), std::string::npos);
+    EXPECT_FALSE(BackendCoreModule::SavingAllowed);
+    Save("v2");
+    EXPECT_TRUE(fs::is_directory(File("playerdata.dat")));
+    EXPECT_FALSE(fs::exists(File("playerdata.corrupt.dat")));
+    EXPECT_EQ(LocalFileText(File("game.dat")), R"({"Blobs":{"UserData":"v1"},"LastSave":1})");
+}
+
 TEST_F(LocalFilesTest, DeleteSaveGameRemovesBothFilesTheirCopiesAndTheFiveMirrors) {
     Start();
     Save("v1");
