@@ -513,7 +513,7 @@ void BackendCoreModule::CarryOverLocalOnlySave() {
                            kLocalOnlySaveFile + " and carried over at the next start");
         return;
     }
-    engine::Log::Info("local save carried over: " + std::to_string(record.Blobs->size()) + " blobs");
+    engine::Log::Info("local save carried over - blobs: " + std::to_string(record.Blobs->size()));
 }
 
 }  // namespace game

@@ -286,7 +286,7 @@ TEST_F(AppRunTest, TheEarlierLocalOnlySaveIsCarriedOverAndComesBackOnEveryLaunch
         SCOPED_TRACE(launch);
         ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
         const std::string log = ReadFile(data / "hollowmarch.log");
-        EXPECT_EQ(log.find("local save carried over: 1 blobs") != std::string::npos, std::string(launch) == "first")
+        EXPECT_EQ(log.find("local save carried over - blobs: 1") != std::string::npos, std::string(launch) == "first")
             << log;
         EXPECT_EQ(log.find("integrity check"), std::string::npos) << log;
         EXPECT_EQ(ReadFile(data / "game.local-only.dat"), earlierBytes) << "the earlier save is kept as it was";

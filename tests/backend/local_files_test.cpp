@@ -479,7 +479,7 @@ const std::string kLocalOnlySave = R"({"Blobs":{"UserData":"{\"n\":1}","Other":"
 TEST_F(LocalFilesTest, TheEarlierLocalOnlySaveIsCarriedOverOnceAndItsCopyKept) {
     WriteAll(File("game.dat"), kLocalOnlySave);
     Start();
-    EXPECT_EQ(log().Count("local save carried over: 2 blobs", engine::LogType::Log), 1);
+    EXPECT_EQ(log().Count("local save carried over - blobs: 2", engine::LogType::Log), 1);
     EXPECT_EQ(ReadAll(File("game.local-only.dat")), kLocalOnlySave);
     EXPECT_TRUE(engine::gzip::IsGzip(ReadAll(File("game.dat"))));
     game::LocalSaveGame local;
