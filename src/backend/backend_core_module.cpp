@@ -187,6 +187,7 @@ void BackendCoreModule::ResetStaticsForTests() {
     FriendsEnabled = MessagesEnabled = NotificationsEnabled = MultiDeviceEnabled = PaymentEnabled =
         LoggingEnabled = false;
     OnLogReceived.Clear();
+    ServerTimeDifference.reset();
     apiKey.clear();
     secretKey.clear();
     subModules_.clear();

@@ -1,5 +1,7 @@
 #pragma once
 // The game's event logging to the save-game server.
+#include <string>
+
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
@@ -29,6 +31,8 @@ class LoggingService : public IService {
         (void)price;
         (void)amount;
     }
+    /// A minigame attempt starts; game is "ThrowStapler" or "Row".
+    void PlayedOlympia(const std::string& game) { (void)game; }
 };
 
 }  // namespace game
