@@ -173,7 +173,6 @@ void BackendCoreModule::ResetStaticsForTests() {
     LocalSaveContainer.reset();
     SaveGame.reset();
     LocalSaveDataChanged = false;
-    NotificationSubModule::RelevantNIDs.clear();
     compressor.reset();
     CloudSaveKeyBuffer.reset();
     SaveHash.clear();
@@ -191,6 +190,8 @@ void BackendCoreModule::ResetStaticsForTests() {
     apiKey.clear();
     secretKey.clear();
     subModules_.clear();
+    PaymentSubModule::ResetStaticsForTests();
+    NotificationSubModule::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();
