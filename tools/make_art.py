@@ -247,6 +247,14 @@ def goody_box():
                           circle(64, 64, 52, mix(YELLOW, WHITE, .6), opacity=0.6), place("gift", 16, 14, 96, RED)])
 
 
+def spy_balloon():
+    """The spy's balloon with its strings, drawn at the engine's default 100 px per unit (0.6 x 1.3
+    units); the strings end at the spy's hands."""
+    return svg(60, 130, [line(30, 84, 24, 130, INK, 2), line(30, 84, 36, 130, INK, 2),
+                         ellipse(30, 42, 28, 40, RED, INK, 3), ellipse(21, 28, 7, 12, mix(RED, WHITE, .5)),
+                         poly([(24, 88), (36, 88), (30, 80)], RED_DARK, INK, 2)])
+
+
 def pillar(look):
     """A support column under a side room with nothing below it; drawn at the engine's default
     100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
@@ -611,6 +619,7 @@ def catalogue():
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/goody_box"] = goody_box()
+    out[G + "Tower/spy_balloon"] = spy_balloon()
     out[G + "Tower/street"] = street()
     out[G + "Tower/pillar1"] = pillar(1)
     out[G + "Tower/pillar2"] = pillar(2)
