@@ -18,6 +18,11 @@ void engine::json::Codec<game::UserData>::Read(const Json& j, game::UserData& u,
     if (!j.is_object()) detail::FailKind(nullptr, "an object", j);
     std::apply([&](const auto&... f) { (detail::ReadField(j, u, f, match, nullptr), ...); },
                game::UserData::Fields());
+    // The streak counts calendar days from the date it began on: read back, that date must not
+    // move when the device has changed its zone since.
+    if (const Json* v = Find(j, "StreakStarted", match); v && v->is_string())
+        if (auto started = engine::DateTime::TryParseIso8601AsWritten(v->get_ref<const std::string&>()))
+            u.StreakStarted = *started;
     if (const Json* v = Find(j, "CurrentBossPoints", match); v && !v->is_null()) {
         game::HexavigesimalNumber points = u.CurrentBossPoints();
         engine::json::Read(*v, points, match);

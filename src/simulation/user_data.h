@@ -68,9 +68,11 @@ class UserData {
     float OlympiaRowProgressBest = 0;
     float OlympiaThrowBest = 0;
     bool QuestsUnlocked = false;
+    /// Local midnight of the streak calendar's first day; read back with the date as written.
     engine::DateTime StreakStarted;
-    /// Today's accepted daily project.
+    /// The daily project in progress or last started.
     std::shared_ptr<QuestData> RunningQuest;
+    /// One state per day of the streak calendar (30 days).
     std::vector<QuestState> StreakProgress = std::vector<QuestState>(30, QuestState::Failed);
     std::vector<std::int32_t> StreakRewardsCollected;
     std::int32_t StreakRewardId = 0;

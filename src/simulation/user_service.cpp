@@ -207,8 +207,8 @@ SaveData UserService::BuildSaveData() const {
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
     if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
-    // MiniQuestData (the running mini quest) and RunningQuest (the project service's) stay empty
-    // until mini quests and daily projects are built.
+    // MiniQuestData (the running mini quest) stays empty until mini quests are built.
+    save.RunningQuest = user_->RunningQuest;
     if (eventService_) eventService_->SaveEvents(save);
     if (bossPointService_) bossPointService_->SaveCurrentProgress(save);
     if (ticketService_) save.TicketSave = ticketService_->GetSaveData();

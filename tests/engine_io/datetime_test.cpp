@@ -130,6 +130,16 @@ TEST_F(DateTimeTest, Iso8601KeepsTheKind) {
         EXPECT_FALSE(DateTime::TryParseIso8601(bad)) << bad;
 }
 
+TEST_F(DateTimeTest, Iso8601AsWrittenKeepsTheClockFieldsWhateverTheZone) {
+    // A local midnight written in a zone east of the device's stays that midnight.
+    const DateTime midnight = *DateTime::TryParseIso8601AsWritten("2019-03-05T00:00:00+05:00");
+    EXPECT_EQ(midnight, DateTime(2019, 3, 5));
+    EXPECT_EQ(midnight.Kind(), DateTimeKind::Local);
+    EXPECT_EQ(DateTime::TryParseIso8601AsWritten("2019-03-05T14:22:11.5Z")->Millisecond(), 500);
+    EXPECT_EQ(DateTime::TryParseIso8601AsWritten("0001-01-01T00:00:00")->Kind(), DateTimeKind::Unspecified);
+    EXPECT_FALSE(DateTime::TryParseIso8601AsWritten("3/5/2019"));
+}
+
 struct Stamps {
     DateTime Local;
     DateTime Utc;

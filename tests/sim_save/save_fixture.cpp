@@ -69,6 +69,7 @@ void SaveTest::Quit() {
 
 void SaveTest::StartAgain() {
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
+    if (whileClosed) whileClosed();
     game::ServiceManager::ResetForTests();
     game::ModuleManager::ResetForTests();
     testing_support::RegisterGameServices();

@@ -4,6 +4,7 @@
 // creation order; Relaunch() quits and starts the whole world again on the same game folder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "backend/backend_core_module.h"
@@ -42,6 +43,8 @@ class SaveTest : public testing_support::GameTest {
 
     /// How long the game stays closed in Relaunch (the test clock must be fixed).
     engine::TimeSpan awayOnRelaunch;
+    /// Runs in Relaunch while the game is closed (after the quit save, before the start).
+    std::function<void()> whileClosed;
 
     game::BackendCoreModule* backend = nullptr;
     game::PopupModule* popups = nullptr;

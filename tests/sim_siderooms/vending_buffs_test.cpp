@@ -6,6 +6,7 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/boss_point_service.h"
 #include "progression/quest_service.h"
+#include "support/project_probe.h"
 #include "siderooms_fixture.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/happiness_service.h"
@@ -120,11 +121,12 @@ TEST_F(VendingBuffTest, EachKindActsOnItsTicks) {
     }
     {  // Bubble tea: the effect as bubbles of the sub-type; none for a janitor.
         const auto data = TenSecondsFiveTicks(VendingMachineType::BubbleTea, 1.5f);
-        const float before = quests->BubblesGenerated;
+        testing_support::StartProbeProject(*quests);
+        const float before = testing_support::ProjectBubbles(*quests);
         auto buff = game::MakeVendingBuff(VendingMachineType::BubbleTea, e, &data);
         buff->OnApply();
         RunOut(*buff, 0.5);
-        EXPECT_NEAR(quests->BubblesGenerated, before + 5 * 1.5f, 1e-4);
+        EXPECT_NEAR(testing_support::ProjectBubbles(*quests), before + 5 * 1.5f, 1e-4);
 
         auto* janitor = SpawnEmployee(game::Employee::Janitor);
         ASSERT_NE(janitor, nullptr);
@@ -132,7 +134,7 @@ TEST_F(VendingBuffTest, EachKindActsOnItsTicks) {
         auto idle = game::MakeVendingBuff(VendingMachineType::BubbleTea, janitor, &data);
         idle->OnApply();
         RunOut(*idle, 0.5);
-        EXPECT_NEAR(quests->BubblesGenerated, before + 5 * 1.5f, 1e-4);
+        EXPECT_NEAR(testing_support::ProjectBubbles(*quests), before + 5 * 1.5f, 1e-4);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "progression/quest_service.h"
+#include "support/project_probe.h"
 #include "simulation/happiness_service.h"
 #include "simulation/tower/room_behaviour.h"
 #include "staff_fixture.h"
@@ -104,15 +105,15 @@ TEST_F(BubbleTimerTest, LeadsAndDesignersEmitABubbleOnceMoreThanOneAndAHalfSecon
                           Case{Employee::Programmer, false}, Case{Employee::Janitor, false}}) {
         SCOPED_TRACE(game::EnumName(c.role));
         auto* quests = game::ServiceManager::GetService<game::QuestService>();
-        quests->BubblesGenerated = 0;
+        testing_support::StartProbeProject(*quests);
         auto* e = SpawnWithProbe(c.role);
         e->ChangeState(game::EmployeeState::Home);  // plans nothing
         RunFrames(6, 0.25);  // exactly 1.5 s
-        EXPECT_EQ(quests->BubblesGenerated, 0.f);
+        EXPECT_EQ(testing_support::ProjectBubbles(*quests), 0.f);
         RunFrames(1, 0.25);
-        EXPECT_EQ(quests->BubblesGenerated, c.emits ? 1.f : 0.f);
+        EXPECT_EQ(testing_support::ProjectBubbles(*quests), c.emits ? 1.f : 0.f);
         RunFrames(6, 0.25);
-        EXPECT_EQ(quests->BubblesGenerated, c.emits ? 2.f : 0.f);
+        EXPECT_EQ(testing_support::ProjectBubbles(*quests), c.emits ? 2.f : 0.f);
         engine::Object::DestroyImmediate(e->gameObject());
     }
 }

@@ -32,6 +32,7 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
+#include "support/project_probe.h"
 
 namespace tasks_test {
 
@@ -51,6 +52,7 @@ class TasksTest : public testing_support::GameTest {
         auto* users = game::ServiceManager::TryGetService<game::UserService>();
         ASSERT_NE(users, nullptr);
         if (!users->User()) users->InitializedLoad();
+        testing_support::StartProbeProject(*quests);
         // Happiness 100 keeps every work-time multiplier at 1.
         happiness->SetHappiness(100);
         tower = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();
@@ -226,7 +228,8 @@ class TasksTest : public testing_support::GameTest {
     /// Presets and texts of the floating texts on show, oldest first.
     static std::vector<std::pair<game::FloatingTextPresets, std::string>> ShownTexts();
 
-    float Bubbles() const { return quests->BubblesGenerated; }
+    /// Bubbles the running project counted.
+    float Bubbles() const { return testing_support::ProjectBubbles(*quests); }
 
     game::FactoryService* factoryService = nullptr;
     game::HappinessService* happiness = nullptr;

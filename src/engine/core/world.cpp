@@ -749,6 +749,8 @@ void World::Tick(double dt) {
     ++frame_;
     inFrame_ = true;
     unscaledDelta_ = dt;
+    // An exponential average over about ten frames.
+    smoothDelta_ = frame_ == 1 ? dt : smoothDelta_ + (dt - smoothDelta_) * 0.1;
     unscaledTime_ += dt;
     realtime_ += dt;
     delta_ = std::min(dt, maxDelta_) * timeScale_;

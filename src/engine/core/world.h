@@ -53,6 +53,8 @@ public:
     // Clocks
     double deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
     double unscaledDeltaTime() const { return unscaledDelta_; }
+    /// The unscaled frame time averaged over the recent frames (0 before the first frame).
+    double smoothDeltaTime() const { return smoothDelta_; }
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     double realtime() const { return realtime_; }
@@ -117,7 +119,7 @@ private:
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;
-    double delta_ = 0, unscaledDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
+    double delta_ = 0, unscaledDelta_ = 0, smoothDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
     float timeScale_ = 1;
     uint64_t frame_ = 0;
     uint64_t routinePass_ = 1;

@@ -229,7 +229,8 @@ std::string_view Word(Reader& r) {
 }
 
 // ISO 8601: yyyy-MM-dd[(T| )hh:mm[:ss[.f]]][zone]
-std::optional<DateTime> ParseIso(std::string_view text, bool keepUtc) {
+/// asWritten: the clock fields as the text spells them; kind Local when it names a zone.
+std::optional<DateTime> ParseIso(std::string_view text, bool keepUtc, bool asWritten = false) {
     Reader r{text};
     r.blanks();
     int y, m, d;
@@ -250,6 +251,10 @@ std::optional<DateTime> ParseIso(std::string_view text, bool keepUtc) {
     }
     r.blanks();
     if (!r.end()) return std::nullopt;
+    if (asWritten) {
+        if (ticks < 0 || ticks > DateTime::kMaxTicks) return std::nullopt;
+        return DateTime::FromTicks(ticks, zone || utc ? DateTimeKind::Local : DateTimeKind::Unspecified);
+    }
     return Finish(ticks, zone, utc, keepUtc);
 }
 
@@ -478,6 +483,10 @@ std::string DateTime::ToIso8601() const {
 
 std::optional<DateTime> DateTime::TryParseIso8601(std::string_view text) {
     return ParseIso(text, true);
+}
+
+std::optional<DateTime> DateTime::TryParseIso8601AsWritten(std::string_view text) {
+    return ParseIso(text, true, true);
 }
 
 DateTime DateTime::ParseIso8601(std::string_view text) {

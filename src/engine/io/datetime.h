@@ -167,6 +167,10 @@ class DateTime {
     /// Reads ISO 8601 ("T" or a blank between date and time): "Z" gives UTC, an offset gives local
     /// time converted to the device's zone, neither gives an unspecified value.
     static std::optional<DateTime> TryParseIso8601(std::string_view text);
+    /// The clock fields exactly as written, the zone marker dropped (kind Local when there is one,
+    /// else Unspecified): for a local calendar date that must keep its date after the device's
+    /// zone changed.
+    static std::optional<DateTime> TryParseIso8601AsWritten(std::string_view text);
     static DateTime ParseIso8601(std::string_view text);
 
     /// The en-US general form "3/5/2019 2:22:11 PM".

@@ -3,6 +3,7 @@
 // project and the mini-quest tuple. Keys are the field names as the save files spell them.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -14,6 +15,8 @@
 #include "simulation/types/employee.h"
 
 namespace game {
+
+class QuestReward_Base;
 
 /// A main room: an office (RoomType 0) or a need room (1 kitchen, 2 toilet, 3 fun zone).
 struct SaveRoomData {
@@ -121,14 +124,26 @@ struct EventSaveData {
 
 /// A daily project as the profile and the save keep it (its reward object is not stored).
 struct QuestData {
+    /// The difficulty's translation key.
     std::string Name;
+    /// The project sheet's row (the difficulty).
     std::int32_t QuestId = 0;
+    /// Local time of drawing, then of starting; the deadline is one day later.
     engine::DateTime StartPoint;
     std::map<EmployeeSubType, HexavigesimalNumber> NeededBubbles;
+    /// The keys of NeededBubbles.
     std::map<EmployeeSubType, HexavigesimalNumber> ProgressBubbles;
     std::int32_t QuestRewardId = 0;
+    /// Meaningful once started; an offered project holds Failed (0).
     QuestState State = QuestState::Failed;
+    /// The streak calendar's day the project was drawn for.
     std::int32_t DayId = 0;
+    /// A completed project's reward has been paid. Saves from before the flag existed only hold
+    /// paid projects, hence the default.
+    bool RewardClaimed = true;
+
+    /// The reward of QuestRewardId in the project service's table; null when the table has none.
+    std::shared_ptr<QuestReward_Base> QuestReward() const;
 
     friend bool operator==(const QuestData&, const QuestData&) = default;
     static auto Fields() {
@@ -138,7 +153,8 @@ struct QuestData {
                                Field("NeededBubbles", &QuestData::NeededBubbles),
                                Field("ProgressBubbles", &QuestData::ProgressBubbles),
                                Field("QuestRewardId", &QuestData::QuestRewardId),
-                               Field("State", &QuestData::State), Field("DayId", &QuestData::DayId));
+                               Field("State", &QuestData::State), Field("DayId", &QuestData::DayId),
+                               Field("RewardClaimed", &QuestData::RewardClaimed));
     }
 };
 
