@@ -1,5 +1,7 @@
 #pragma once
 // The game's event logging to the save-game server.
+#include <string>
+
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
@@ -29,6 +31,12 @@ class LoggingService : public IService {
         (void)price;
         (void)amount;
     }
+    /// The tower reached a floor count never reached before.
+    void AchievedMaxLevel(int level) { (void)level; }
+    /// A feature was unlocked ("Spy", "Projects", "Olympia", "Row").
+    void UnlockContent(const std::string& content) { (void)content; }
+    /// A mini quest reached its goal.
+    void MiniQuestCompleted() {}
 };
 
 }  // namespace game

@@ -45,12 +45,8 @@ void SpyBehaviour::Start() {
     // A dark coat: the figure drawn in a dim tint.
     if (engine::spine::SkeletonAnimation* rig = SkeletonRig.get()) rig->skeleton().SetColor({0.45f, 0.45f, 0.5f, 1});
     normalScale = transform()->localScale();
-    if (!office) {
-        // Its office went before it came: nothing to slow down.
-        vanished = true;
-        engine::Object::Destroy(gameObject());
-        return;
-    }
+    // Without an office (a spy not sent by the service) there is nothing to slow down.
+    if (!office) return;
     office->RoomWorkSpeedMultiplier = 1 - DistractionValue;
     const engine::Vector3 at = office->transform()->position();
     if (engine::Random::value() >= 0.5f) {

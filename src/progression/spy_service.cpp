@@ -47,7 +47,8 @@ void SpyService::OnInitializedAll() {
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
     if (userService_) userService_->EventOnLoadDone.RemoveThenAdd(this, &SpyService::LoadUserData);
     ReadRows();
-    StartNewSpy();
+    // Without a user service no load comes to start the loop.
+    if (!userService_) StartNewSpy();
 }
 
 void SpyService::ReadRows() {
@@ -66,6 +67,9 @@ void SpyService::ReadRows() {
 
 void SpyService::LoadUserData() {
     if (const UserData* user = userService_ ? userService_->User() : nullptr) spyUnlocked = user->SpyUnlocked;
+    // The loop starts with the player: no spy can come before, and the draws of a launch then
+    // follow the player's load.
+    if (!loop_ || !IsRoutineRunning(loop_)) StartNewSpy();
 }
 
 void SpyService::DrawRow() {

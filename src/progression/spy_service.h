@@ -2,8 +2,8 @@
 // Spies: once unlocked (a height goal), a spy floats into a random office at random intervals of
 // scaled game time, slows it down and pays a reward in a configured currency when the player taps
 // the office. A scene component of the boot scene, so that its spawn loop runs as a routine; the
-// loop runs from the services' initialisation on, and places nothing while spies are locked.
-// Spies are not saved.
+// loop runs from the player's load on, and places nothing while spies are locked. Spies are not
+// saved.
 #include <deque>
 #include <optional>
 #include <vector>
@@ -42,10 +42,10 @@ class SpyService : public engine::Component, public IService {
 
     void OnRegister() override {}
     void OnUnRegister() override {}
-    /// Looks up the services, follows the player's load and starts the spawn loop.
+    /// Looks up the services and the rows, and follows the player's load.
     void OnInitializedAll() override;
 
-    /// The player's load: whether spies are unlocked.
+    /// The player's load: whether spies are unlocked; starts the spawn loop (once).
     void LoadUserData();
     /// Draws the next row and starts the wait for it (again).
     void StartNewSpy();

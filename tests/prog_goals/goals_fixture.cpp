@@ -5,6 +5,7 @@
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/backend.h"
 #include "engine/sdl/backends.h"
 #include "framework/registry/module_manager.h"
 #include "progression/boss_point_service.h"
@@ -22,6 +23,8 @@ void GoalsTest::SetUp() {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
     engine::sdl::InstallHeadlessBackend(540, 960);
+    // Fonts and images, but no display: nothing is drawn, the game runs alone.
+    engine::gfx::Backends::SetDisplay(nullptr);
     game::GameModeManager::Reset();
     game::TutorialService::TutorialDone = true;
     auto* camGo = engine::GameObject::Create("Main Camera");

@@ -48,6 +48,7 @@ class SpyTest : public GoalsTest {
     void UseRows(std::vector<::Spy> rows) {
         game::LoadPartsOfConfig::AllSpys = std::move(rows);
         spies->OnInitializedAll();
+        spies->StartNewSpy();
     }
     SpyBehaviour* SpyIn(game::OfficeRoomBehaviour* office) const {
         return office ? office->GetComponentInChildren<SpyBehaviour>(true) : nullptr;
