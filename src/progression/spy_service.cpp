@@ -117,6 +117,17 @@ void SpyService::TrySpawn() {
 
 void SpyService::SpyUnlocked() {
     spyUnlocked = true;
+    // The unlock comes with the floor count, before the floor just built stands in the tower: the
+    // spy goes in once the frame's building is done.
+    StartRoutine(SpawnSpyHighestOfficeRoutine());
+}
+
+engine::Routine SpyService::SpawnSpyHighestOfficeRoutine() {
+    co_await engine::WaitForEndOfFrame();
+    SpawnSpyHighestOffice();
+}
+
+void SpyService::SpawnSpyHighestOffice() {
     if (!currentSpy) return;
     FactoryBehaviour* tower = factoryService_ ? factoryService_->CurrentFactory.get() : nullptr;
     if (!tower) return;

@@ -51,8 +51,10 @@ class SpyService : public engine::Component, public IService {
     void StartNewSpy();
     /// One spawn attempt with the current row, then StartNewSpy.
     void SpawnSpy();
-    /// Spies are unlocked: one lands in the highest office at once.
+    /// Spies are unlocked: one goes into the highest office at the end of the frame.
     void SpyUnlocked();
+    /// A spy into the highest office that has none, now.
+    void SpawnSpyHighestOffice();
     /// A spy was caught: its reward flies from the spy to the top bar and is paid on arrival.
     void SpyFound(const ::Spy& values, engine::GameObject* spy);
     /// Pays the oldest caught spy's reward.
@@ -65,6 +67,7 @@ class SpyService : public engine::Component, public IService {
 
   private:
     engine::Routine SpawnSpyRoutine();
+    engine::Routine SpawnSpyHighestOfficeRoutine();
     void TrySpawn();
     void DrawRow();
     /// The rows as the spies use them: a reduction held below 1.

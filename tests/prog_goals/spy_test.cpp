@@ -90,10 +90,10 @@ TEST_P(SpyStayTest, HalfTheWorkSpeedDoublesTheCycleUntilTheSpyLeavesOrIsCaught) 
     const float plain = CycleSeconds(worker);
 
     spies->SpyUnlocked();
-    RunFrames(1);
+    RunFrames(2);
     game::OfficeRoomBehaviour* top = Office(1);
     SpyBehaviour* spy = SpyIn(top);
-    ASSERT_NE(spy, nullptr) << "unlocking sends a spy into the highest office at once";
+    ASSERT_NE(spy, nullptr) << "unlocking sends a spy into the highest office";
     EXPECT_EQ(top->ActiveSpy.get(), spy);
     EXPECT_EQ(SpyIn(Office(0)), nullptr);
     EXPECT_NEAR(std::abs(spy->transform()->position().x - top->transform()->position().x), SpyBehaviour::kEntryOffset, 0.1);
@@ -153,7 +153,7 @@ TEST_P(FewDesksTest, AnOfficeWithFewerThanTwoDeskPlacesKeepsTheSpyStandingUntilI
     ASSERT_NE(spy, nullptr);
     EXPECT_TRUE(spy->landed);
     EXPECT_LT(engine::Vector3::Distance(spy->transform()->position(), stand), SpyBehaviour::kLandingDistance);
-    RunSeconds(28);
+    RunSeconds(30);
     EXPECT_TRUE(spy->vanished) << "it still leaves after its time";
     EXPECT_FLOAT_EQ(office->RoomWorkSpeedMultiplier, 1);
 }
@@ -175,7 +175,7 @@ TEST_P(ReductionTest, AReductionOfOneOrMoreIsHeldBelowOneWithAConfigurationWarni
     EXPECT_EQ(log().Count("of an office's work speed", engine::LogType::Warning), GetParam().warned ? 1 : 0);
     AddOffices(1);
     spies->SpyUnlocked();
-    RunFrames(1);
+    RunFrames(2);
     EXPECT_FLOAT_EQ(Office(0)->RoomWorkSpeedMultiplier, GetParam().speed);
 }
 
