@@ -259,7 +259,7 @@ def blimp(great):
     """A height-goal airship seen from the side: envelope, tail fins and a gondola; 160 px per unit
     (the small one 1.6 x 0.6 units, the great one 2.6 x 1.0 units, with gold stripes)."""
     w, h = (416, 160) if great else (256, 96)
-    body = PURPLE if great else RED
+    body = PURPLE if great else BLUE
     cx, cy, rx, ry = w * 0.46, h * 0.4, w * 0.42, h * 0.34
     out = [poly([(w * 0.82, cy), (w * 0.99, cy - h * 0.32), (w * 0.99, cy - h * 0.12)], mix(body, INK, .25), INK, 3),
            poly([(w * 0.82, cy), (w * 0.99, cy + h * 0.32), (w * 0.99, cy + h * 0.12)], mix(body, INK, .25), INK, 3),
