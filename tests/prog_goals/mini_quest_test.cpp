@@ -129,6 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
                                            CountCase{"BossPoints", "BP", 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MiniQuestTest, AfterAPrestigeResetTheQuestCountsTheNewTowersFloors) {
+    AddOffices(1);
+    auto quest = Run("Level", 10);
+    users->ResetFactory();
+    tower = factoryService->CurrentFactory.get();
+    ASSERT_NE(tower, nullptr);
+    RunFrames(1);
+    AddOffices(2);
+    EXPECT_EQ(quest->currentValue.GetDouble(), 2);
+}
+
 TEST_F(MiniQuestTest, AGoalTypeThatNamesNoTriggerIsLoggedAndCountsRooms) {
     auto quest = Run("Floors", 5);
     EXPECT_EQ(log().Count("Mini Quest set up wrong. Error in parsing GoalType!", engine::LogType::Error), 1);
