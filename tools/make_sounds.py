@@ -173,7 +173,28 @@ def sounds():
     }
     for role, samples in job_sounds().items():
         s["Sounds/Employees/job_" + role] = samples
+    s.update(olympia_sounds())
     return s
+
+
+def olympia_sounds():
+    """The minigames: the result fanfare, the start signal, the stapler landing, the bird hit."""
+    return {
+        # A short fanfare rising to a held top note.
+        "Sounds/Olympia/olympia_over": mix((0, 0.8, notes([C5, E5, G5], 0.1, "triangle", 0.18)),
+                                           (0.3, 1.0, tone(C6, 0.55, "triangle", None, 0.01, 0.35, vibrato=6)),
+                                           (0.3, 0.4, tone(G5, 0.55, "sine", None, 0.01, 0.35))),
+        # Two short beeps and a long one: ready, steady, go.
+        "Sounds/Olympia/row_start": mix((0, 0.7, tone(A4, 0.12, "square")), (0.3, 0.7, tone(A4, 0.12, "square")),
+                                        (0.6, 0.9, tone(A5, 0.4, "square", None, 0.005, 0.25))),
+        # A dull thud in the sand with a metallic clack on top.
+        "Sounds/Olympia/stapler_hit": mix((0, 1.0, noise(0.18, 61, 0.9, 0.001, 0.16)),
+                                          (0, 0.5, tone(150, 0.16, "sine", 70)),
+                                          (0.01, 0.35, tone(2400, 0.04, "square", 1800))),
+        # A squawk falling away, and the bonk that caused it.
+        "Sounds/Olympia/bird_hit": mix((0, 0.6, noise(0.05, 71, 0.4)), (0, 0.5, tone(320, 0.08, "sine", 160)),
+                                       (0.05, 0.8, tone(1500, 0.28, "triangle", 700, 0.005, 0.2, vibrato=30))),
+    }
 
 
 def main():

@@ -169,9 +169,12 @@ void BackendCoreModule::ResetStaticsForTests() {
     FriendsEnabled = MessagesEnabled = NotificationsEnabled = MultiDeviceEnabled = PaymentEnabled =
         LoggingEnabled = false;
     OnLogReceived.Clear();
+    ServerTimeDifference.reset();
     apiKey.clear();
     secretKey.clear();
     subModules_.clear();
+    PaymentSubModule::ResetStaticsForTests();
+    NotificationSubModule::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();

@@ -104,6 +104,16 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Trace line of each successful request ("> Called: api/... . Response: 200").
     static inline engine::AtomicEvent<const std::string&> OnLogReceived;
 
+    /// The device's UTC clock minus the save-game server's, once the server's time reply came;
+    /// none before (the game does not ask the server for its time yet).
+    static inline std::optional<engine::TimeSpan> ServerTimeDifference;
+    /// The save-game server's time now (UTC): the device's UTC time minus the difference; none
+    /// while the difference is not known.
+    static std::optional<engine::DateTime> GetActualServerTime() {
+        if (!ServerTimeDifference) return std::nullopt;
+        return engine::DateTime::UtcNow() - *ServerTimeDifference;
+    }
+
     // ---------------------------------------------------------------- instance state
     engine::AtomicEvent<> OnSaveLoaded;
     engine::AtomicEvent<> OnQuitSaving;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class ConfigModule : public engine::Component, public IConfigModule {
     /// Forgets which version the cached sheets belong to, so that the next download fetches them
     /// again even when the server's version is unchanged (a cached sheet did not read).
     void ForgetCachedVersions();
+    /// The sheet names (lower case) that the cached version records hold files for: the sheets
+    /// the cache folder is asked for. Nothing was cached before the first download.
+    std::set<std::string> CachedSheetNames();
     void WriteToFile(const std::string& path, int sheetId) override;
     void WriteAllToFiles(const std::string& path) override;
     std::string GetLocalFilePath(const std::string& name) const override;

@@ -178,6 +178,11 @@ void ConfigModule::OpenVersionCache() {
 
 void ConfigModule::SetWebServer(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
+    // No address: no server is configured, and no request goes out.
+    if (url.empty()) {
+        webServerUrl_.clear();
+        return;
+    }
     if (StartsWith(url, "https://") ||
         (StartsWith(url, "http://") && engine::Settings::GetBool("config.allowPlainHttp", false))) {
         webServerUrl_ = std::move(url);
@@ -216,22 +221,30 @@ engine::Routine ConfigModule::SendRequest(std::string url, std::optional<std::st
         auto j = engine::json::TryParse(r.text());
         const bool named =
             j && j->is_object() && engine::json::Find(*j, "message") && engine::json::TryRead(*j, error);
-        ModuleLogger::LogError(this, "Request error: HTTP " + std::to_string(r.status) +
-                                         (named ? ": " + Scrub(error.message) : std::string()));
+        // A server that is down or busy (5xx) is not reached either; a refused request (a wrong
+        // token or address) is a fault to look at.
+        const std::string line = "Request error: HTTP " + std::to_string(r.status) +
+                                 (named ? ": " + Scrub(error.message) : std::string());
+        if (r.status >= 500)
+            ModuleLogger::LogWarning(this, line);
+        else
+            ModuleLogger::LogError(this, line);
         args.Reasons =
             named && error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
         if (!named) args.Response = "Error HTTP " + std::to_string(r.status);
         RaiseDownload(args);
         co_return;
     }
+    // A server that cannot be reached is no fault of the game: the cached or shipped sheets are
+    // used, and the log says so as a warning.
     if (r.outcome == engine::http::Outcome::TimedOut) {
-        ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+        ModuleLogger::LogWarning(this, "Request error: " + Scrub(r.error));
         args.Reasons = ServerFailReasons::ConnectionTimeOut;
         RaiseDownload(args);
         co_return;
     }
     // No reply arrived: the transport error is the whole story, reported once.
-    ModuleLogger::LogError(this, "Request error: " + Scrub(r.error));
+    ModuleLogger::LogWarning(this, "Request error: " + Scrub(r.error));
     args.Reasons = ServerFailReasons::Various;
     args.Response = "Error " + Scrub(r.error);
     RaiseDownload(args);
@@ -247,7 +260,8 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
     };
     if (ShowLogs) ModuleLogger::Log(this, "Downloading latest config version meta...");
     if (webServerUrl_.empty()) {
-        fail(ServerFailReasons::Various, DownloadType::VersionMeta, "No usable config server address is set");
+        ModuleLogger::LogWarning(this, "No config server is set: no download");
+        fail(ServerFailReasons::Various, DownloadType::VersionMeta, "");
         co_return;
     }
     if (webServerUrl_ == engine::Settings::GetString("config.developBaseUrl"))

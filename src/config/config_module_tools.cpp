@@ -1,5 +1,7 @@
 // The module's file tools: writing sheets out, checking and clearing the cache.
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "config/config_module.h"
 #include "config/version_meta_cache.h"
@@ -94,6 +96,21 @@ bool ConfigModule::ValidateConfig() {
         }
     }
     return true;
+}
+
+std::set<std::string> ConfigModule::CachedSheetNames() {
+    std::set<std::string> names;
+    if (!versionCache_) return names;
+    for (const CacheEntity& entity : versionCache_->GetCachedEntities()) {
+        VersionMeta meta;
+        if (!versionCache_->TryGetCachedEntity(entity.Url, meta)) continue;
+        for (const CachedFile& file : meta.LocalFiles) {
+            std::string name = file.Name;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.insert(std::move(name));
+        }
+    }
+    return names;
 }
 
 void ConfigModule::ForgetCachedVersions() {

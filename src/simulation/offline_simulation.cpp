@@ -30,6 +30,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_service.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/blimp_data_block.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
@@ -215,7 +216,7 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     ++runs;
     engine::Log::Warning("Generate Money for Waited Time!");
     UserData* user = userService_ ? userService_->User() : nullptr;
-    if (!user || !user->TutorialDone) return;
+    if (!user || !TutorialService::IsDone(*user)) return;
 
     auto* previous = engine::Object::FindObjectOfType<UIOfflineCashPopup>(true);
     const bool existed = previous != nullptr;
@@ -245,16 +246,16 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     data->CashValue = "+ " + calculatedMoney.ToString();
     data->ScienceValue = "+ " + calculatedScience.ToString();
     data->PremiumText = "+100%!";
-    data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Collect);
+    data->SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);
     auto* popup = dynamic_cast<UIOfflineCashPopup*>(
         popupModule_->OpenPopup(UIOfflineCashPopup::LoadTemplate(), data, 9, false, true));
     if (!popup) {
         AddCashToAccount();  // nothing to show it in: paid at once rather than lost
         return;
     }
-    popup->EventPremiumSubmitClick.RemoveThenAdd(this, &OfflineSimulation::ShowVideoAds);
+    popup->PremiumSubmitClickEvent.RemoveThenAdd(this, &OfflineSimulation::ShowVideoAds);
     engine::Log::Warning("Added Video Ads Event for PremiumSubmitClick (Offline Money)");
-    popup->EventCollect.RemoveThenAdd(this, &OfflineSimulation::AddCashToAccount);
+    popup->SubmitClickEvent.RemoveThenAdd(this, &OfflineSimulation::AddCashToAccount);
 
     popupPosition = {0.5f, 0.5f, 0};
     engine::Camera* camera = engine::Camera::main();
@@ -283,18 +284,32 @@ void OfflineSimulation::ShowVideoAds(bool skipVideo) {
     }
     engine::Log::Warning("Offline Simulation -> ShowAd (AddBoostedCashToAccount)");
     auto* ads = ServiceManager::TryGetService<AdService>();
-    if (ads && ads->IsVideoReady()) {
-        ads->ShowAd([this] { AddBoostedCashToAccount(); });
-        return;
-    }
-    // Without a video the player still gets the plain amounts.
-    AddCashToAccount();
+    // A video that cannot be shown, fails or is closed early still pays the plain amounts, at once.
+    // Each answer belongs to the offer it was asked for: a late one finds that offer collected.
+    std::weak_ptr<Period> asked = offered_;
+    auto stillOffered = [this, asked] { return offered_ && offered_ == asked.lock(); };
+    if (ads)
+        ads->ShowAd([this, stillOffered] { if (stillOffered()) AddBoostedCashToAccount(); },
+                    [this, stillOffered] { if (stillOffered()) AddCashToAccount(); });
+    else
+        AddCashToAccount();
+}
+
+void OfflineSimulation::CollectBeforeQuit() {
+    // Quitting closes an unanswered popup, which collects the plain amounts.
+    if (auto* popup = engine::Object::FindObjectOfType<UIOfflineCashPopup>(true); popup && popup->Showing())
+        popup->OnClickClose();
+    // An offer still waiting for a video's reward gets the plain amounts.
+    if (offered_) AddCashToAccount();
+    // A fly-in that has not arrived yet never will: its amounts are paid now, for the quit save.
+    if (collecting_ && !collecting_->paid) Pay(*collecting_, collecting_->factor);
 }
 
 void OfflineSimulation::StartCollection(int factor) {
     std::shared_ptr<Period> period = std::move(offered_);
     offered_.reset();
     if (!period) return;
+    period->factor = factor;
     collecting_ = period;
     const HexavigesimalNumber zero;
     const HexavigesimalNumber money = period->money * static_cast<double>(factor);

@@ -45,8 +45,12 @@ class OfflineSimulation : public IService {
 
     /// The popup's collect button (also when it is closed without a button).
     void AddCashToAccount();
-    /// The popup's doubled-collect button; no video on the desktop ends in the plain payout.
+    /// The popup's doubled-collect button: skipVideo pays twice at once; otherwise twice after a
+    /// rewarded video, or the plain amounts at once when the video does not reward.
     void ShowVideoAds(bool skipVideo);
+    /// At quit, before the quit save: an open offer is collected at its plain amounts and any
+    /// collection still flying in is paid at once, so that the save holds it.
+    void CollectBeforeQuit();
     void AddBoostedCashToAccount();
     /// End of the reward fly-in: pays the period's amounts once.
     void AddCashToAccountValue();
@@ -75,6 +79,8 @@ class OfflineSimulation : public IService {
     struct Period {
         HexavigesimalNumber money, science;
         bool paid = false;
+        /// 1 plain, 2 doubled; set when its collection starts.
+        int factor = 1;
     };
     double Evaluate(const std::string& call) const;
     void StartCollection(int factor);

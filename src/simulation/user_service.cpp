@@ -387,25 +387,8 @@ void UserService::UseCurrency(const HexavigesimalNumber& value, OfferType curren
     }
 }
 
-namespace {
-bool IsGrantable(OfferType currency) {
-    switch (currency) {
-        case OfferType::BossPointOffer:
-        case OfferType::HardCurrencyOffer:
-        case OfferType::SoftCurrencyOffer:
-        case OfferType::OlympiaOffer:
-        case OfferType::ScienceOffer:
-            return true;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
 bool UserService::ReadyToGrant(OfferType currency) const {
-    // Listeners count grants: a kind that cannot be granted raises before anything is announced,
-    // and a balance that is not there yet announces nothing.
-    if (!IsGrantable(currency)) OutOfRange("currency");
+    // A balance that is not there yet announces nothing.
     if (!user_) return false;
     return (currency != OfferType::SoftCurrencyOffer && currency != OfferType::ScienceOffer) || factoryService_;
 }
@@ -430,7 +413,8 @@ void UserService::AddCurrency(const HexavigesimalNumber& value, OfferType curren
             if (factoryService_) factoryService_->AddSciencePoints(value);
             return;
         default:
-            return;
+            // Announced first, as every gain is; a kind without a balance is a programming error.
+            OutOfRange("currency");
     }
 }
 
@@ -455,7 +439,7 @@ void UserService::AddCurrency(int value, OfferType currency) {
             if (factoryService_) factoryService_->AddSciencePoints(amount);
             return;
         default:
-            return;
+            OutOfRange("currency");
     }
 }
 

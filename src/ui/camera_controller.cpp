@@ -36,9 +36,35 @@ engine::Routine CameraController::MoveTo(float y) {
     Locked = false;
 }
 
+void CameraController::FollowSceneObject(engine::GameObject* target) {
+    objectToFollow = target;
+    followObject = target != nullptr;
+}
+
+void CameraController::StopFollowingObject() {
+    followObject = false;
+    objectToFollow.reset();
+}
+
+void CameraController::ResetCameraPosition() {
+    transform()->set_position({0, 2.8f, -10});
+}
+
+void CameraController::LateUpdate() {
+    if (!followObject) return;
+    engine::GameObject* target = objectToFollow.get();
+    if (!target || target->IsPendingDestroy()) {
+        StopFollowingObject();
+        return;
+    }
+    engine::Vector3 p = transform()->position();
+    p.x = target->transform()->position().x;
+    transform()->set_position(p);
+}
+
 void CameraController::Update() {
     engine::Camera* camera = GetComponent<engine::Camera>();
-    if (Locked || !camera) return;
+    if (Locked || lockCamera || followObject || !camera) return;
     float dy = engine::Input::mouseScrollDelta().y * WheelStep;
     const float pointerY = engine::Input::mousePosition().y;
     if (engine::Input::GetMouseButtonDown(0) && !NewOverUi()) {

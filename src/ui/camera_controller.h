@@ -23,6 +23,18 @@ class CameraController : public engine::Component {
     /// The controller on the main camera, or none.
     static CameraController* Main();
 
+    /// Follow mode: the camera's x tracks the object every frame (before anything else); it ends
+    /// when the object is gone.
+    void FollowSceneObject(engine::GameObject* target);
+    void StopFollowingObject();
+    /// Switches scrolling and the height limits off (true) or on (false).
+    void SetLockCamera(bool locked) { lockCamera = locked; }
+    /// Puts the camera at its reset position at once.
+    void ResetCameraPosition();
+    bool lockCamera = false;
+    bool followObject = false;
+    engine::Ref<engine::GameObject> objectToFollow;
+
     /// Moves the camera to the height over 0.3 s of unscaled time, clamped to MinY..MaxY.
     void ForceToLookAt(float y);
     /// Whether the pointer is over a raycast UI element tagged tag; the element is stored in element.
@@ -34,6 +46,8 @@ class CameraController : public engine::Component {
     float WheelStep = 1.5f;
     /// The mouse wheel and a pointer drag (outside the user interface) scroll the camera up and down.
     void Update() override;
+    /// Follow mode.
+    void LateUpdate() override;
 
   private:
     engine::Routine MoveTo(float y);

@@ -1,168 +1,18 @@
 // The executable as a player or a script starts it: its options and exit codes, quitting at any
 // moment of start-up, signals, a second instance on one game folder and a server that never answers.
-#include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <iterator>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "support/engine_fixture.h"
-#include "support/loopback_server.h"
+#include "app_run_fixture.h"
 #include "engine/gfx/texture.h"
-#include "engine/io/resources.h"
 #include "engine/sdl/backends.h"
-
-extern char** environ;
+#include "support/loopback_server.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace app_runs;
 using namespace std::chrono_literals;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-/// A port that takes connections and never answers: the kernel completes the handshake, nobody
-/// reads the request.
-class SilentServer {
-  public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 64);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer() { ::close(fd_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-struct Process {
-    pid_t pid = -1;
-    fs::path out, err;
-};
-
-class AppRunTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = testing_support::MakeTempDir("hm-app");
-        // The shipped assets with the servers pointed at the silent port, time-out 2 s.
-        assets = dir / "assets";
-        fs::create_directories(assets);
-        fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "LanguageData", assets / "LanguageData");
-        fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs");
-        auto settings = nlohmann::json::parse(ReadFile(engine::Resources::SourceAssetsDir() / "settings.json"));
-        settings["config"]["baseUrl"] = server.url();
-        settings["config"]["allowPlainHttp"] = true;
-        settings["config"]["timeoutSeconds"] = kTimeout;
-        settings["translation"]["baseUrl"] = server.url();
-        std::ofstream(assets / "settings.json") << settings.dump(2);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    Process Start(std::vector<std::string> args, const fs::path& dataDir, std::vector<std::string> extraEnv = {}) {
-        static int n = 0;
-        Process r;
-        r.out = dir / ("out" + std::to_string(n) + ".txt");
-        r.err = dir / ("err" + std::to_string(n++) + ".txt");
-        std::vector<std::string> argv{HM_GAME_BINARY};
-        if (!dataDir.empty()) {
-            argv.push_back("--data-dir");
-            argv.push_back(dataDir.string());
-        }
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string v = *e;
-            if (v.rfind("HOLLOWMARCH_", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
-            env.push_back(v);
-        }
-        env.push_back("HOLLOWMARCH_ASSETS=" + assets.string());
-        env.push_back("HOLLOWMARCH_QUIET=1");
-        for (auto& e : extraEnv) env.push_back(e);
-        std::vector<char*> cargv, cenv;
-        for (auto& a : argv) cargv.push_back(a.data());
-        for (auto& e : env) cenv.push_back(e.data());
-        cargv.push_back(nullptr);
-        cenv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workingDir.c_str());
-        const int rc = posix_spawn(&r.pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
-        posix_spawn_file_actions_destroy(&fa);
-        EXPECT_EQ(rc, 0) << "could not start " << cargv[0];
-        return r;
-    }
-
-    /// The exit status, or -1000 - signal for a crash; -1 when it does not end within the limit.
-    static int Wait(const Process& r, std::chrono::seconds limit = 60s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            const pid_t got = ::waitpid(r.pid, &status, WNOHANG);
-            if (got == r.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
-            std::this_thread::sleep_for(20ms);
-        }
-        ::kill(r.pid, SIGKILL);
-        ::waitpid(r.pid, &status, 0);
-        return -1;
-    }
-
-    int RunToEnd(std::vector<std::string> args, const fs::path& dataDir, std::vector<std::string> env = {}) {
-        last = Start(std::move(args), dataDir, std::move(env));
-        return Wait(last);
-    }
-
-    /// Waits until the log of the game folder holds the text.
-    static bool LogShows(const fs::path& dataDir, const std::string& text, std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (ReadFile(dataDir / "hollowmarch.log").find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-
-    static constexpr int kTimeout = 2;
-    SilentServer server;
-    fs::path dir, assets;
-    /// Where the game is started (empty: the test's own working directory).
-    fs::path workingDir;
-    Process last;
-};
+namespace fs = std::filesystem;
 
 TEST_F(AppRunTest, RefusesBadValuesWithStatus2AndSaysWhatEachOptionTakes) {
     for (const std::vector<std::string>& args :
@@ -200,6 +50,8 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
     // The configuration and the texts each wait at most the time-out; the shipped copies are used.
     const bool reached = LogShows(data, "Finished Loading", std::chrono::seconds(8 * kTimeout + 20));
     EXPECT_TRUE(reached) << ReadFile(data / "hollowmarch.log");
+    // A server that cannot be reached is no fault of the game.
+    EXPECT_EQ(ReadFile(data / "hollowmarch.log").find("[error]"), std::string::npos) << ReadFile(data / "hollowmarch.log");
 
     // A second instance on the same folder says so and leaves its files alone.
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "5"}, data), 1);
@@ -213,7 +65,7 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
 }
 
-TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
+TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesOfferNoProductAndNoKeyIsLogged) {
     // Every server but the save-game server (which the shipped settings leave out) refuses at once.
     auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
     const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
@@ -222,10 +74,13 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
     ASSERT_EQ(settings["backend"]["baseUrl"], "");
     std::ofstream(assets / "settings.json") << settings.dump(2);
     const std::vector<std::string> keys = {settings["backend"]["apiKey"], settings["backend"]["secretKey"],
-                                           "env-api-key-7f3a", "env-secret-key-9c1d"};
+                                           "env-api-key-7f3a", "env-secret-key-9c1d",
+                                           settings["payment"]["hashPrefix"], settings["payment"]["secret"],
+                                           "envPfx1", "envPaySecret2"};
     const fs::path data = dir / "data";
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "300"}, data,
-                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3]}),
+                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3],
+                        "HOLLOWMARCH_PAYMENT_HASH_PREFIX=" + keys[6], "HOLLOWMARCH_PAYMENT_SECRET=" + keys[7]}),
               0)
         << ReadFile(last.err);
     const std::string log = ReadFile(data / "hollowmarch.log");
@@ -237,6 +92,9 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
     }
     for (const char* backendError : {"SaveModule", "save-game server", "BackendCoreModule"})
         EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
+    // Without pay packages the store is never set up: nothing is offered, nothing validated.
+    for (const char* payment : {"Payment Ready", "Initializing..", "Purchasing product", "payment server"})
+        EXPECT_EQ(log.find(payment), std::string::npos) << payment;
 }
 
 /// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a

@@ -304,9 +304,21 @@ TEST_F(ConfigDownloadTest, NoServerIsANetworkFailure) {
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::Various);
     EXPECT_EQ(outcomes[0].Response.rfind("Error ", 0), 0u);
     EXPECT_FALSE(log().Contains(kToken));
-    // One error line with the transport's reason, no second one about the empty body.
-    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+    // A server that cannot be reached is no fault of the game: one warning with the transport's
+    // reason, no error line, no second line about the empty body.
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
     EXPECT_FALSE(log().Contains("Exception:"));
+}
+
+TEST_F(ConfigDownloadTest, NoAddressSendsNoRequestAndIsAWarning) {
+    module->SetWebServer("");
+    Download();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_FALSE(outcomes[0].Success);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(log().Count("No config server is set", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
 }
 
 TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
@@ -315,14 +327,16 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
         std::string body;
         ServerFailReasons reason;
         const char* logged;
+        engine::LogType type;  // a refused request is a fault; a server down or busy is not
     };
     const Case cases[] = {
         {401, R"({"message":"Invalid api token","code":0})", ServerFailReasons::ApiTokenInvalid,
-         "Invalid api token"},
-        {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down"},
-        {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503"},
+         "Invalid api token", engine::LogType::Error},
+        {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down",
+         engine::LogType::Warning},
+        {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503", engine::LogType::Warning},
         // A list body behind an error status is still a failure, never a success.
-        {503, VersionList(), ServerFailReasons::Various, "HTTP 503"},
+        {503, VersionList(), ServerFailReasons::Various, "HTTP 503", engine::LogType::Warning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -334,7 +348,8 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_FALSE(outcomes[0].Success);
         EXPECT_EQ(outcomes[0].Reasons, c.reason);
-        EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+        EXPECT_EQ(log().Count("Request error", c.type), 1);
+        EXPECT_EQ(log().Count("Request error"), 1);
         EXPECT_TRUE(log().Contains(c.logged));
         EXPECT_EQ(StructuredRequests(), 0u);
     }
@@ -367,7 +382,8 @@ TEST_F(ConfigDownloadTest, SlowServerTimesOut) {
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Reasons, ServerFailReasons::ConnectionTimeOut);
-    EXPECT_EQ(log().Count("Request error", engine::LogType::Error), 1);
+    EXPECT_EQ(log().Count("Request error", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0);
 }
 
 TEST_F(ConfigDownloadTest, SheetNameThatIsNotAFileNameIsNeverWritten) {

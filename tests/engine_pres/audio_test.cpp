@@ -86,3 +86,24 @@ TEST_F(PresTest, PositionalSoundFadesWithDistanceToTheListener) {
     src->spatialBlend = 0;
     EXPECT_NEAR(src->CurrentGain(), 1, 1e-6f);
 }
+
+// A dozen employees that start one work sound in the same frame add up in phase: together they
+// may never be louder than one of them, so the mix cannot clip.
+TEST_F(PresTest, VoicesOfOneClipTogetherNeverExceedOneVoice) {
+    AudioClipPtr work = AudioClips::Load("Sounds/Employees/job_Programmer");
+    AudioClipPtr button = AudioClips::Load("Sounds/UI/button");
+    auto sum = [](const AudioClipPtr& clip) {
+        float g = 0;
+        for (const auto& v : audio::AudioSystem::voices()) g += v.clip == clip ? v.gain : 0;
+        return g;
+    };
+    for (int i = 0; i < 12; ++i) {
+        auto* src = GameObject::Create("Programmer")->AddComponent<AudioSource>();
+        src->PlayOneShot(work);
+        EXPECT_NEAR(sum(work), 1, 1e-4) << "after " << i + 1 << " voices";
+    }
+    GameObject::Create("Button")->AddComponent<AudioSource>()->PlayOneShot(button);
+    RunFrames(1);
+    EXPECT_NEAR(sum(work), 1, 1e-4);
+    EXPECT_NEAR(sum(button), 1, 1e-4) << "another sound keeps its own loudness";
+}

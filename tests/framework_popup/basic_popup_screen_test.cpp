@@ -88,8 +88,7 @@ TEST_F(BasicPopupScreenTest, TheMessagePopupIsDrawnReadablyOverTheScene) {
         }
     EXPECT_GT(ink, 200);
 
-    const char* dir = std::getenv("HM_SCREENSHOT_DIR");
-    std::filesystem::path file = (dir && *dir ? std::filesystem::path(dir) : dataDir()) / "basic-popup.png";
+    const std::filesystem::path file = dataDir() / "basic-popup.png";
     std::string error;
     ASSERT_TRUE(engine::gfx::FrameRenderer::SaveScreenshot(file, &error)) << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);

@@ -17,6 +17,7 @@
 #include "config/formula/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/io/settings.h"
@@ -38,6 +39,10 @@
 #include "engine/input/input.h"
 #include "services/notification_service_new.h"
 #include "simulation/offline_simulation.h"
+#include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/time_service.h"
+#include "simulation/happiness_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
 #include "ui/message_popups.h"
@@ -174,7 +179,8 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
     EXPECT_EQ(log().Count("ConfigDownloadHandler"), 1);
-    EXPECT_EQ(log().Count("Could not download config: ", engine::LogType::Error), 1);
+    EXPECT_EQ(log().Count("Could not download config: ", engine::LogType::Warning), 1);
+    EXPECT_EQ(log().Count("", engine::LogType::Error), 0) << "no server and nothing cached is no fault";
     EXPECT_TRUE(manager->startupError().empty()) << manager->startupError();
     EXPECT_EQ(game::LoadPartsOfConfig::GeneralFactory.GameDayInSeconds, 720) << "the shipped copy";
 
@@ -218,7 +224,9 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     EXPECT_TRUE(loading) << "the loading screen stays at least 3 s of game time";
     EXPECT_EQ(engine::GameObject::Find("GameRoot") != nullptr, true);
-    // The tower service counts the new player's first offices.
+    // The tower service counts the new player's first offices, which come at the end of the
+    // scene's first frame.
+    RunFrames(1);
     EXPECT_EQ(game::ServiceManager::GetService<game::FactoryService>()->CurrentLevels(), 5);
     // The height goals are set up in the scene: the blimps fly, and the first offices counted as
     // reached (the goals of floors 3 and 5 paid).
@@ -241,6 +249,70 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     RunFrames(1);
     EXPECT_EQ(game::TouchService::TouchTime, 0.f);
     EXPECT_TRUE(engine::GameObject::Find("GameManager")) << "survives the scene load";
+}
+
+// A new player's tower is decided after the scene has restored nothing: the first offices come
+// then, linked to the street, and their staff walk in and earn.
+TEST_F(StartupTest, ANewPlayersStaffComeInFromTheStreetAndEarn) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    RunFrames(2);
+    auto* factoryService = game::ServiceManager::GetService<game::FactoryService>();
+    game::FactoryBehaviour* tower = factoryService->CurrentFactory.get();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->BuildingLevel(), 5);
+    EXPECT_EQ(tower->AllEmployees.size(), 12u);
+    ASSERT_TRUE(tower->LeftHome && tower->RightHome);
+    EXPECT_FALSE(tower->LeftHome->Neighbors.empty()) << "the ground floor is linked to the street";
+    EXPECT_FALSE(tower->RightHome->Neighbors.empty());
+
+    engine::World::Get().SetTimeScale(20);
+    const game::HexavigesimalNumber start = factoryService->GetCurrentMoney();
+    EXPECT_TRUE(RunUntil([&] { return factoryService->GetCurrentMoney() > start; }, 3000))
+        << "nobody earned within the first game day";
+    EXPECT_EQ(log().Count("No way found?"), 0);
+}
+
+// The tutorial is not built: every gate answers as for a finished one, and nothing of it goes
+// into the player's record.
+TEST_F(StartupTest, TheTutorialAnswersAsFinishedAndWritesNothingIntoTheRecord) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    RunFrames(2);
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    auto* clock = game::ServiceManager::GetService<game::TimeService>();
+    ASSERT_NE(users->User(), nullptr);
+
+    auto* happiness = game::ServiceManager::GetService<game::HappinessService>();
+    happiness->SetHappiness(10);
+    EXPECT_FLOAT_EQ(happiness->GetRawHappiness(), 10.f) << "no floor of 25";
+
+    clock->set_CurrentTime(0);
+    for (int day = 0; day < 20; ++day) clock->SetDailyTasks();
+    EXPECT_FALSE(clock->RoomsToGetDirty.empty()) << "dirt is planned";
+    EXPECT_FALSE(clock->ComputersToBreak.empty()) << "breakdowns are planned";
+
+    auto* offline = game::ServiceManager::GetService<game::OfflineSimulation>();
+    users->User()->LastTime = engine::DateTime::Now() - engine::TimeSpan::FromHours(2);
+    offline->GenerateMoneyForWaitedTime();
+    EXPECT_GT(offline->calculatedMoney, game::HexavigesimalNumber(1)) << "the time away is paid";
+
+    users->SaveUser();
+    EXPECT_FALSE(users->User()->TutorialDone);
+    EXPECT_EQ(users->User()->TutorialStep, 0);
+}
+
+TEST_F(StartupTest, ThePrestigeResetPlaysTheResetSound) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    RunFrames(2);
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    ASSERT_TRUE(users->ResetSound);
+    EXPECT_EQ(users->ResetSound, engine::AudioClips::Load("Sounds/UI/reset"));
+    users->ResetFactory();
+    int playing = 0;
+    for (const auto& v : engine::audio::AudioSystem::voices()) playing += v.clip == users->ResetSound;
+    EXPECT_EQ(playing, 1);
 }
 
 TEST_F(StartupTest, WithAnAdNetworkTheLoadingScreenWaitsForAVideo) {

@@ -26,6 +26,7 @@ void GoalsTest::SetUp() {
     // Fonts and images, but no display: nothing is drawn, the game runs alone.
     engine::gfx::Backends::SetDisplay(nullptr);
     game::GameModeManager::Reset();
+    tutorialDone_ = game::TutorialService::TutorialDone;
     game::TutorialService::TutorialDone = true;
     auto* camGo = engine::GameObject::Create("Main Camera");
     camGo->set_tag("MainCamera");
@@ -46,7 +47,7 @@ void GoalsTest::SetUp() {
 }
 
 void GoalsTest::TearDown() {
-    game::TutorialService::TutorialDone = false;
+    game::TutorialService::TutorialDone = tutorialDone_;
     game::GameModeManager::Reset();
     GameTest::TearDown();
 }

@@ -41,6 +41,9 @@ class GoalsTest : public testing_support::GameTest {
     game::UserService* users = nullptr;
     game::FactoryService* factoryService = nullptr;
     game::FactoryBehaviour* tower = nullptr;
+
+  private:
+    bool tutorialDone_ = true;
 };
 
 }  // namespace goals_test

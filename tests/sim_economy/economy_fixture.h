@@ -33,11 +33,11 @@ class EconomyTest : public testing_support::GameTest {
         savedSpawnDirt_ = game::TutorialService::SpawnDirt;
         savedBreakComputer_ = game::TutorialService::BreakComputer;
         savedDay_ = game::TimeService::MaximumTimeDay;
-        game::TutorialService::TutorialDone = true;
-        game::TutorialService::SpawnDirt = false;
-        game::TutorialService::BreakComputer = false;
         game::WorkTimeService::videoBonusActive = false;
         testing_support::GameTest::SetUp();
+        // The day plan draws dirt and breakdowns only where a case asks for them.
+        game::TutorialService::SpawnDirt = false;
+        game::TutorialService::BreakComputer = false;
         factoryService = game::ServiceManager::GetService<game::FactoryService>();
         timeService = game::ServiceManager::GetService<game::TimeService>();
         moneyService = game::ServiceManager::GetService<game::MoneyService>();
@@ -60,7 +60,10 @@ class EconomyTest : public testing_support::GameTest {
 
     /// The tower component; it registers itself as the tower service's current tower.
     game::FactoryBehaviour* Tower() {
-        if (!tower_) tower_ = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();
+        if (!tower_) {
+            tower_ = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();
+            testing_support::UseAnOrdinaryTown(tower_);
+        }
         return tower_;
     }
 

@@ -185,7 +185,7 @@ TEST_F(TimeServiceTest, DayPlanDrawsDirtForOfficesAndBreakdownsForDesksWhenAllow
     Tower()->ChanceBrokenComputer = 1;
     timeService->set_CurrentTime(0.f);
 
-    timeService->SetDailyTasks();  // the tutorial holds both back
+    timeService->SetDailyTasks();  // held back (as the tutorial does before its steps 8 and 10)
     EXPECT_TRUE(timeService->RoomsToGetDirty.empty());
     EXPECT_TRUE(timeService->ComputersToBreak.empty());
     for (const auto& e : Tower()->AllEmployees) EXPECT_FALSE(e->timedTasks.empty());

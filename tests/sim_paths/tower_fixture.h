@@ -59,10 +59,7 @@ class TowerTest : public testing_support::GameTest {
         factory = game::ServiceManager::GetService<game::FactoryService>();
         pathfinding = game::ServiceManager::GetService<game::PathfindingService>();
         factory->set_MaxLevels(200);
-        game::RegisterTowerTemplates();
-        engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
-        ASSERT_NE(go, nullptr);
-        tower = go->GetComponent<game::FactoryBehaviour>();
+        tower = testing_support::NewTowerInAnOrdinaryTown();
         ASSERT_NE(tower, nullptr);
     }
 

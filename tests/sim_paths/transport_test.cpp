@@ -182,6 +182,37 @@ TEST_F(TransportTest, LiftShaftGrowsWhileRidersWaitAndShrinksCabinsDown) {
     EXPECT_FLOAT_EQ(cabin->Height(), 6.f);
 }
 
+TEST_F(TransportTest, ALiftCabinSentToASoldTopFloorStopsAtTheHighestFloorLeft) {
+    Build(5, ElevatorType::Lift);
+    RunFrames(3, kFrame);
+    game::LiftController* lift = Lift();
+    // A call from the top floor sends an idle cabin up.
+    Walker* caller = Spawn(OfficePoint(4, "DoorLeft"), "Caller");
+    auto rest = ShaftDown(4, 0);
+    rest.push_back(OfficePoint(0, "DoorLeft"));
+    StandAtShaft(caller, OfficePoint(4, "DoorLeft"), rest)->RegisterToElevator();
+    game::LiftCabinBehaviour* sent = nullptr;
+    for (auto* cabin : lift->allLiftCabins)
+        if (cabin->NextGoal == 4) sent = cabin;
+    ASSERT_NE(sent, nullptr);
+    RunFrames(20, kFrame);  // on its way
+    ASSERT_TRUE(tower->CanSellLevel(4));
+    tower->SellLevel(4);
+    ASSERT_EQ(lift->Heigth, 3);
+    float highest = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            highest = std::max(highest, sent->Height());
+            return sent->State() == LiftStates::Idle;
+        },
+        2000, kFrame));
+    EXPECT_EQ(sent->LastCheckedLevel, 3);
+    EXPECT_FLOAT_EQ(sent->Height(), 3 * 1.5f);
+    EXPECT_LE(highest, 3 * 1.5f + 0.1f) << "never above the shaft's top";
+    EXPECT_EQ(lift->OnTheWay(4), 0);
+    EXPECT_EQ(lift->OnTheWay(3), 0);
+}
+
 TEST_F(TransportTest, RiderWhoseWalkHasNoWaypointAfterTheShaftIsNotTakenAboard) {
     for (ElevatorType type : {ElevatorType::Lift, ElevatorType::Paternoster}) {
         SCOPED_TRACE(paths_test::TransportName(type));

@@ -168,9 +168,6 @@ void PlayTest::TearDown() {
     game::GameModeManager::Reset();
     // The tower lets go of the tower service when it is destroyed: the world goes first.
     engine::World::Reset();
-    game::TutorialService::TutorialDone = false;
-    game::TutorialService::SpawnDirt = false;
-    game::TutorialService::BreakComputer = false;
     engine::DateTime::SetUtcNowForTests(std::nullopt);
     GameTest::TearDown();
 }

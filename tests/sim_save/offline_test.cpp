@@ -5,10 +5,12 @@
 #include <string>
 
 #include "config/formula/formula_evaluator_module.h"
+#include "engine/input/input.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "services/ad_service.h"
+#include "tutorial/tutorial_service.h"
 #include "save_fixture.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
@@ -28,10 +30,10 @@ class OfflineTest : public SaveTest {
         Launch();
         user = users->User();
         ASSERT_NE(user, nullptr);
-        user->TutorialDone = true;
     }
     void TearDown() override {
         DateTime::SetUtcNowForTests(std::nullopt);
+        game::TutorialService::TutorialDone = true;
         SaveTest::TearDown();
     }
 
@@ -50,7 +52,7 @@ class OfflineTest : public SaveTest {
     }
     /// Collects with the popup's button and lets the fly-ins arrive.
     void Collect(game::UIOfflineCashPopup* popup) {
-        popup->OnClickCollect();
+        popup->OnSubmitClick();
         RunFrames(240);
     }
     const Marlix::Modules::FormulaEvaluator::CalculationResults& FormulaResults() const {
@@ -121,14 +123,14 @@ TEST_F(OfflineTest, ClockSetBackPaysNothing) {
 TEST_F(OfflineTest, NothingBeforeTheTutorialEndsOrWithoutEarners) {
     BuildSmallTower();
     AwayFor(TimeSpan::FromDays(1));
-    user->TutorialDone = false;
+    game::TutorialService::TutorialDone = false;
     log().Clear();
     offline->GenerateMoneyForWaitedTime();
     EXPECT_EQ(OpenOfflinePopup(), nullptr);
     EXPECT_EQ(log().Count("Generate Money for Waited Time!", engine::LogType::Warning), 1);
     EXPECT_EQ(log().lines().size(), 1u) << "no computation";
 
-    user->TutorialDone = true;
+    game::TutorialService::TutorialDone = true;
     for (auto& e : std::vector(tower->AllEmployees)) tower->KillEmployee(e.get());
     RunFrames(1);
     offline->GenerateMoneyForWaitedTime();
@@ -148,7 +150,7 @@ TEST_F(OfflineTest, CollectPaysTheOfferedAmountsOnce) {
     EXPECT_EQ(popup->Data()->CashValue, "+ " + offline->calculatedMoney.ToString());
     EXPECT_EQ(popup->Data()->PremiumText, "+100%!");
     const HexavigesimalNumber offered = offline->calculatedMoney;
-    popup->OnClickCollect();
+    popup->OnSubmitClick();
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0) << "paid when the fly-in arrives";
     RunFrames(240);
     EXPECT_EQ(log().Count("fly-in"), 0);
@@ -181,7 +183,7 @@ TEST_F(OfflineTest, ANewPeriodWhileThePopupShowsPaysEachPeriodOnce) {
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first + second);
 }
 
-TEST_F(OfflineTest, DoubledCollectWithoutAVideoPaysThePlainAmounts) {
+TEST_F(OfflineTest, DoublingWithoutAVideoReadyPaysTwiceAtOnce) {
     BuildSmallTower();
     AwayFor(TimeSpan::FromHours(1));
     const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
@@ -189,10 +191,106 @@ TEST_F(OfflineTest, DoubledCollectWithoutAVideoPaysThePlainAmounts) {
     RunFrames(2);
     game::UIOfflineCashPopup* popup = OpenOfflinePopup();
     ASSERT_NE(popup, nullptr);
+    std::vector<bool> raised;
+    popup->PremiumSubmitClickEvent.Add([&](bool skipVideo) { raised.push_back(skipVideo); });
+    int plain = 0;
+    popup->SubmitClickEvent.Add([&] { ++plain; });
     const HexavigesimalNumber offered = offline->calculatedMoney;
-    popup->OnClickDoubleCollect();
+    popup->OnPremiumSubmitClick();
+    EXPECT_EQ(raised, std::vector<bool>{true}) << "no video on the desktop: the doubling skips it";
+    EXPECT_EQ(plain, 0) << "the doubling is the answer; closing collects nothing more";
     RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered * 2.0);
+}
+
+struct VideoCase {
+    const char* name;
+    bool rewardEarned;
+    double paidTimes;
+};
+
+class OfflineVideoTest : public OfflineTest, public ::testing::WithParamInterface<VideoCase> {};
+
+// With a video ready the doubling waits for it: a reward pays twice, a video that fails or is
+// closed early pays the plain amounts at once; a late second report pays nothing more.
+TEST_P(OfflineVideoTest, TheVideosOutcomePaysTheOfferOnce) {
+    BuildSmallTower();
+    auto* ads = game::ServiceManager::GetService<game::AdService>();
+    ads->videoReady = true;
+    AwayFor(TimeSpan::FromHours(1));
+    const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
+    offline->GenerateMoneyForWaitedTime();
+    RunFrames(2);
+    game::UIOfflineCashPopup* popup = OpenOfflinePopup();
+    ASSERT_NE(popup, nullptr);
+    std::vector<bool> raised;
+    popup->PremiumSubmitClickEvent.Add([&](bool skipVideo) { raised.push_back(skipVideo); });
+    const HexavigesimalNumber offered = offline->calculatedMoney;
+    popup->OnPremiumSubmitClick();
+    EXPECT_EQ(raised, std::vector<bool>{false});
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0) << "waiting for the video";
+    ads->ReportVideoEnded(GetParam().rewardEarned);
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered * GetParam().paidTimes);
+    ads->ReportVideoEnded(true);
+    RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered * GetParam().paidTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, OfflineVideoTest,
+                         ::testing::Values(VideoCase{"Rewarded", true, 2}, VideoCase{"FailedOrClosed", false, 1}),
+                         [](const ::testing::TestParamInfo<VideoCase>& info) { return info.param.name; });
+
+TEST_F(OfflineTest, TheBackKeyCollectsThePlainAmountsOnce) {
+    BuildSmallTower();
+    AwayFor(TimeSpan::FromHours(1));
+    const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
+    offline->GenerateMoneyForWaitedTime();
+    RunFrames(2);
+    game::UIOfflineCashPopup* popup = OpenOfflinePopup();
+    ASSERT_NE(popup, nullptr);
+    int collected = 0;
+    popup->SubmitClickEvent.Add([&] { ++collected; });
+    const HexavigesimalNumber offered = offline->calculatedMoney;
+    engine::Input::InjectKey(engine::KeyCode::Escape, true);
+    RunFrames(1);
+    engine::Input::InjectKey(engine::KeyCode::Escape, false);
+    RunFrames(240);
+    EXPECT_EQ(collected, 1);
+    EXPECT_EQ(OpenOfflinePopup(), nullptr);
+    popup->OnClickClose();
+    popup->OnSubmitClick();
+    RunFrames(240);
+    EXPECT_EQ(collected, 1) << "a second close answers nothing more";
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered);
+}
+
+// Quitting closes the popup: the quit save must hold the plain amounts, paid at once, also when
+// a fly-in is still on its way.
+TEST_F(OfflineTest, QuittingPaysAnOpenOfferOnceBeforeTheSave) {
+    BuildSmallTower();
+    const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
+    AwayFor(TimeSpan::FromHours(1));
+    offline->GenerateMoneyForWaitedTime();
+    RunFrames(2);
+    const HexavigesimalNumber first = offline->calculatedMoney;
+    ASSERT_NE(OpenOfflinePopup(), nullptr);
+    offline->CollectBeforeQuit();
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first) << "paid without waiting for the fly-in";
+    EXPECT_EQ(OpenOfflinePopup(), nullptr);
+
+    AwayFor(TimeSpan::FromHours(2));
+    offline->GenerateMoneyForWaitedTime();
+    RunFrames(2);
+    const HexavigesimalNumber second = offline->calculatedMoney;
+    OpenOfflinePopup()->OnSubmitClick();
+    RunFrames(2);
+    offline->CollectBeforeQuit();
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first + second) << "a fly-in on its way";
+    RunFrames(240);
+    offline->CollectBeforeQuit();
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first + second) << "each period once";
 }
 
 TEST_F(OfflineTest, AVideoThatNeverRewardsLeavesThePlainAmountsForTheNextComputation) {
@@ -203,7 +301,7 @@ TEST_F(OfflineTest, AVideoThatNeverRewardsLeavesThePlainAmountsForTheNextComputa
     offline->GenerateMoneyForWaitedTime();
     RunFrames(2);
     const HexavigesimalNumber first = offline->calculatedMoney;
-    OpenOfflinePopup()->OnClickDoubleCollect();
+    OpenOfflinePopup()->OnPremiumSubmitClick();
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0) << "waiting for the video's reward";
 

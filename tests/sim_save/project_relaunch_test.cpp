@@ -83,7 +83,7 @@ TEST_F(ProjectRelaunchTest, ALaunchTheSameDayOffersTheSameProjects) {
 
 TEST_F(ProjectRelaunchTest, ACurrencyRewardIsPaidOnceWhereverTheQuitFalls) {
     // Reward 0 of the shipped sheet: 10 boss points.
-    auto quest = LaunchWithProject({{EmployeeSubType::Basis_Programmer, HexavigesimalNumber(3)}}, 0);
+    LaunchWithProject({{EmployeeSubType::Basis_Programmer, HexavigesimalNumber(3)}}, 0);
     const double start = BossPoints();
     Quests()->DEBUGFINISHQUEST();
     ASSERT_EQ(Open<game::UIQuestReward>().size(), 1u);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectRelaunchTest, AClockSetBackAddsNothingAndShowsAtMostADayLeft) {
-    auto quest = LaunchWithProject({{EmployeeSubType::Basis_Programmer, HexavigesimalNumber(1.0, 8)}}, 0);
+    LaunchWithProject({{EmployeeSubType::Basis_Programmer, HexavigesimalNumber(1.0, 8)}}, 0);
     AddOffice({game::Employee::Programmer});
     DateTime::AdvanceClockForTests(TimeSpan::FromHours(6));
     awayOnRelaunch = TimeSpan::FromHours(-5);

@@ -7,6 +7,7 @@
 #include "engine/io/json.h"
 #include "framework/registry/service_manager.h"
 #include "save_fixture.h"
+#include "simulation/enviroment_setting.h"
 #include "simulation/happiness_service.h"
 #include "simulation/work_time_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
@@ -74,7 +75,7 @@ TEST_F(RelaunchTest, QuitAndRelaunchRestoresThePlayerAndPaysTheTimeAwayOnce) {
     ASSERT_NE(popup, nullptr) << "two hours away are offered";
     const HexavigesimalNumber offered = offline->calculatedMoney;
     EXPECT_GT(offered, HexavigesimalNumber(1));
-    popup->OnClickCollect();
+    popup->OnSubmitClick();
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), HexavigesimalNumber(12345) + offered);
 
@@ -103,6 +104,31 @@ TEST_F(RelaunchTest, AnUnreadableSaveStartsANewPlayerAndIsKeptAside) {
     EXPECT_EQ(users->GetSaveData(), nullptr);
     ASSERT_NE(users->User(), nullptr);
     EXPECT_TRUE(engine::files::FileExists("game.corrupt.dat"));
+}
+
+// The day the restore plans at 10:00 uses the town of the save, not the chances a tower starts with.
+TEST_F(RelaunchTest, TheRestoredDayIsPlannedWithTheSavedTownsChances) {
+    Launch();
+    ASSERT_NE(AddOffice({Employee::Programmer, Employee::Programmer}), nullptr);
+    factoryService->Setting = game::EnviromentSetting(game::SettingAttribute::HappinessModifier,
+                                                      game::SettingAttribute::DirtChance, 1);
+    const float dirt = factoryService->Setting.GetSettingValue(game::SettingAttribute::DirtChance);
+    const float breaks = factoryService->Setting.GetSettingValue(game::SettingAttribute::BreakChance);
+    ASSERT_NE(dirt, 0.1f) << "a town whose chance differs from the one a tower starts with";
+
+    Quit();
+    StartServices();
+    float dirtWhenPlanned = -1, breaksWhenPlanned = -1;
+    users->EventOnFactoryLoadDone.Add([&] {
+        game::FactoryBehaviour* restored = factoryService->CurrentFactory.get();
+        ASSERT_NE(restored, nullptr);
+        dirtWhenPlanned = restored->ChanceDirt;
+        breaksWhenPlanned = restored->ChanceBrokenComputer;
+    });
+    Launch();
+    ASSERT_NE(users->GetSaveData(), nullptr);
+    EXPECT_FLOAT_EQ(dirtWhenPlanned, dirt);
+    EXPECT_FLOAT_EQ(breaksWhenPlanned, breaks);
 }
 
 }  // namespace

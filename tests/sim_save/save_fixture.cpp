@@ -67,7 +67,7 @@ void SaveTest::Quit() {
     engine::World::Reset();
 }
 
-void SaveTest::StartAgain() {
+void SaveTest::StartServices() {
     engine::DateTime::AdvanceClockForTests(awayOnRelaunch);
     if (whileClosed) whileClosed();
     game::ServiceManager::ResetForTests();
@@ -78,6 +78,10 @@ void SaveTest::StartAgain() {
     game::ServiceManager::OnInitializedAll();
     AddSceneModules();
     TakeServices();
+}
+
+void SaveTest::StartAgain() {
+    StartServices();
     Launch();
 }
 

@@ -33,6 +33,8 @@ class SaveTest : public testing_support::GameTest {
     /// The two halves of Relaunch: the quit, and the start on the game folder as the quit left it.
     void Quit();
     void StartAgain();
+    /// StartAgain up to the launch: the new world and services, nothing loaded yet.
+    void StartServices();
 
     /// A main room of the kind on the next floor; the room or none.
     game::RoomBehaviour* AddFloor(game::RoomType type);

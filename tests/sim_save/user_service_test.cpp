@@ -100,7 +100,7 @@ TEST_F(UserServiceTest, PaymentsTakeWithoutTestingAndTruncateFractions) {
     }
 }
 
-TEST_F(UserServiceTest, GrantsRoundAndAnnounceOnlyWhatIsGranted) {
+TEST_F(UserServiceTest, GrantsRoundAndAnnounceEveryGainBeforeItIsApplied) {
     std::vector<std::pair<OfferType, H>> announced;
     users->EventAddedCurrency.Add([&](OfferType t, H v) { announced.emplace_back(t, v); });
     user->set_CurrentPremium(0);
@@ -115,10 +115,12 @@ TEST_F(UserServiceTest, GrantsRoundAndAnnounceOnlyWhatIsGranted) {
     EXPECT_EQ(factoryService->GetSciencePoints(), H(7));
     EXPECT_EQ(announced.size(), 5u);
 
-    // A kind that cannot be granted raises before anything is announced.
+    // A kind without a balance is announced as every gain is, then raises.
     EXPECT_THROW(users->AddCurrency(H(1), OfferType::OtherOffer), game::ArgumentOutOfRangeError);
     EXPECT_THROW(users->AddCurrency(1, OfferType::OtherOffer), game::ArgumentOutOfRangeError);
-    EXPECT_EQ(announced.size(), 5u);
+    ASSERT_EQ(announced.size(), 7u);
+    EXPECT_EQ(announced[5], std::make_pair(OfferType::OtherOffer, H(1)));
+    EXPECT_EQ(announced[6], std::make_pair(OfferType::OtherOffer, H(1)));
 }
 
 TEST_F(UserServiceTest, BossPointGainRaisesEachEventOnceAndCountsTheTotal) {

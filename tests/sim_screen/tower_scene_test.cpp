@@ -2,7 +2,6 @@
 // the camera over it, frames that are drawn only when something changed, and the screenshots.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -30,6 +29,7 @@
 #include "simulation/user_service.h"
 #include "simulation/view/tower_view.h"
 #include "support/game_fixture.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 
@@ -56,6 +56,14 @@ class SceneTest : public testing_support::GameTest {
         engine::Input::ResetInputAxes();
         GameTest::TearDown();
     }
+    /// The scene "Game" for a new player: the tower, then the tutorial's first offices.
+    game::FactoryBehaviour* NewPlayersTower() {
+        game::FactoryBehaviour* tower = game::BuildTowerScene();
+        if (!tower) return nullptr;
+        RunFrames(1);
+        game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
+        return tower;
+    }
     /// Every employee seated at its desk and working there.
     void SeatEveryone(game::FactoryBehaviour* tower) {
         for (auto& e : tower->AllEmployees) {
@@ -78,8 +86,7 @@ class SceneTest : public testing_support::GameTest {
         }
     }
     void Screenshot(const char* name) {
-        const char* dir = std::getenv("HM_SCREENSHOT_DIR");
-        std::filesystem::path file = (dir && *dir ? std::filesystem::path(dir) : dataDir()) / name;
+        const std::filesystem::path file = dataDir() / name;
         std::string error;
         ASSERT_TRUE(FrameRenderer::SaveScreenshot(file, &error)) << error;
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
@@ -88,7 +95,7 @@ class SceneTest : public testing_support::GameTest {
 };
 
 TEST_F(SceneTest, ANewPlayerGetsTheFirstOfficesFramedByTheCamera) {
-    game::FactoryBehaviour* tower = game::BuildTowerScene();
+    game::FactoryBehaviour* tower = NewPlayersTower();
     ASSERT_NE(tower, nullptr);
     RunFrames(2);
     EXPECT_EQ(tower->BuildingLevel(), 5);
@@ -177,7 +184,7 @@ TEST_F(SceneTest, AnUnchangedFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
 }
 
 TEST_F(SceneTest, ScreenshotOfANewPlayersTowerAtMidDay) {
-    game::FactoryBehaviour* tower = game::BuildTowerScene();
+    game::FactoryBehaviour* tower = NewPlayersTower();
     ASSERT_NE(tower, nullptr);
     RunFrames(2);
     SeatEveryone(tower);
@@ -202,7 +209,7 @@ TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
     const RoomType pattern[] = {RoomType::Office, RoomType::Office, RoomType::Diner,  RoomType::Office,
                                 RoomType::Toilet, RoomType::Office, RoomType::Funzone, RoomType::Office};
     std::vector<RoomType> floors;
-    for (int i = 0; floors.size() < 17; ++i) floors.push_back(pattern[i % 8]);
+    for (int i = 0; floors.size() < 22; ++i) floors.push_back(pattern[i % 8]);
     AddFloors(tower, floors);
     ASSERT_EQ(tower->BuildingLevel(), 22);
     tower->UpgradeElevator(game::ElevatorType::Lift);
@@ -225,7 +232,8 @@ TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
         EXPECT_NE(tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, floor}, t, true), nullptr);
         floor += 6;
     }
-    // Every role and sub-type at the free desks, the first offices' programmers kept.
+    // Every role and sub-type at the desks, hired as a restore during the tutorial does.
+    game::TutorialService::TutorialDone = false;
     const auto& keys = game::EmployeeTemplateKeys();
     std::size_t k = 0;
     for (int f = 0; f < tower->BuildingLevel(); ++f) {
@@ -237,9 +245,10 @@ TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
             tower->HireWorker(game::EmployeeData(role, subType), false, desk.get(), true, false);
         }
     }
+    game::TutorialService::TutorialDone = true;
     RunFrames(2);
     SeatEveryone(tower);
-    ASSERT_GT(tower->AllEmployees.size(), 60u);
+    ASSERT_GT(tower->AllEmployees.size(), 50u);
     // A working morning: the clock runs, so that the staff go about their errands.
     auto* clock = game::ServiceManager::GetService<game::TimeService>();
     clock->set_CurrentTime(game::TimeService::GetTimeAtHour(11));

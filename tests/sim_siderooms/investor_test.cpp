@@ -201,7 +201,7 @@ TEST_F(InvestorTest, ABrokenPlaygroundOpensItsRepairPopupAndIsReadyOnceRepaired)
     EXPECT_EQ(tower->GetRandomFreePlayground(), playground);
 }
 
-TEST_F(InvestorTest, AnInvestorThatGoesFreesItsPlaygroundAndIsPaidWhatItsBuffOwes) {
+TEST_F(InvestorTest, AnInvestorThatGoesFreesItsPlaygroundAndItsBuffStopsPaying) {
     AddFloors({RoomType::Office, RoomType::Diner});
     auto* playground = AddPlayground(1, InvestorType::Golf);
     ASSERT_NE(playground, nullptr);
@@ -222,13 +222,13 @@ TEST_F(InvestorTest, AnInvestorThatGoesFreesItsPlaygroundAndIsPaidWhatItsBuffOwe
         Frame(1);
         buff->Update();
     }
-    ASSERT_EQ(buff->TicksPaid(), 2);
+    ASSERT_NEAR(BossPoints() - before, 20, 1e-9) << "two ticks paid";
 
     const auto investors = game::FactoryBehaviour::AllInvestors().size();
     engine::Object::Destroy(investor->gameObject());
     RunFrames(1);
     EXPECT_EQ(playground->Status, InvestorRoomStatus::Ready) << "the chosen playground is free again";
-    EXPECT_NEAR(BossPoints() - before, 50, 1e-9) << "the three unpaid ticks come with the leaving";
+    EXPECT_NEAR(BossPoints() - before, 20, 1e-9) << "the ticks not reached are not paid";
     EXPECT_EQ(game::FactoryBehaviour::AllInvestors().size(), investors - 1);
 }
 

@@ -26,10 +26,7 @@ void SideRoomsTest::SetUp() {
     // Currencies are granted only once a player is loaded: a new player.
     if (!users->User()) users->InitializedLoad();
     factoryService->set_MaxLevels(12);
-    game::RegisterTowerTemplates();
-    engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
-    ASSERT_NE(go, nullptr);
-    tower = go->GetComponent<game::FactoryBehaviour>();
+    tower = testing_support::NewTowerInAnOrdinaryTown();
     ASSERT_NE(tower, nullptr);
     RunFrames(1);
 }

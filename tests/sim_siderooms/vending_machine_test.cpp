@@ -165,5 +165,23 @@ TEST(VendingMachineSkins, EachTypeHasItsSkinAndAnyOtherIsOutOfRange) {
     EXPECT_THROW(game::MakeVendingBuff(VendingMachineType::Unknown, nullptr, nullptr), std::out_of_range);
 }
 
+TEST_F(VendingMachineTest, AFloorTakesOneSideRoomWhicheverKindComesSecond) {
+    AddFloors({RoomType::Office, RoomType::Diner, RoomType::Toilet});
+    ASSERT_NE(AddMachine(1, VendingMachineType::Energy), nullptr);
+    ASSERT_NE(AddPlayground(2, game::InvestorType::Golf), nullptr);
+    EXPECT_EQ(AddMachine(1, VendingMachineType::Coffee), nullptr);
+    EXPECT_EQ(AddPlayground(1, game::InvestorType::Bow), nullptr);
+    EXPECT_EQ(AddMachine(2, VendingMachineType::Coffee), nullptr);
+    EXPECT_EQ(AddPlayground(2, game::InvestorType::Jump), nullptr);
+    int sideRooms = 0;
+    for (auto& r : tower->AllRooms)
+        sideRooms += r && (r->Type == RoomType::VendingMachine || r->Type == RoomType::Investor);
+    EXPECT_EQ(sideRooms, 2);
+    auto* kitchen = dynamic_cast<game::NeedRoomBehaviour*>(tower->MainRoomOnFloor(1));
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_TRUE(kitchen->VendingMachine);
+    EXPECT_EQ(kitchen->VendingMachine->MachineType, VendingMachineType::Energy) << "the first one stays";
+}
+
 }  // namespace
 }  // namespace siderooms_test

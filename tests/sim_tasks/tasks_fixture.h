@@ -57,6 +57,7 @@ class TasksTest : public testing_support::GameTest {
         happiness->SetHappiness(100);
         tower = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();
         factoryService->CurrentFactory = engine::Ref<game::FactoryBehaviour>(tower);
+        testing_support::UseAnOrdinaryTown(tower);
         street = MakeWaypoint({-6, -1.9f, 0}, "Street");
         tower->LeftHome = engine::Ref<game::WaypointScript>(street);
         tower->RightHome = engine::Ref<game::WaypointScript>(street);

@@ -7,6 +7,8 @@
 #include "simulation/employees/programmer_behaviour.h"
 #include "engine/io/culture.h"
 #include "simulation/money_service.h"
+#include "simulation/employees/employee_skeleton_controller.h"
+#include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_marketing_work.h"
 #include "simulation/tasks/task_programmer_work.h"
 #include "simulation/tasks/task_support_work.h"
@@ -276,6 +278,38 @@ TEST_F(TasksTest, CycleAnimationsBySubType) {
         if (row.role == Employee::Marketing) task = std::make_shared<game::Task_MarketingWork>(e, 1.f);
         if (row.role == Employee::Support) task = std::make_shared<game::Task_SupportWork>(e, 1.f);
         EXPECT_EQ(task->AnimationName, row.animation) << game::EnumName(row.subType);
+    }
+}
+
+// A plain idle break stands in its idle pose, never in the walk.
+TEST_F(TasksTest, IdleBreaksPlayTheIdleAnimationOfTheSubType) {
+    using S = game::EmployeeSubType;
+    struct Row {
+        Employee role;
+        S subType;
+        const char* animation;
+    };
+    const Row rows[] = {
+        {Employee::Programmer, S::Basis_Programmer, "idle"},
+        {Employee::Programmer, S::Programmer_Frontend, "idle"},
+        {Employee::Artist, S::Basis_Artist, "idle"},
+        {Employee::Programmer, S::Programmer_Backend, "idle_designer-technician-trainer"},
+        {Employee::Marketing, S::Marketing_Social, "idle_designer-technician-trainer"},
+        {Employee::Designer, S::Designer_Writer, "idle_designer-technician-trainer"},
+        {Employee::Designer, S::Designer_Level, "idle_designer-technician-trainer"},
+        {Employee::Artist, S::Artist_3D, "idle_designer-technician-trainer"},
+        {Employee::Support, S::Support_Admin, "idle_designer-technician-trainer"},
+        {Employee::Support, S::Basis_Support, "idle_designer-technician-trainer"},
+    };
+    for (const auto& [role, subType, animation] : rows) {
+        SCOPED_TRACE(game::EnumName(subType));
+        auto* e = Spawn(role, {}, subType);
+        ASSERT_NE(e, nullptr);
+        game::Task_Idle idle(e, 1.f);
+        EXPECT_EQ(idle.AnimationName, animation);
+        idle.PickUp();
+        ASSERT_NE(e->SkeletonController, nullptr);
+        EXPECT_EQ(e->SkeletonController->CurrentAnimation(), animation);
     }
 }
 

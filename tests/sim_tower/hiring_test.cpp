@@ -150,5 +150,41 @@ TEST_F(HiringTest, ASoldFloorTakesItsRecordAndTheNextHireGoesBelow) {
     EXPECT_EQ(tower->AllEmployees.size(), 5u);
 }
 
+TEST_F(HiringTest, ATakenDeskIsRefusedAndKeepsItsEmployee) {
+    bosses()->ForceUnlockEmployee(EmployeeSubType::Basis_Programmer);
+    bosses()->ForceUnlockEmployee(EmployeeSubType::Basis_Artist);
+    AddFloors({RoomType::Office});
+    game::DeskBehaviour* taken = OfficeOn(0)->Desks[1].get();
+    ASSERT_NE(tower->HireWorker(game::EmployeeData(Employee::Programmer, EmployeeSubType::Basis_Programmer), false,
+                                taken, false, false),
+              nullptr);
+    taken = OfficeOn(0)->Desks[1].get();
+    game::EmployeeBehaviour* seated = taken->Worker.get();
+    ASSERT_NE(seated, nullptr);
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        EXPECT_EQ(tower->HireWorker(game::EmployeeData(Employee::Artist, EmployeeSubType::Basis_Artist), preview, taken,
+                                    false, false),
+                  nullptr);
+    }
+    RunFrames(2);
+    EXPECT_EQ(OfficeOn(0)->Desks[1].get(), taken);
+    EXPECT_EQ(taken->Worker.get(), seated);
+    ASSERT_EQ(tower->AllEmployees.size(), 1u);
+    EXPECT_TRUE(tower->AllEmployees[0]);
+    EXPECT_EQ(factoryService->CurrentEmployees(), 1);
+}
+
+TEST_F(HiringTest, ADestroyedEmployeeLeavesTheStaffListAndItsCount) {
+    bosses()->ForceUnlockEmployee(EmployeeSubType::Basis_Programmer);
+    AddFloors({RoomType::Office});
+    for (int i = 0; i < 2; ++i) ASSERT_NE(Buy(Employee::Programmer, EmployeeSubType::Basis_Programmer), nullptr);
+    engine::Object::Destroy(tower->AllEmployees.front()->gameObject());
+    RunFrames(1);
+    ASSERT_EQ(tower->AllEmployees.size(), 1u);
+    EXPECT_TRUE(tower->AllEmployees[0]);
+    EXPECT_EQ(factoryService->CurrentEmployees(), 1);
+}
+
 }  // namespace
 }  // namespace tower_test

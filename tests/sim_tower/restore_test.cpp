@@ -13,6 +13,7 @@
 #include "simulation/enviroment_setting.h"
 #include "simulation/user_service.h"
 #include "tower_fixture.h"
+#include "tutorial/tutorial_service.h"
 
 namespace game {
 // Reaches the record build that SaveUser hands to the backend.
@@ -135,6 +136,7 @@ TEST_P(RestoreLimitTest, ARecordBeyondTheLimitsLosesNothing) {
     factoryService->set_MaxLevels(c.maxLevels);
     factoryService->set_MaxEmployees(c.maxEmployees);
     game::ServiceManager::GetService<game::UserService>()->User()->TutorialDone = c.tutorialDone;
+    game::TutorialService::TutorialDone = c.tutorialDone;
     game::SaveData save;
     // The bad entry in the middle is the only thing skipped.
     save.BuildLevels = {Office(), {42, 0, 0}, Office()};

@@ -40,10 +40,7 @@ void TowerTest::SetUp() {
     game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
     factoryService = game::ServiceManager::GetService<game::FactoryService>();
     factoryService->set_MaxLevels(12);
-    game::RegisterTowerTemplates();
-    engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
-    ASSERT_NE(go, nullptr);
-    tower = go->GetComponent<game::FactoryBehaviour>();
+    tower = testing_support::NewTowerInAnOrdinaryTown();
     ASSERT_NE(tower, nullptr);
     RunFrames(1);
 }

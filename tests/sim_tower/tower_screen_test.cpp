@@ -17,6 +17,7 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "tower_fixture.h"
+#include "tutorial/tutorial_service.h"
 
 namespace tower_test {
 namespace {
@@ -81,6 +82,7 @@ TEST_P(LockedHireTest, ALockedSubTypeIsHiredOnlyByARestoreBeforeTheTutorialEnds)
     users->InitializedLoad();
     ASSERT_NE(users->User(), nullptr);
     users->User()->TutorialDone = c.tutorialDone;
+    game::TutorialService::TutorialDone = c.tutorialDone;
     auto* bosses = game::ServiceManager::GetService<game::BossPointService>();
     ASSERT_FALSE(bosses->IsEmployeeUnlocked(game::EmployeeSubType::Programmer_Backend));
     AddFloors({RoomType::Office});
@@ -109,6 +111,7 @@ TEST_F(TowerScreenTest, AFiveFloorTowerWithEveryRoomKindIsDrawn) {
     camera->orthographicSize = 4.6f;
 
     // Hired as a restore during the tutorial does, so that every role may come.
+    game::TutorialService::TutorialDone = false;
     game::ServiceManager::GetService<game::UserService>()->InitializedLoad();
     AddFloors({RoomType::Office, RoomType::Diner, RoomType::Toilet, RoomType::Funzone, RoomType::Office});
     tower->UpgradeElevator(game::ElevatorType::Lift);
@@ -157,8 +160,7 @@ TEST_F(TowerScreenTest, AFiveFloorTowerWithEveryRoomKindIsDrawn) {
     EXPECT_FALSE(Near(PixelAt({1.85f, tower->FloorY(3) + 0.6f, 0}), sky));
     EXPECT_TRUE(Near(PixelAt({-0.5f, tower->FloorY(4) + 1.0f, 0}), sky));
 
-    const char* dir = std::getenv("HM_SCREENSHOT_DIR");
-    std::filesystem::path file = (dir && *dir ? std::filesystem::path(dir) : dataDir()) / "tower-five-floors.png";
+    const std::filesystem::path file = dataDir() / "tower-five-floors.png";
     std::string error;
     ASSERT_TRUE(engine::gfx::FrameRenderer::SaveScreenshot(file, &error)) << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);

@@ -32,7 +32,7 @@ class UpgradeTapTest : public TowerTest {
         game::TouchService::TouchTime = 0;
     }
     void TearDown() override {
-        game::TutorialService::TutorialDone = false;
+        game::TutorialService::TutorialDone = true;
         game::TouchService::TouchTime = 0;
         TowerTest::TearDown();
     }

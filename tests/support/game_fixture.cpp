@@ -9,7 +9,13 @@
 #include "engine/io/resources.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "engine/core/templates.h"
+#include "simulation/enviroment_setting.h"
+#include "simulation/factory_service.h"
 #include "simulation/price_service.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/tower_templates.h"
+#include "tutorial/tutorial_service.h"
 
 namespace testing_support {
 
@@ -41,6 +47,24 @@ ShippedConfig LoadShippedConfig() {
 
 void RegisterGameServices() { game::RegisterGameServicesInStartupOrder(); }
 
+void UseAnOrdinaryTown(game::FactoryBehaviour* tower) {
+    auto* factoryService = game::ServiceManager::TryGetService<game::FactoryService>();
+    if (!factoryService) return;
+    factoryService->Setting =
+        game::EnviromentSetting(game::SettingAttribute::HappinessModifier, game::SettingAttribute::HappinessModifier, 0);
+    if (!tower) return;
+    tower->ChanceDirt = factoryService->Setting.GetSettingValue(game::SettingAttribute::DirtChance);
+    tower->ChanceBrokenComputer = factoryService->Setting.GetSettingValue(game::SettingAttribute::BreakChance);
+}
+
+game::FactoryBehaviour* NewTowerInAnOrdinaryTown() {
+    game::RegisterTowerTemplates();
+    engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
+    auto* tower = go ? go->GetComponent<game::FactoryBehaviour>() : nullptr;
+    UseAnOrdinaryTown(tower);
+    return tower;
+}
+
 namespace {
 void ResetRegistries() {
     game::ServiceManager::ResetForTests();
@@ -68,6 +92,11 @@ void ConfigTest::TearDown() {
 
 void GameTest::SetUp() {
     EngineTest::SetUp();
+    // The tutorial's gates as the game answers them (every case starts from them; a case about
+    // a tutorial not finished yet sets them itself).
+    game::TutorialService::TutorialDone = true;
+    game::TutorialService::SpawnDirt = true;
+    game::TutorialService::BreakComputer = true;
     engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     ResetRegistries();
     RegisterGameServices();

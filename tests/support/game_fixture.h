@@ -10,6 +10,10 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "support/engine_fixture.h"
 
+namespace game {
+class FactoryBehaviour;
+}
+
 namespace testing_support {
 
 struct ShippedConfig {
@@ -26,6 +30,12 @@ ShippedConfig LoadShippedConfig();
 /// Registers the game's services in start-up order (scene-held ones as components of the
 /// services object). Start-up registers them before the configuration is loaded.
 void RegisterGameServices();
+
+/// The tower made from its template for a new player, in an ordinary town (a new tower after the
+/// tutorial rolls a random one, whose factors would change what the cases expect).
+game::FactoryBehaviour* NewTowerInAnOrdinaryTown();
+/// The same town for a tower made otherwise.
+void UseAnOrdinaryTown(game::FactoryBehaviour* tower);
 
 /// The shipped configuration and tables, with only the level-price service registered.
 class ConfigTest : public EngineTest {

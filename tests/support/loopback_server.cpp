@@ -272,9 +272,19 @@ int LoopbackServer::UnusedPort() {
     return port;
 }
 
+namespace {
+// The limit guards against a hang; it is no speed check. Sanitizer builds run frames several
+// times slower, and CI runs as many tests at once as there are cores.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kTimeoutSlack = 8;
+#else
+constexpr double kTimeoutSlack = 3;
+#endif
+}  // namespace
+
 bool PumpUntil(const std::function<bool()>& pred, double timeoutSeconds, double frameSeconds) {
     engine::HeadlessDriver driver(frameSeconds);
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds * kTimeoutSlack);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
         driver.RunFrames(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/core/world.h"
@@ -225,6 +226,11 @@ namespace {
 bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
 Color Shade(Color c, float f) {
     return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f), c.a};
 }
@@ -252,8 +258,11 @@ FigureLook LookOfSkin(std::string_view skin) {
         {"Trainer", Bytes(236, 96, 40), FigureMark::Headband},    {"Support", Bytes(40, 168, 170), FigureMark::Headset},
     };
     look.outfit = Bytes(140, 140, 150);
+    // Roles are matched in any letter case ("programmer_0" and "BasisProgrammer_0"), "leader" as Lead.
+    std::string lower(base);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const Role& r : roles)
-        if (Has(base, r.key)) {
+        if (Has(base, r.key) || Has(lower, Lower(r.key))) {
             look.outfit = r.outfit;
             look.mark = r.mark;
             break;
@@ -304,6 +313,9 @@ FigurePose PoseOfAnimation(std::string_view a) {
         {"work_trainer", FigurePose::Exercise},
         {"work", FigurePose::Type},
         {"use", FigurePose::Use},
+        {"buerostuhlrudern", FigurePose::Row},
+        {"tackerweitwurf", FigurePose::Throw},
+        {"balloonflyer", FigurePose::Hang},
     };
     for (const Rule& r : rules)
         if (Has(a, r.key)) return r.pose;
@@ -355,6 +367,13 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
         case FigurePose::Type: case FigurePose::Paint: case FigurePose::Phone:
             drop = 0.1f;  // seated at the desk
             break;
+        case FigurePose::Row: drop = 0.1f; lean = -0.06f + 0.05f * swing; break;  // on the office chair
+        case FigurePose::Throw:
+            // Winding up (leaning back) until the release at 65 %, then following through.
+            lean = cyc < 0.55f ? -0.12f * (cyc / 0.55f) : (cyc < 0.7f ? -0.12f + 0.32f * ((cyc - 0.55f) / 0.15f) : 0.2f);
+            drop = 0.03f;
+            break;
+        case FigurePose::Hang: drop = -0.04f + 0.02f * swing; break;
         case FigurePose::Hide: drop = 0.22f; break;
         case FigurePose::Beaten: drop = 0.12f + 0.02f * swing; lean = -0.08f; break;
         case FigurePose::Exhausted: drop = 0.06f; lean = 0.1f; break;
@@ -365,6 +384,17 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
     }
     hip -= drop;
 
+    if (pose == FigurePose::Row) {
+        // The office chair: seat, post and the wheeled foot, under the rower.
+        const Color frame{0.22f, 0.23f, 0.27f, 1}, seat{0.16f, 0.2f, 0.32f, 1};
+        fp.Box(-0.18f, hip - 0.06f, 0.16f, hip + 0.01f, seat);
+        fp.Box(-0.2f, hip - 0.02f, -0.15f, hip + 0.3f, seat);  // backrest
+        fp.Box(-0.025f, 0.06f, 0.025f, hip - 0.06f, frame);
+        fp.Box(-0.16f, 0.04f, 0.16f, 0.07f, frame);
+        fp.Dot(-0.15f, 0.025f, 0.025f, dark);
+        fp.Dot(0.15f, 0.025f, 0.025f, dark);
+    }
+
     // Legs.
     Vector2 hipL = fp.At(-0.05f, hip), hipR = fp.At(0.05f, hip);
     Vector2 footL = fp.At(-0.07f, 0.02f), footR = fp.At(0.07f, 0.02f);
@@ -374,6 +404,16 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
     } else if (pose == FigurePose::Type || pose == FigurePose::Paint || pose == FigurePose::Phone) {
         footL = fp.At(0.14f, 0.02f);  // knees forward under the desk
         footR = fp.At(0.18f, 0.02f);
+    } else if (pose == FigurePose::Row) {
+        // The feet push off the floor in turn.
+        footL = fp.At(0.2f + 0.1f * swing, 0.02f);
+        footR = fp.At(0.2f - 0.1f * swing, 0.02f);
+    } else if (pose == FigurePose::Hang) {
+        footL = fp.At(-0.05f + 0.03f * swing, hip - 0.34f);
+        footR = fp.At(0.06f + 0.03f * swing, hip - 0.33f);
+    } else if (pose == FigurePose::Throw) {
+        footL = fp.At(-0.12f, 0.02f);  // the stride of the throw
+        footR = fp.At(0.12f, 0.02f);
     } else if (pose == FigurePose::Hide || pose == FigurePose::Beaten) {
         footL = fp.At(-0.1f, 0.02f);
         footR = fp.At(0.1f, 0.02f);
@@ -514,6 +554,28 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
             handB = hand(0.06f - 0.04f * cyc, top - 0.02f);
             fp.Limb(hand(0.3f, top + 0.16f), hand(0.3f, top - 0.2f), 0.02f, {0.55f, 0.35f, 0.2f, 1});
             break;
+        case FigurePose::Row:
+            // Both arms pull back along the floor and reach forward again.
+            handF = hand(-0.05f - 0.14f * swing, hip - 0.02f);
+            handB = hand(-0.09f - 0.14f * swing, hip + 0.01f);
+            break;
+        case FigurePose::Throw: {
+            // The throwing arm swings from behind the head over to the front; the stapler leaves
+            // the hand at 65 % of the throw.
+            float a = cyc < 0.55f ? cyc / 0.55f : 1.f;
+            float b = cyc < 0.55f ? 0.f : std::min(1.f, (cyc - 0.55f) / 0.15f);
+            float x = -0.08f - 0.2f * a + 0.52f * b, y = top + 0.05f + 0.12f * a + 0.05f * b;
+            handF = hand(x, y);
+            handB = hand(0.2f - 0.12f * b, top - 0.06f);
+            if (cyc < 0.65f) fp.Box(x - 0.04f, y - 0.02f, x + 0.04f, y + 0.03f, {0.75f, 0.1f, 0.12f, 1});
+            break;
+        }
+        case FigurePose::Hang:
+            // Both hands on the balloon's string above the head.
+            handF = hand(0.02f, top + 0.3f);
+            handB = hand(-0.02f, top + 0.26f);
+            fp.Limb(hand(0.f, top + 0.24f), hand(0.f, top + 0.5f), 0.008f, dark);
+            break;
         case FigurePose::Stand:
             break;
     }
@@ -544,8 +606,11 @@ void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string
 void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
     Initialize(data, skin, false);
     state.Update(dt * timeScale);
-    if (TrackEntry* e = state.GetCurrent(0))
+    if (TrackEntry* e = state.GetCurrent(0)) {
         bob = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
+        // A one-shot animation holds its last pose once it has played.
+        if (!e->loop) bob = std::min(bob, 0.999f);
+    }
 }
 
 void SkeletonAnimation::Initialize(bool overwrite) {
@@ -574,7 +639,29 @@ void SkeletonAnimation::Step(float dt) {
     play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale);
 }
 
+SpritePtr SkeletonAnimation::CurrentPoseSprite() const {
+    if (PoseSprites.empty()) return SetupSprite;
+    auto it = PoseSprites.find(AnimationName());
+    return it != PoseSprites.end() && it->second ? it->second : SetupSprite;
+}
+
 void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
+    if (SpritePtr sprite = CurrentPoseSprite()) {
+        // A thing: its pose's picture, squashed a little while a one-shot animation plays.
+        Vector2 sz = sprite->worldSize();
+        sz.x *= play_.skeleton.ScaleX;
+        sz.y *= play_.skeleton.ScaleY;
+        TrackEntry* e = play_.state.GetCurrent(0);
+        if (e && !e->loop && play_.bob < 0.999f) {
+            const float k = std::sin(play_.bob * mathf::PI);
+            sz.x *= 1 + 0.08f * k;
+            sz.y *= 1 - 0.12f * k;
+        }
+        Vector2 pv = sprite->pivot();
+        gfx::Quad q = gfx::WorldQuad(*transform(), {-pv.x * sz.x, -pv.y * sz.y, sz.x, sz.y}, camera);
+        gfx::DrawSprite(p, q, *sprite, play_.skeleton.color(), false, false, sharedMaterial.get());
+        return;
+    }
     Vector3 pos = transform()->position();
     Vector3 scale = transform()->lossyScale();
     Vector3 s = camera.WorldToScreenPoint(pos);

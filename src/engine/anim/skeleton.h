@@ -3,6 +3,7 @@
 // animation state with tracks (track 0 is the one the game uses), time scales, start, end and
 // completion events with the finished animation, and a skeleton with skin, tint colour, alpha, flip
 // and setup pose. Drawn as a simple figure whose colours follow the skin and which bobs as it plays.
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/event.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::spine {
@@ -131,7 +133,7 @@ FigureLook LookOfSkin(std::string_view skin);
 
 /// The pose a figure takes for an animation's name (unknown names stand).
 enum class FigurePose { Stand, Walk, Type, Paint, Phone, Repair, Clean, Exercise, Beating, Beaten, Exhausted, Hide,
-                        Jump, Parachute, Use, Cheer, Golf, Archery };
+                        Jump, Parachute, Use, Cheer, Golf, Archery, Row, Throw, Hang };
 FigurePose PoseOfAnimation(std::string_view animation);
 
 /// A skeleton in the world.
@@ -166,6 +168,13 @@ class SkeletonAnimation : public Renderer {
     /// Builds skeleton and state from the data (again when overwrite).
     void Initialize(bool overwrite = false);
     bool valid() const { return play_.initialized; }
+    /// A skeleton of a thing rather than a person: drawn as the picture of its current animation
+    /// (PoseSprites by animation name, SetupSprite otherwise), which squashes a little while a
+    /// one-shot animation plays.
+    SpritePtr SetupSprite;
+    std::map<std::string, SpritePtr, std::less<>> PoseSprites;
+    /// The picture drawn now (none: a figure is drawn).
+    SpritePtr CurrentPoseSprite() const;
 
     void Awake() override;
     void Render(gfx::Painter& painter, const Camera& camera) override;

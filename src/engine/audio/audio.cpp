@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/core/world.h"
 #include "engine/io/files.h"
@@ -324,10 +325,30 @@ void AudioSystem::StopAll() {
     a.voices.clear();
 }
 
+namespace {
+// Voices of one clip share one voice's loudness: a crowd of employees that start the same sound
+// in one frame adds up in phase, and their sum may never go past what one of them plays at.
+int VoicesOf(const std::vector<Voice>& voices, const AudioClipPtr& clip) {
+    int n = 0;
+    for (const Voice& v : voices) n += v.clip == clip;
+    return n;
+}
+
+void ApplyGain(AudioDevice* device, Voice& v, int sharing) {
+    if (!v.source) return;
+    v.gain = v.source->CurrentGain() * v.volumeScale / static_cast<float>(std::max(1, sharing));
+    v.pan = v.source->CurrentPan();
+    if (device && v.handle >= 0) device->Update(v.handle, v.gain, v.pan);
+}
+}  // namespace
+
 void AudioSystem::Start(const AudioSource* source, const AudioClipPtr& clip, float volumeScale,
                         bool oneShot) {
     EnsureSystem();
     auto& a = A();
+    const int sharing = VoicesOf(a.voices, clip) + 1;
+    for (Voice& other : a.voices)
+        if (other.clip == clip) ApplyGain(a.device.get(), other, sharing);
     Voice v;
     v.id = a.nextVoice++;
     v.clip = clip;
@@ -336,7 +357,7 @@ void AudioSystem::Start(const AudioSource* source, const AudioClipPtr& clip, flo
     v.loop = !oneShot && source->loop;
     v.oneShot = oneShot;
     v.startedAt = World::Get().realtime();
-    v.gain = source->CurrentGain() * volumeScale;
+    v.gain = source->CurrentGain() * volumeScale / static_cast<float>(sharing);
     v.pan = source->CurrentPan();
     if (a.device) {
         v.handle = a.device->Play(*clip, v.gain, v.pan, v.loop, source->pitch);
@@ -386,12 +407,9 @@ void AudioSystem::Update() {
         if (a.device && v.handle >= 0 && over) a.device->Stop(v.handle);
         return over;
     });
-    for (auto& v : a.voices) {
-        if (!v.source) continue;
-        v.gain = v.source->CurrentGain() * v.volumeScale;
-        v.pan = v.source->CurrentPan();
-        if (a.device && v.handle >= 0) a.device->Update(v.handle, v.gain, v.pan);
-    }
+    std::unordered_map<const AudioClip*, int> sharing;
+    for (const Voice& v : a.voices) ++sharing[v.clip.get()];
+    for (auto& v : a.voices) ApplyGain(a.device.get(), v, sharing[v.clip.get()]);
 }
 
 }  // namespace audio

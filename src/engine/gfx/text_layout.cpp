@@ -61,7 +61,7 @@ bool ParseHexColor(std::string_view v, Color& out) {
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     };
-    int vals[8];
+    int vals[8] = {};
     for (std::size_t i = 0; i < v.size(); ++i)
         if ((vals[i] = hex(v[i])) < 0) return false;
     if (v.size() <= 4) {

@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "framework/feedback/floating_text_service.h"
@@ -57,7 +58,7 @@ void BuildBoot(engine::Scene&) {
     services->AddComponent<FloatingTextService>();
     services->AddComponent<WorkTimeService>();
     services->AddComponent<ScreenAnimationService>();
-    services->AddComponent<UserService>();
+    services->AddComponent<UserService>()->ResetSound = engine::AudioClips::Load("Sounds/UI/reset");
     services->AddComponent<OlympiaService>();
     services->AddComponent<GoodyBoxService>();
     services->AddComponent<TutorialService>();
@@ -87,10 +88,9 @@ void BuildBoot(engine::Scene&) {
     manager->SaveProblemObject = saveProblem;
 }
 
-/// Makes the tower once the scene's objects are awake, as the game menu does when it starts. A
-/// tower made while the scene is still being built has not looked up its services yet when its
-/// first offices go up (its creation step waits for the end of the build), so the tower service
-/// would never count them.
+/// Makes the tower once the scene's objects are awake, as the game menu does when it starts, so
+/// that its creation step (the restore) runs at once with every service at hand rather than at
+/// the end of the scene's build.
 class TowerStarter : public engine::Component {
   public:
     void Awake() override { BuildTowerScene(); }

@@ -1,5 +1,8 @@
 #include "framework/startup/game_manager.h"
 
+#include <cctype>
+#include <set>
+
 #include "engine/io/files.h"
 
 #include "backend/backend_core_module.h"
@@ -199,16 +202,18 @@ void GameManager::ForceCzechTranslations() {
 void GameManager::ConfigDownloadHandler(IConfigModule* sender, const ConfigServerHandlerArgs& args) {
     engine::Log::Info("ConfigDownloadHandler");
     bool needFallback = !args.Success;
+    bool forgetDownload = false;
     if (args.Success) {
         try {
             LoadAllSheets(true);
         } catch (const std::exception& e) {
             engine::Log::Warning(std::string("A downloaded sheet could not be loaded: ") + e.what());
             needFallback = true;
-            configModule_->ForgetCachedVersions();
+            forgetDownload = true;
         }
     } else {
-        engine::Log::Error(std::string("Could not download config: ") + ServerFailReasonsName(args.Reasons));
+        // The module has logged why; the game goes on with the cached or shipped sheets.
+        engine::Log::Warning(std::string("Could not download config: ") + ServerFailReasonsName(args.Reasons));
     }
     try {
         if (needFallback) LoadAllSheets(false);
@@ -216,24 +221,36 @@ void GameManager::ConfigDownloadHandler(IConfigModule* sender, const ConfigServe
         FailStartup(std::string("a shipped configuration sheet is broken: ") + e.what());
         return;
     }
+    // Fetched again next time, even when the server's version stays the same. Forgotten only
+    // now, so that the fallback still took the downloaded sheets that did read.
+    if (forgetDownload) configModule_->ForgetCachedVersions();
     FinishConfiguration();
 }
 
 void GameManager::LoadAllSheets(bool fromCacheOnly) {
     IConfigModule* config = configModule_;
     bool brokenCachedSheet = false;
+    // Only sheets that a cached version holds are looked for in the cache folder: before the
+    // first download there is nothing to find there, and that is no error.
+    const std::set<std::string> cached = fromCacheOnly ? std::set<std::string>{} : configModule_->CachedSheetNames();
+    auto isCached = [&cached](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return cached.count(name) > 0;
+    };
 #define HM_LOAD_SHEET(id, name, Row)                                                        \
     if (fromCacheOnly) {                                                                    \
         config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);                \
     } else {                                                                                \
         std::shared_ptr<ConfigSheet<Row>> sheet;                                            \
-        try {                                                                               \
-            sheet = config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);    \
-        } catch (const std::exception&) {                                                   \
-            sheet = nullptr;                                                                \
+        if (isCached(name)) {                                                               \
+            try {                                                                           \
+                sheet = config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id); \
+            } catch (const std::exception&) {                                               \
+                sheet = nullptr;                                                            \
+            }                                                                               \
+            if (!sheet) brokenCachedSheet = true;                                           \
         }                                                                                   \
         if (!sheet) {                                                                       \
-            if (engine::files::FileExists(config->GetLocalFilePath(name))) brokenCachedSheet = true; \
             try {                                                                           \
                 config->LoadConfigFromResources<Row>(std::string("Configs/") + (name), id); \
             } catch (const std::exception& e) {                                             \
@@ -421,6 +438,9 @@ void GameManager::OnApplicationPause(bool pauseStatus) {
 
 void GameManager::OnApplicationQuit() {
     if (!servicesRegistered_) return;
+    // The game manager's object comes first in the boot scene, so this runs before the backend's
+    // quit save, which then holds what an open offline-earnings offer pays.
+    if (auto* offline = ServiceManager::TryGetService<OfflineSimulation>()) offline->CollectBeforeQuit();
     auto* users = ServiceManager::TryGetService<UserService>();
     if (users && users->User() && notificationService_) notificationService_->OnGameQuit();
 }

@@ -131,7 +131,8 @@ double TranslationRequestTimeout() {
 }  // namespace
 
 engine::Routine TranslationModule::GetLastModificationTimestamp() {
-    {
+    // Without a server address no request goes out: the local or shipped texts are used.
+    if (!url_.empty()) {
         engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(
             url_ + "/api/project/" + apiKey_ + "/versions", TranslationRequestTimeout()));
         co_await call;
@@ -213,7 +214,7 @@ engine::Routine TranslationModule::GetAllTranslationData() {
     while (loadingData_) co_await engine::WaitForSeconds(1);
     loadingData_ = true;
     bool replaced = false;
-    {
+    if (!url_.empty()) {
         engine::http::ScopedCall call = engine::http::Send(
             engine::http::Request::Get(url_ + "/api/project/all/" + apiKey_ + "/" + version_ + "$" +
                                            std::to_string(serverLastModifiedUnixTime_),

@@ -19,6 +19,7 @@
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/lead_behaviour.h"
 #include "simulation/employees/vending_buff_base.h"
+#include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
@@ -33,6 +34,7 @@
 #include "simulation/tasks/task_work_start.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/work_time_service.h"
@@ -501,6 +503,16 @@ void EmployeeBehaviour::ConsumeHappiness() {
 // ------------------------------------------------------------------ end of life
 
 void EmployeeBehaviour::OnDestroy() {
+    // However it goes, a destroyed employee leaves the staff list and its count.
+    if (auto* factoryService = ServiceManager::TryGetService<FactoryService>()) {
+        if (FactoryBehaviour* tower = factoryService->CurrentFactory.get()) {
+            const auto before = tower->AllEmployees.size();
+            std::erase_if(tower->AllEmployees,
+                          [this](const engine::Ref<EmployeeBehaviour>& e) { return !e || e.get() == this; });
+            if (tower->AllEmployees.size() != before)
+                factoryService->set_CurrentEmployees(static_cast<int>(tower->AllEmployees.size()));
+        }
+    }
     if (auto* office = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get()))
         office->OfficeLevelChanged.Remove(officeToken_);
     subscribedOffice_.reset();

@@ -68,9 +68,7 @@ void InvestorBehaviour::OnDestroy() {
     for (const TaskPtr& task : pending)
         if (auto* playground = PlaygroundOf(task); playground && playground->Status == InvestorRoomStatus::InUse)
             playground->Status = InvestorRoomStatus::Ready;
-    // The boss points a running buff still owes are paid before the investor goes.
-    for (const auto& buff : BuffList)
-        if (auto* bp = dynamic_cast<InvestorBuffBP*>(buff.get())) bp->PayRemaining();
+    // A running buff ends with its investor: the ticks not reached are not paid.
     BuffList.clear();
     std::erase_if(FactoryBehaviour::AllInvestors(),
                   [this](const engine::Ref<EmployeeBehaviour>& r) { return !r || r.get() == this; });

@@ -1,7 +1,5 @@
 #include "simulation/employees/investor_buff_bp.h"
 
-#include <cmath>
-
 #include "framework/feedback/floating_text_service.h"
 #include "framework/registry/service_manager.h"
 #include "progression/ticket_service.h"
@@ -29,31 +27,14 @@ void InvestorBuffBP::OnApply() {
     const float ticks = static_cast<float>(Data.NumberOfTicks) + extraTicks;
     TickRate = ticks > 0 ? Data.TimeForTicks / ticks : 0.f;
     MaxDuration = Data.TimeForTicks;
-    ticksOwed_ = ticks > 0 ? static_cast<int>(std::floor(ticks)) : 0;
-    ticksPaid_ = 0;
 }
 
-void InvestorBuffBP::OnEffect() {
-    ++ticksPaid_;
-    Pay(tickValue, true);
-}
+void InvestorBuffBP::OnEffect() { Pay(tickValue); }
 
-void InvestorBuffBP::PayRemaining() {
-    if (!active) return;
-    const int left = ticksOwed_ - ticksPaid_;
-    active = false;
-    if (left <= 0) return;
-    ticksPaid_ = ticksOwed_;
-    // The investor is going: no text over it, the points all at once.
-    Pay(tickValue * static_cast<double>(left), false);
-}
-
-void InvestorBuffBP::Pay(const HexavigesimalNumber& amount, bool showText) {
-    if (showText && floatingText && Employee)
+void InvestorBuffBP::Pay(const HexavigesimalNumber& amount) {
+    if (floatingText && Employee)
         floatingText->ShowFloatingText(Employee->transform(), engine::Vector3{0, 0, 0}, FloatingTextPresets::BossPoints,
                                        amount.ToString());
-    // Looked up again: the last payment may come while the world is being torn down.
-    userService = ServiceManager::TryGetService<UserService>();
     if (userService) userService->AddCurrency(amount, OfferType::BossPointOffer);
 }
 

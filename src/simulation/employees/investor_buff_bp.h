@@ -25,16 +25,8 @@ class InvestorBuffBP : public VendingBuffBase {
     void OnRemove() override {}
     void OnEffect() override;
 
-    /// Ticks the buff is to pay over its duration, and ticks paid so far.
-    int TicksOwed() const { return ticksOwed_; }
-    int TicksPaid() const { return ticksPaid_; }
-    /// Pays at once every tick still owed (the investor is leaving) and ends the buff.
-    void PayRemaining();
-
   private:
-    void Pay(const HexavigesimalNumber& amount, bool showText);
-    int ticksOwed_ = 0;
-    int ticksPaid_ = 0;
+    void Pay(const HexavigesimalNumber& amount);
 };
 
 }  // namespace game

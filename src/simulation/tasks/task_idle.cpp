@@ -10,9 +10,27 @@
 
 namespace game {
 
+namespace {
+bool IdlesLikeADesigner(EmployeeSubType subType) {
+    switch (subType) {
+        case EmployeeSubType::Marketing_Social:
+        case EmployeeSubType::Designer_Writer:
+        case EmployeeSubType::Designer_Level:
+        case EmployeeSubType::Artist_3D:
+        case EmployeeSubType::Programmer_Backend:
+        case EmployeeSubType::Support_Admin:
+        case EmployeeSubType::Basis_Support:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 Task_Idle::Task_Idle(EmployeeBehaviour* employee, float time) : Task(employee), idleTime(time) {
     WorkState = EmployeeState::Idle;
     setState = true;
+    AnimationName = employee && IdlesLikeADesigner(employee->SubType) ? "idle_designer-technician-trainer" : "idle";
 }
 
 void Task_Idle::PickUp() {

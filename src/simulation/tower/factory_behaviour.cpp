@@ -130,6 +130,9 @@ void FactoryBehaviour::Awake() {
         factoryService->Setting = LoadPartsOfConfig::GetRandomEnviromentSetting();
 
     if (factoryService) {
+        // The town's chances hold before the restore below plans the day.
+        ChanceDirt = factoryService->Setting.GetSettingValue(SettingAttribute::DirtChance);
+        ChanceBrokenComputer = factoryService->Setting.GetSettingValue(SettingAttribute::BreakChance);
         const EnviromentSetting& setting = factoryService->Setting;
         const std::string backgroundPath =
             LoadPartsOfConfig::GetGameSettingBackgroundPath(setting.PositiveEffect, setting.NegativeEffect);
@@ -143,8 +146,6 @@ void FactoryBehaviour::Awake() {
     if (LoadFactoryFromSave && userService) userService->LoadFactory();
 
     if (factoryService) {
-        ChanceDirt = factoryService->Setting.GetSettingValue(SettingAttribute::DirtChance);
-        ChanceBrokenComputer = factoryService->Setting.GetSettingValue(SettingAttribute::BreakChance);
         EventBuildingLevelChanged.RemoveThenAdd(this, &FactoryBehaviour::MaxLevelLineUpdate);
         EventBuildingLevelChanged.RemoveThenAdd(this, &FactoryBehaviour::UpdateMaxPossibleLevelLine);
         factoryService->EventMaxLevelsChanged.RemoveThenAdd(this, &FactoryBehaviour::MaxLevelLineUpdate);
@@ -393,9 +394,22 @@ void FactoryBehaviour::UpdateRoomMap(RoomBehaviour* room) {
         }
 }
 
+bool FactoryBehaviour::HasSideRoom(int floor) const {
+    for (const auto& r : AllRooms)
+        if (r && !r->IsPendingDestroy() && r->Position().y == floor &&
+            (r->Type == RoomType::VendingMachine || r->Type == RoomType::Investor))
+            return true;
+    return false;
+}
+
 VendingMachineRoomBehaviour* FactoryBehaviour::PlaceVendingRoom(Vector2Int position, VendingMachineType machineType,
                                                                 bool loaded) {
     engine::Log::Info("Position: " + ToString(position));
+    // One side room per floor: a second would stand on the first, and a save keeps only one.
+    if (HasSideRoom(position.y)) {
+        engine::Log::Warning("Floor " + std::to_string(position.y) + " has a side room already");
+        return nullptr;
+    }
     RegisterTowerTemplates();
     engine::GameObject* go = engine::Templates::Instantiate(VendingMachineRoomBehaviour::kTemplatePath, transform());
     if (!go) return nullptr;
@@ -412,6 +426,10 @@ VendingMachineRoomBehaviour* FactoryBehaviour::PlaceVendingRoom(Vector2Int posit
 }
 
 InvestorRoomBehaviour* FactoryBehaviour::PlaceInvestorRoom(Vector2Int position, InvestorType type, bool loaded) {
+    if (HasSideRoom(position.y)) {
+        engine::Log::Warning("Floor " + std::to_string(position.y) + " has a side room already");
+        return nullptr;
+    }
     RegisterTowerTemplates();
     engine::GameObject* go = engine::Templates::Instantiate(InvestorRoomBehaviour::kTemplatePath, transform());
     if (!go) return nullptr;
@@ -465,9 +483,14 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
                                                  bool loaded, bool ignoreWarning) {
     if (!desk) desk = NextFreeDesk(nullptr);
     if (!desk) return nullptr;
+    // A taken desk keeps its employee: replacing the desk would destroy the one seated there.
+    if (EmployeeBehaviour* seated = desk->Worker.get(); seated && !seated->IsPendingDestroy()) {
+        engine::Log::Warning("The desk " + std::to_string(desk->PositionInRoom) + " is taken; nobody hired there");
+        return nullptr;
+    }
     UserData* user = userService ? userService->User() : nullptr;
     const bool unlocked = !bossService || bossService->IsEmployeeUnlocked(data.SubType) ||
-                          (loaded && user && !user->TutorialDone);
+                          (loaded && user && !TutorialService::IsDone(*user));
     const bool restoring = restoring_ && loaded && !preview;
     if (!unlocked && restoring) {
         engine::Log::Warning("Saved employee of locked sub-type " + EnumToString(data.SubType) + " restored");

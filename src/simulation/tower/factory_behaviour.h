@@ -113,6 +113,8 @@ class FactoryBehaviour : public engine::Component {
     VendingMachineRoomBehaviour* PlaceVendingRoom(Vector2Int position, VendingMachineType machineType,
                                                   bool loaded);
     InvestorRoomBehaviour* PlaceInvestorRoom(Vector2Int position, InvestorType type, bool loaded);
+    /// Whether a vending machine or a playground stands beside the floor (each floor takes one).
+    bool HasSideRoom(int floor) const;
     void HireInvestor();
     void MaxLevelLineUpdate() {}
     void UpdateMaxPossibleLevelLine() {}

@@ -132,6 +132,36 @@ void LiftController::IdleMessage(LiftCabinBehaviour* cabin) {
     if (!found) cabin->SetState(LiftStates::Idle);
 }
 
+bool LiftController::HasRiderAbove(const LiftCabinBehaviour* cabin, int top) {
+    for (const CabinPassanger& p : cabin->exitPoints)
+        if (p.ExitLevel > top) return true;
+    return false;
+}
+
+void LiftController::DropGoalsAbove(LiftCabinBehaviour* cabin) {
+    const int top = Heigth;
+    // Riders bound for a floor that is gone go back to their desks.
+    for (std::size_t i = cabin->exitPoints.size(); i-- > 0;) {
+        if (i >= cabin->exitPoints.size() || cabin->exitPoints[i].ExitLevel <= top) continue;
+        engine::Ref<EmployeeBehaviour> rider = cabin->exitPoints[i].Passanger;
+        cabin->exitPoints.erase(cabin->exitPoints.begin() + static_cast<std::ptrdiff_t>(i));
+        transport::ResetRider(rider.get());
+    }
+    if (cabin->exitPoints.empty() && cabin->State() == LiftStates::Full) cabin->_state = LiftStates::Busy;
+    if (cabin->NextGoal > top) {
+        if (auto it = cabinsOnTheWay.find(cabin->NextGoal); it != cabinsOnTheWay.end() && it->second > 0)
+            it->second -= 1;
+        cabin->NextGoal = top;
+        cabinsOnTheWay[top] += 1;
+    }
+    // Already at the highest floor: it arrives there now instead of leaving the shaft.
+    if (cabin->NextGoal == top && cabin->LastCheckedLevel == top) {
+        cabin->SetHeight(static_cast<float>(top) * transport::kFloorHeight);
+        cabinsOnTheWay[top] -= 1;
+        cabin->Checkpoint(top);
+    }
+}
+
 void LiftController::Start() {
     AddCabin();
     AddCabin();
@@ -150,7 +180,12 @@ void LiftController::Update() {
             if (cabin->GetNumberOfPassangers() == 0) IdleMessage(cabin);
             continue;
         }
-        // Busy or full: an empty cabin whose goal lies behind it turns.
+        // Busy or full. A sold top floor leaves the shaft: the cabin stops at the highest floor left.
+        if (cabin->NextGoal > Heigth || HasRiderAbove(cabin, Heigth)) {
+            DropGoalsAbove(cabin);
+            if (cabin->State() == LiftStates::Idle) continue;
+        }
+        // An empty cabin whose goal lies behind it turns.
         if (cabin->NextGoal != -1 && cabin->GetNumberOfPassangers() == 0) {
             if ((cabin->CurrentDirectionUp && cabin->NextGoal < cabin->LastCheckedLevel) ||
                 (!cabin->CurrentDirectionUp && cabin->NextGoal > cabin->LastCheckedLevel))

@@ -43,6 +43,9 @@ class LiftController : public BaseLiftController {
     int OnTheWay(int level) const;
 
   private:
+    static bool HasRiderAbove(const LiftCabinBehaviour* cabin, int top);
+    /// A goal or riders' exits above the shaft's top (a sold floor) move to the top floor.
+    void DropGoalsAbove(LiftCabinBehaviour* cabin);
     bool wasEnabled_ = false;
 };
 

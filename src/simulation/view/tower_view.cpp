@@ -67,12 +67,11 @@ FactoryBehaviour* BuildTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
-    // Creating the tower restores the saved run into it.
+    // Creating the tower restores the saved run into it; a new player's first offices come after
+    // that, from the tutorial, once the scene has loaded.
     engine::GameObject* go = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath);
     FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
     if (!tower) return nullptr;
-    // Nothing restored: a new player starts with the first offices.
-    if (tower->BuildingLevel() == 0) tower->BuildTutorialOffice();
     auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
     view->Tower = engine::Ref<FactoryBehaviour>(tower);
     return tower;

@@ -1,7 +1,7 @@
 #pragma once
-// What the scene "Game" shows: the tower made from its template (restored from the player's record
-// or, for a new player, the first offices) and a main camera that frames it, scrolls over it and
-// follows its height.
+// What the scene "Game" shows: the tower made from its template (restored from the player's record;
+// a new player's first offices come from the tutorial) and a main camera that frames it, scrolls
+// over it and follows its height.
 #include "engine/core/object.h"
 
 namespace game {
@@ -36,8 +36,8 @@ class TowerView : public engine::Component {
     int framedScreenW_ = 0, framedScreenH_ = 0;
 };
 
-/// Builds the scene "Game": the tower from "Prefabs/Factory/Factory" (restored from the save; a new
-/// player's tower gets its first offices) and its view. Returns the tower (none without a template).
+/// Builds the scene "Game": the tower from "Prefabs/Factory/Factory" (restored from the save) and
+/// its view. Returns the tower (none without a template).
 FactoryBehaviour* BuildTowerScene();
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_style.h"
+#include "framework/registry/service_manager.h"
+#include "services/ad_service.h"
 
 namespace game {
 
@@ -12,38 +14,50 @@ using engine::RectTransform;
 
 void UIOfflineCashPopup::OnOpen(PopupDataPtr data) {
     UIPopup<UIOfflineCashPopupData>::OnOpen(std::move(data));
-    answered_ = false;
+    clicked = false;
     if (const auto& d = Data()) {
-        if (HeadText) HeadText->set_text(d->HeadText);
-        if (CashValue) CashValue->set_text(d->CashValue);
-        if (ScienceValue) ScienceValue->set_text(d->ScienceValue);
+        if (SubmitText) SubmitText->set_text(d->SubmitText);
         if (PremiumText) PremiumText->set_text(d->PremiumText);
-        if (ButtonText) ButtonText->set_text(d->ButtonText);
+        if (CashValueText) CashValueText->set_text(d->CashValue);
+        if (ScienceValueText) ScienceValueText->set_text(d->ScienceValue);
+        if (HeadText) HeadText->set_text(d->HeadText);
     }
 }
 
-bool UIOfflineCashPopup::Showing() const { return !answered_ && gameObject()->activeInHierarchy(); }
+bool UIOfflineCashPopup::Showing() const { return !clicked && gameObject()->activeInHierarchy(); }
 
 void UIOfflineCashPopup::OnClickClose() {
-    if (!answered_) {
-        answered_ = true;
-        EventCollect.Invoke();
+    UIPopup<UIOfflineCashPopupData>::OnClickClose();
+    // However the popup closes, the plain amount is collected exactly once.
+    if (!clicked) {
+        clicked = true;
+        SubmitClickEvent.Invoke();
     }
-    UIPopup<UIOfflineCashPopupData>::OnClickClose();
 }
 
-void UIOfflineCashPopup::OnClickCollect() {
-    if (answered_) return;
-    answered_ = true;
-    EventCollect.Invoke();
-    UIPopup<UIOfflineCashPopupData>::OnClickClose();
+void UIOfflineCashPopup::OnSubmitClick() {
+    // A second press while the popup closes answers nothing more.
+    if (!clicked && !SubmitClickEvent.empty()) {
+        clicked = true;
+        SubmitClickEvent.Invoke();
+    }
+    OnClickClose();
 }
 
-void UIOfflineCashPopup::OnClickDoubleCollect() {
-    if (answered_) return;
-    answered_ = true;
-    EventPremiumSubmitClick.Invoke(false);
-    UIPopup<UIOfflineCashPopupData>::OnClickClose();
+void UIOfflineCashPopup::OnPremiumSubmitClick() {
+    if (!clicked) {
+        auto* ads = ServiceManager::TryGetService<AdService>();
+        if (ads && ads->IsVideoReady()) {
+            if (!PremiumSubmitClickEvent.empty()) {
+                clicked = true;
+                PremiumSubmitClickEvent.Invoke(false);
+            }
+        } else {
+            clicked = true;
+            PremiumSubmitClickEvent.Invoke(true);
+        }
+    }
+    OnClickClose();
 }
 
 namespace {
@@ -78,16 +92,16 @@ engine::GameObject* BuildOfflineCashPopup(engine::Transform* parent) {
 
     auto* popup = root->AddComponent<UIOfflineCashPopup>();
     popup->HeadText = Label(rect, "HeadText", 30, dark, {24, 320}, {-24, -16});
-    popup->CashValue = Label(rect, "CashValue", 28, Color{0.20f, 0.55f, 0.25f, 1}, {30, 240}, {-30, -90});
-    popup->ScienceValue = Label(rect, "ScienceValue", 28, Color{0.25f, 0.35f, 0.70f, 1}, {30, 170}, {-30, -160});
+    popup->CashValueText = Label(rect, "CashValue", 28, Color{0.20f, 0.55f, 0.25f, 1}, {30, 240}, {-30, -90});
+    popup->ScienceValueText = Label(rect, "ScienceValue", 28, Color{0.25f, 0.35f, 0.70f, 1}, {30, 170}, {-30, -160});
     ui::Button* collect = BottomButton(rect, "CollectButton", Color{0.30f, 0.60f, 0.30f, 1}, -110);
-    popup->ButtonText =
+    popup->SubmitText =
         StyleLabel(collect->GetComponentInChildren<ui::Text>(true), 24, engine::FontStyle::Bold, Color::white());
     ui::Button* twice = BottomButton(rect, "PremiumButton", Color{0.85f, 0.55f, 0.15f, 1}, 110);
     popup->PremiumText =
         StyleLabel(twice->GetComponentInChildren<ui::Text>(true), 24, engine::FontStyle::Bold, Color::white());
-    collect->onClick.Add(popup, &UIOfflineCashPopup::OnClickCollect);
-    twice->onClick.Add(popup, &UIOfflineCashPopup::OnClickDoubleCollect);
+    collect->onClick.Add(popup, &UIOfflineCashPopup::OnSubmitClick);
+    twice->onClick.Add(popup, &UIOfflineCashPopup::OnPremiumSubmitClick);
     return root;
 }
 

@@ -14,36 +14,40 @@ namespace game {
 
 class UIOfflineCashPopupData : public IPopupData {
   public:
-    std::string HeadText;
+    std::string SubmitText;
     std::string CashValue;
     std::string ScienceValue;
     std::string PremiumText;
-    std::string ButtonText;
+    std::string HeadText;
+    /// Not shown by the popup.
+    std::string BodyText;
 };
 
 class UIOfflineCashPopup : public UIPopup<UIOfflineCashPopupData> {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Popups/UIOfflineCashPopup";
 
-    /// The collect button, and a close without an answer.
-    engine::Event<> EventCollect;
-    /// The doubled collect; true skips the video.
-    engine::Event<bool> EventPremiumSubmitClick;
+    /// The collect button, and once a close without an answer (close button, back key, blocker).
+    engine::Event<> SubmitClickEvent;
+    /// The doubled collect: false when a rewarded video is ready (the listener shows it), true
+    /// when none is (the listener pays the doubled amount at once).
+    engine::Event<bool> PremiumSubmitClickEvent;
+    /// Answered since the last opening.
+    bool clicked = true;
 
-    engine::Ref<engine::ui::Text> HeadText, CashValue, ScienceValue, PremiumText, ButtonText;
+    engine::Ref<engine::ui::Text> SubmitText, PremiumText, BodyText, CashValueText, ScienceValueText, HeadText;
 
     void OnOpen(PopupDataPtr data) override;
     void OnClickClose() override;
-    void OnClickCollect();
-    void OnClickDoubleCollect();
+    /// The collect button.
+    void OnSubmitClick();
+    /// The doubling button.
+    void OnPremiumSubmitClick();
     /// Whether the popup is open and not answered yet.
     bool Showing() const;
 
     /// Registers the template (once per process) and returns it.
     static engine::TemplateRef LoadTemplate();
-
-  private:
-    bool answered_ = true;
 };
 
 }  // namespace game

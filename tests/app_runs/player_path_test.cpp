@@ -1,0 +1,135 @@
+// The game as a player starts it: the built executable with the shipped assets and settings on a
+// fresh game folder, then relaunched on it. What the runs saved is read back from the folder.
+#include <cmath>
+
+#include "app_run_fixture.h"
+#include "engine/io/datetime.h"
+
+namespace {
+
+using namespace app_runs;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+/// The player's record in a game folder: the blob "UserData" of the local save.
+json ReadRecord(const fs::path& data) {
+    const json save = json::parse(ReadFile(data / "game.dat"));
+    return json::parse(save.at("Blobs").at("UserData").get<std::string>());
+}
+
+void WriteRecord(const fs::path& data, const json& record) {
+    json save = json::parse(ReadFile(data / "game.dat"));
+    save["Blobs"]["UserData"] = record.dump();
+    std::ofstream(data / "game.dat") << save.dump();
+}
+
+double Money(const json& record) {
+    const json& m = record.at("Money");
+    return m.at("Number").get<double>() * std::pow(1000.0, m.at("Exponent").get<int>());
+}
+
+int Staff(const json& record) {
+    int n = 0;
+    for (const json& role : record.at("Employees")) n += role.get<int>() != 0;
+    return n;
+}
+
+/// What a relaunch must give back exactly: floors, desks, side rooms, the transport.
+json Tower(const json& record) {
+    return {{"BuildLevels", record.at("BuildLevels")},         {"Employees", record.at("Employees")},
+            {"SubEmployees", record.at("SubEmployees")},       {"BuildMachines", record.at("BuildMachines")},
+            {"BuildInvestors", record.at("BuildInvestors")},   {"ElevatorType", record.at("ElevatorType")},
+            {"CabinCount", record.at("CabinCount")}};
+}
+
+/// Lines of a run's output and log that report a fault.
+std::vector<std::string> ErrorLines(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("[error]") != std::string::npos || line.find("error:") != std::string::npos)
+            found.push_back(line);
+    return found;
+}
+
+class PlayerPathTest : public AppRunTest {
+  protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        // The shipped assets as they are: no server address is set.
+        runAssets = engine::Resources::SourceAssetsDir();
+        data = dir / "game";
+    }
+    /// Runs the game on the folder and expects a clean exit without an error line anywhere.
+    void Play(std::vector<std::string> args) {
+        args.insert(args.begin(), "--headless");
+        ASSERT_EQ(RunToEnd(args, data), 0) << ReadFile(last.err);
+        const std::string all = ReadFile(last.out) + ReadFile(last.err) + ReadFile(data / "hollowmarch.log");
+        EXPECT_EQ(ErrorLines(all), std::vector<std::string>{}) << ::testing::PrintToString(args);
+    }
+    fs::path data;
+};
+
+// A new player's first offices get their staff from the street, who go to work and earn within
+// the first game day; the log shows no fault and no staff member without a way.
+TEST_F(PlayerPathTest, ANewGamesStaffEarnOnTheFirstDayWithACleanLog) {
+    const fs::path shot = dir / "shot.png";
+    Play({"--frames", "900", "--time-scale", "20", "--screenshot", shot.string()});
+    const json record = ReadRecord(data);
+    EXPECT_EQ(record.at("BuildLevels").size(), 5u);
+    EXPECT_EQ(Staff(record), 12);
+    EXPECT_GT(Money(record), 1000) << "the start money, and nothing earned";
+    const std::string log = ReadFile(data / "hollowmarch.log");
+    EXPECT_EQ(log.find("No way found?"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Request error"), std::string::npos) << "no server is set: no request goes out";
+    // The picture of the running game.
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_GT(fs::file_size(shot), 10000u);
+}
+
+// Relaunches give back exactly what was saved: no second set of first offices on top, the side
+// rooms and the transport of the record.
+TEST_F(PlayerPathTest, RelaunchesGiveBackExactlyTheSavedTower) {
+    Play({"--frames", "120"});
+    json record = ReadRecord(data);
+    ASSERT_EQ(record.at("BuildLevels").size(), 5u);
+    // The two empty offices on top become a kitchen with a vending machine and a toilet with a
+    // broken playground; the transport a lift with one cabin more.
+    record["BuildLevels"][3] = {{"RoomType", 1}, {"OfficeType", 0}, {"RoomLevel", 0}};
+    record["BuildLevels"][4] = {{"RoomType", 2}, {"OfficeType", 0}, {"RoomLevel", 0}};
+    for (const char* list : {"Employees", "SubEmployees"}) record[list].erase(record[list].begin() + 12, record[list].end());
+    record["BuildMachines"] = json::array({{{"RoomType", 1}, {"RoomLevel", 3}, {"Charges", 2}}});
+    record["BuildInvestors"] = json::array({{{"RoomType", 0}, {"RoomLevel", 4}, {"Broken", true}}});
+    record["ElevatorType"] = 2;
+    record["CabinCount"] = 1;
+    WriteRecord(data, record);
+    const json expected = Tower(record);
+
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        Play({"--frames", "120"});
+        EXPECT_EQ(Tower(ReadRecord(data)), expected);
+    }
+}
+
+// A game closed an hour ago pays the time away once: the popup is not answered, and the quit
+// collects its plain amount into the save; an immediate relaunch pays nothing more.
+TEST_F(PlayerPathTest, AnHourAwayIsPaidOnce) {
+    Play({"--frames", "120"});
+    json record = ReadRecord(data);
+    const engine::DateTime last = engine::DateTime::ParseIso8601(record.at("UserData").at("LastTime").get<std::string>());
+    record["UserData"]["LastTime"] = last.AddHours(-1).ToIso8601();
+    WriteRecord(data, record);
+    const double before = Money(record);
+
+    // One game second: long enough to load the tower, too short for a work cycle to end.
+    Play({"--frames", "60"});
+    EXPECT_NE(ReadFile(data / "hollowmarch.log").find("Generate Money for Waited Time!"), std::string::npos);
+    const double paid = Money(ReadRecord(data)) - before;
+    EXPECT_GT(paid, 1) << "an hour of twelve programmers";
+
+    Play({"--frames", "60"});
+    EXPECT_NEAR(Money(ReadRecord(data)), before + paid, 1e-6 * (before + paid)) << "paid once";
+}
+
+}  // namespace
