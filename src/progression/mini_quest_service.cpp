@@ -23,7 +23,6 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/popups/ui_mini_quests.h"
 #include "ui/popups/ui_quest_reward.h"
 
@@ -110,10 +109,9 @@ void MiniQuestService::Update() {
     if (now < user->NextDailyQuest) return;
     user->NextDailyQuest = now.AddMinutes(engine::Random::Range(waits_.MinWaitTime, waits_.MaxWaitTime));
     const MiniQuest* running = user->RunningMiniQuest.get();
-    // The tutorial's last step switches random quests on; a finished tutorial has passed it.
-    const bool random = user->GenerateRandomMiniQuests || TutorialService::IsDone(*user);
     // A done quest whose reward is not paid yet keeps its place.
-    if (random && (!running || (running->QuestDone && running->RewardClaimed))) ForceRandomMiniQuest();
+    if (user->GenerateRandomMiniQuests && (!running || (running->QuestDone && running->RewardClaimed)))
+        ForceRandomMiniQuest();
 }
 
 void MiniQuestService::Start(std::shared_ptr<MiniQuest> quest) {

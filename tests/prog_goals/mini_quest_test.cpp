@@ -18,7 +18,6 @@
 #include "progression/mini_quest_service.h"
 #include "progression/spy_service.h"
 #include "simulation/user_data.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/popups/ui_quest_reward.h"
 
 namespace goals_test {
@@ -251,7 +250,6 @@ TEST_F(MiniQuestTest, RandomQuestsStartThirtyToSixtyMinutesApartAndOnlyWhenNoQue
     game::LoadPartsOfConfig::MiniQuestSystem.MaxWaitTime = 60;
     quests->OnInitializedAll();
     quests->allRandomMiniQuests = {RandomRow("Box", 1)};
-    game::TutorialService::TutorialDone = false;
     RunFrames(1);
     EXPECT_EQ(quests->Running(), nullptr) << "not before the tutorial switches them on";
 
