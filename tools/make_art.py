@@ -248,6 +248,32 @@ def goody_box():
                           circle(64, 64, 52, mix(YELLOW, WHITE, .6), opacity=0.6), place("gift", 16, 14, 96, RED)])
 
 
+def spy_balloon():
+    """The spy's balloon with its strings, drawn at the engine's default 100 px per unit (0.6 x 1.3
+    units); the strings end at the spy's hands."""
+    return svg(60, 130, [line(30, 84, 24, 130, INK, 2), line(30, 84, 36, 130, INK, 2),
+                         ellipse(30, 42, 28, 40, RED, INK, 3), ellipse(21, 28, 7, 12, mix(RED, WHITE, .5)),
+                         poly([(24, 88), (36, 88), (30, 80)], RED_DARK, INK, 2)])
+
+
+def blimp(great):
+    """A height-goal airship seen from the side: envelope, tail fins and a gondola; 160 px per unit
+    (the small one 1.6 x 0.6 units, the great one 2.6 x 1.0 units, with gold stripes)."""
+    w, h = (416, 160) if great else (256, 96)
+    body = PURPLE if great else BLUE
+    cx, cy, rx, ry = w * 0.46, h * 0.4, w * 0.42, h * 0.34
+    out = [poly([(w * 0.82, cy), (w * 0.99, cy - h * 0.32), (w * 0.99, cy - h * 0.12)], mix(body, INK, .25), INK, 3),
+           poly([(w * 0.82, cy), (w * 0.99, cy + h * 0.32), (w * 0.99, cy + h * 0.12)], mix(body, INK, .25), INK, 3),
+           ellipse(cx, cy, rx, ry, body, INK, 4), ellipse(cx - rx * 0.3, cy - ry * 0.45, rx * 0.45, ry * 0.2, mix(body, WHITE, .45)),
+           rect(cx - w * 0.12, cy + ry + 2, w * 0.24, h * 0.2, WOOD, 5, INK, 3),
+           line(cx - w * 0.1, cy + ry - 4, cx - w * 0.08, cy + ry + 4, INK, 3), line(cx + w * 0.1, cy + ry - 4, cx + w * 0.08, cy + ry + 4, INK, 3)]
+    for i in range(3):
+        out.append(rect(cx - w * 0.09 + i * w * 0.07, cy + ry + 8, w * 0.04, h * 0.08, SKY, 2))
+    if great:
+        out += [rect(cx - rx * 0.8, cy - 5, rx * 1.6, 10, GOLD, 4), group(glyph("star", GOLD), cx + rx * 0.35, cy - 30, 0.6)]
+    return svg(w, h, out)
+
+
 def pillar(look):
     """A support column under a side room with nothing below it; drawn at the engine's default
     100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
@@ -648,6 +674,9 @@ def catalogue():
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/goody_box"] = goody_box()
+    out[G + "Tower/spy_balloon"] = spy_balloon()
+    out[G + "Ambience/blimp"] = blimp(False)
+    out[G + "Ambience/blimp_great"] = blimp(True)
     out[G + "Tower/street"] = street()
     out[G + "Tower/pillar1"] = pillar(1)
     out[G + "Tower/pillar2"] = pillar(2)

@@ -204,6 +204,31 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
     }
 }
 
+/// The player's record in the save of a game folder.
+nlohmann::json SavedRecord(const fs::path& dataDir) {
+    const auto file = nlohmann::json::parse(ReadFile(dataDir / "game.dat"));
+    return nlohmann::json::parse(file.at("Blobs").at("UserData").get<std::string>());
+}
+
+TEST_F(AppRunTest, TheHeightGoalsOfTheFirstOfficesArePaidOnceAlsoAfterARelaunch) {
+    // Servers that refuse at once: the game loads within the frames.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const fs::path data = dir / "data";
+    for (const char* run : {"fresh", "relaunch"}) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunToEnd({"--headless", "--frames", "300"}, data), 0) << ReadFile(last.err);
+        const nlohmann::json user = SavedRecord(data).at("UserData");
+        // Floor 3 pays money, floor 5 its premium once for the player.
+        EXPECT_EQ(user.at("ThisTimeHeighest"), 5);
+        EXPECT_EQ(user.at("LockedHeightGoals"), nlohmann::json::parse("[1, 2]"));
+        EXPECT_EQ(user.at("CurrentPremium"), 5);
+    }
+}
+
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
     fs::remove(assets / "Configs");
     fs::copy(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs", fs::copy_options::recursive);
