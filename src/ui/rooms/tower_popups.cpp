@@ -1,5 +1,6 @@
 #include "ui/rooms/tower_popups.h"
 
+#include <map>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -45,8 +46,20 @@ ui::Image* Picture(engine::Transform* parent, const std::string& name, engine::S
     return img;
 }
 
+/// Nine-slice borders (left, bottom, right, top) of the pictures these popups add to the kit's.
+engine::SpritePtr RoomSprite(const std::string& name) {
+    static const std::map<std::string, engine::Vector4> borders = {
+        {"ribbon", {22, 8, 22, 8}},        {"banner_ready", {20, 20, 20, 20}}, {"banner_done", {20, 20, 20, 20}},
+        {"banner_out", {20, 20, 20, 20}},  {"cabin_counter", {92, 24, 28, 24}},
+    };
+    engine::SpritePtr sprite = kit::KitSprite(name);
+    auto it = borders.find(name);
+    if (sprite && !sprite->isPlaceholder && it != borders.end()) sprite->border = it->second;
+    return sprite;
+}
+
 ui::Image* Sliced(engine::Transform* parent, const std::string& name, const std::string& sprite) {
-    ui::Image* img = ui::NewImage(name, parent, Color::white(), kit::KitSprite(sprite));
+    ui::Image* img = ui::NewImage(name, parent, Color::white(), RoomSprite(sprite));
     img->type = ui::Image::Type::Sliced;
     img->raycastTarget = false;
     return img;
