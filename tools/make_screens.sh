@@ -154,6 +154,54 @@ key back
 wait 2
 EOF
 
+folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
+# The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room at
+# launch: the top office, the kitchen on floor 10 and its side slot, the machine bought there, the
+# shaft.
+run "room popups" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 220
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+tap 300 330
+wait-for UIRoomPopupBasic 60
+wait 10
+screenshot $out/rooms-chooser.png
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait 5
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait-for UIRoomPopupAdvanced 60
+wait 90
+screenshot $out/rooms-advanced.png
+key back
+wait 10
+tap 260 900
+wait-for UISpecialRoomPopup 60
+wait 10
+screenshot $out/rooms-need-room.png
+key back
+wait 10
+tap 488 908
+wait-for UIAddSideRoom 60
+wait 10
+screenshot $out/rooms-side-room.png
+press MachineCard0/BuyButton
+wait 40
+tap 480 470
+wait-for UIRefillMachine 60
+wait 10
+screenshot $out/rooms-refill.png
+key back
+wait 10
+tap 120 560
+wait-for UIStairsUpgradeElevator 60
+wait 10
+screenshot $out/rooms-transport.png
+key back
+wait 2
+EOF
+
 HOLLOWMARCH_ASSETS=$offline_assets run "no connection" "$work/fresh3" <<EOF
 wait-for NoConnectionPopup
 wait 200

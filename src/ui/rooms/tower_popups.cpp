@@ -398,40 +398,9 @@ engine::GameObject* BuildRoomCard(engine::Transform* parent) {
     return root->gameObject();
 }
 
-/// Lays the cards of the two holders out: three to a row, the playgrounds below the machines.
-void LayOutSideRoomCards(UIAddSideRoom* popup) {
-    float y = 0;
-    engine::Transform* slot = popup->CardHolderSlot.get();
-    if (!slot) return;
-    for (int h = 0; h < slot->childCount(); ++h) {
-        engine::Transform* holderT = slot->GetChild(h);
-        auto* holder = holderT->gameObject()->GetComponent<AddonHolder>();
-        if (!holder || !holder->CardSlotParent) continue;
-        int n = 0;
-        for (int c = 0; c < holder->CardSlotParent->childCount(); ++c) {
-            engine::Transform* cardT = holder->CardSlotParent->GetChild(c);
-            kit::Place(Rect(cardT), {0, 1}, {0, 1}, {0, 1},
-                       {static_cast<float>(n % 3) * 150.f, -static_cast<float>(n / 3) * 202.f}, {144, 196});
-            ++n;
-        }
-        const float height = 38 + static_cast<float>((n + 2) / 3) * 202.f;
-        kit::Place(Rect(holderT), {0, 1}, {1, 1}, {0.5f, 1}, {0, -y}, {0, height});
-        y += height + 6;
-    }
-}
-
-/// Lays out the side-room popup's cards once its Awake has made them.
-class SideRoomLayout : public engine::Component {
-  public:
-    void Start() override {
-        if (auto* popup = GetComponent<UIAddSideRoom>()) LayOutSideRoomCards(popup);
-    }
-};
-
 engine::GameObject* BuildAddSideRoom(engine::Transform* parent) {
     kit::Panel panel = kit::BuildPanel("UIAddSideRoom", parent, {500, 900}, kit::HeaderColour::Orange);
     auto* popup = panel.root->AddComponent<UIAddSideRoom>();
-    panel.root->AddComponent<SideRoomLayout>();
     popup->HeadText = panel.title;
     RectTransform* slot = ui::NewRect("CardHolderSlot", panel.body, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     kit::Inset(slot, 0, 0, 0, 0);

@@ -33,6 +33,8 @@ namespace {
 std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
 constexpr int kPriceReductionBonus = 402;
+constexpr engine::Vector2 kCardSize{144, 196}, kCardStep{150, 202};
+constexpr float kHolderTitle = 38;
 constexpr const char* kUnknown = "???";
 
 template <class Table, class Key>
@@ -138,6 +140,7 @@ void UIAddSideRoom::Awake() {
     if (!CardHolderPrefab || !CardPrefab || !CardHolderSlot) return;
     const std::pair<const std::string*, int> groups[] = {{&TranslationKeys::VendingMachines, 6},
                                                          {&TranslationKeys::InvestorPlaygrounds, 3}};
+    float top = 0;
     for (int g = 0; g < 2; ++g) {
         engine::GameObject* holderGo = CardHolderPrefab->Instantiate(CardHolderSlot.get());
         auto* holder = holderGo ? holderGo->GetComponent<AddonHolder>() : nullptr;
@@ -153,7 +156,13 @@ void UIAddSideRoom::Awake() {
                                                       : &UIAddSideRoom::BuildInvestorPlayground);
             card->SetType(id, g);
             allCards.emplace_back(card);
+            // Three cards to a row below the holder's title.
+            kit::Place(static_cast<RectTransform*>(cardGo->transform()), {0, 1}, {0, 1}, {0, 1},
+                       {static_cast<float>(id % 3) * kCardStep.x, -static_cast<float>(id / 3) * kCardStep.y}, kCardSize);
         }
+        const float height = kHolderTitle + static_cast<float>((groups[g].second + 2) / 3) * kCardStep.y;
+        kit::Place(static_cast<RectTransform*>(holderGo->transform()), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, height});
+        top += height + 6;
     }
 }
 
