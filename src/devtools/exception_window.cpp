@@ -38,7 +38,7 @@ void UIExceptionWindow::UpdateText(const UIExceptionWindowData& data) {
 namespace {
 
 engine::GameObject* BuildExceptionWindow(engine::Transform* parent) {
-    kit::Panel panel = kit::BuildPanel("UIExceptionWindow", parent, {500, 640}, kit::HeaderColour::Red);
+    kit::Panel panel = kit::BuildPanel("UIExceptionWindow", parent, {500, 440}, kit::HeaderColour::Red);
     panel.title->set_text("Errors");
     engine::ui::Text* output =
         kit::Label(panel.body, "OutputText", 18, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::UpperLeft, 9);

@@ -49,10 +49,9 @@ engine::Routine PATHFINDING_DEBUG::DebugPathfinding() {
         WaypointScript* start = all[static_cast<std::size_t>(engine::Random::Range(0, count))];
         WaypointScript* end = all[static_cast<std::size_t>(engine::Random::Range(0, count))];
         if (start == end) {
-            // The same point drawn twice is a roll of the dice, not a fault of the graph.
-            engine::Log::Warning("start = end!");
-            StartRoutine(DebugPathfinding());
-            co_return;
+            // Drawn again after the next wait, as a fresh start of the routine would.
+            engine::Log::Error("start = end!");
+            continue;
         }
         auto* paths = ServiceManager::TryGetService<PathfindingService>();
         if (!paths) continue;
