@@ -235,6 +235,14 @@ def broken_computer():
                       path("M20 2 Q26 -6 32 2 M60 0 Q66 -8 72 0", stroke=GREY, sw=3)])
 
 
+def inactive_table():
+    """A desk put out of use: a bare grey table under a dust sheet, no computer."""
+    w, h = 120, 100
+    return svg(w, h, [rect(6, 56, 108, 12, GREY, 3, INK, 3), rect(12, 68, 8, 30, GREY_DARK), rect(100, 68, 8, 30, GREY_DARK),
+                      path("M14 56 Q30 30 60 34 Q90 30 106 56 Z", fill=mix(GREY, WHITE, .5), stroke=INK, sw=3),
+                      path("M34 46 L86 46 M44 40 L76 40", stroke=GREY_DARK, sw=3)])
+
+
 def dirt():
     w, h = 112, 40
     return svg(w, h, [ellipse(56, 26, 52, 12, BROWN), ellipse(36, 22, 22, 9, mix(BROWN, INK, .25)),
@@ -749,6 +757,7 @@ def catalogue():
     for r in ROLES:
         out[f"{G}Desks/desk_{r.lower()}"] = desk(r)
     out[G + "Desks/broken_computer"] = broken_computer()
+    out[G + "Desks/inactive_table"] = inactive_table()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/goody_box"] = goody_box()
     out[G + "Tower/spy_balloon"] = spy_balloon()

@@ -210,4 +210,45 @@ press NoConnectionPopup/CloseButton
 wait 2
 EOF
 
+# The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
+# waypoint view before its first random path, and the error window, which the path routine's
+# "start = end!" opens sooner or later.
+developer_script() {
+    cat <<EOS
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press DevToolsButton
+press DeskLabelsButton
+press DirtLabelsButton
+wait 30
+screenshot $1
+EOS
+}
+folder=$(demo_folder devtools --floors 8 --staff 24)
+{
+    developer_script "$out/devtools-panel.png"
+    cat <<EOF
+press WaypointsButton
+press DevToolsButton
+wait 4
+screenshot $out/devtools-waypoints.png
+wait-for UIExceptionWindow 3600
+wait 30
+screenshot $out/devtools-error-window.png
+EOF
+} | run "developer tools" "$folder" --developer
+
+# The same panel in a window, on a virtual display of its own.
+if command -v xvfb-run > /dev/null; then
+    folder=$(demo_folder devtools-window --floors 8 --staff 24)
+    developer_script "$out/devtools-panel-window.png" > "$work/window.script"
+    xvfb-run -a -s "-screen 0 640x1024x24" "$game" --developer --data-dir "$folder" --ui-script "$work/window.script" \
+        > "$work/window.log" 2>&1 || { echo "make_screens: the window run failed:" >&2; tail -5 "$work/window.log" >&2; exit 1; }
+    if grep -q "running headless" "$work/window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
+    echo "developer tools in a window"
+fi
+
 echo "pictures written to $out"
