@@ -90,18 +90,10 @@ wait 6250
 screenshot $out/tower-third-day.png
 EOF
 
-python3 - "$work/player/game.dat" <<'PY'
-import datetime, json, re, sys
-path = sys.argv[1]
-save = json.load(open(path))
-record = json.loads(save["Blobs"]["UserData"])
-text = re.sub(r"(\.\d{6})\d+", r"\1", record["UserData"]["LastTime"])
-last = datetime.datetime.fromisoformat(text) - datetime.timedelta(hours=1)
-record["UserData"]["LastTime"] = last.isoformat()
-save["Blobs"]["UserData"] = json.dumps(record)
-json.dump(save, open(path, "w"))
-PY
-run "back after an hour" "$work/player" <<EOF
+# A small tower like the new player's, its player away for an hour (saves are signed: a demo
+# folder is written with the game's own code instead of editing one).
+folder=$(demo_folder hour --floors 3 --staff 6 --away-hours 1)
+run "back after an hour" "$folder" <<EOF
 wait-for UIOfflineCashPopup
 wait 200
 screenshot $out/tower-back-after-an-hour.png
