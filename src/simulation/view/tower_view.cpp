@@ -72,17 +72,33 @@ void TowerView::OnLevelChanged() {
     Frame(false);
 }
 
-FactoryBehaviour* BuildTowerScene() {
+void TowerView::SetTower(FactoryBehaviour* tower) {
+    if (FactoryBehaviour* old = Tower.get()) old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    Tower = engine::Ref<FactoryBehaviour>(tower);
+    if (tower) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    Frame(true);
+}
+
+void PrepareTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
+}
+
+TowerView* AttachTowerView(FactoryBehaviour* tower) {
+    auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
+    view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    return view;
+}
+
+FactoryBehaviour* BuildTowerScene() {
+    PrepareTowerScene();
     // Creating the tower restores the saved run into it; a new player's first offices come after
     // that, from the tutorial, once the scene has loaded.
     engine::GameObject* go = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath);
     FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
     if (!tower) return nullptr;
-    auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
-    view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    AttachTowerView(tower);
     return tower;
 }
 
