@@ -168,6 +168,7 @@ ui::Button* IconButton(engine::Transform* parent, const std::string& name, engin
         ui::Text* text = kit::Label(face->transform(), "Label", 15, kit::kInk, kit::Wrap::OneLine,
                                     engine::TextAnchor::MiddleCenter, 9);
         kit::Place(text->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 3}, {-8, 22});
+        text->set_text(label);
     }
     return button;
 }
@@ -273,7 +274,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
     for (int i = 0; i < 4; ++i) {
         auto [name, type] = roomItems[i];
         auto it = ResourcesHelper::RoomSpriteCards().find(type);
-        ui::Button* item = IconButton(rooms.panel, name, it != ResourcesHelper::RoomSpriteCards().end() ? it->second : nullptr,
+        engine::SpritePtr card = it != ResourcesHelper::RoomSpriteCards().end() ? it->second : nullptr;
+        ui::Button* item = IconButton(rooms.panel, name, card ? card : MenuSprite(std::string("room_") + name),
                                       {66 + 102.f * static_cast<float>(i), 70}, {96, 112},
                                       Tr(TranslationKeys::GetRoomTranslation(type)));
         OnClick(item, bar, [type](UIMainBottom* b) { b->OnClickRoomsMenuItem(static_cast<int>(type)); });

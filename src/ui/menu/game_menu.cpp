@@ -40,6 +40,7 @@
 #include "ui/menu/highlight_fade_controller.h"
 #include "ui/menu/ui_purchase_popup.h"
 #include "ui/menu/ui_sell_popup.h"
+#include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
 
 namespace game {
@@ -442,7 +443,11 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
             // Offline first: the player learns why, also when the payment lists never arrived.
             if (BackendCoreModule::Offline) {
                 GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);
-                if (manager) manager->OpenNoConnectionPopup();
+                if (manager) {
+                    manager->OpenNoConnectionPopup();
+                } else if (popupModule) {
+                    popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, 13, false, true);
+                }
                 return;
             }
             if (!PaymentSubModule::PaymentInitialized()) return;
@@ -559,6 +564,10 @@ void GameMenu::OpenShaftPopup() {
     auto* shaft = tower ? tower->GetComponentInChildren<ShaftUpgradeCanvas>(true) : nullptr;
     if (!shaft) shaft = engine::Object::FindObjectOfType<ShaftUpgradeCanvas>(true);
     if (shaft) {
+        // Transport popups not built yet open as plain stand-ins.
+        if (!shaft->UIUpgradePrefab) shaft->UIUpgradePrefab = LoadPopupTemplateOrPlain(ShaftUpgradeCanvas::kUpgradePopupPath);
+        if (!shaft->UIUpgradePrefabElevator)
+            shaft->UIUpgradePrefabElevator = LoadPopupTemplateOrPlain(ShaftUpgradeCanvas::kLiftPopupPath);
         shaft->OnShaftClicked();
         return;
     }
@@ -718,7 +727,7 @@ void GameMenu::BuyEmployee(PurchasableEmployee& offer) {
         return;
     }
     DeskBehaviour* desk = GameModeManager::ChosenDesk();
-    if (!desk || desk->IsPendingDestroy() || !desk->Free) {
+    if (!desk || desk->IsPendingDestroy() || desk->gameObject()->IsPendingDestroy() || !desk->Free) {
         engine::Log::Warning("The chosen desk is no longer free; nobody hired");
         if (DeskBehaviour* next = tower->NextFreeDesk(nullptr)) {
             GameModeManager::SetChosenDesk(next);
