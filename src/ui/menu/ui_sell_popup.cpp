@@ -33,9 +33,9 @@ engine::GameObject* BuildSellPopup(engine::Transform* parent) {
 }
 
 engine::GameObject* BuildConfirmSalePopup(engine::Transform* parent) {
-    // In the upper half: the highlighted floor stays visible below it.
+    // Above the bottom bar: the top floor, which the camera shows high on the screen, stays in view.
     kit::Panel panel = kit::BuildPanel("UIConfirmSalePopup", parent, {460, 330}, kit::HeaderColour::Red);
-    kit::Place(panel.frame, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -90}, {460, 330});
+    kit::Place(panel.frame, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 140}, {460, 330});
     engine::ui::Text* body = kit::Label(panel.body, "Body", 24, kit::kInk, kit::Wrap::Lines);
     kit::Inset(body->rectTransform(), 16, 100, 16, 6);
     engine::ui::Button* confirm = kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Red, {260, 80},
