@@ -154,6 +154,45 @@ key back
 wait 2
 EOF
 
+# The bottom menu: each fold-out, the hire popup with its preview desk at the first free desk, the
+# top floor's sale confirmation with the floor highlighted.
+folder=$(demo_folder menu --floors 7 --staff 16)
+run "bottom menu" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press ButtonRooms
+wait 20
+screenshot $out/menu-rooms.png
+press ButtonTransport
+wait 20
+screenshot $out/menu-transports.png
+press ButtonEmployees
+wait 20
+screenshot $out/menu-staff.png
+press ButtonSellMenu
+wait 20
+screenshot $out/menu-sell.png
+press UIMainBottom/LayerBlocker
+wait 10
+press ButtonEmployees
+wait 15
+press EmployeesMenu/Programmer
+wait 40
+screenshot $out/menu-hire.png
+press UIPurchaseEmployeePopup/CloseButton
+wait 10
+press ButtonSellMenu
+wait 15
+press SellMenu/SellFloor
+wait 40
+screenshot $out/menu-sale.png
+press UIConfirmSalePopup/CloseButton
+wait 2
+EOF
+
 HOLLOWMARCH_ASSETS=$offline_assets run "no connection" "$work/fresh3" <<EOF
 wait-for NoConnectionPopup
 wait 200

@@ -64,31 +64,33 @@ engine::GameObject* BuildPurchasePopup(engine::Transform* parent) {
 }
 
 engine::GameObject* BuildPurchaseEmployeePopup(engine::Transform* parent) {
-    kit::Panel panel = PurchasePanel("UIPurchaseEmployeePopup", parent, {500, 400});
-    ui::Text* name = kit::Label(panel.body, "PurchasableName", 28, kit::kInk);
-    kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 36});
+    // Low and flat: the camera shows the chosen desk with its preview in the middle of the screen.
+    kit::Panel panel = PurchasePanel("UIPurchaseEmployeePopup", parent, {500, 310});
+    kit::Place(panel.frame, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 124}, {500, 310});
+    ui::Text* name = kit::Label(panel.body, "PurchasableName", 24, kit::kInk);
+    kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 6}, {0, 28});
     auto* popup = panel.root->AddComponent<UIPurchaseEmployeePopup>();
     WireBase(popup, panel);
     popup->PurchasableName = engine::Ref<ui::Text>(name);
     for (int i = 0; i < UIPurchaseEmployeePopup::kSlots; ++i) {
         const float x = (static_cast<float>(i) - 1) * 150;
         RectTransform* slot = kit::Place(ui::NewRect("Slot" + std::to_string(i), panel.body, {0, 0}, {0, 0}, {0, 0}, {0, 0}),
-                                         {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 4}, {140, 236});
+                                         {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, -12}, {140, 168});
         // The mark behind the circle of the sub-type being hired.
         ui::Image* mark = ui::NewImage("Selected", slot, engine::Color(0.98f, 0.78f, 0.2f, 1), kit::KitSprite("card"));
-        kit::Place(mark->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 4}, {120, 120});
+        kit::Place(mark->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 2}, {80, 80});
         mark->raycastTarget = false;
         ui::Image* circle = ui::NewImage("Circle", slot);
-        kit::Place(circle->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -6}, {100, 100});
+        kit::Place(circle->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -4}, {68, 68});
         auto* circleButton = circle->gameObject()->AddComponent<ui::Button>();
         circleButton->targetGraphic = circle;
         ui::Image* lock = ui::NewImage("Lock", circle->transform(), kit::kWhite, kit::KitSprite("lock"));
-        kit::Place(lock->rectTransform(), {1, 0}, {1, 0}, {1, 0}, {6, -6}, {44, 44});
+        kit::Place(lock->rectTransform(), {1, 0}, {1, 0}, {1, 0}, {8, -8}, {34, 34});
         lock->raycastTarget = false;
-        ui::Text* subName = kit::Label(slot, "Name", 18, kit::kInk, kit::Wrap::Lines);
-        kit::Place(subName->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 76}, {0, 44});
-        kit::PriceButton* buy = kit::NewPriceButton(slot, "BuyButton" + std::to_string(i), {136, 70});
-        kit::Place(static_cast<RectTransform*>(buy->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {136, 70});
+        ui::Text* subName = kit::Label(slot, "Name", 16, kit::kInk, kit::Wrap::Lines);
+        kit::Place(subName->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 56}, {0, 30});
+        kit::PriceButton* buy = kit::NewPriceButton(slot, "BuyButton" + std::to_string(i), {136, 56});
+        kit::Place(static_cast<RectTransform*>(buy->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {136, 56});
         popup->EmployeeParts[i] = engine::Ref<engine::GameObject>(slot->gameObject());
         popup->EmployeePrices[i] = buy->priceText;
         popup->EmployeeNames[i] = engine::Ref<ui::Text>(subName);
@@ -188,6 +190,10 @@ void UIPurchaseEmployeePopup::OnOpen(PopupDataPtr data) {
     purchasable = popupData ? std::dynamic_pointer_cast<PurchasableEmployee>(popupData->Purchasable) : nullptr;
     if (!purchasable) return;
     const Employee role = purchasable->Data.Type;
+    // A role without specialisations shows its one slot in the middle.
+    if (auto* first = EmployeeParts[0].get())
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(first->transform()))
+            rect->set_anchoredPosition({SlotShown(1) ? -150.f : 0.f, rect->anchoredPosition().y});
     for (int i = 0; i < kSlots; ++i) {
         const bool shown = SlotShown(i);
         if (auto* part = EmployeeParts[i].get()) part->SetActive(shown);
