@@ -30,7 +30,7 @@ using game::EmployeeSubType;
 using game::GameMode;
 using game::GameModeManager;
 using game::RoomType;
-constexpr int kRooms = 0, kTransports = 1, kStaff = 2, kSell = 3;
+constexpr int kRooms = 0, kStaff = 2, kSell = 3;
 
 /// The basic-message popups on screen.
 std::vector<game::UIBasicPopup*> Messages(game::FactoryPopups* popups) {
@@ -230,10 +230,15 @@ TEST_F(HireTest, HiringAtTheLastFreeDeskClosesThePopupAndEndsTheHire) {
     factoryService->set_MaxEmployees(100);
     ASSERT_TRUE(PressItem("ButtonEmployees", "EmployeesMenu/Programmer"));
     ui.Frames(3);
-    ASSERT_TRUE(ui.Press("UIPurchaseEmployeePopup/BuyButton0"));
+    const int staff = Staff();
+    // A double click hires one.
+    HirePopup()->OnBuyClick(0);
+    HirePopup()->OnBuyClick(0);
+    EXPECT_EQ(Staff(), staff + 1);
     ui.Frames(2);
     ASSERT_TRUE(ui.Press("UIPurchaseEmployeePopup/BuyButton0"));
     ui.Frames(2);
+    EXPECT_EQ(Staff(), staff + 2);
     EXPECT_EQ(tower->NextFreeDesk(nullptr), nullptr);
     EXPECT_FALSE(ui.Shows("UIPurchaseEmployeePopup"));
     EXPECT_EQ(GameModeManager::CurrentMode, GameMode::Default);

@@ -272,7 +272,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
     const std::pair<const char*, RoomType> roomItems[] = {
         {"Office", RoomType::Office}, {"Kitchen", RoomType::Diner}, {"Toilet", RoomType::Toilet}, {"FunZone", RoomType::Funzone}};
     for (int i = 0; i < 4; ++i) {
-        auto [name, type] = roomItems[i];
+        const char* name = roomItems[i].first;
+        const auto type = roomItems[i].second;
         auto it = ResourcesHelper::RoomSpriteCards().find(type);
         engine::SpritePtr card = it != ResourcesHelper::RoomSpriteCards().end() ? it->second : nullptr;
         ui::Button* item = IconButton(rooms.panel, name, card ? card : MenuSprite(std::string("room_") + name),
@@ -287,7 +288,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
                                                                    {"LiftCabin", ElevatorType::LiftCabin},
                                                                    {"Hypertube", ElevatorType::Hypertube}};
     for (int i = 0; i < 4; ++i) {
-        auto [name, type] = transportItems[i];
+        const char* name = transportItems[i].first;
+        const auto type = transportItems[i].second;
         ui::Button* item = IconButton(transport.panel, name, PathSprite(ResourcesHelper::ElevatorIcons(), type),
                                       {76 + 122.f * static_cast<float>(i), 186}, {112, 104},
                                       Tr(TranslationKeys::GetElevatorTranslation(type)));
@@ -297,7 +299,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
         {"Olympia", EventMenuType::Olympia}, {"Events", EventMenuType::Events}, {"Rewards", EventMenuType::Rewards}};
     std::array<ui::Button*, 3> eventButtons{};
     for (int i = 0; i < 3; ++i) {
-        auto [name, type] = eventItems[i];
+        const char* name = eventItems[i].first;
+        const auto type = eventItems[i].second;
         eventButtons[i] = IconButton(transport.panel, name, MenuSprite(std::string("event_") + name),
                                      {137 + 122.f * static_cast<float>(i), 66}, {112, 104});
         OnClick(eventButtons[i], bar, [type](UIMainBottom* b) { b->OnClickEventItem(static_cast<int>(type)); });
@@ -335,7 +338,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
         {"SellFloor", PurchasableType::Room, "sell_floor", TranslationKeys::SellRoom},
         {"SellStaff", PurchasableType::Employee, "sell_staff", TranslationKeys::FireEmployee}};
     for (int i = 0; i < 2; ++i) {
-        auto [name, type, icon, key] = sellItems[i];
+        const auto& [name, itemType, icon, key] = sellItems[i];
+        const PurchasableType type = itemType;
         ui::Button* item = IconButton(sell.panel, name, MenuSprite(icon), {170 + 180.f * static_cast<float>(i), 186},
                                       {150, 104}, Tr(key));
         OnClick(item, bar, [type](UIMainBottom* b) { b->OnClickSellItem(static_cast<int>(type)); });
@@ -344,7 +348,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
         {"ShopPremium", ShopMenuType::Premium}, {"ShopTickets", ShopMenuType::Ticket}, {"ShopBoss", ShopMenuType::Boss}};
     const char* shopIcons[] = {"shop_premium", "shop_tickets", "shop_boss"};
     for (int i = 0; i < 3; ++i) {
-        auto [name, type] = shopItems[i];
+        const char* name = shopItems[i].first;
+        const auto type = shopItems[i].second;
         ui::Button* item = IconButton(sell.panel, name, MenuSprite(shopIcons[i]), {137 + 122.f * static_cast<float>(i), 66},
                                       {112, 104});
         OnClick(item, bar, [type](UIMainBottom* b) { b->OnClickShopItem(static_cast<int>(type)); });

@@ -6,6 +6,7 @@
 #include "backend/payment_sub_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/io/datetime.h"
 #include "framework/feedback/floating_text_service.h"
@@ -667,8 +668,11 @@ UIPurchasePopup* GameMenu::OpenPurchasePopup(std::shared_ptr<UIPurchasePopupData
 }
 
 void GameMenu::BuyPurchasable(std::shared_ptr<AbstractPurchasable> purchasable) {
+    // A second press in the frame of a purchase (a double click) buys nothing more.
+    if (engine::Time::frameCount() == lastPurchaseFrame_) return;
     RemoveCurrentPreview();
     if (!purchasable || purchasable->Bought) return;
+    lastPurchaseFrame_ = engine::Time::frameCount();
     FactoryBehaviour* tower = factory.get();
     if (!tower) return;
     if (!userService || !userService->CanAfford(purchasable->Price, OfferType::SoftCurrencyOffer)) {

@@ -159,6 +159,7 @@ class GameMenu : public engine::Component {
     void EndHireSeries();
     FactoryBehaviour* subscribedFactory_ = nullptr;
     bool olympiaSubscribed_ = false;
+    int lastPurchaseFrame_ = -1;
 };
 
 }  // namespace game
