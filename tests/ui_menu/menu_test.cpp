@@ -15,6 +15,7 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
+#include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "simulation/view/tower_view.h"
 #include "ui/game_mode_manager.h"
@@ -495,6 +496,32 @@ TEST_F(MenuTest, TheBarRaisesTheRoleWithItsBasicSubTypeAndTheProjectButtonNoShop
     bar->ShowOlympiaMarker(false);
     EXPECT_TRUE(bar->AttentionMarker[0]->gameObject()->activeSelf());
     EXPECT_FALSE(bar->AttentionMarker[2]->gameObject()->activeSelf());
+}
+
+TEST_F(MenuTest, TheOlympiaMarkerShowsOnADayNotPlayedAndTheProjectEntryFollowsItsProgress) {
+    game::UserData* user = users->User();
+    auto marker = [&] { return bar->AttentionMarker[2]->gameObject()->activeSelf(); };
+    menu->CheckOlympiaHighlight();
+    EXPECT_FALSE(marker()) << "locked";
+    menu->UnlockOlympia();
+    EXPECT_FALSE(ui.Shows("TransportMenu/Olympia/OlympiaUnlockText"));
+    user->OlympiaUnlocked = true;
+    user->LastDayOlympiaPlayed = engine::DateTime::Now();
+    menu->CheckOlympiaHighlight();
+    EXPECT_FALSE(marker()) << "played today";
+    user->LastDayOlympiaPlayed = engine::DateTime::Now().AddDays(-1);
+    menu->CheckOlympiaHighlight();
+    EXPECT_TRUE(marker()) << "not played today";
+
+    user->QuestsUnlocked = true;
+    menu->UnlockQuests();
+    menu->UpdateQuestProgress(-1);
+    EXPECT_FALSE(bar->QuestRunningRegion->gameObject()->activeSelf());
+    EXPECT_EQ(bar->QuestImage->sprite, bar->QuestAvailableImage);
+    menu->UpdateQuestProgress(0.5f);
+    EXPECT_TRUE(bar->QuestRunningRegion->gameObject()->activeSelf());
+    EXPECT_EQ(bar->QuestImage->sprite, bar->QuestRunningImage);
+    EXPECT_FLOAT_EQ(bar->QuestProgressBar->fillAmount, 0.5f);
 }
 
 TEST_F(MenuTest, TheNextHirePreviewFollowsTheNewTowerAfterAReset) {
