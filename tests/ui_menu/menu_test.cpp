@@ -22,6 +22,7 @@
 #include "ui/menu/highlight_fade_controller.h"
 #include "ui/menu/ui_purchase_popup.h"
 #include "ui/menu/ui_sell_popup.h"
+#include "ui/rooms/ui_stairs_upgrade.h"
 
 namespace menu_test {
 namespace {
@@ -357,7 +358,9 @@ TEST_P(TransportTest, OnlyAResearchedHigherTransportIsOfferedAndPaid) {
     ui.Frames(3);
     EXPECT_EQ(ui.Shows("UIPurchasePopup"), c.offered);
     if (!c.offered) {
-        EXPECT_TRUE(ui.Shows("UIUpgradeElevator") || ui.Shows("UIUpgradeElevatorLift")) << "the shaft's popup instead";
+        bool shaftPopup = false;
+        for (game::IPopup* p : popups->ActivePopups()) shaftPopup = shaftPopup || dynamic_cast<game::UIStairsUpgrade*>(p);
+        EXPECT_TRUE(shaftPopup) << "the shaft's popup instead";
         EXPECT_EQ(tower->CurrentElevator, c.now);
         EXPECT_DOUBLE_EQ(Money(), before);
         return;

@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
@@ -89,6 +90,7 @@ void BuildBoot(engine::Scene&) {
     saveProblem->AddComponent<UISaveProblem>();
     saveProblem->SetActive(false);
     manager->SaveProblemObject = saveProblem;
+    AddDeveloperToolsToBootScene(manager);
 }
 
 void BuildGame(engine::Scene&) {
@@ -98,6 +100,7 @@ void BuildGame(engine::Scene&) {
     // The game menu makes the bottom bar, the tower and the panels above it as it is created, so
     // that the tower's creation step (the restore) runs with every service at hand.
     root->AddComponent<GameMenu>();
+    AddDeveloperToolsToGameScene();
 }
 }  // namespace
 

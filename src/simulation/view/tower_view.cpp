@@ -9,7 +9,11 @@
 #include "progression/goody_box_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
 
@@ -91,6 +95,13 @@ TowerView* AttachTowerView(FactoryBehaviour* tower) {
     return view;
 }
 
+void AddSceneHudStandIns() {
+    // Until the head-up display creates it: the floor counter.
+    engine::ui::Canvas* hud = engine::ui::NewCanvas("HeigthCounterCanvas", engine::ui::RenderMode::ScreenSpaceOverlay,
+                                                    {540, 960}, 0.5f);
+    BuildHeigthCounter(hud->transform());
+}
+
 FactoryBehaviour* BuildTowerScene() {
     PrepareTowerScene();
     // Creating the tower restores the saved run into it; a new player's first offices come after
@@ -99,6 +110,10 @@ FactoryBehaviour* BuildTowerScene() {
     FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
     if (!tower) return nullptr;
     AttachTowerView(tower);
+    // What the game menu creates in the game: the panel that buys the next floor at the floor limit.
+    RegisterTowerPopupTemplates();
+    engine::Templates::Instantiate(BuyNextLevelPanel::kTemplatePath);
+    AddSceneHudStandIns();
     return tower;
 }
 

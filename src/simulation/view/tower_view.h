@@ -42,6 +42,8 @@ class TowerView : public engine::Component {
 void PrepareTowerScene();
 /// A view that frames the tower.
 TowerView* AttachTowerView(FactoryBehaviour* tower);
+/// The parts of the head-up display the scene shows until the display makes them (the floor counter).
+void AddSceneHudStandIns();
 
 /// Builds the tower and its view without the game menu (tools and tests of the simulation); the
 /// scene "Game" has its game menu make them. The tower comes from "Prefabs/Factory/Factory"

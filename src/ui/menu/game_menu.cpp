@@ -43,6 +43,7 @@
 #include "ui/menu/ui_sell_popup.h"
 #include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
+#include "ui/rooms/tower_popups.h"
 
 namespace game {
 
@@ -86,6 +87,7 @@ void GameMenu::Awake() {
         highlighter = engine::Ref<HighlightFadeController>(existing);
     if (!HighlighterPrefab) HighlighterPrefab = HighlightFadeController::LoadTemplate();
     if (!NewRoomPanelPrefab) NewRoomPanelPrefab = engine::Templates::Load(kNewRoomPanelPath);
+    RegisterTowerPopupTemplates();
     if (!MaxLevelPanel) MaxLevelPanel = engine::Templates::Load(kMaxLevelPanelPath);
     if (!CompleteShopPrefab) CompleteShopPrefab = LoadPopupTemplateOrPlain(kCompleteShopPath);
     if (!ExplanationPopupPrefab) ExplanationPopupPrefab = LoadPopupTemplateOrPlain(kExplanationPath);
@@ -144,6 +146,7 @@ void GameMenu::Awake() {
             }
         }
     if (MaxLevelPanel) maxLevelPanel = engine::Ref<engine::GameObject>(MaxLevelPanel->Instantiate(nullptr));
+    AddSceneHudStandIns();
 
     // 8. The running project's progress.
     if (questService) questService->QuestUpdateEvent.Add(this, &GameMenu::UpdateQuestProgress);
@@ -565,10 +568,6 @@ void GameMenu::OpenShaftPopup() {
     auto* shaft = tower ? tower->GetComponentInChildren<ShaftUpgradeCanvas>(true) : nullptr;
     if (!shaft) shaft = engine::Object::FindObjectOfType<ShaftUpgradeCanvas>(true);
     if (shaft) {
-        // Transport popups not built yet open as plain stand-ins.
-        if (!shaft->UIUpgradePrefab) shaft->UIUpgradePrefab = LoadPopupTemplateOrPlain(ShaftUpgradeCanvas::kUpgradePopupPath);
-        if (!shaft->UIUpgradePrefabElevator)
-            shaft->UIUpgradePrefabElevator = LoadPopupTemplateOrPlain(ShaftUpgradeCanvas::kLiftPopupPath);
         shaft->OnShaftClicked();
         return;
     }
