@@ -654,6 +654,26 @@ def ui_room_parts():
             G + "arrow_right": ui_arrow_right()}
 
 
+def bottom_menu():
+    """The bottom bar (Graphics/UI/Menu/): its strip, the icons of its buttons and fold-out items,
+    the attention marker and the buy badge of a locked role."""
+    G = "Graphics/UI/Menu/"
+    out = {G + "bar": ui_frame(96, 64, mix(INK, WHITE, .15), 16, highlight=mix(INK, WHITE, .35)),
+           G + "marker": svg(64, 64, [circle(32, 32, 27, RED, INK, 5), rect(28, 14, 8, 22, WHITE, 3), rect(28, 41, 8, 8, WHITE, 3)]),
+           G + "buy": svg(64, 64, [circle(32, 32, 27, GOLD, INK, 5), place("plus", 12, 12, 40, WHITE)])}
+    icons = {"rooms": ("floors", BLUE), "transport": ("arrows", TEAL), "staff": ("briefcase", BROWN),
+             "sell": ("trash", RED), "shop": ("coin", YELLOW), "project": ("scroll", CREAM),
+             "project_running": ("clock", ORANGE), "video": ("ffwd", PURPLE), "event_Olympia": ("medal", YELLOW),
+             "event_Events": ("calendar", RED), "event_Rewards": ("gift", RED), "sell_floor": ("floors", RED),
+             "sell_staff": ("briefcase", RED), "shop_premium": ("notes", GREEN), "shop_tickets": ("ticket", ORANGE),
+             "shop_boss": ("star", GOLD), "room_Office": ("building", BLUE)}
+    for name, (g, c) in icons.items():
+        out[G + name] = badge(g, c)
+    out[G + "olympia_locked"] = badge("medal", YELLOW, bw=True)
+    out[G + "project_locked"] = badge("scroll", CREAM, bw=True)
+    return out
+
+
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
 
 # ---- Reset screen -----------------------------------------------------------------------------
@@ -835,6 +855,7 @@ def catalogue():
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
     out.update(ui_kit())
+    out.update(bottom_menu())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])

@@ -146,10 +146,46 @@ key back
 wait 2
 EOF
 
+# The bottom menu: each fold-out, the hire popup with its preview desk at the first free desk, the
+# top floor's sale confirmation with the floor highlighted.
+folder=$(demo_folder menu --floors 7 --staff 16)
+run "bottom menu" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press ButtonRooms
+wait 20
+screenshot $out/menu-rooms.png
+press ButtonTransport
+wait 20
+screenshot $out/menu-transports.png
+press ButtonEmployees
+wait 20
+screenshot $out/menu-staff.png
+press ButtonSellMenu
+wait 20
+screenshot $out/menu-sell.png
+press UIMainBottom/LayerBlocker
+wait 10
+press ButtonEmployees
+wait 15
+press EmployeesMenu/Programmer
+wait 40
+screenshot $out/menu-hire.png
+press UIPurchaseEmployeePopup/CloseButton
+wait 10
+press ButtonSellMenu
+wait 15
+press SellMenu/SellFloor
+wait 40
+screenshot $out/menu-sale.png
+press UIConfirmSalePopup/CloseButton
 folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
-# The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room at
-# launch: the top office, the kitchen on floor 10 and its side slot, the machine bought there, the
-# shaft.
+# The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room: the
+# top office at launch, the kitchen on floor 10 and its side slot one floor's scroll later (at
+# launch they lie behind the bottom bar), the machine bought there, the shaft.
 run "room popups" "$folder" <<EOF
 wait-for UIOfflineCashPopup
 wait 220
@@ -168,13 +204,15 @@ wait 90
 screenshot $out/rooms-advanced.png
 key back
 wait 10
-tap 260 900
+wheel 270 480 -1
+wait 5
+tap 260 791
 wait-for UISpecialRoomPopup 60
 wait 10
 screenshot $out/rooms-need-room.png
 key back
 wait 10
-tap 488 908
+tap 488 799
 wait-for UIAddSideRoom 60
 wait 10
 screenshot $out/rooms-side-room.png

@@ -49,6 +49,7 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
+#include "ui/menu/game_menu.h"
 
 namespace game {
 
@@ -282,8 +283,11 @@ void UserService::ResetFactory() {
         factoryService_->set_MaxEmployees(factoryService_->MaxEmployees() + k);
     }
 
-    if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath))
+    if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath)) {
         next->transform()->set_position({0, 0, -0.1f});
+        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>())
+            menu->SetFactory(next->GetComponent<FactoryBehaviour>());
+    }
 
     if (factoryService_) {
         const HexavigesimalNumber before = factoryService_->GetCurrentMoney();
