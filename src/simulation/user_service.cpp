@@ -49,6 +49,8 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
+#include "ui/shop/premium_plane_controller.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
 
@@ -569,8 +571,13 @@ void UserService::OpenPremiumShop() {
     }
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
-    // The shop popup selects its premium tab itself once the shop screens exist.
-    if (auto tpl = engine::Templates::Load(kCompleteShopPath)) popupModule_->OpenPopup(tpl, nullptr, 3, true, true);
+    auto tpl = engine::Templates::Load(kCompleteShopPath);
+    if (!tpl) return;
+    auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, 3, true, true));
+    if (!shop) return;
+    shop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
+    if (ShopPlaneController* plane = shop->Plane(UICompleteShopController::kPremiumShop))
+        plane->OnTabClicked(PremiumPlaneController::kPremiumTab);
 }
 
 // ---------------------------------------------------------------- unlocks and cooldowns
