@@ -564,7 +564,8 @@ void UserService::OpenNotEnoughPremiumPopup() {
 }
 
 void UserService::OpenPremiumShop() {
-    if (BackendCoreModule::Offline) {
+    // Without a configured server the game is offline by setting, not by a lost connection.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;
@@ -575,9 +576,7 @@ void UserService::OpenPremiumShop() {
     if (!tpl) return;
     auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, 3, true, true));
     if (!shop) return;
-    shop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
-    if (ShopPlaneController* plane = shop->Plane(UICompleteShopController::kPremiumShop))
-        plane->OnTabClicked(PremiumPlaneController::kPremiumTab);
+    shop->ShowShopTab(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
 }
 
 // ---------------------------------------------------------------- unlocks and cooldowns

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/api_calls.h"
+#include "backend/backend_core_module.h"
 #include "engine/io/datetime.h"
 #include "framework/translation/translation_manager.h"
 #include "shop_fixture.h"
@@ -155,6 +157,30 @@ TEST_F(OfficePlaneTest, TheCollectionShowsProgressAndSortsByLevelThenCards) {
     EXPECT_LT(index(4), index(5));
     ASSERT_TRUE(ui.Press("Ticket_1"));
     EXPECT_TRUE(ui.Shows("UITicketUpgradeNew"));
+}
+
+// The offers wait for the save-game server's clock when a configured server is out of reach; a
+// game without a server is offline by setting and sells them.
+TEST_F(OfficePlaneTest, ALostConnectionHidesTheOffersButAGameWithoutAServerSellsThem) {
+    struct Restore {
+        ~Restore() {
+            game::BackendCoreModule::Offline = false;
+            game::ApiCalls::BaseUrl.clear();
+        }
+    } restore;
+    game::BackendCoreModule::Offline = true;
+    game::ApiCalls::BaseUrl.clear();
+    OpenPlane(OfficeShopPlane::kOffersTab);
+    EXPECT_EQ(ShownOffers(), 10);
+    EXPECT_FALSE(ui.Shows("UICompleteShop/ShopEmptyNotReadyPart"));
+
+    game::ApiCalls::BaseUrl = "https://save.example.org/";
+    ASSERT_TRUE(ui.Press("UICompleteShop/BossShop"));
+    ASSERT_TRUE(ui.Press("UICompleteShop/OfficeShop"));
+    EXPECT_EQ(ShownOffers(), 0);
+    EXPECT_TRUE(ui.Shows("UICompleteShop/ShopEmptyNotReadyPart"));
+    ASSERT_TRUE(ui.Press("OfficePlane/Tab0"));
+    EXPECT_TRUE(ui.Shows("OfficePlane/Ticket_1")) << "the collection works as usual";
 }
 
 struct CountdownCase {

@@ -40,6 +40,10 @@ bool OfferBought(const UserService* users, int id) {
     return id < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(id)];
 }
 
+/// The offers need the save-game server's clock: they are hidden while a configured server cannot
+/// be reached. A game without a server (a setting) sells them.
+bool OffersUnreachable() { return BackendCoreModule::Offline && BackendCoreModule::ServerConfigured(); }
+
 std::string TwoDigits(int v) {
     char out[8];
     std::snprintf(out, sizeof out, "%02d", std::clamp(v, 0, 99));
@@ -163,7 +167,7 @@ void OfficeShopPlane::GenerateOfferButtons() {
             if (ticketService && t) ticketService->OpenUpgradePopupNoPopup(*t);
         });
         card->EventPurchaseButtonClick.Add(this, &OfficeShopPlane::PurchaseTicketOffer);
-        go->SetActive(!BackendCoreModule::Offline);
+        go->SetActive(!OffersUnreachable());
     }
 }
 
@@ -199,7 +203,7 @@ void OfficeShopPlane::UpdateAllOffers() {
     for (auto& [id, ref] : allOffers) {
         ShopTicketItem* card = ref.get();
         if (!card) continue;
-        if (BackendCoreModule::Offline || OfferBought(userService, id)) {
+        if (OffersUnreachable() || OfferBought(userService, id)) {
             card->gameObject()->SetActive(false);
             continue;
         }
@@ -255,7 +259,7 @@ engine::ui::Button* OfficeShopPlane::GetTicketButton(int id) const {
 void OfficeShopPlane::CheckRemainingOffers() {
     UICompleteShopController* shop = Controller.get();
     if (!shop) return;
-    if (BackendCoreModule::Offline) {
+    if (OffersUnreachable()) {
         shop->ShopEmpty();
         return;
     }

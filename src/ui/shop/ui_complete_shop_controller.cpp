@@ -55,6 +55,11 @@ void UICompleteShopController::OnShopButtonClick(int shopId) {
     }
 }
 
+void UICompleteShopController::ShowShopTab(int shop, int tab) {
+    OnShopButtonClick(shop);
+    if (ShopPlaneController* plane = Plane(shop); plane && tab >= 0) plane->OnTabClicked(tab);
+}
+
 void UICompleteShopController::OnClickClose() {
     RecollectButtons();
     UnlockAllCurrentButtons();

@@ -45,6 +45,8 @@ class UICompleteShopController : public UIPopup<> {
 
     /// Selects a shop; after the tutorial it also gives back what the tutorial's lock took.
     void OnShopButtonClick(int shopId);
+    /// An opener's choice: the shop, then its plane's tab (a negative tab keeps the plane's own).
+    void ShowShopTab(int shop, int tab);
     /// Gives back the lock and closes.
     void OnClickClose() override;
 
