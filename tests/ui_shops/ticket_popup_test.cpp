@@ -19,7 +19,8 @@ using game::UITicketUpgradeNew;
 
 TicketEffect Percent(float amount) {
     TicketEffect e;
-    e.EffectId = 103;
+    e.EffectId = 2;  // the programmers' work speed
+    e.EmployeeId = 6;
     e.Amount = amount;
     e.Percentage = true;
     return e;
@@ -50,6 +51,7 @@ TEST_F(TicketPopupTest, ShowsTheSummedEffectNowAndAfterTheNextLevel) {
     EXPECT_EQ(ui.Text("UITicketUpgradeNew/CurrentLevel"), "10%");
     EXPECT_EQ(ui.Text("UITicketUpgradeNew/NextLevel"), "20%");
     EXPECT_EQ(ui.Text("UITicketUpgradeNew/ProgressSlider/Label"), "7 / 50");
+    EXPECT_EQ(ui.Text("UITicketUpgradeNew/DescriptionText"), "Programmer work speed") << "the values stand beside it";
     EXPECT_FALSE(ui.Interactable("UITicketUpgradeNew/UpgradeButton"));
     EXPECT_TRUE(ui.ScreenIsClean("UITicketUpgradeNew"));
     t.Level = 5;

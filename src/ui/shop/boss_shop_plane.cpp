@@ -426,6 +426,10 @@ engine::GameObject* BuildRoomItem(engine::Transform* parent) {
     next->fontStyle = engine::FontStyle::Bold;
     item->CurrentBonus = now;
     item->NextBonus = next;
+    if constexpr (std::is_same_v<Item, UnlockNeedRoomItem>) {
+        // A need room has no level bonus: its two need bubbles say what it is for.
+        for (ui::Text* t : {now, arrow, next}) t->gameObject()->SetActive(false);
+    }
     kit::PriceButton* price = CardPrice(card, 8, {132, 52});
     item->PriceButton = price;
     item->Price = price->priceText;

@@ -44,6 +44,15 @@ std::string EffectDescription(const TicketEffect& effect) {
            T::GetTranslation(TranslationKeys::GetTicketEffectKey(effect.EmployeeId, effect.EffectId));
 }
 
+/// What the ticket improves, without the value's place: the popup shows the values beside it.
+std::string WithoutValue(std::string text) {
+    const auto at = text.find("{0}");
+    if (at == std::string::npos) return text;
+    std::size_t from = at;
+    while (from > 0 && (text[from - 1] == '+' || text[from - 1] == ' ')) --from;
+    return text.erase(from, at + 3 - from);
+}
+
 void SetStars(std::vector<engine::Ref<ui::Image>>& stars, int level, const engine::SpritePtr& full,
               const engine::SpritePtr& empty) {
     for (std::size_t i = 0; i < stars.size(); ++i)
@@ -133,7 +142,7 @@ void UITicketUpgradeNew::SetTicket(Ticket* t) {
     if (ui::Text* text = ProgressText.get())
         text->set_text(top ? "MAX" : std::to_string(t->CurrentAmount) + " / " + std::to_string(cost));
     SetStars(Stars, t->Level, FullStar, EmptyStar);
-    if (ui::Text* text = DescriptionText.get()) text->set_text(EffectDescription(t->Effects[0]));
+    if (ui::Text* text = DescriptionText.get()) text->set_text(WithoutValue(EffectDescription(t->Effects[0])));
     const auto [now, next] = EffectTexts(*t);
     if (ui::Text* text = CurrentLevel.get()) text->set_text(now);
     if (ui::Text* text = NextLevel.get()) text->set_text(next);
