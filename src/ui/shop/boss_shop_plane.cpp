@@ -325,7 +325,8 @@ void BossShopPlaneController::UpdateRoomButtons() {
     for (auto& [key, ref] : AllRoomItems) {
         UnlockRoomItem* card = ref.get();
         if (!card) continue;
-        auto match = std::find_if(offers.begin(), offers.end(), [&key](const auto& o) { return o->RoomStruct == key; });
+        const RoomUpgradeStruct wanted = key;
+        auto match = std::find_if(offers.begin(), offers.end(), [&wanted](const auto& o) { return o->RoomStruct == wanted; });
         if (match == offers.end()) {
             card->gameObject()->SetActive(false);
             continue;
