@@ -133,6 +133,7 @@ struct BonusCase {
     int level;
     const char* now;
     const char* next;
+    friend void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BonusTextTest : public ShopTest, public testing::WithParamInterface<BonusCase> {};

@@ -189,6 +189,7 @@ struct CountdownCase {
     const char* plane;
     const char* pane;
     const char* supply;
+    friend void PrintTo(const CountdownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CountdownTest : public testing::TestWithParam<CountdownCase> {};
