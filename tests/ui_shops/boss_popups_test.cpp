@@ -7,6 +7,7 @@
 #include "shop_fixture.h"
 #include "ui/kit/format.h"
 #include "ui/shop/boss_shop_popups.h"
+#include "ui/shop/shop_popups.h"
 
 namespace shop_test {
 namespace {
@@ -104,6 +105,30 @@ TEST_F(BossPopupTest, NeitherPopupSellsAFloorAtTheMoon) {
         EXPECT_FALSE(ref.get()->PurchaseButton.get()->interactable());
     }
     EXPECT_EQ(floors, 1) << "listed, but not for sale";
+}
+
+}  // namespace
+}  // namespace shop_test
+
+namespace shop_test {
+namespace {
+
+// The stand-alone shop popups of the bottom menu's shop items.
+TEST_F(ShopTest, ThePremiumShopShowsItsTaxNoteOnThePackagesOnlyAndTheOfficeShopOpensOnItsSupplies) {
+    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, 2, true, true);
+    ui.Frames(1);
+    EXPECT_TRUE(ui.Shows("UIPremiumShop/TaxText"));
+    ASSERT_TRUE(ui.Press("UIPremiumShop/BuffsTab"));
+    EXPECT_FALSE(ui.Shows("UIPremiumShop/TaxText"));
+    EXPECT_TRUE(ui.Shows("UIPremiumShop/BuffsPane"));
+
+    popups->OpenPopup(engine::Templates::Load(game::UIOfficeShop::kTemplatePath), nullptr, 2, true, true);
+    ui.Frames(1);
+    EXPECT_TRUE(ui.Shows("UIOfficeShop/OfficeSupplyPane"));
+    EXPECT_TRUE(ui.Shows("OfficeSupplyPane/BossBar/Slot_0"));
+    ASSERT_TRUE(ui.Press("UIOfficeShop/UpgradeTab"));
+    EXPECT_TRUE(ui.Shows("UIOfficeShop/UpgradePane"));
+    EXPECT_TRUE(ui.ScreenIsClean("UIOfficeShop"));
 }
 
 }  // namespace
