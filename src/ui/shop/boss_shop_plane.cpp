@@ -401,7 +401,7 @@ engine::GameObject* BuildRoomItem(engine::Transform* parent) {
     office->preserveAspect = true;
     office->raycastTarget = false;
     item->OfficeImage = office;
-    ui::Image* improvement = ui::NewImage("ImprovementImage", card, engine::Color::white(), kit::KitSprite("ribbon"));
+    ui::Image* improvement = ui::NewImage("ImprovementImage", card, engine::Color::white(), kit::KitSprite("shop_ribbon"));
     kit::Place(improvement->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {36, -52}, {48, 48});
     improvement->preserveAspect = true;
     improvement->raycastTarget = false;
@@ -514,7 +514,7 @@ ShopPlaneController* BuildBossShopPlane(engine::Transform* area, UICompleteShopC
 
     // Employees: the hint about the specialised kinds above the cards.
     engine::Transform* employees = plane->Planes[1].get()->transform();
-    ui::Image* hint = ui::NewImage("MoreEmployeePart", employees, engine::Color::white(), kit::KitSprite("ribbon_wide"));
+    ui::Image* hint = ui::NewImage("MoreEmployeePart", employees, engine::Color::white(), kit::KitSprite("shop_ribbon_wide"));
     hint->type = ui::Image::Type::Sliced;
     kit::Place(hint->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-8, 110});
     plane->MoreEmployeePart = hint->gameObject();

@@ -335,7 +335,7 @@ engine::GameObject* BuildBuyBossShopItem(engine::Transform* parent) {
     back->type = ui::Image::Type::Sliced;
     back->rectTransform()->set_sizeDelta({460, 96});
     auto* slot = back->gameObject()->AddComponent<BuyBossShopItem>();
-    slot->BonusIconFG = shop_layout::Picture(back->transform(), "BonusIconFG", kit::KitSprite("ribbon"), {-190, 0}, {72, 72});
+    slot->BonusIconFG = shop_layout::Picture(back->transform(), "BonusIconFG", kit::KitSprite("shop_ribbon"), {-190, 0}, {72, 72});
     slot->BonusIcon = shop_layout::Picture(back->transform(), "BonusIcon", nullptr, {-190, 0}, {64, 64});
     slot->Name = shop_layout::Text(back->transform(), "Name", 22, kit::kInk, {-50, 16}, {200, 40}, engine::TextAnchor::MiddleLeft);
     slot->PriceText = shop_layout::Text(back->transform(), "PriceText", 22, kit::kInk, {-50, -20}, {200, 36},

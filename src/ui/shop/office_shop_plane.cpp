@@ -338,7 +338,7 @@ engine::GameObject* BuildTicketEntry(engine::Transform* parent) {
     kit::Place(static_cast<engine::RectTransform*>(bar->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {128, 30});
     entry->TicketProgressSlider = bar;
     entry->TicketProgressText = bar->label.get();
-    ui::Image* done = ui::NewImage("DoneImage", card, engine::Color::white(), kit::KitSprite("ribbon"));
+    ui::Image* done = ui::NewImage("DoneImage", card, engine::Color::white(), kit::KitSprite("shop_ribbon"));
     kit::Place(done->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 6}, {128, 38});
     done->type = ui::Image::Type::Sliced;
     done->raycastTarget = false;

@@ -464,7 +464,7 @@ engine::GameObject* BuildTicketUpgradeNew(const std::string& name, engine::Trans
     auto* animator = upgradeButton->gameObject()->AddComponent<engine::Animator>();
     animator->set_runtimeAnimatorController(WobbleAnimation());
     popup->ButtonAnimator = animator;
-    ui::Image* ready = shop_layout::Picture(upgrade, "UpgradeReadyObject", kit::KitSprite("ribbon"), {0, 118}, {200, 40});
+    ui::Image* ready = shop_layout::Picture(upgrade, "UpgradeReadyObject", kit::KitSprite("shop_ribbon"), {0, 118}, {200, 40});
     ready->type = ui::Image::Type::Sliced;
     kit::Label(ready->transform(), "ReadyText", 20, kit::kWhite)->set_text("!");
     popup->UpgradeReadyObject = ready->gameObject();
@@ -509,7 +509,7 @@ engine::GameObject* BuildTicketButton(engine::Transform* parent) {
     card->NameText = shop_layout::Text(back->transform(), "NameText", 18, kit::kInk, {0, -54}, {140, 40});
     card->CurrentAmountTicketsText = shop_layout::Text(back->transform(), "CurrentAmountTicketsText", 22, kit::kWhite, {48, 76}, {44, 34});
     card->CurrentTicketOutline = card->CurrentAmountTicketsText->gameObject()->AddComponent<ui::Outline>();
-    card->UpgradeReadyCircle = shop_layout::Picture(back->transform(), "UpgradeReadyCircle", kit::KitSprite("ribbon"), {-48, 76}, {34, 34});
+    card->UpgradeReadyCircle = shop_layout::Picture(back->transform(), "UpgradeReadyCircle", kit::KitSprite("shop_ribbon"), {-48, 76}, {34, 34});
     card->Stars = StarRow(back->transform(), -184, 22);
     for (auto& star : card->Stars) star.get()->sprite = kit::KitSprite("star_on");
     button->onClick.Add(card, &TicketButton::OnButtonClick);
@@ -527,7 +527,7 @@ engine::GameObject* BuildLevelPopup(engine::Transform* parent) {
     popup->CurrentTicketsText->gameObject()->AddComponent<ui::Outline>();
     shop_layout::Text(body, "Slash", 30, kit::kInk, {90, 250}, {20, 40})->set_text("/");
     popup->NeededAmountText = shop_layout::Text(body, "NeededAmountText", 30, kit::kInk, {140, 250}, {90, 40});
-    popup->UpgradeReadyImage = shop_layout::Picture(body, "UpgradeReadyImage", kit::KitSprite("ribbon"), {80, 200}, {180, 36});
+    popup->UpgradeReadyImage = shop_layout::Picture(body, "UpgradeReadyImage", kit::KitSprite("shop_ribbon"), {80, 200}, {180, 36});
     popup->Stars = StarRow(body, -560, 34);
     for (auto& star : popup->Stars) star.get()->sprite = kit::KitSprite("star_on");
     for (int i = 0; i < 5; ++i) {
