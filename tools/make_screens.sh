@@ -281,6 +281,7 @@ if command -v xvfb-run > /dev/null; then
     shop_walk "-window" > "$work/shops-window.script"
     if xvfb-run -a -s "-screen 0 1024x1024x24" "$game" --data-dir "$folder" --ui-script "$work/shops-window.script" \
         > "$work/shops-window.log" 2>&1; then
+        if grep -q "running headless" "$work/shops-window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
         echo "shops in a window"
     else
         echo "make_screens: shops in a window failed:" >&2
