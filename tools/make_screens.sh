@@ -240,6 +240,86 @@ press NoConnectionPopup/CloseButton
 wait 2
 EOF
 
+# The shops: a returning player past the tutorial collects the time away and meets the timed
+# offer, which is too dear; the
+# message leads to the premium shop (the back key puts the offer away), and from there the boss
+# shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
+# pictured once more in a window on a virtual display when Xvfb is there.
+shop_folder() {
+    local folder
+    folder=$(demo_folder "$1" --floors 8 --staff 24 --boss-points 400 --premium 0)
+    # The timed offer not started yet, in the save and its previous copy (so that the game does
+    # not fall back to an unchanged one).
+    python3 - "$folder/game.dat" "$folder/game.previous.dat" <<'PY'
+import gzip, json, os, sys
+for path in sys.argv[1:]:
+    if not os.path.exists(path):
+        continue
+    raw = open(path, "rb").read()
+    packed = raw[:2] == b"\x1f\x8b"
+    save = json.loads(gzip.decompress(raw) if packed else raw)
+    record = json.loads(save["Blobs"]["UserData"])
+    record["UserData"]["TutorialStep"] = 45
+    record["UserData"]["TimedOfferStarted"] = []
+    save["Blobs"]["UserData"] = json.dumps(record)
+    text = json.dumps(save).encode()
+    open(path, "wb").write(gzip.compress(text) if packed else text)
+PY
+    echo "$folder"
+}
+shop_walk() {
+    cat <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back
+wait-for UITimedOffer 60
+wait 5
+press UITimedOffer/PurchaseButton
+wait 5
+press UIBasicPopup/ConfirmButton
+wait 5
+key back
+wait-for UICompleteShop/PremiumPlane 60
+press UICompleteShop/BossShop
+wait 10
+screenshot $out/shop-boss-permanent$1.png
+press BossPlane/Tab1
+wait 10
+screenshot $out/shop-boss-employees$1.png
+press BossPlane/Tab2
+wait 10
+screenshot $out/shop-boss-rooms$1.png
+press UICompleteShop/OfficeShop
+wait 10
+screenshot $out/shop-daily-offers$1.png
+press OfficePlane/Tab0
+wait 10
+screenshot $out/shop-tickets$1.png
+press Ticket_1
+wait 10
+screenshot $out/shop-ticket-popup$1.png
+key back
+wait 5
+press UICompleteShop/CloseButton
+wait 2
+EOF
+}
+folder=$(shop_folder shops)
+shop_walk "" | run "shops" "$folder"
+if command -v xvfb-run > /dev/null; then
+    folder=$(shop_folder shops-window)
+    shop_walk "-window" > "$work/shops-window.script"
+    if xvfb-run -a -s "-screen 0 1024x1024x24" "$game" --data-dir "$folder" --ui-script "$work/shops-window.script" \
+        > "$work/shops-window.log" 2>&1; then
+        if grep -q "running headless" "$work/shops-window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
+        echo "shops in a window"
+    else
+        echo "make_screens: shops in a window failed:" >&2
+        tail -5 "$work/shops-window.log" >&2
+        exit 1
+    fi
+fi
+
 # The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
 # waypoint view before its first random path, and the error window, which the path routine's
 # "start = end!" opens sooner or later.

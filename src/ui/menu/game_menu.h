@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/shop/i_shop_navigation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -40,14 +41,6 @@ class EventService;
 class QuestService;
 class NewRoomPanel;
 class TowerView;
-
-/// What a shop popup offers its openers: choosing a shop and a tab of its plane. The complete
-/// shop takes it up; a popup without it opens as it is.
-class IShopNavigation {
-  public:
-    virtual ~IShopNavigation() = default;
-    virtual void ShowShopTab(int shop, int tab) = 0;
-};
 
 class GameMenu : public engine::Component {
   public:
