@@ -61,7 +61,7 @@ class SceneTest : public testing_support::GameTest {
         game::FactoryBehaviour* tower = game::BuildTowerScene();
         if (!tower) return nullptr;
         RunFrames(1);
-        game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
+        game::ServiceManager::GetService<game::TutorialService>()->BuildFirstOffices();
         return tower;
     }
     /// Every employee seated at its desk and working there.

@@ -94,9 +94,7 @@ void GameTest::SetUp() {
     EngineTest::SetUp();
     // The tutorial's gates as the game answers them (every case starts from them; a case about
     // a tutorial not finished yet sets them itself).
-    game::TutorialService::TutorialDone = true;
-    game::TutorialService::SpawnDirt = true;
-    game::TutorialService::BreakComputer = true;
+    game::TutorialService::SetAllGates();
     engine::Resources::SetAssetsRootForTests(engine::Resources::SourceAssetsDir());
     ResetRegistries();
     RegisterGameServices();

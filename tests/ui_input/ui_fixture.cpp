@@ -40,7 +40,7 @@ void UiTest::SetUp() {
     ASSERT_NE(tower, nullptr);
     ui.Frames(1);
     // A new player's first offices come from the tutorial.
-    game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
+    game::ServiceManager::GetService<game::TutorialService>()->BuildFirstOffices();
     ui.Frames(2);
     ASSERT_EQ(tower->BuildingLevel(), 5);
     controller = game::CameraController::Main();

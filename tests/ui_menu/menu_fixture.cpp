@@ -63,7 +63,7 @@ void MenuTest::SetUp() {
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(tower, nullptr);
     ui.Frames(1);
-    game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
+    game::ServiceManager::GetService<game::TutorialService>()->BuildFirstOffices();
     ui.Frames(2);
     ASSERT_EQ(tower->BuildingLevel(), 5);
     SetMoney(1e7);

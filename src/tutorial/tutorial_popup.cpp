@@ -1,0 +1,109 @@
+#include "tutorial/tutorial_popup.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/factory.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "framework/popup/popup_module.h"
+#include "ui/kit/widgets.h"
+
+namespace game {
+
+namespace ui = engine::ui;
+
+void TutorialPopup::SetTexts(std::vector<std::string> texts) {
+    textCounter = 0;
+    receivedNewText = true;
+    if (ClickArea) ClickArea->SetActive(true);
+    allTexts = std::move(texts);
+    if (TutorialTextBox) TutorialTextBox->set_text(allTexts.empty() ? std::string() : allTexts.front());
+    CheckForImage();
+    textCounter = 1;
+}
+
+void TutorialPopup::OnScreenClick() {
+    // A closing bubble takes no more taps: its list is done already.
+    if (IsClosing()) return;
+    receivedNewText = false;
+    if (textCounter < static_cast<int>(allTexts.size())) {
+        if (TutorialTextBox) TutorialTextBox->set_text(allTexts[static_cast<std::size_t>(textCounter)]);
+        CheckForImage();
+        ++textCounter;
+    } else {
+        EventTextsDone.Invoke();
+        if (!receivedNewText) UIPopup<>::OnClickClose();
+    }
+    EventOnScreenClick.Invoke();
+}
+
+void TutorialPopup::SetImage(engine::SpritePtr sprite, int index) {
+    if (SecondBubbleQueue.count(index)) {
+        engine::Log::Error("TutorialPopup: a picture is queued for text " + std::to_string(index) + " already");
+        return;
+    }
+    SecondBubbleQueue[index] = std::move(sprite);
+}
+
+void TutorialPopup::ClearImages() {
+    ShowSecondBubble(false);
+    SecondBubbleQueue.clear();
+}
+
+void TutorialPopup::CheckForImage() {
+    auto it = SecondBubbleQueue.find(textCounter);
+    if (it == SecondBubbleQueue.end()) return;
+    if (IconBubble) IconBubble->sprite = it->second;
+    ShowSecondBubble(it->second != nullptr);
+}
+
+void TutorialPopup::ShowSecondBubble(bool value) {
+    if (SecondBubble) SecondBubble->SetActive(value);
+}
+
+namespace {
+
+engine::GameObject* BuildTutorialPopup(engine::Transform* parent) {
+    engine::GameObject* root = ui::NewUiObject("TutorialPopup", parent);
+    root->set_tag(PopupModule::kIgnoreEscCloseTag);
+    kit::Inset(static_cast<engine::RectTransform*>(root->transform()), 0, 0, 0, 0);
+    auto* popup = root->AddComponent<TutorialPopup>();
+
+    // The whole screen takes the taps that move the texts on.
+    ui::Button* area = ui::NewButton("ClickArea", root->transform(), "", engine::Color{0, 0, 0, 0});
+    kit::Inset(static_cast<engine::RectTransform*>(area->transform()), 0, 0, 0, 0);
+    if (ui::Text* label = kit::ButtonLabel(area)) label->gameObject()->SetActive(false);
+    area->onClick.Add(popup, &TutorialPopup::OnScreenClick);
+    popup->ClickArea = area->gameObject();
+
+    // The bubble above the bottom bar, the second bubble at its upper right.
+    ui::Image* bubble = ui::NewImage("Bubble", root->transform(), engine::Color::white(),
+                                     engine::Sprites::Load("Graphics/UI/Tutorial/speech_bubble"));
+    bubble->type = ui::Image::Type::Sliced;
+    bubble->raycastTarget = false;
+    kit::Place(bubble->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {500, 230});
+    ui::Text* text = kit::Label(bubble->transform(), "TutorialTextBox", 26, kit::kInk, kit::Wrap::Lines);
+    kit::Inset(text->rectTransform(), 28, 46, 28, 22);
+    popup->TutorialTextBox = text;
+
+    ui::Image* second = ui::NewImage("SecondBubble", root->transform(), engine::Color::white(),
+                                     engine::Sprites::Load("Graphics/UI/Tutorial/icon_bubble"));
+    second->raycastTarget = false;
+    kit::Place(second->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {190, 380}, {120, 120});
+    ui::Image* icon = ui::NewImage("IconBubble", second->transform());
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
+    kit::Place(icon->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 6}, {72, 72});
+    popup->SecondBubble = second->gameObject();
+    popup->IconBubble = icon;
+    second->gameObject()->SetActive(false);
+    return root;
+}
+
+}  // namespace
+
+engine::TemplateRef TutorialPopup::LoadTemplate() {
+    if (!engine::Templates::Load(kTemplatePath)) engine::Templates::Register(kTemplatePath, BuildTutorialPopup);
+    return engine::Templates::Load(kTemplatePath);
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+// The tutorial's speech bubble ("Prefabs/Popups/TutorialPopup", layer 6): a list of texts shown
+// one tap at a time, anywhere on the screen, with an optional picture in a second bubble beside
+// each text. One instance is reused for every list, so its texts-done handlers survive from one
+// opening to the next. The back key leaves it open (tagged "IgnoreEscClose"): only tapping the
+// texts away ends a list.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/templates.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/graphic.h"
+#include "framework/popup/ui_popup.h"
+
+namespace game {
+
+class TutorialPopup : public UIPopup<> {
+  public:
+    static constexpr const char* kTemplatePath = "Prefabs/Popups/TutorialPopup";
+    static constexpr int kLayer = 6;
+
+    engine::Ref<engine::ui::Text> TutorialTextBox;
+    /// The screen-wide tap area; switched on by SetTexts.
+    engine::Ref<engine::GameObject> ClickArea;
+    engine::Ref<engine::GameObject> SecondBubble;
+    engine::Ref<engine::ui::Image> IconBubble;
+
+    std::vector<std::string> allTexts;
+    int textCounter = 0;
+    bool receivedNewText = false;
+    std::map<int, engine::SpritePtr> SecondBubbleQueue;
+
+    /// The last text of a list was tapped away.
+    engine::Event<> EventTextsDone;
+    /// After every tap.
+    engine::Event<> EventOnScreenClick;
+
+    /// Starts a list; the queued pictures are shown at their indexes of it.
+    void SetTexts(std::vector<std::string> texts);
+    void OnScreenClick();
+    /// Queues a picture for a text index (null hides the second bubble there). An index already
+    /// queued is an error: logged, the first picture stays.
+    void SetImage(engine::SpritePtr sprite, int index);
+    void ClearImages();
+    void CheckForImage();
+    void ShowSecondBubble(bool value);
+
+    /// The registered template; registers the shipped one first when none is.
+    static engine::TemplateRef LoadTemplate();
+};
+
+}  // namespace game
