@@ -697,6 +697,18 @@ def bottom_menu():
     return out
 
 
+def tutorial_art():
+    """The tutorial's speech bubble, the bubble of its picture and its arrows (Graphics/UI/Tutorial/)."""
+    G = "Graphics/UI/Tutorial/"
+    down = [(30, 4), (66, 4), (66, 44), (90, 44), (48, 92), (6, 44), (30, 44)]
+    return {G + "speech_bubble": svg(96, 96, [rect(3, 3, 90, 76, WHITE, 20, INK, 5),
+                                               poly([(22, 77), (40, 77), (18, 94)], WHITE, INK, 5),
+                                               rect(21, 73, 17, 6, WHITE)]),
+            G + "icon_bubble": svg(96, 96, [circle(48, 44, 40, WHITE, INK, 5), circle(18, 86, 7, WHITE, INK, 4)]),
+            G + "arrow": svg(96, 96, [poly(down, ORANGE, INK, 5)]),
+            G + "arrow_world": svg(96, 96, [poly(down, YELLOW, INK, 5)])}
+
+
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
 
 # ---- Reset screen -----------------------------------------------------------------------------
@@ -879,6 +891,7 @@ def catalogue():
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
     out.update(ui_kit())
     out.update(bottom_menu())
+    out.update(tutorial_art())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])

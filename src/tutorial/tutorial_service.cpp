@@ -132,6 +132,8 @@ engine::Routine TutorialService::WaitRoutine() {
     if (tutorialStep_ >= 12) NeedKitchen = true;
     if (tutorialStep_ >= 34) NeedBathroom = NeedFunZone = true;
     if (tutorialStep_ >= 31 && goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
+    // A step that is not built yet has handed the game over, boxes included.
+    if (tutorialStep_ >= kFirstWaitingStep && goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
 }
 
 void TutorialService::CarryOverEarlierSave() {

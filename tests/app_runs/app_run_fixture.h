@@ -24,10 +24,22 @@
 
 #include "engine/io/resources.h"
 #include "support/engine_fixture.h"
+#include "support/local_save.h"
 
 extern char** environ;
 
 namespace app_runs {
+
+/// Marks the tutorial finished in the save of a game folder, as a player past it has it, signed
+/// with the secret key of the assets' settings: runs that drive the game past its tutorial.
+inline void FinishTutorialInSave(const std::filesystem::path& data, const std::filesystem::path& assets) {
+    nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+    nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = true;
+    save["Blobs"]["UserData"] = record.dump();
+    testing_support::WriteTrustedLocalSave(data, save.dump(), testing_support::SecretKeyOfSettings(assets));
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

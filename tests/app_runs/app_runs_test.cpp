@@ -190,8 +190,11 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
     settings["translation"]["baseUrl"] = refused;
     std::ofstream(assets / "settings.json") << settings.dump(2);
     const fs::path data = dir / "data";
+    // Goody boxes wait for the tutorial's later steps: a player past it.
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
+    FinishTutorialInSave(data, assets);
     // 1200 frames of a third of a game second: longer than the longest wait and the box's flight.
-    for (const char* run : {"fresh", "relaunch"}) {
+    for (const char* run : {"first", "relaunch"}) {
         SCOPED_TRACE(run);
         const fs::path shot = dir / (std::string(run) + ".png");
         ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--frames", "1200", "--screenshot", shot.string()},

@@ -38,9 +38,11 @@ class DeveloperRunTest : public AppRunTest {
 
 TEST_F(DeveloperRunTest, ANormalRunShowsNoDeveloperToolAndADeveloperRunShowsThePanel) {
     const fs::path script = dir / "panel.txt";
-    // The tower, past the loading screen (3 s of game time), then the panel's button.
-    std::ofstream(script) << "wait-for Factory\nwait 200\nwait-for DevToolsButton 5\npress DevToolsButton\n"
-                             "wait-for DevPanel 5\n";
+    // The tower, past the loading screen (3 s of game time), the tutorial's first three texts
+    // tapped away, then the panel's button.
+    std::ofstream(script) << "wait-for Factory\nwait 200\npress TutorialPopup/ClickArea\nwait 2\n"
+                             "press TutorialPopup/ClickArea\nwait 2\npress TutorialPopup/ClickArea\nwait 2\n"
+                             "wait-for DevToolsButton 5\npress DevToolsButton\nwait-for DevPanel 5\n";
 
     EXPECT_EQ(RunToEnd({"--headless", "--ui-script", script.string()}, dir / "normal"), 2);
     EXPECT_NE(ReadFile(last.err).find("DevToolsButton"), std::string::npos) << ReadFile(last.err);

@@ -122,6 +122,9 @@ TEST_F(PlayerPathTest, AnHourAwayIsPaidOnce) {
     json record = ReadRecord(data);
     const engine::DateTime last = engine::DateTime::ParseIso8601(record.at("UserData").at("LastTime").get<std::string>());
     record["UserData"]["LastTime"] = last.AddHours(-1).ToIso8601();
+    // Past the tutorial: offline earnings are paid from then on.
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = true;
     WriteRecord(data, record);
     const double before = Money(record);
 
@@ -143,6 +146,8 @@ TEST_F(PlayerPathTest, WhatAPlayerBuysInTheBottomMenuIsThereOnRelaunchAndTheTopF
     ASSERT_EQ(record.at("BuildLevels").size(), 5u);
     ASSERT_EQ(Staff(record), 12);
     record["UnlockedLift"] = 1;  // the paternoster researched in the boss shop
+    record["UserData"]["TutorialStep"] = 45;  // past the tutorial, which would lock the menu
+    record["UserData"]["TutorialDone"] = true;
     record["Money"] = {{"Number", 10.0}, {"Exponent", 3}};
     WriteRecord(data, record);
     const double before = Money(record);

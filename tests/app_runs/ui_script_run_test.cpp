@@ -165,7 +165,10 @@ TEST_F(UiScriptRunTest, ABadStepExitsWithStatusTwoNamingItsLine) {
 
 TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoConnection) {
     const fs::path shots = dir / "shots";
-    Outcome r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
+    // A player past the tutorial, whose speech bubble would keep the back key from the question.
+    Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", (dir / "fresh").string(), "--floors", "5", "--staff", "12"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
                   Script("quit.txt", "wait-for Factory\nwait 200\nkey back\nwait 5\nscreenshot " +
                                          (shots / "system-quit.png").string() +
                                          "\npress UICloseGamePopup/CloseButton\nwait 2\n")
@@ -197,6 +200,9 @@ TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoC
 TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTheQuestion) {
     const std::string xvfb = OnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    // A player past the tutorial, whose speech bubble would keep the back key from the question.
+    const fs::path data = dir / "window", shot = dir / "window-quit.png";
+    ASSERT_EQ(Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "5", "--staff", "12"}).status, 0);
     // A display of its own, numbered by the server, so that runs side by side do not meet.
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -214,7 +220,6 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     ::close(pipeFds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
-    const fs::path data = dir / "window", shot = dir / "window-quit.png";
     const Outcome r = Game({"--data-dir", data.string(), "--ui-script",
                         Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back\nwait 0.3s\nscreenshot " +
                                                  shot.string() + "\npress UICloseGamePopup/QuitButton\nwait 600\n")

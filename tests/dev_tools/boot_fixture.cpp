@@ -20,6 +20,9 @@
 #include "framework/translation/translation_module.h"
 #include "services/ad_service.h"
 #include "support/loopback_server.h"
+#include "simulation/user_data.h"
+#include "simulation/user_service.h"
+#include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/game_mode_manager.h"
 
@@ -80,6 +83,13 @@ void BootTest::Boot(bool developer) {
     tower = factoryService->CurrentFactory.get();
     popups = game::ModuleManager::GetModule<game::IPopupModule>();
     ASSERT_NE(tower, nullptr);
+    // A player past the tutorial: its speech bubble and locks would cover the tools.
+    if (auto* tutorial = game::ServiceManager::TryGetService<game::TutorialService>();
+        tutorial && users->User() && !users->User()->TutorialDone) {
+        users->User()->TutorialStep = game::TutorialService::kFinishedStep;
+        tutorial->FinishTutorial();
+        if (game::TutorialPopup* bubble = tutorial->tutorialShowcase.get()) popups->ClosePopup(bubble);
+    }
     ui.Frames(2);
 }
 

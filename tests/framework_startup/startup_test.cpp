@@ -2,6 +2,8 @@
 // shipped), services, the user load, the scene "Game" and the loading screen.
 #include <gtest/gtest.h>
 
+#include "tutorial/tutorial_popup.h"
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -273,33 +275,37 @@ TEST_F(StartupTest, ANewPlayersStaffComeInFromTheStreetAndEarn) {
     EXPECT_EQ(log().Count("No way found?"), 0);
 }
 
-// The tutorial is not built: every gate answers as for a finished one, and nothing of it goes
-// into the player's record.
-TEST_F(StartupTest, TheTutorialAnswersAsFinishedAndWritesNothingIntoTheRecord) {
+// A new player's game starts the tutorial, which holds its gates closed and keeps its step in the
+// player's record.
+TEST_F(StartupTest, ANewPlayersTutorialHoldsItsGatesAndKeepsItsStepInTheRecord) {
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     RunFrames(2);
     auto* users = game::ServiceManager::GetService<game::UserService>();
     auto* clock = game::ServiceManager::GetService<game::TimeService>();
     ASSERT_NE(users->User(), nullptr);
+    EXPECT_EQ(users->User()->TutorialStep, 2);
 
     auto* happiness = game::ServiceManager::GetService<game::HappinessService>();
     happiness->SetHappiness(10);
-    EXPECT_FLOAT_EQ(happiness->GetRawHappiness(), 10.f) << "no floor of 25";
+    EXPECT_FLOAT_EQ(happiness->GetRawHappiness(), 25.f) << "happiness holds at 25 during the tutorial";
 
     clock->set_CurrentTime(0);
+    clock->RoomsToGetDirty.clear();
+    clock->ComputersToBreak.clear();
     for (int day = 0; day < 20; ++day) clock->SetDailyTasks();
-    EXPECT_FALSE(clock->RoomsToGetDirty.empty()) << "dirt is planned";
-    EXPECT_FALSE(clock->ComputersToBreak.empty()) << "breakdowns are planned";
+    EXPECT_TRUE(clock->RoomsToGetDirty.empty()) << "no dirt before the tutorial shows it";
+    EXPECT_TRUE(clock->ComputersToBreak.empty()) << "no breakdown before the tutorial shows it";
 
     auto* offline = game::ServiceManager::GetService<game::OfflineSimulation>();
+    offline->calculatedMoney = game::HexavigesimalNumber();
     users->User()->LastTime = engine::DateTime::Now() - engine::TimeSpan::FromHours(2);
     offline->GenerateMoneyForWaitedTime();
-    EXPECT_GT(offline->calculatedMoney, game::HexavigesimalNumber(1)) << "the time away is paid";
+    EXPECT_EQ(offline->calculatedMoney, game::HexavigesimalNumber()) << "no offline earnings during the tutorial";
 
     users->SaveUser();
     EXPECT_FALSE(users->User()->TutorialDone);
-    EXPECT_EQ(users->User()->TutorialStep, 0);
+    EXPECT_EQ(users->User()->TutorialStep, 2);
 }
 
 TEST_F(StartupTest, ThePrestigeResetPlaysTheResetSound) {
@@ -586,7 +592,9 @@ TEST_F(StartupTest, WithoutAConfiguredSaveServerTheGamePlaysOfflineWithoutAPopup
     EXPECT_TRUE(game::BackendCoreModule::Offline);
     EXPECT_FALSE(game::BackendCoreModule::m_ConnectionCheck) << "nothing to reconnect to";
     EXPECT_EQ(lost, 0);
-    EXPECT_TRUE(game::ModuleManager::GetModule<game::IPopupModule>()->ActivePopups().empty());
+    // No popup but the tutorial's speech bubble of a new player.
+    for (game::IPopup* popup : game::ModuleManager::GetModule<game::IPopupModule>()->ActivePopups())
+        EXPECT_NE(dynamic_cast<game::TutorialPopup*>(popup->PopupComponent()), nullptr);
     // Every request the module began (the game record after the load) ended before sending.
     const std::string protocol = game::ModuleProtocol::ToString();
     int started = 0, failedAtOnce = 0;

@@ -1,0 +1,148 @@
+#include "tut_fixture.h"
+
+#include "backend/backend_core_module.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/io/settings.h"
+#include "engine/sdl/backends.h"
+#include "framework/hexa/hexavigesimal_number.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "framework/translation/translation_manager.h"
+#include "framework/translation/translation_module.h"
+#include "progression/boss_point_service.h"
+#include "progression/mini_quest_service.h"
+#include "simulation/factory_service.h"
+#include "simulation/time_service.h"
+#include "simulation/user_data.h"
+#include "simulation/user_service.h"
+#include "support/loopback_server.h"
+#include "ui/game_mode_manager.h"
+#include "ui/popups/system_popups.h"
+#include "ui/touch_service.h"
+
+namespace tut_test {
+
+namespace {
+void ResetGates() {
+    game::TutorialService::TutorialDone = game::TutorialService::SpawnDirt = game::TutorialService::BreakComputer =
+        game::TutorialService::NeedKitchen = game::TutorialService::NeedBathroom =
+            game::TutorialService::NeedFunZone = false;
+}
+}  // namespace
+
+void TutorialTest::SetUp() {
+    engine::sdl::InstallHeadlessBackend(540, 960);
+    GameTest::SetUp();
+    ResetGates();
+    game::GameModeManager::Reset();
+    game::TouchService::TouchTime = 0;
+    game::BackendCoreModule::Offline = false;
+
+    game::TranslationManager::ResetForTests();
+    game::TranslationModule::ResetStaticsForTests();
+    engine::Settings::SetDocumentForTests(
+        R"({"translation":{"baseUrl":"http://127.0.0.1:)" +
+        std::to_string(testing_support::LoopbackServer::UnusedPort()) +
+        R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}}})");
+    engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
+    ASSERT_TRUE(ui.Until(
+        [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
+        600));
+
+    auto* camGo = engine::GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    camera = camGo->AddComponent<engine::Camera>();
+    popups = game::PopupModule::CreateInScene<game::FactoryPopups>();
+    game::UseGamePopupParts(popups);
+    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
+    users = game::ServiceManager::GetService<game::UserService>();
+    factoryService = game::ServiceManager::GetService<game::FactoryService>();
+    boss = game::ServiceManager::GetService<game::BossPointService>();
+    quests = game::ServiceManager::GetService<game::MiniQuestService>();
+    clock = game::ServiceManager::GetService<game::TimeService>();
+    tutorial = game::ServiceManager::GetService<game::TutorialService>();
+    users->InitializedLoad();
+    factoryService->set_MaxLevels(40);
+}
+
+void TutorialTest::MakeScene() {
+    menu = engine::GameObject::Create("GameRoot")->AddComponent<game::GameMenu>();
+    bar = menu->uiMainBottom.get();
+    tower = menu->factory.get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(tower, nullptr);
+    ui.Frames(1);
+}
+
+void TutorialTest::Launch() {
+    engine::Scene scene;
+    scene.name = "Game";
+    engine::SceneManager::sceneLoaded().Invoke(scene, engine::LoadSceneMode::Single);
+    ui.Frames(3);
+}
+
+void TutorialTest::TearDown() {
+    game::TranslationManager::ResetForTests();
+    game::TranslationModule::ResetStaticsForTests();
+    engine::Settings::Reload();
+    game::GameModeManager::Reset();
+    ResetGates();
+    game::BackendCoreModule::Offline = false;
+    engine::Time::SetTimeScale(1);
+    engine::Input::ResetInputAxes();
+    GameTest::TearDown();
+}
+
+game::UserData& TutorialTest::User() const { return *users->User(); }
+
+bool TutorialTest::BubbleShown() const { return ui.Shows("TutorialPopup"); }
+
+std::string TutorialTest::BubbleText() const { return ui.Text("TutorialPopup/TutorialTextBox"); }
+
+bool TutorialTest::Interactable(const std::string& name) const {
+    engine::ui::Button* b = bar->Button(name);
+    return b && b->interactable();
+}
+
+bool TutorialTest::HasArrow(const std::string& label) const {
+    auto it = tutorial->TutorialArrows.find(label);
+    return it != tutorial->TutorialArrows.end() && it->second.get() != nullptr;
+}
+
+::testing::AssertionResult TutorialTest::TapTextsAway(int n) {
+    for (int i = 0; i < n && BubbleShown(); ++i) {
+        if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
+        ui.Frames(2);
+    }
+    if (BubbleShown()) return ::testing::AssertionFailure() << "the bubble still shows \"" << BubbleText() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TutorialTest::Tap(int n) {
+    for (int i = 0; i < n; ++i) {
+        if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
+        ui.Frames(2);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TutorialTest::Hire(const std::string& role) {
+    if (!ui.Shows("UIPurchaseEmployeePopup")) {
+        if (!ui.Shows("EmployeesMenu/" + role)) {
+            if (auto r = ui.Press("ButtonEmployees"); !r) return r;
+            ui.Frames(12);
+        }
+        if (auto r = ui.Press("EmployeesMenu/" + role); !r) return r;
+        ui.Frames(3);
+    }
+    if (auto r = ui.Press("UIPurchaseEmployeePopup/BuyButton0"); !r) return r;
+    ui.Frames(2);
+    return ::testing::AssertionSuccess();
+}
+
+void TutorialTest::Earn(double amount) {
+    users->AddCurrency(game::HexavigesimalNumber(amount), game::OfferType::SoftCurrencyOffer);
+}
+
+}  // namespace tut_test

@@ -1,0 +1,70 @@
+#pragma once
+// The scene "Game" as the game menu sets it up for a player whose tutorial runs: every service,
+// the shipped configuration and texts, the game's popup module, the bottom bar and tower made by
+// the menu, the gates as at program start, and a driver that presses the screen. Launch() runs the
+// tutorial's start as the scene's load does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/gfx/camera.h"
+#include "framework/popup/popup_module.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "support/game_fixture.h"
+#include "support/ui_driver.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/hud/ui_main_bottom.h"
+#include "ui/menu/game_menu.h"
+
+namespace game {
+class FactoryService;
+class UserService;
+class BossPointService;
+class MiniQuestService;
+class TimeService;
+class UserData;
+}  // namespace game
+
+namespace tut_test {
+
+class TutorialTest : public testing_support::GameTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// The scene's load as the game raises it, and the frames the tutorial's start waits.
+    void Launch();
+    /// The scene "Game" with its menu and tower (a saved tower is restored by it).
+    void MakeScene();
+    /// Taps the bubble until it closes (at most n taps), also through lists that follow.
+    ::testing::AssertionResult TapTextsAway(int n = 8);
+    /// Taps the bubble n times.
+    ::testing::AssertionResult Tap(int n = 1);
+    /// Opens the employees fold-out and hires one of the role at the chosen desk.
+    ::testing::AssertionResult Hire(const std::string& role);
+    /// Whether the bubble shows.
+    bool BubbleShown() const;
+    std::string BubbleText() const;
+    bool Interactable(const std::string& bottomButton) const;
+    bool HasArrow(const std::string& label) const;
+    /// Money earned the way staff earn it (counted by a running mini quest).
+    void Earn(double amount);
+
+    game::UserData& User() const;
+
+    testing_support::UiDriver ui;
+    engine::Camera* camera = nullptr;
+    game::FactoryPopups* popups = nullptr;
+    game::GameMenu* menu = nullptr;
+    game::UIMainBottom* bar = nullptr;
+    game::FactoryBehaviour* tower = nullptr;
+    game::FactoryService* factoryService = nullptr;
+    game::UserService* users = nullptr;
+    game::BossPointService* boss = nullptr;
+    game::MiniQuestService* quests = nullptr;
+    game::TimeService* clock = nullptr;
+    game::TutorialService* tutorial = nullptr;
+};
+
+}  // namespace tut_test
