@@ -302,7 +302,7 @@ engine::GameObject* TutorialService::AddArrow(const std::string& label, ArrowKin
         Missing("the arrow template of \"" + label + "\"");
         return nullptr;
     }
-    go->set_name("TutorialArrow " + label);
+    go->set_name("TutorialArrow_" + label);
     TutorialArrows[label] = engine::Ref<engine::GameObject>(go);
     return go;
 }

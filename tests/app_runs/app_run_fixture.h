@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,13 +31,18 @@ extern char** environ;
 
 namespace app_runs {
 
-/// Marks the tutorial finished in the save of a game folder, as a player past it has it, signed
-/// with the secret key of the assets' settings: runs that drive the game past its tutorial.
-inline void FinishTutorialInSave(const std::filesystem::path& data, const std::filesystem::path& assets) {
+/// Puts the save of a game folder past the tutorial's steps (done: also its guided part, as a
+/// player past it has it), signed with the secret key of the assets' settings.
+inline void FinishTutorialInSave(const std::filesystem::path& data, const std::filesystem::path& assets,
+                                 bool done = true) {
     nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
     nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
     record["UserData"]["TutorialStep"] = 45;
-    record["UserData"]["TutorialDone"] = true;
+    record["UserData"]["TutorialDone"] = done;
+    // ...who has had the first timed offer, which would open over the run at its launch.
+    nlohmann::json& offers = record["UserData"]["TimedOfferStarted"];
+    if (!offers.is_array()) offers = nlohmann::json::array();
+    if (std::find(offers.begin(), offers.end(), 0) == offers.end()) offers.push_back(0);
     save["Blobs"]["UserData"] = record.dump();
     testing_support::WriteTrustedLocalSave(data, save.dump(), testing_support::SecretKeyOfSettings(assets));
 }

@@ -190,9 +190,10 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
     settings["translation"]["baseUrl"] = refused;
     std::ofstream(assets / "settings.json") << settings.dump(2);
     const fs::path data = dir / "data";
-    // Goody boxes wait for the tutorial's later steps: a player past it.
-    ASSERT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
-    FinishTutorialInSave(data, assets);
+    // Goody boxes wait for the tutorial's later steps: a player past them (the guided part left
+    // unmarked, so that the popups a finished one opens at launch do not dim the sky).
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "240"}, data), 0) << ReadFile(last.err);
+    FinishTutorialInSave(data, assets, false);
     // 1200 frames of a third of a game second: longer than the longest wait and the box's flight.
     for (const char* run : {"first", "relaunch"}) {
         SCOPED_TRACE(run);

@@ -169,7 +169,7 @@ TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoC
     Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", (dir / "fresh").string(), "--floors", "5", "--staff", "12"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
-                  Script("quit.txt", "wait-for Factory\nwait 200\nkey back\nwait 5\nscreenshot " +
+                  Script("quit.txt", "wait-for Factory\nwait 200\nkey back until UICloseGamePopup\nwait 5\nscreenshot " +
                                          (shots / "system-quit.png").string() +
                                          "\npress UICloseGamePopup/CloseButton\nwait 2\n")
                       .string()});
@@ -221,7 +221,7 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
     const Outcome r = Game({"--data-dir", data.string(), "--ui-script",
-                        Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back\nwait 0.3s\nscreenshot " +
+                        Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back until UICloseGamePopup\nwait 0.3s\nscreenshot " +
                                                  shot.string() + "\npress UICloseGamePopup/QuitButton\nwait 600\n")
                             .string()},
                        {"DISPLAY=:" + number});
