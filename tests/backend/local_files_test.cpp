@@ -79,6 +79,8 @@ class LocalFilesTest : public testing_support::EngineTest {
         backend = engine::GameObject::Create("BackendModule")->AddComponent<BackendCoreModule>();
         backend->SetApiKey("0a1b2c3d4e5f60718293a4b5", "0a1b2c3d4e5f60718293a4b5", kSecret, true, false);
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
+        // The save is chosen at the end of the frame.
+        RunUntil([this] { return backend->Initialized(); }, 10);
         return backend;
     }
     /// A new process on the same folder.
@@ -92,6 +94,8 @@ class LocalFilesTest : public testing_support::EngineTest {
     void Save(const std::string& text) {
         backend->SetSaveText("UserData", text);
         backend->StartSaving(false);
+        // Its compression ends off the main thread, the file is written in a later frame.
+        RunUntil([] { return !BackendCoreModule::asyncTask; }, 600);
     }
     std::string Saved() const { return backend->GetSavedText("UserData").value_or("<none>"); }
     fs::path File(const std::string& name) const { return dataDir() / name; }

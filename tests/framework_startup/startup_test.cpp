@@ -614,7 +614,7 @@ TEST_F(StartupTest, ABrokenSaveWhileOfflineShowsTheSaveProblemScreenOnceTextsAre
     EXPECT_TRUE(manager->translationsReady());
     auto* screen = manager->SaveProblemObject->GetComponent<game::UISaveProblem>();
     ASSERT_NE(screen, nullptr);
-    screen->OnClickQuit();
+    screen->OnQuitClick();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::ClearQuitRequest();
 }

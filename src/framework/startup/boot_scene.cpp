@@ -85,10 +85,7 @@ void BuildBoot(engine::Scene&) {
     UIBasicPopup::LoadTemplate();
 
     manager->LoadScreenObject = Persistent(LoadingScreen::Create());
-    engine::GameObject* saveProblem = Persistent(engine::GameObject::Create("SaveProblem"));
-    saveProblem->AddComponent<UISaveProblem>();
-    saveProblem->SetActive(false);
-    manager->SaveProblemObject = saveProblem;
+    manager->SaveProblemObject = Persistent(UISaveProblem::Create());
 }
 
 /// Makes the tower once the scene's objects are awake, as the game menu does when it starts, so
