@@ -104,6 +104,7 @@ World& FullTower() {
 
     auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
     game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+    engine::HeadlessDriver(1.0 / 60).RunFrames(2);  // the save is chosen in the next frame
     world.users = game::ServiceManager::GetService<game::UserService>();
     world.offline = game::ServiceManager::GetService<game::OfflineSimulation>();
     world.users->InitializedLoad();
@@ -161,7 +162,10 @@ void BM_FullSaveWithFileAndUploadBody(benchmark::State& state) {
     game::BackendCoreModule::PlayerData->SignKey = "sign-key-of-the-bench";
     std::size_t body = 0;
     for (auto _ : state) {
-        backend->SetSaveData("UserData", w.users->BuildSaveData());
+        // The record stored as the blob (the regular save it starts stays out of the way).
+        game::BackendCoreModule::SavingAllowed = false;
+        w.users->SaveUser();
+        game::BackendCoreModule::SavingAllowed = true;
         if (!backend->SaveLocalSave()) state.SkipWithError("the local save was not written");
         body = game::BackendCoreModule::GenerateSaveJson({"UserData"}).size();
     }
@@ -175,7 +179,11 @@ BENCHMARK(BM_FullSaveWithFileAndUploadBody)->Unit(benchmark::kMillisecond);
 /// about 4 MB, so that starting the program does not count. "ratio" is our time over gzip's.
 void BM_GzipAgainstGzipSix(benchmark::State& state) {
     World& w = FullTower();
-    const std::string record = engine::json::ToText(w.users->BuildSaveData());
+    auto* backend = game::ModuleManager::GetModule<game::BackendCoreModule>();
+    game::BackendCoreModule::SavingAllowed = false;
+    w.users->SaveUser();
+    game::BackendCoreModule::SavingAllowed = true;
+    const std::string record = backend->GetSavedText("UserData").value_or("");
     std::string text;
     while (text.size() < 4u * 1024 * 1024) text += record;
     const auto file = std::filesystem::temp_directory_path() / "hm-bench-gzip.json";

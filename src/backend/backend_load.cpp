@@ -274,7 +274,8 @@ void BackendCoreModule::StartLoadSaveGame() {
 
 engine::Routine BackendCoreModule::LoadSaveGame() {
     LogModule("load savegame");
-    co_await engine::WaitForEndOfFrame();
+    // Not before the next frame: handlers added in the frame of the registration are in place.
+    co_await engine::NextFrame();
     // A load still under way (a meta reply with an error status both fails and goes on) ends
     // first, so that the choice is made once with everything that came.
     while (loadRoutine && IsRoutineRunning(loadRoutine)) co_await engine::NextFrame();

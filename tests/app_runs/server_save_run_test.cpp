@@ -4,6 +4,7 @@
 #include "app_run_fixture.h"
 #include "backend/player_data.h"
 #include "support/local_save.h"
+#include "support/loopback_server.h"
 #include "support/save_game_server.h"
 
 namespace {
@@ -25,6 +26,10 @@ game::PlayerData Identity(const fs::path& data) {
 TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDown) {
     testing_support::SaveGameServer saves;
     auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    // The other servers refuse at once.
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
     settings["backend"] = saves.Settings()["backend"];
     settings["backend"]["apiKey"] = testing_support::SaveGameServer::kApiKey;
     settings["backend"]["secretKey"] = testing_support::SaveGameServer::kSecretKey;
@@ -33,7 +38,8 @@ TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDow
 
     // A fresh folder: the player registers, and the autosaves upload the tower (the quit save's
     // own upload does not outlive the process).
-    ASSERT_EQ(RunToEnd({"--headless", "--frames", "240", "--time-scale", "100"}, data), 0) << ReadFile(last.err);
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "200", "--time-scale", "100"}, data), 0)
+        << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
     const game::PlayerData identity = Identity(data);
     ASSERT_FALSE(identity.Sgid.empty()) << ReadFile(data / "hollowmarch.log");
     const auto account = saves.Account(identity.Sgid);

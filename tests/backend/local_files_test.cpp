@@ -80,7 +80,7 @@ class LocalFilesTest : public testing_support::EngineTest {
         backend = engine::GameObject::Create("BackendModule")->AddComponent<BackendCoreModule>();
         backend->SetApiKey("0a1b2c3d4e5f60718293a4b5", "0a1b2c3d4e5f60718293a4b5", kSecret, true, false);
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
-        // The save is chosen at the end of the frame.
+        // The save is chosen in the next frame.
         RunUntil([this] { return backend->Initialized(); }, 10);
         return backend;
     }

@@ -3,6 +3,7 @@
 // played, the save-problem start, support links and the order of local writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -292,6 +293,21 @@ TEST_F(ServerSaveTest, ASaveReplyWithoutIdentityKeepsItAndStillConfirms) {
     SaveBlob("UserData", "{}");
     EXPECT_EQ(BackendCoreModule::SgId(), sgid);
     EXPECT_FALSE(BackendCoreModule::CloudSaveKeyBuffer->Any()) << "a reply with Success confirms the names";
+}
+
+TEST_F(ServerSaveTest, AServerSaveTheGameCannotUseIsKeptBeforeAnythingReplacesIt) {
+    SeedDevice(1000);
+    SeedServer(1001, R"({"Money":"unreadable server"})");
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(backend->CloudSaveChosen());
+    ASSERT_TRUE(backend->KeepLocalSaveAside("its record does not read"));
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(dataDir()))
+        if (e.path().filename().string().rfind("game.corrupt", 0) == 0)
+            kept.push_back(testing_support::LocalFileText(e.path()));
+    ASSERT_EQ(kept.size(), 2u) << "the server's save and the local file";
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                            [](const std::string& t) { return t.find("unreadable server") != std::string::npos; }));
 }
 
 // ---------------------------------------------------------------- local writes
