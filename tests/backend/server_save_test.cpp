@@ -398,7 +398,8 @@ std::string SupportLink() {
 struct LinkCase {
     const char* name;
     bool allowed;
-    std::string link;
+    // Made when the test runs: the records' writers are not there yet while cases are registered.
+    std::string (*link)();
     bool supportLoad;
 };
 
@@ -415,7 +416,8 @@ TEST_P(SupportLinkTest, OnlyAnAllowedLinkThatDecodesLoadsThatPlayersSave) {
     nlohmann::json settings = server->Settings();
     settings["backend"]["allowSupportLoad"] = GetParam().allowed;
     engine::Settings::SetDocumentForTests(settings.dump());
-    engine::Application::SetAbsoluteURL(GetParam().link);
+    const std::string link = GetParam().link();
+    engine::Application::SetAbsoluteURL(link);
     ASSERT_TRUE(Launch());
     EXPECT_EQ(backend->SupportLoad, GetParam().supportLoad);
     EXPECT_EQ(server->Received("api/savegame/load/support").size(), GetParam().supportLoad ? 1u : 0u);
@@ -425,16 +427,19 @@ TEST_P(SupportLinkTest, OnlyAnAllowedLinkThatDecodesLoadsThatPlayersSave) {
     } else {
         EXPECT_TRUE(log().Contains("ignored"));
     }
-    const std::string segment = GetParam().link.substr(GetParam().link.rfind('/') + 1);
+    const std::string segment = link.substr(link.rfind('/') + 1);
     EXPECT_FALSE(log().Contains(segment)) << "the link holds the support key";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SupportLinkTest,
-                         testing::Values(LinkCase{"SwitchedOff", false, SupportLink(), false},
-                                         LinkCase{"Allowed", true, SupportLink(), true},
-                                         LinkCase{"NotBase64", true, "hollowmarch://support/%%%not-base64", false},
+                         testing::Values(LinkCase{"SwitchedOff", false, &SupportLink, false},
+                                         LinkCase{"Allowed", true, &SupportLink, true},
+                                         LinkCase{"NotBase64", true,
+                                                  [] { return std::string("hollowmarch://support/%%%not-base64"); },
+                                                  false},
                                          LinkCase{"NotARecord", true,
-                                                  "hollowmarch://x/" + engine::hash::Base64Encode("hello"), false}),
+                                                  [] { return "hollowmarch://x/" + engine::hash::Base64Encode("hello"); },
+                                                  false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

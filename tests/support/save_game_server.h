@@ -91,6 +91,8 @@ class SaveGameServer {
     using Handler = std::function<nlohmann::json(const SaveRequest&)>;
 
     explicit SaveGameServer(LoopbackOptions options = {});
+    /// Stops listening first: a request still being answered must not meet the routes gone.
+    ~SaveGameServer() { Stop(); }
     SaveGameServer(const SaveGameServer&) = delete;
     SaveGameServer& operator=(const SaveGameServer&) = delete;
 
