@@ -184,6 +184,11 @@ void BackendCoreModule::OnCloudsaveSuccessful(const std::string& json) {
 
 bool BackendCoreModule::WriteLocalSave(const ::game::SaveGame& record, const engine::Bytes& bytes,
                                        const std::string& hash, std::uint64_t seq) {
+    if (!SavingAllowed) {
+        // Switched off (the save was deleted, support took over) while this one compressed.
+        LogModule("saving not allowed, local save dropped");
+        return false;
+    }
     if (seq < localWrittenSeq_) {
         // A newer save (the quit save) is on the disk already; this one would take it back.
         LogModule("a newer local save is written already, older one dropped");
