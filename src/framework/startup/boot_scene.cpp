@@ -30,6 +30,7 @@
 #include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/main_top.h"
 #include "ui/message_popups.h"
 #include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
@@ -104,6 +105,7 @@ void BuildGame(engine::Scene&) {
     // The scene loads once the profile is there, whose mute settings the sound system reads.
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
     root->AddComponent<TowerStarter>();
+    engine::GameObject::Create("MainTop")->AddComponent<MainTop>();
 }
 }  // namespace
 
