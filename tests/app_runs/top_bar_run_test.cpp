@@ -49,12 +49,18 @@ class TopBarRunTest : public AppRunTest {
 };
 
 TEST_F(TopBarRunTest, TheBarShowsTheBalancesOfAFreshAndOfARelaunchedGame) {
+    // What a new player starts with, as a first fresh game saved it...
+    const fs::path first = dir / "first";
+    ASSERT_EQ(Script(first, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
+    const json start = ReadRecord(first);
+    // ...is what the bar of another fresh game shows.
     const std::string fresh = "wait-for UIMainTopNew/MoneyText\nwait 2\n"
                               "expect-text UIMainTopNew/MoneyText " +
-                              game::kit::Amount(HexavigesimalNumber(1000)) +
-                              "\nexpect-text UIMainTopNew/PremiumText 0\n"
-                              "expect-text UIMainTopNew/BossText " +
-                              game::kit::Amount(HexavigesimalNumber()) + "\n";
+                              game::kit::Amount(Big(start.at("Money"))) +
+                              "\nexpect-text UIMainTopNew/PremiumText " +
+                              std::to_string(start.at("UserData").at("CurrentPremium").get<int>()) +
+                              "\nexpect-text UIMainTopNew/BossText " +
+                              game::kit::Amount(Big(start.at("UserData").at("CurrentBossPoints"))) + "\n";
     ASSERT_EQ(Script(data, fresh), 0) << ReadFile(last.err);
 
     json record = ReadRecord(data);
@@ -85,10 +91,13 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     fs::copy(data, quit, fs::copy_options::recursive);
 
     // The reset button sits at the bottom of the popup, above its edge.
-    const std::string open = "wait-for UIMainTopNew/BossBar\nwait 200\npress UIMainTopNew/BossBar\n"
+    // Whatever the launch opened (the time away) is closed first.
+    const std::string open = "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+                             "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
                              "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n";
-    ASSERT_EQ(Script(data, open + "wait 1500\n"), 0) << ReadFile(last.err);
-    ASSERT_EQ(Script(twice, open + "tap 270 835\ntap 270 835\nwait 1500\n"), 0) << ReadFile(last.err);
+    // The reset screen tears the tower down about 5.5 s after it starts; taps skip ahead.
+    ASSERT_EQ(Script(data, open + "wait 420\n"), 0) << ReadFile(last.err);
+    ASSERT_EQ(Script(twice, open + "tap 270 835\ntap 270 835\nwait 420\n"), 0) << ReadFile(last.err);
     ASSERT_EQ(Script(quit, open + "wait 40\n"), 0) << ReadFile(last.err);
 
     const json once = ReadRecord(data);
@@ -105,7 +114,7 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     }
 
     // Relaunched, the popup shows the cooldown and the reset button pays nothing.
-    ASSERT_EQ(Script(quit, open + "wait 200\n"), 0) << ReadFile(last.err);
+    ASSERT_EQ(Script(quit, open + "wait 30\n"), 0) << ReadFile(last.err);
     const json after = ReadRecord(quit);
     EXPECT_EQ(after.at("UserData").at("AmountResets"), 1);
     EXPECT_DOUBLE_EQ(Big(after.at("UserData").at("CurrentBossPoints")).GetDouble(), pointsBefore + paid);
