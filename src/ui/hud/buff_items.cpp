@@ -206,11 +206,14 @@ engine::AnimatorControllerPtr EntryController() {
         auto c = std::make_shared<engine::AnimatorController>("BuffItem");
         using engine::AnimatedProperty;
         using engine::AnimationCurve;
+        // Folded, the description is hidden, not only shrunk.
         c->AddState("Folded", 1, true)
-            .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Constant(0, 1, 0), "Description");
+            .Curve(AnimatedProperty::Active, AnimationCurve::Constant(0, 1, 0), "Description");
         c->AddState("Extend", 0.15f)
+            .Curve(AnimatedProperty::Active, AnimationCurve::Constant(0, 0.15f, 1), "Description")
             .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 0, 0.15f, 1), "Description");
         c->AddState("Unfolded", 1, true)
+            .Curve(AnimatedProperty::Active, AnimationCurve::Constant(0, 1, 1), "Description")
             .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Constant(0, 1, 1), "Description");
         c->AddState("Contract", 0.12f)
             .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 1, 0.12f, 0), "Description");
@@ -244,6 +247,7 @@ engine::GameObject* BuildEntry(engine::Transform* parent) {
     panel->raycastTarget = false;
     kit::Place(panel->rectTransform(), {0, 0}, {0, 0}, {0, 1}, {0, -4}, {220, 76});
     panel->transform()->set_localScale({0, 0, 0});
+    panel->gameObject()->SetActive(false);
     item->DescriptionText = kit::Label(panel->transform(), "DescriptionText", 16, kit::kInk, kit::Wrap::Lines);
     kit::Inset(item->DescriptionText->rectTransform(), 10, 8, 10, 8);
     auto* animator = root->AddComponent<engine::Animator>();

@@ -258,12 +258,12 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     }
     // The boost's time left, as a tag at the track's end.
     engine::GameObject* timer = ui::NewUiObject("NewTimerObject", bar);
-    TopLeft(static_cast<RectTransform*>(timer->transform()), 372, 104, 70, 24);
+    TopLeft(static_cast<RectTransform*>(timer->transform()), 376, 76, 58, 24);
     ui::Image* tag = ui::NewImage("Tag", timer->transform(), Color::white(), Sliced("plate", {22, 22, 22, 22}));
     tag->type = ui::Image::Type::Sliced;
     tag->raycastTarget = false;
     tag->rectTransform()->StretchToParent();
-    view->RemainingVideoBoostTime = Text("RemainingVideoBoostTime", timer->transform(), 16, kit::kWhite, 0, 0, 70, 24);
+    view->RemainingVideoBoostTime = Text("RemainingVideoBoostTime", timer->transform(), 16, kit::kWhite, 0, 0, 58, 24);
     view->NewTimerObject = timer;
 
     // The video boost: the button, its timer while the boost runs, and the disco ball.
