@@ -57,6 +57,8 @@ struct FreezeCase {
     float scaleAfter;
 };
 
+void PrintTo(const FreezeCase& c, std::ostream* os) { *os << c.name; }
+
 class ResetFreezeTest : public ResetPopupTest, public ::testing::WithParamInterface<FreezeCase> {};
 
 TEST_P(ResetFreezeTest, TheGameStandsStillWhileItIsOpenAndRunsAgainAfter) {

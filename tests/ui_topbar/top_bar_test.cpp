@@ -289,3 +289,37 @@ TEST_F(TopBarTest, TheTripleAEffectStreamsTwentyCoinsAndFortyBossPointsAndGoes) 
 
 }  // namespace
 }  // namespace topbar_test
+
+namespace topbar_test {
+namespace {
+
+TEST_F(TopBarTest, TheBuffPaneListsCardsCheapestFirstAndHidesARunningUntilResetBuff) {
+    auto* canvas = engine::ui::NewCanvas("Shop", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    engine::GameObject* go = engine::ui::NewUiObject("BuffPane", canvas->transform());
+    auto* pane = go->AddComponent<game::BuffPlaneControllerNew>();
+    ui.Frames(1);
+    ASSERT_EQ(pane->allSlots.size(), buffs->GetAllShopBuffs().size());
+    for (std::size_t i = 1; i < pane->allSlots.size(); ++i) {
+        const game::ShopBuffs& a = pane->allSlots[i - 1].get()->OwnData;
+        const game::ShopBuffs& b = pane->allSlots[i].get()->OwnData;
+        EXPECT_TRUE(a.Price < b.Price || (a.Price == b.Price && a.BuffShopId < b.BuffShopId))
+            << a.BuffShopId << " before " << b.BuffShopId;
+    }
+    game::BuffItemAnchor* kitchen = nullptr;
+    for (const auto& slot : pane->allSlots) {
+        game::BuffItemAnchor* card = slot.get();
+        EXPECT_EQ(dynamic_cast<game::BuffItemAnchorBP*>(card) != nullptr, card->OwnData.InternalBuffId == 5)
+            << "the Triple-A card shows money and boss points";
+        if (card->OwnData.BuffShopId == 13) kitchen = card;
+    }
+    ASSERT_NE(kitchen, nullptr);
+    const int premium = users->User()->CurrentPremium();
+    users->AddCurrency(kitchen->OwnData.Price, game::OfferType::HardCurrencyOffer);
+    kitchen->OnButtonClick();
+    EXPECT_TRUE(buffs->IsBuffActiveShopId(13));
+    EXPECT_FALSE(kitchen->gameObject()->activeSelf()) << "bought until the reset: not offered again";
+    EXPECT_EQ(users->User()->CurrentPremium(), premium);
+}
+
+}  // namespace
+}  // namespace topbar_test

@@ -52,7 +52,6 @@ void MainTop::Start() {
     timedReward_ = ServiceManager::TryGetService<TimedRewardService>();
     timedOffer_ = ServiceManager::TryGetService<TimedOfferService>();
     factory_ = ServiceManager::TryGetService<FactoryService>();
-    time_ = ServiceManager::TryGetService<TimeService>();
 
     engine::GameObject* popups = engine::GameObject::Find("POPUPS");
     engine::GameObject* go = engine::Templates::Instantiate(UIMainTopNew::kTemplatePath, popups ? popups->transform() : nullptr);

@@ -99,7 +99,6 @@ class MainTop : public engine::Component {
     TimedRewardService* timedReward_ = nullptr;
     TimedOfferService* timedOffer_ = nullptr;
     FactoryService* factory_ = nullptr;
-    TimeService* time_ = nullptr;
 };
 
 }  // namespace game
