@@ -1,10 +1,10 @@
-"""The top bar's pictures for tools/make_art.py: the band behind the bar, the balance plates and
+"""The top bar's pictures for tools/make_art.py: the balance plates and
 their plus button, the happiness slider (track, fill, party stripes, sun, rainbow edge), the video
 boost (button, party icon, disco ball, sparkle), the options and info buttons, the gift and offer
 boxes, the mini-quest ring, a buff entry, the switches and video pictures of the small popups, the
 party popup's border, and the Triple-A effect's coin and badge.
 
-Plates, the band and the slider are sliced by the code (their corners keep their size).
+Plates and the slider are sliced by the code (their corners keep their size).
 """
 import math
 
@@ -22,11 +22,6 @@ def badge_of(name, colour, bg, size=96):
     s = size / 100.0
     return svg(size, size, [circle(size / 2, size / 2, size / 2 - 4, bg, INK, 5),
                             group(glyph(name, colour), size * 0.18, size * 0.18, s * 0.64)])
-
-
-def band():
-    return svg(96, 96, [rect(0, 0, 96, 90, BAND, 0), rect(0, 70, 96, 22, mix(BAND, INK, .35), 18),
-                        rect(0, 0, 96, 8, mix(BAND, WHITE, .15))])
 
 
 def plate(face):
@@ -176,7 +171,6 @@ def boss_premium():
 
 def topbar(out, G):
     T = G + "UI/TopBar/"
-    out[T + "bar"] = band()
     out[T + "plate"] = plate(mix(INK, WHITE, .12))
     out[T + "plate_boss"] = plate(mix(PURPLE, INK, .25))
     out[T + "plus"] = svg(96, 96, [group(glyph("plus"), 0, 0, 0.96)])

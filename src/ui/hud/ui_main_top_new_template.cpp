@@ -196,7 +196,6 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     view->EmployeeFillBar = fill;
     Picture("ScienceIcon", bar, Art("employee"), 4, 66, 44, 44);
     view->ScienceText = Text("ScienceText", scienceRect, 20, kit::kWhite, 14, 2, 160, 32);
-    view->ScienceText->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
 
     // Happiness: a track whose fill is the normal or the party bar, the sun that never goes below
     // a tenth, and the multiplier riding on its own slider.
@@ -244,7 +243,6 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     ui::Slider* textSlider = slider("HappinessSliderText");
     view->HappinessSliderText = textSlider;
     view->HappinessMultiplierText = Text("HappinessMultiplierText", trackRect, 20, kit::kWhite, 0, 0, 210, 32);
-    view->HappinessMultiplierText->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
     view->ProductivityAnchor = ui::NewRect("ProductivityAnchor", trackRect, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
 
     // The party's rainbow edges above and below the track.
@@ -271,7 +269,6 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     video->onClick.Add(view, &UIMainTopNew::VideoButtonClick);
     view->VideoButtonImage = Picture("VideoButtonImage", video->transform(), Art("party_icon"), 24, 4, 40, 40);
     view->VideoTimerText = Text("VideoTimerText", video->transform(), 16, kit::kWhite, 4, 10, 78, 28);
-    view->VideoTimerText->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
     engine::GameObject* disco = ui::NewUiObject("VideoBoostPart", bar);
     TopLeft(static_cast<RectTransform*>(disco->transform()), 410, 52, 40, 40);
     Picture("DiscoBall", disco->transform(), Art("disco_ball"), 0, 0, 40, 40);
@@ -313,15 +310,13 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
     giftFill->fillMethod = ui::Image::FillMethod::Horizontal;
     giftFill->preserveAspect = false;
     view->GiftboxProgressBar = giftFill;
-    view->GiftBoxTimer = Text("GiftBoxTimer", gift->transform(), 14, kit::kWhite, -6, 60, 72, 18);
-    view->GiftBoxTimer->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
+    view->GiftBoxTimer = Text("GiftBoxTimer", gift->transform(), 14, kit::kInk, -6, 60, 72, 18);
     view->GiftBoxParticles = UiParticles("GiftBoxParticles", gift->transform(), 30, 26, kGold, 8);
     view->GiftBox = gift->gameObject();
 
     ui::Button* offer = PictureButton("TimedOfferBox", bar, Art("offer_box"), 404, 116, 60, 54);
     offer->onClick.Add(view, &UIMainTopNew::OnTimedOfferClick);
-    view->TimedOfferBoxTimer = Text("TimedOfferBoxTimer", offer->transform(), 14, kit::kWhite, -6, 60, 72, 18);
-    view->TimedOfferBoxTimer->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
+    view->TimedOfferBoxTimer = Text("TimedOfferBoxTimer", offer->transform(), 14, kit::kInk, -6, 60, 72, 18);
     view->TimedOfferBox = offer->gameObject();
 
     engine::GameObject* quest = ui::NewUiObject("MiniQuestPart", bar);
@@ -343,9 +338,10 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
 engine::GameObject* BuildTopBar(Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("UIMainTopNew", parent);
     static_cast<RectTransform*>(root->transform())->StretchToParent();
-    ui::Image* band = ui::NewImage("Bar", root->transform(), Color::white(), Sliced("bar", {24, 24, 24, 24}));
-    band->type = ui::Image::Type::Sliced;
-    band->raycastTarget = true;  // a tap on the bar is a tap on the interface, not on the tower
+    // An invisible band: a tap between the bar's controls is a tap on the interface, not on the
+    // tower, and the bar costs no fill of its own (the idle window draws every frame).
+    ui::Image* band = ui::NewImage("Bar", root->transform(), engine::Color{1, 1, 1, 0});
+    band->raycastTarget = true;
     kit::Place(band->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 184});
     auto* view = root->AddComponent<UIMainTopNew>();
     BuildBalances(view, band->transform());
