@@ -278,7 +278,6 @@ using engine::RectTransform;
 using engine::Vector2;
 
 const Color kGold{0.96f, 0.79f, 0.27f, 1};
-const Color kPink{0.85f, 0.25f, 0.45f, 1};
 
 RectTransform* At(RectTransform* rt, Vector2 anchor, Vector2 position, Vector2 size) {
     return kit::Place(rt, anchor, anchor, {0.5f, 0.5f}, position, size);
