@@ -11,7 +11,6 @@
 #include "framework/feedback/sound_system.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
-#include "framework/utilities/time_freeze.h"
 #include "progression/boss_point_service.h"
 #include "services/ad_service.h"
 #include "simulation/factory_service.h"
@@ -64,11 +63,12 @@ class ResetFreezeTest : public ResetPopupTest, public ::testing::WithParamInterf
 TEST_P(ResetFreezeTest, TheGameStandsStillWhileItIsOpenAndRunsAgainAfter) {
     const FreezeCase& c = GetParam();
     engine::Time::SetTimeScale(c.scaleBefore);
-    if (c.otherFreeze) game::TimeFreeze::Freeze();
+    const int other = 0;  // another popup that pauses the game
+    if (c.otherFreeze) engine::Time::FreezeTimeScale(&other);
     game::UIReset* popup = OpenReset();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(engine::Time::timeScale(), 0.f);
-    if (c.otherEndsFirst) game::TimeFreeze::Thaw();
+    if (c.otherEndsFirst) engine::Time::ReleaseTimeScale(&other);
     EXPECT_EQ(engine::Time::timeScale(), 0.f) << "still frozen by the popup";
     if (c.closedByAnother)
         Open(game::UIOptionMenu::LoadTemplate(), 2, true);
@@ -78,7 +78,7 @@ TEST_P(ResetFreezeTest, TheGameStandsStillWhileItIsOpenAndRunsAgainAfter) {
     EXPECT_FALSE(ui.Shows("UIReset"));
     EXPECT_EQ(engine::Time::timeScale(), c.scaleAfter);
     if (c.otherFreeze && !c.otherEndsFirst) {
-        game::TimeFreeze::Thaw();
+        engine::Time::ReleaseTimeScale(&other);
         EXPECT_EQ(engine::Time::timeScale(), c.scaleBefore) << "the last freeze to end thaws";
     }
 }

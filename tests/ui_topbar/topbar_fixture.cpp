@@ -9,7 +9,6 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
-#include "framework/utilities/time_freeze.h"
 #include "progression/buff_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
@@ -26,7 +25,6 @@ namespace topbar_test {
 void TopBarTest::SetUp() {
     engine::sdl::InstallHeadlessBackend(540, 960);
     GameTest::SetUp();
-    game::TimeFreeze::ResetForTests();
     game::GameModeManager::Reset();
     game::TutorialService::TutorialDone = true;
     game::WorkTimeService::videoBonusActive = false;
@@ -76,7 +74,6 @@ void TopBarTest::TearDown() {
     game::TutorialService::TutorialDone = false;
     game::TouchService::TouchTime = 0;
     game::WorkTimeService::videoBonusActive = false;
-    game::TimeFreeze::ResetForTests();
     engine::Time::SetTimeScale(1);
     engine::Input::ResetInputAxes();
     GameTest::TearDown();

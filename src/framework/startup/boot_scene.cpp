@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
@@ -90,6 +91,7 @@ void BuildBoot(engine::Scene&) {
     saveProblem->AddComponent<UISaveProblem>();
     saveProblem->SetActive(false);
     manager->SaveProblemObject = saveProblem;
+    AddDeveloperToolsToBootScene(manager);
 }
 
 /// Makes the tower once the scene's objects are awake, as the game menu does when it starts, so
@@ -106,6 +108,7 @@ void BuildGame(engine::Scene&) {
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
     root->AddComponent<TowerStarter>();
     engine::GameObject::Create("MainTop")->AddComponent<MainTop>();
+    AddDeveloperToolsToGameScene();
 }
 }  // namespace
 

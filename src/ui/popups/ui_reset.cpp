@@ -16,7 +16,6 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "framework/utilities/time_freeze.h"
 #include "progression/boss_point_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
@@ -92,9 +91,10 @@ void UIReset::OnOpen(PopupDataPtr data) {
     totalGeneratedBossPoints = bossPoints_ ? bossPoints_->GetTotalBosspoints(counter) : HexavigesimalNumber();
     SetText(TotalValue, kit::Amount(bossPoints_ ? bossPoints_->GetTotalBosspoints(0) : HexavigesimalNumber()));
     costsThisRun = bossPoints_ ? bossPoints_->GetResetPremiumPrice() : 0;
-    // One freeze per opening, however often the module shows the popup again meanwhile.
+    // The game stands still while the popup is open; the freeze nests with others, so closing
+    // never restores a scale that another freeze has meanwhile ended (or leaves it frozen).
     if (!frozen_) {
-        TimeFreeze::Freeze();
+        engine::Time::FreezeTimeScale(this);
         frozen_ = true;
     }
     answered_ = false;
@@ -189,7 +189,7 @@ void UIReset::OnPremiumClick() {
 void UIReset::Thaw() {
     if (!frozen_) return;
     frozen_ = false;
-    TimeFreeze::Thaw();
+    engine::Time::ReleaseTimeScale(this);
 }
 
 void UIReset::OnClickClose() {
