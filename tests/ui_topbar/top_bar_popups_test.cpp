@@ -130,9 +130,11 @@ TEST_F(ResetPopupTest, PremiumResetsRaiseTheShownTotalAndTooLittlePremiumOffersM
 }
 
 TEST_F(ResetPopupTest, BeforeTheCooldownTheWholeTimeLeftShowsAndATapPaysNothing) {
-    CooldownLeft(3909.5);  // 1 h 5 min 9 s
+    CooldownLeft(3909.9);
     const double points = BossPoints();
     ASSERT_NE(OpenReset(), nullptr);
+    CooldownLeft(3909.9);  // 1 h 5 min 9 s and a little, on the device's clock that runs on
+    ui.Frames(1);
     EXPECT_EQ(Text("UIReset/ResetButtonText"), "01:05:09") << "the hour too, not 05:09";
     ASSERT_TRUE(ui.Press("UIReset/ResetButton"));
     ui.Frames(20);

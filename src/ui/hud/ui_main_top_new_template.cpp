@@ -338,10 +338,10 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
 engine::GameObject* BuildTopBar(Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("UIMainTopNew", parent);
     static_cast<RectTransform*>(root->transform())->StretchToParent();
-    // An invisible band: a tap between the bar's controls is a tap on the interface, not on the
-    // tower, and the bar costs no fill of its own (the idle window draws every frame).
+    // The bar's rows, without a band of their own: the idle window draws every frame, and what
+    // lies between the controls (the tower, a developer's panel) stays within reach.
     ui::Image* band = ui::NewImage("Bar", root->transform(), engine::Color{1, 1, 1, 0});
-    band->raycastTarget = true;
+    band->raycastTarget = false;
     kit::Place(band->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 184});
     auto* view = root->AddComponent<UIMainTopNew>();
     BuildBalances(view, band->transform());
