@@ -1,7 +1,8 @@
-// One game day of a 100-floor tower with 400 employees of every role and sub-type, a lift with
-// four cabins, run headless without drawing at 1/60 s frames
-// and time scale 1. Reports the real time per frame and how many times faster than real time the
-// day runs ("x_real_time": game seconds per real second).
+// One game day of a tower of offices with four employees a floor, of every role and sub-type in
+// turn, and a lift with four cabins, run headless without drawing at 1/60 s frames and time scale
+// 1: 25, 50, 100 and 200 floors (the argument), to show how the cost grows with the staff. Reports
+// the real time per frame and how many times faster than real time the day runs ("x_real_time":
+// game seconds per real second).
 //
 // The set-up plays start-up as the game does it: every service in start-up order, the shipped
 // sheets and balancing tables, the local save backend with the tower's record as the saved one,
@@ -76,8 +77,7 @@ namespace {
 namespace fe = Marlix::Modules::FormulaEvaluator;
 using game::EmployeeSubType;
 
-constexpr int kFloors = 100;
-constexpr int kStaff = 400;
+constexpr int kStaffPerFloor = 4;
 
 void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
@@ -121,9 +121,10 @@ game::Employee RoleOf(EmployeeSubType s) {
     }
 }
 
-// Four desks an office: 400 employees take every desk of 100 office floors, so there is no floor
+// Four desks an office: the employees take every desk of the office floors, so there is no floor
 // left for need rooms and every need is a home visit through the lift to the street and back.
-game::SaveData TowerRecord() {
+game::SaveData TowerRecord(int floors) {
+    const int staff = floors * kStaffPerFloor;
     game::SaveData save;
     save.Money = game::HexavigesimalNumber(1000);
     save.Happiness = 100;
@@ -132,7 +133,7 @@ game::SaveData TowerRecord() {
          i <= static_cast<int>(EmployeeSubType::Basis_Support); ++i)
         kinds.push_back(static_cast<EmployeeSubType>(i));
     save.UnlockedEmployees = kinds;
-    for (int i = 0; i < kStaff; ++i) {
+    for (int i = 0; i < staff; ++i) {
         if (i % 4 == 0) save.BuildLevels.push_back({0, 0, 0});
         const EmployeeSubType s = kinds[static_cast<std::size_t>(i) % kinds.size()];
         save.Employees.push_back(static_cast<int>(RoleOf(s)));
@@ -141,8 +142,8 @@ game::SaveData TowerRecord() {
     save.ElevatorType = game::ElevatorType::Lift;
     save.UnlockedLift = static_cast<int>(game::ElevatorType::Lift);
     save.CabinCount = 4;
-    save.NumberOfMaxExmployees = kStaff;
-    save.MaxLevels = kFloors;
+    save.NumberOfMaxExmployees = staff;
+    save.MaxLevels = floors;
     return save;
 }
 
@@ -150,7 +151,7 @@ struct World {
     std::filesystem::path folder;
     game::FactoryBehaviour* tower = nullptr;
 
-    bool Build() {
+    bool Build(int floors) {
         folder = std::filesystem::temp_directory_path() / ("hm-bench-day-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder);
@@ -162,8 +163,8 @@ struct World {
         game::ModuleManager::ResetForTests();
         RegisterServices();
         if (!LoadSheets()) return false;
-        // The shipped sheets cap the tower below 100 floors; the benchmark's tower is taller.
-        game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = kFloors;
+        // The shipped sheets cap the tower below 100 floors; the benchmark's towers go higher.
+        game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = floors;
         game::ServiceManager::OnInitializedAll();
         engine::sdl::InstallHeadlessBackend(540, 960);
         // No display: nothing is drawn.
@@ -180,7 +181,7 @@ struct World {
         auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
         game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
         game::RegisterTowerTemplates();
-        backend->SetSaveData("UserData", TowerRecord());
+        backend->SetSaveData("UserData", TowerRecord(floors));
         auto* users = game::ServiceManager::GetService<game::UserService>();
         users->InitializedLoad();
         engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
@@ -198,7 +199,7 @@ struct World {
 
 void BM_TowerGameDay(benchmark::State& state) {
     World world;
-    if (!world.Build()) {
+    if (!world.Build(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the tower could not be built");
         return;
     }
@@ -218,6 +219,6 @@ void BM_TowerGameDay(benchmark::State& state) {
     state.counters["us_per_frame"] = seconds / static_cast<double>(frames) * 1e6;
     state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / seconds;
 }
-BENCHMARK(BM_TowerGameDay)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_TowerGameDay)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
