@@ -173,6 +173,8 @@ void BackendCoreModule::ResetStaticsForTests() {
     apiKey.clear();
     secretKey.clear();
     subModules_.clear();
+    PaymentSubModule::ResetStaticsForTests();
+    NotificationSubModule::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();

@@ -25,6 +25,52 @@ struct Notification {
     }
 };
 
+/// An item of a message or a payment.
+struct Item {
+    std::string Id;
+    std::int32_t Amount = 0;
+    std::string GameUniqueData;
+    std::string UniqueIdentifier;
+    static auto Fields() {
+        using engine::json::Field;
+        return std::make_tuple(Field("Id", &Item::Id), Field("Amount", &Item::Amount),
+                               Field("GameUniqueData", &Item::GameUniqueData),
+                               Field("UniqueIdentifier", &Item::UniqueIdentifier));
+    }
+};
+
+/// A store payment the payment server confirmed, as a payment notification carries it.
+struct Payment {
+    std::string User;
+    std::int32_t Coins = 0;
+    std::string Free;
+    /// The ticket id a ticket package was bought for (the purchase's option), else anything.
+    std::string Action;
+    /// The store product id.
+    std::string Package;
+    std::string Option;
+    std::string TransactionId;
+    std::vector<Item> Items;
+    std::int32_t EventBonus = 0;
+    bool First_Pay = false;
+    std::string AdditionalAction;
+    static auto Fields() {
+        using engine::json::Field;
+        return std::make_tuple(Field("User", &Payment::User), Field("Coins", &Payment::Coins),
+                               Field("Free", &Payment::Free), Field("Action", &Payment::Action),
+                               Field("Package", &Payment::Package), Field("Option", &Payment::Option),
+                               Field("TransactionId", &Payment::TransactionId), Field("Items", &Payment::Items),
+                               Field("EventBonus", &Payment::EventBonus), Field("First_Pay", &Payment::First_Pay),
+                               Field("AdditionalAction", &Payment::AdditionalAction));
+    }
+};
+
+/// The payload of a "payment_coins_received" notification.
+struct NotificationPayItem {
+    ::game::Payment Payment;
+    static auto Fields() { return std::make_tuple(engine::json::Field("Payment", &NotificationPayItem::Payment)); }
+};
+
 /// What every reply is read for.
 struct BaseResponse {
     std::vector<Notification> Notifications;

@@ -24,6 +24,11 @@ class LoggingService : public IService {
         (void)video;
         (void)amount;
     }
+    /// A store purchase was granted: its package and the premium currency it gave.
+    void BuyPremiumCurrency(const std::string& packageName, int amountPremium) {
+        (void)packageName;
+        (void)amountPremium;
+    }
     /// A daily ticket offer was bought: amount cards of the ticket for price in the currency.
     void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount) {
         (void)ticketId;

@@ -65,7 +65,7 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, data), 0) << ReadFile(last.err);
 }
 
-TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
+TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesOfferNoProductAndNoKeyIsLogged) {
     // Every server but the save-game server (which the shipped settings leave out) refuses at once.
     auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
     const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
@@ -74,10 +74,13 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
     ASSERT_EQ(settings["backend"]["baseUrl"], "");
     std::ofstream(assets / "settings.json") << settings.dump(2);
     const std::vector<std::string> keys = {settings["backend"]["apiKey"], settings["backend"]["secretKey"],
-                                           "env-api-key-7f3a", "env-secret-key-9c1d"};
+                                           "env-api-key-7f3a", "env-secret-key-9c1d",
+                                           settings["payment"]["hashPrefix"], settings["payment"]["secret"],
+                                           "envPfx1", "envPaySecret2"};
     const fs::path data = dir / "data";
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "300"}, data,
-                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3]}),
+                       {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3],
+                        "HOLLOWMARCH_PAYMENT_HASH_PREFIX=" + keys[6], "HOLLOWMARCH_PAYMENT_SECRET=" + keys[7]}),
               0)
         << ReadFile(last.err);
     const std::string log = ReadFile(data / "hollowmarch.log");
@@ -89,6 +92,9 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesAndNoKeyIsLogged) {
     }
     for (const char* backendError : {"SaveModule", "save-game server", "BackendCoreModule"})
         EXPECT_EQ(log.find(backendError), std::string::npos) << backendError;
+    // Without pay packages the store is never set up: nothing is offered, nothing validated.
+    for (const char* payment : {"Payment Ready", "Initializing..", "Purchasing product", "payment server"})
+        EXPECT_EQ(log.find(payment), std::string::npos) << payment;
 }
 
 /// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a

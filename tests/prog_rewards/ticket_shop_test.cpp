@@ -307,16 +307,17 @@ TEST_F(TicketShopTest, TheStarterPacksFifteenCardsOpenTheUpgradePopup) {
     EXPECT_THROW(game::TicketService::GetTicketAmountForPaymentId("hollowmarch09"), std::out_of_range);
 }
 
-TEST_F(TicketShopTest, OnTheDesktopAPackagePurchaseFindsNoStoreAndGrantsNothing) {
+TEST_F(TicketShopTest, WithoutPayPackagesAPackagePurchaseIsRefusedAndGrantsNothing) {
+    // The desktop's shipped settings name no save-game server, so no pay packages ever arrive.
     auto* payment = engine::GameObject::Create("Payment")->AddComponent<game::PaymentModule>();
     game::ModuleManager::RegisterModule<game::IPaymentModule>(payment);
     game::PaymentService::PaymentInProgress = true;
     log().Clear();
     tickets->PurchaseTicketOffer(kStartA, "hollowmarch07");
-    EXPECT_EQ(payment->AdditionalOptionParameter(), "");
+    EXPECT_EQ(payment->AdditionalOptionParameter(), std::to_string(kStartA)) << "the option waits for a validation";
     EXPECT_FALSE(game::PaymentService::PaymentInProgress);
     EXPECT_EQ(Cards(kStartA), 0);
-    EXPECT_TRUE(log().Contains("No store on this device"));
+    EXPECT_EQ(log().Count("Payment not yet Ready...", engine::LogType::Error), 1);
 }
 
 }  // namespace
