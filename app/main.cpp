@@ -2,16 +2,19 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/gfx/frame_renderer.h"
+#include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/sdl/backends.h"
 #include "framework/game_entry.h"
 #include "framework/startup/command_line.h"
+#include "ui/script/ui_script.h"
 
 int main(int argc, char** argv) {
     const game::CommandLineResult parsed = game::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -23,6 +26,16 @@ int main(int argc, char** argv) {
     if (opt.help) {
         std::cout << game::CommandLineUsage();
         return 0;
+    }
+    // A script that does not read is a usage error, found before anything is started.
+    std::optional<game::UiScript> script;
+    if (!opt.uiScript.empty()) {
+        std::string error;
+        script = game::UiScript::Load(opt.uiScript, &error);
+        if (!script) {
+            std::cerr << "hollowmarch: " << error << "\n";
+            return 2;
+        }
     }
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
     std::string lockError;
@@ -57,12 +70,14 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
     auto more = [&](long frame) {
-        return !engine::Application::quitRequested() && (!opt.frames || frame < *opt.frames);
+        return !engine::Application::quitRequested() && (!opt.frames || frame < *opt.frames) &&
+               (!script || script->BeforeFrame());
     };
     long frame = 0;
     int rc = 0;
     if (window) {
-        // Real time, paced by the display's vertical sync (and never faster than 120 frames a second).
+        // Real time: 60 frames a second while the player uses the window, 30 while nobody touches
+        // it (an idle tower needs no more, and a software display costs a core at full rate).
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         while (more(frame)) {
@@ -71,9 +86,8 @@ int main(int argc, char** argv) {
             last = now;
             engine::World::Get().Tick(dt > 0 ? dt : 1.0 / 60.0);
             ++frame;
-            auto spent = clock::now() - now;
-            if (spent < std::chrono::milliseconds(8))
-                std::this_thread::sleep_for(std::chrono::milliseconds(8) - spent);
+            const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60 : 1.0 / 30);
+            if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
         }
     } else {
         // Nobody looks at a headless run's frames: one is drawn only when a picture is due.
@@ -87,6 +101,10 @@ int main(int argc, char** argv) {
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
             if (frame % 30 == 1 && !game::StartupError().empty()) break;
         }
+    }
+    if (script && script->failed()) {
+        std::cerr << "hollowmarch: " << opt.uiScript << ": " << script->error() << "\n";
+        rc = 2;
     }
     if (const std::string error = game::StartupError(); !error.empty()) {
         std::cerr << "hollowmarch: start-up stopped: " << error << "\n";

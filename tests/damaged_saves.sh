@@ -42,9 +42,33 @@ run() {
     err=$(cat "$folder.err")
 }
 
+# The JSON text of a local file (gzip as the game writes it, or plain).
+text() { gzip -dc "$1" 2>/dev/null || cat "$1"; }
 # Floors and staff of the save record in a game.dat (the record is a JSON text inside the file).
-floors() { grep -o '\\"OfficeType\\"' "$1" | wc -l; }
-staff() { grep -o '\\"Employees\\":\[[0-9,]*\]' "$1" | grep -o '[1-9][0-9]*' | wc -l; }
+floors() { text "$1" | grep -o '\\"OfficeType\\"' | wc -l; }
+staff() { text "$1" | grep -o '\\"Employees\\":\[[0-9,]*\]' | grep -o '[1-9][0-9]*' | wc -l; }
+
+# The game's secret key, mixed into the save's hash.
+secret=$(grep -o '"secretKey": *"[^"]*"' "$assets/settings.json" | sed -E 's/.*"([^"]*)"$/\1/')
+# rehash DIR: the hash of the folder's game.dat into its player file and preferences, as a save of
+# the game writes it, so that a record changed here is still the game's own.
+rehash() {
+    local blobs old new
+    blobs=$(text "$1/game.dat" | sed -E 's/^\{"Blobs":(.*),"LastSave":.*$/\1/')
+    new=$(printf '%s%s' "$blobs" "$(printf '%s' "$secret" | rev)" | sha1sum | cut -c1-40 | tr a-f A-F |
+        sed -E 's/(..)/\1-/g; s/-$//')
+    old=$(text "$1/playerdata.dat" | grep -o '"SaveHash":"[^"]*"' | cut -d'"' -f4)
+    text "$1/playerdata.dat" | sed "s/$old/$new/" | gzip -n >"$1/playerdata.new" && cat "$1/playerdata.new" >"$1/playerdata.dat"
+    rm -f "$1/playerdata.new"
+    sed -i "s/$old/$new/" "$1/prefs.json"
+}
+# edit FILE SED-ARGUMENTS...: a change of the text inside a game.dat, which keeps its hash.
+edit() {
+    local file=$1
+    shift
+    text "$file" | sed -E "$@" | gzip -n >"$file.new" && mv "$file.new" "$file"
+    rehash "$(dirname "$file")"
+}
 
 # The player's tower as the game saves it after a first launch, in a folder where a killed run
 # left the temporary file of a save behind.
@@ -74,7 +98,7 @@ flip() { # FILE OFFSET: the byte at OFFSET inverted
 }
 
 # inner FILE SED-EXPRESSION: a change inside the save record.
-inner() { sed -i -E "$2" "$1"; }
+inner() { edit "$1" "$2"; }
 
 size=$(stat -c %s "$base/game.dat")
 # name @ what is done to game.dat @ what must follow: kept (the file kept aside, a new player),
@@ -128,7 +152,7 @@ fresh
     printf '{\\\\"RoomType\\\\":0,\\\\"OfficeType\\\\":0,\\\\"RoomLevel\\\\":0},%.0s' $(seq 10000)
     echo '/'
 } >"$dir.sed"
-sed -i -E -f "$dir.sed" "$dir/game.dat"
+edit "$dir/game.dat" -f "$dir.sed"
 cp "$dir/game.dat" "$dir.damaged"
 run "$dir"
 if [ "$rc" -ne 0 ]; then

@@ -248,6 +248,32 @@ def goody_box():
                           circle(64, 64, 52, mix(YELLOW, WHITE, .6), opacity=0.6), place("gift", 16, 14, 96, RED)])
 
 
+def spy_balloon():
+    """The spy's balloon with its strings, drawn at the engine's default 100 px per unit (0.6 x 1.3
+    units); the strings end at the spy's hands."""
+    return svg(60, 130, [line(30, 84, 24, 130, INK, 2), line(30, 84, 36, 130, INK, 2),
+                         ellipse(30, 42, 28, 40, RED, INK, 3), ellipse(21, 28, 7, 12, mix(RED, WHITE, .5)),
+                         poly([(24, 88), (36, 88), (30, 80)], RED_DARK, INK, 2)])
+
+
+def blimp(great):
+    """A height-goal airship seen from the side: envelope, tail fins and a gondola; 160 px per unit
+    (the small one 1.6 x 0.6 units, the great one 2.6 x 1.0 units, with gold stripes)."""
+    w, h = (416, 160) if great else (256, 96)
+    body = PURPLE if great else BLUE
+    cx, cy, rx, ry = w * 0.46, h * 0.4, w * 0.42, h * 0.34
+    out = [poly([(w * 0.82, cy), (w * 0.99, cy - h * 0.32), (w * 0.99, cy - h * 0.12)], mix(body, INK, .25), INK, 3),
+           poly([(w * 0.82, cy), (w * 0.99, cy + h * 0.32), (w * 0.99, cy + h * 0.12)], mix(body, INK, .25), INK, 3),
+           ellipse(cx, cy, rx, ry, body, INK, 4), ellipse(cx - rx * 0.3, cy - ry * 0.45, rx * 0.45, ry * 0.2, mix(body, WHITE, .45)),
+           rect(cx - w * 0.12, cy + ry + 2, w * 0.24, h * 0.2, WOOD, 5, INK, 3),
+           line(cx - w * 0.1, cy + ry - 4, cx - w * 0.08, cy + ry + 4, INK, 3), line(cx + w * 0.1, cy + ry - 4, cx + w * 0.08, cy + ry + 4, INK, 3)]
+    for i in range(3):
+        out.append(rect(cx - w * 0.09 + i * w * 0.07, cy + ry + 8, w * 0.04, h * 0.08, SKY, 2))
+    if great:
+        out += [rect(cx - rx * 0.8, cy - 5, rx * 1.6, 10, GOLD, 4), group(glyph("star", GOLD), cx + rx * 0.35, cy - 30, 0.6)]
+    return svg(w, h, out)
+
+
 def pillar(look):
     """A support column under a side room with nothing below it; drawn at the engine's default
     100 px per unit, as the pillar template shows it unscaled (0.36 x 1.5 units)."""
@@ -507,6 +533,42 @@ def icon_for(name):
     return None
 
 
+# ---- The screen kit (Graphics/UI/): nine-slice frames, buttons, tabs, bars, stars -------------
+
+def ui_frame(w, h, face, rx, edge=INK, sw=5, highlight=None):
+    """A rounded face with an ink rim; sliced by the code, so the corners keep their size."""
+    out = [rect(sw / 2, sw / 2, w - sw, h - sw, face, rx, edge, sw)]
+    if highlight:
+        out.append(rect(sw + 6, sw + 5, w - 2 * sw - 12, 10, highlight, 5))
+    return svg(w, h, out)
+
+
+def ui_header(colour):
+    # Rounded at the top only: the lower half of the rim is covered by the panel's face.
+    return svg(96, 64, [rect(2.5, 2.5, 91, 80, colour, 18, INK, 5), rect(12, 10, 72, 8, mix(colour, WHITE, .35), 4)])
+
+
+def ui_close():
+    return svg(64, 64, [circle(32, 32, 28, RED, INK, 5), line(21, 21, 43, 43, WHITE, 8), line(43, 21, 21, 43, WHITE, 8)])
+
+
+def ui_star(on):
+    return svg(64, 64, [poly(star_points(32, 34, 29, 13), GOLD if on else mix(GREY, WHITE, .3), INK, 4)])
+
+
+def ui_kit():
+    G = "Graphics/UI/"
+    out = {G + "panel": ui_frame(96, 96, CREAM, 18), G + "card": ui_frame(96, 96, WHITE, 14, sw=4),
+           G + "header_orange": ui_header(ORANGE), G + "header_blue": ui_header(BLUE), G + "header_red": ui_header(RED),
+           G + "button_close": ui_close(), G + "star_on": ui_star(True), G + "star_off": ui_star(False),
+           G + "bar_back": ui_frame(64, 28, mix(INK, WHITE, .25), 12, sw=3),
+           G + "bar_fill": svg(64, 28, [rect(0, 0, 64, 28, WHITE, 6), rect(6, 4, 52, 6, mix(WHITE, GREY, .2), 3)]),
+           G + "tab_on": ui_frame(96, 56, CREAM, 14), G + "tab_off": ui_frame(96, 56, mix(CREAM, INK, .25), 14)}
+    for name, c in (("green", GREEN), ("red", RED), ("orange", ORANGE), ("blue", BLUE), ("grey", GREY)):
+        out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))
+    return out
+
+
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
 
 # ---- Reset screen -----------------------------------------------------------------------------
@@ -612,6 +674,9 @@ def catalogue():
     out[G + "Desks/broken_computer"] = broken_computer()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/goody_box"] = goody_box()
+    out[G + "Tower/spy_balloon"] = spy_balloon()
+    out[G + "Ambience/blimp"] = blimp(False)
+    out[G + "Ambience/blimp_great"] = blimp(True)
     out[G + "Tower/street"] = street()
     out[G + "Tower/pillar1"] = pillar(1)
     out[G + "Tower/pillar2"] = pillar(2)
@@ -683,6 +748,7 @@ def catalogue():
         out[f"{G}Misc/{name}"] = button(c, g)
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
+    out.update(ui_kit())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])

@@ -1,35 +1,95 @@
 #!/usr/bin/env bash
-# Takes the pictures of docs/screens from the game's own start: the built executable, headless,
-# on fresh game folders, each run ending with --screenshot. Usage:
-#   tools/make_screens.sh [path/to/hollowmarch]     (default: build/app/hollowmarch)
+# Makes every picture of docs/screens/ from the game's own start: the executable runs headless
+# with --ui-script on fresh game folders and on demo folders that hollowmarch-demo-folder writes
+# through the game's own save. Build first (cmake --build --preset default).
+#
+#   tools/make_screens.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, docs/screens)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-game="${1:-$root/build/app/hollowmarch}"
-out="$root/docs/screens"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-[ -x "$game" ] || { echo "no game at $game (build it first)" >&2; exit 1; }
-mkdir -p "$out"
 
-# shoot FOLDER PICTURE ARGS...: one run of the game on the folder, its last frame as the picture.
-shoot() {
-    local folder="$work/$1" picture="$out/$2"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+mkdir -p "${2:-$root/docs/screens}"
+out=$(cd "${2:-$root/docs/screens}" && pwd)
+game=$build/app/hollowmarch
+demo=$build/tools/hollowmarch-demo-folder
+for exe in "$game" "$demo"; do
+    [ -x "$exe" ] || { echo "make_screens: $exe is missing; build first" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The shipped assets with the save-game server at a port nobody listens on: the game plays offline
+# and says so.
+offline_assets=$work/assets-offline
+mkdir -p "$offline_assets"
+for f in "$root"/assets/*; do
+    [ "$(basename "$f")" = settings.json ] || ln -s "$f" "$offline_assets/"
+done
+python3 - "$root/assets/settings.json" "$offline_assets/settings.json" <<'EOF'
+import json, sys
+settings = json.load(open(sys.argv[1], encoding="utf-8"))
+settings.setdefault("backend", {}).update(
+    {"baseUrl": "http://127.0.0.1:9/", "developBaseUrl": "http://127.0.0.1:9/", "allowPlainHttp": True})
+json.dump(settings, open(sys.argv[2], "w", encoding="utf-8"), indent=4)
+EOF
+
+n=0
+# run NAME GAME_FOLDER [game options...] < script: the script's steps on the game folder. A popup
+# that opens with the scene shows in front of the loading screen, which stays for 3 s of game time
+# after launch: the scripts wait 200 frames after such a popup before they picture or press.
+# "key back until UICloseGamePopup" closes whatever a launch opened (offline earnings, a running
+# event's overview, ...), then the quit question's close button leaves the bare tower.
+run() {
+    local name=$1 folder=$2
     shift 2
-    if ! "$game" --headless --data-dir "$folder" --screenshot "$picture" "$@" >"$work/run.txt" 2>&1; then
-        cat "$work/run.txt" >&2
+    n=$((n + 1))
+    cat > "$work/$n.script"
+    if ! "$game" --headless --data-dir "$folder" --ui-script "$work/$n.script" "$@" > "$work/$n.log" 2>&1; then
+        echo "make_screens: $name failed:" >&2
+        grep -v '^\[warning\]' "$work/$n.log" | tail -5 >&2
         exit 1
     fi
-    echo "$picture"
+    echo "$name"
+}
+# demo_folder NAME [demo options...]: a new game folder with a demo player, away for half an hour
+# unless told otherwise, so that every launch on it opens the offline earnings first (the scripts
+# collect them with the back key).
+demo_folder() {
+    local folder=$work/$1
+    shift
+    "$demo" --data-dir "$folder" --away-hours 0.5 "$@" > "$work/$(basename "$folder").demo.log" 2>&1 ||
+        { echo "make_screens: the demo folder failed:" >&2; tail -5 "$work/$(basename "$folder").demo.log" >&2; exit 1; }
+    echo "$folder"
 }
 
-# A first start, while the loading screen shows.
-shoot first loading-screen.png --frames 20
-# A new player's tower in the first morning: the staff have come in from the street and work.
-shoot player tower-new-player.png --frames 900 --time-scale 20
-# The same game about three game days on, after a relaunch.
-shoot player tower-third-day.png --frames 6300 --time-scale 20
+run "loading screen" "$work/fresh1" <<EOF
+wait 30
+screenshot $out/loading-screen.png
+EOF
 
-# Closed an hour ago: the relaunch restores the tower and offers the time away.
+# A new player's tower in the first morning (the staff have come in from the street and work), then
+# the same game about three game days on after a relaunch, then closed an hour ago: the relaunch
+# restores the tower and offers the time away.
+run "new player, quit question" "$work/player" --time-scale 20 <<EOF
+wait-for Factory
+wait 20
+key back until UICloseGamePopup
+wait 10
+screenshot $out/system-quit.png
+press UICloseGamePopup/CloseButton
+wait 860
+screenshot $out/tower-new-player.png
+EOF
+
+run "third day" "$work/player" --time-scale 20 <<EOF
+wait-for Factory
+wait 20
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 6250
+screenshot $out/tower-third-day.png
+EOF
+
 python3 - "$work/player/game.dat" <<'PY'
 import datetime, json, re, sys
 path = sys.argv[1]
@@ -41,4 +101,65 @@ record["UserData"]["LastTime"] = last.isoformat()
 save["Blobs"]["UserData"] = json.dumps(record)
 json.dump(save, open(path, "w"))
 PY
-shoot player tower-back-after-an-hour.png --frames 240
+run "back after an hour" "$work/player" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+screenshot $out/tower-back-after-an-hour.png
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+EOF
+
+folder=$(demo_folder five --floors 5 --staff 20 --transport paternoster)
+run "five floors" "$folder" --time-scale 4 <<EOF
+wait-for UIOfflineCashPopup
+wait 60
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 300
+screenshot $out/tower-five-floors.png
+EOF
+
+folder=$(demo_folder away --floors 14 --staff 44 --away-hours 6)
+run "offline earnings" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+screenshot $out/system-offline-earnings.png
+key back
+wait 20
+EOF
+
+folder=$(demo_folder tall --floors 40 --staff 120 --transport lift)
+run "tall tower" "$folder" --time-scale 4 <<EOF
+wait-for UIOfflineCashPopup
+wait 60
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 100
+wheel 270 480 -12
+wait 40
+screenshot $out/tower-tall.png
+EOF
+
+folder=$(demo_folder tube --floors 8 --staff 24 --transport hypertube)
+run "message popup" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 150
+tap 120 560
+wait 20
+screenshot $out/basic-popup.png
+key back
+wait 2
+EOF
+
+HOLLOWMARCH_ASSETS=$offline_assets run "no connection" "$work/fresh3" <<EOF
+wait-for NoConnectionPopup
+wait 200
+screenshot $out/system-no-connection.png
+press NoConnectionPopup/CloseButton
+wait 2
+EOF
+
+echo "pictures written to $out"

@@ -165,6 +165,8 @@ def sounds():
         "Sounds/Factory/demolish_room": mix((0, 1.0, noise(0.55, 8, 0.9, 0.002, 0.45)), (0, 0.6, tone(120, 0.4, "sine", 50))),
         "Sounds/Factory/hire_employee": notes([G5, C6], 0.08, "triangle", 0.2),
         "Sounds/Factory/goody_box": mix((0, 0.9, notes([E5, G5, C6, E6], 0.06, "sine", 0.18)), (0, 0.25, noise(0.08, 9, 0.5))),
+        "Sounds/Factory/spy_appear": mix((0, 0.8, tone(300, 0.5, "sine", 620, 0.02, 0.3, vibrato=6)), (0, 0.2, noise(0.4, 11, 0.8, 0.1, 0.3))),
+        "Sounds/Factory/spy_vanish": mix((0, 0.9, notes([G5, E5, C5], 0.08, "triangle", 0.16)), (0.1, 0.4, noise(0.3, 12, 0.7, 0.01, 0.25))),
         "Sounds/employee_angry": tone(200, 0.35, "square", 140, 0.01, 0.2, vibrato=14),
         "Sounds/employee_sweat": mix((0, 0.8, tone(1200, 0.09, "sine", 500)), (0.14, 0.6, tone(1100, 0.09, "sine", 450))),
         "Sounds/bubbles_earn_2": mix(*[(i * 0.05, 0.8, tone(600 + 160 * i, 0.06, "sine", 900 + 220 * i)) for i in range(4)]),

@@ -13,6 +13,7 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
+#include "framework/json/blob_dictionary.h"
 
 namespace game {
 
@@ -60,7 +61,7 @@ void BackendCoreModule::SetApiKey(const std::string& apiKey, const std::string& 
     CloudSaveKeyBuffer.emplace();
     CustomMetaData = {};
     m_RepeatRequests.clear();
-    localChanges_ = false;
+    LocalSaveDataChanged = false;
     NoLogging = noLogging;
     noLogging_ = noLogging;
     BackendCoreModule::secretKey = secretKey;
@@ -93,7 +94,15 @@ void BackendCoreModule::OnRegister() {
     signKeyKey = id + ".signKey";
     supportKeyKey = id + ".supportKey";
     paymentIdKey = id + ".paymentId";
+    SaveGame.emplace();
+    SaveGame->Blobs = std::make_shared<BlobDictionary>();
+    // A registration reads the files anew (a second module in one process: tests, tools).
+    LocalSaveContainer.reset();
+    CloudSaveContainer.reset();
+    SaveHash.clear();
+    LocalSaveDataChanged = false;
     subModules_.clear();
+    localSaveProblem_.clear();
     LoadPlayerData();
     m_SessionStart = engine::DateTime::UtcNow();
     // A check of an earlier module died with its component.
@@ -109,7 +118,8 @@ void BackendCoreModule::OnRegister() {
         }
     }
     ModuleProtocol::LogModule(std::string("offline: ") + (Offline ? "True" : "False"));
-    SavingAllowed = true;
+    // Nothing is written over a local file that may not be read.
+    SavingAllowed = localSaveProblem_.empty();
     cancelTokenSource = std::make_shared<bool>(false);
     cancelToken = cancelTokenSource;
     OnSaveLoaded.Remove(this, &BackendCoreModule::LoadGameInfo);
@@ -117,12 +127,15 @@ void BackendCoreModule::OnRegister() {
     LoadPartOnRegister();
 }
 
-void BackendCoreModule::LoadPlayerData() {
-    if (!PlayerData) PlayerData.emplace();
-}
-
 void BackendCoreModule::LoadPartOnRegister() {
+    if (localSaveProblem_.empty()) CarryOverLocalOnlySave();
     LoadLocalSave();
+    // Until the server save is there the local save is the one played, also when it failed its
+    // check: a new player in its place would lose the progress.
+    if (LocalSaveContainer && LocalSaveContainer->Blobs && !LocalSaveContainer->Blobs->empty()) {
+        SaveGame->Blobs = LocalSaveContainer->Blobs;
+        ModuleProtocol::LogModule("choosing local (only) - blobs: " + std::to_string(SaveGame->Blobs->size()));
+    }
     initialized_ = true;
     StartRoutine(RaiseSaveLoadedNextFrame());
 }
@@ -134,12 +147,12 @@ void BackendCoreModule::Dispose() {
 void BackendCoreModule::DisposeStatics() {
     ModuleProtocol::LogModule("OnDispose");
     PlayerData.reset();
+    CloudSaveContainer.reset();
+    LocalSaveContainer.reset();
+    SaveGame.reset();
     SaveHash.clear();
-    if (BackendCoreModule* m = Module()) {
-        m->blobs_.clear();
-        m->localChanges_ = false;
-        m->initialized_ = false;
-    }
+    LocalSaveDataChanged = false;
+    if (BackendCoreModule* m = Module()) m->initialized_ = false;
     if (CloudSaveKeyBuffer) {
         CloudSaveKeyBuffer->Flush();
         CloudSaveKeyBuffer->ClearBackup();
@@ -156,6 +169,10 @@ void BackendCoreModule::ResetStaticsForTests() {
     module_.reset();
     NoLogging = SaveOverwritten = SavingAllowed = Offline = Maintenance = false;
     PlayerData.reset();
+    CloudSaveContainer.reset();
+    LocalSaveContainer.reset();
+    SaveGame.reset();
+    LocalSaveDataChanged = false;
     compressor.reset();
     CloudSaveKeyBuffer.reset();
     SaveHash.clear();
@@ -229,47 +246,7 @@ void BackendCoreModule::QuitSave() {
     else
         OnQuitSaving.Invoke();
     // The handler normally saves already; write what is still unsaved.
-    if (localChanges_) StartSaving(true);
-}
-
-// ---- The local save file ----
-
-void BackendCoreModule::LoadLocalSave() {
-    localSaveCorrupt_ = false;
-    localSaveProblem_.clear();
-    switch (localFile_.Load(blobs_)) {
-        case LocalSaveFile::State::Missing:
-        case LocalSaveFile::State::Loaded:
-            return;
-        case LocalSaveFile::State::Damaged:
-            localSaveCorrupt_ = true;
-            if (!noLogging_) engine::Log::Error("Tried loading Corrupted LocalSave! " + localFile_.problem());
-            // The new player's first save would replace it otherwise.
-            KeepLocalSaveAside("it does not read: " + localFile_.problem());
-            return;
-        case LocalSaveFile::State::Unreadable:
-            // Not damaged, only out of reach: a new player must not take its place.
-            localSaveProblem_ = "the save " + engine::files::Resolve(kLocalSaveFile).string() +
-                                " cannot be read (" + localFile_.problem() +
-                                "); it is left as it is and the game does not start over it";
-            SavingAllowed = false;
-            engine::Log::Error(localSaveProblem_);
-            return;
-    }
-}
-
-bool BackendCoreModule::KeepLocalSaveAside(const std::string& why) {
-    std::string error;
-    if (auto name = localFile_.KeepAside(&error)) {
-        engine::Log::Warning("The save " + std::string(kLocalSaveFile) + " is kept as " + *name + " (" + why + ")");
-        return true;
-    }
-    // Without a copy the next save would destroy what is left of the player's progress.
-    SavingAllowed = false;
-    lastSaveError_ = "the save " + std::string(kLocalSaveFile) + " could not be kept aside (" + error +
-                     "), so nothing is saved over it";
-    engine::Log::Error(lastSaveError_ + "; " + why);
-    return false;
+    if (LocalSaveDataChanged) StartSaving(true);
 }
 
 void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::string& error) const {
@@ -277,36 +254,28 @@ void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::stri
 }
 
 std::optional<std::string> BackendCoreModule::GetSavedText(const std::string& saveTag) const {
-    auto it = blobs_.find(saveTag);
-    if (it == blobs_.end()) return std::nullopt;
-    return it->second;
+    if (!SaveGame || !SaveGame->Blobs) return std::nullopt;
+    const std::string* text = SaveGame->Blobs->Find(saveTag);
+    if (!text) return std::nullopt;
+    return *text;
 }
 
 void BackendCoreModule::SetSaveText(const std::string& key, std::string text) {
     if (!initialized_ || text.empty()) return;
-    blobs_[key] = std::move(text);
-    localChanges_ = true;
+    if (!SaveGame) SaveGame.emplace();
+    if (!SaveGame->Blobs) SaveGame->Blobs = std::make_shared<BlobDictionary>();
+    SaveGame->Blobs->Set(key, std::move(text));
+    LocalSaveDataChanged = true;
+    SaveHash.clear();
 }
 
 void BackendCoreModule::StartSaving(bool) {
     if (!initialized_ || !SavingAllowed) return;
-    std::string error;
-    if (!LocalSaveFile::Write(blobs_, engine::DateTime::UtcNow().ToUnixSeconds(), &error)) {
-        lastSaveError_ = error;
-        if (!noLogging_) engine::Log::Error("BackendCoreModule : the local save could not be written: " + error);
-        return;
-    }
-    lastSaveError_.clear();
-    localChanges_ = false;
-    ++savesWritten_;
+    const auto now = static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+    if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
+    if (SaveLocalSave()) ++savesWritten_;
 }
 
-void BackendCoreModule::DeleteSaveGame(bool savingAllowed) {
-    LocalSaveFile::Delete();
-    engine::files::Delete("playerdata.dat");
-    SavingAllowed = savingAllowed;
-    blobs_.clear();
-    localChanges_ = false;
-}
+
 
 }  // namespace game

@@ -16,12 +16,17 @@
 // server is configured: the module is offline from its registration on and sends nothing. Keys
 // are never logged.
 //
-// The local save file ("game.dat" in the game folder, replaced atomically on every save) is read at
-// registration; the save-loaded event comes one frame after registration.
+// Local files in the game folder, each gzip JSON (plain JSON is read as well), each replaced
+// atomically with the file it replaces kept as its previous copy:
+//   "playerdata.dat"  the player's identity (PlayerData), readable by the owner alone; its fields
+//                     are mirrored in the preferences, which repair it at the next start
+//   "game.dat"        the save blobs and the time of the save; its integrity hash lives in the
+//                     player file and the ".hash" mirror, never beside it
+//   "backup.dat"      the save that lost a save conflict
+// The local save is read at registration; the save-loaded event comes one frame later.
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,9 +39,9 @@
 #include "backend/backend_responses.h"
 #include "backend/delayed_buffer.h"
 #include "backend/i_sub_module.h"
-#include "backend/local_save_file.h"
 #include "backend/module_protocol.h"
 #include "backend/player_data.h"
+#include "backend/save_game.h"
 #include "engine/core/atomic_event.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -83,11 +88,20 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline bool Offline = false;
     /// The server's maintenance state, as the last entry into offline mode reported it.
     static inline bool Maintenance = false;
-    /// The player's server identity (read from the player file at registration).
+    /// The player's identity (read from the player file at registration).
     static inline std::optional<::game::PlayerData> PlayerData;
+    /// The save received from the server.
+    static inline std::optional<::game::SaveGame> CloudSaveContainer;
+    /// The save read from the local save file.
+    static inline std::optional<::game::LocalSaveGame> LocalSaveContainer;
+    /// A blob changed since the local save file was last built.
+    static inline bool LocalSaveDataChanged = false;
+    /// The live blob store the game reads and writes.
+    static inline std::optional<::game::SaveGame> SaveGame;
     static inline std::shared_ptr<IBackendModuleCompressor> compressor;
     /// Names of changed blobs waiting for upload.
     static inline std::optional<DelayedBuffer<std::string>> CloudSaveKeyBuffer;
+    /// Hash of the live store's blobs, cleared whenever a blob changes. Never logged.
     static inline std::string SaveHash;
     static inline bool restart = false;
     /// A reconnection check is pending.
@@ -132,6 +146,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     bool SupportLoad = false;
     std::optional<GameInfo> GameInfos;
     std::int32_t m_TimeDifferenceRange = 10;
+    /// The local save failed its integrity check (and no previous copy passed it).
+    bool m_SaveManipulated = false;
 
     // ---------------------------------------------------------------- set-up
     /// Before registration. useLiveServer picks liveApiKey and the live server ("backend.baseUrl",
@@ -243,21 +259,65 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Back to the state of a fresh process (tests).
     static void ResetStaticsForTests();
 
-    // ---------------------------------------------------------------- save blobs
-    /// The local save file in the game folder.
-    static constexpr const char* kLocalSaveFile = LocalSaveFile::kFileName;
+    // ---------------------------------------------------------------- local files
+    static constexpr const char* kPlayerFile = "playerdata.dat";
+    static constexpr const char* kLocalSaveFile = "game.dat";
+    static constexpr const char* kBackupFile = "backup.dat";
+    /// What each write replaced: taken when the file itself does not read or fails its check.
+    static constexpr const char* kPreviousPlayerFile = "playerdata.previous.dat";
+    static constexpr const char* kPreviousLocalSaveFile = "game.previous.dat";
+    /// The save of the earlier local-only game folder, as it was before it was carried over.
+    static constexpr const char* kLocalOnlySaveFile = "game.local-only.dat";
+
+    /// Reads the player file (a file that does not read is kept aside and its previous copy taken
+    /// when that reads) and repairs it from the preference mirrors, in the order sgid, hash,
+    /// signKey, paymentId, supportKey; a repaired file is warned about.
+    void LoadPlayerData();
+    /// Writes the ".hash" mirror, the preferences and the player file (owner-only), unless saving
+    /// is switched off. False, with the reason, when the file could not be written.
+    static bool SavePlayerData(std::string* error = nullptr);
+    /// Writes the identity mirrors that are set (the payment id always) and the preferences.
+    static void SavePlayerPrefs();
+    /// The local save hash of a blob dictionary's JSON text: SHA-1 of the text followed by the
+    /// secret key reversed, as upper-case hexadecimal pairs joined by "-".
+    static std::string GenerateSaveHash(const std::string& saveJson);
+    /// The cached hash of the live store's blobs, computed when not cached.
+    static std::string GetSaveHash();
+    /// The text with its characters (code points) in reverse order.
+    static std::string ReverseString(const std::string& text);
+    /// SHA-1 of the text followed by the player's sign key, 40 lower-case hexadecimal digits.
+    static std::string GenerateSignature(const std::string& firstString);
+    /// Reads "game.dat" into LocalSaveContainer and checks its hash. When it does not read or fails
+    /// the check and its previous copy passes, the previous copy is taken and the file kept aside;
+    /// otherwise a failed check sets m_SaveManipulated and the save still loads, and a file that
+    /// does not read is kept aside and leaves the container empty.
+    void LoadLocalSave();
+    /// Whether "game.dat" cannot be read, decompresses to nothing or is not a local save.
+    static bool IsLocalSaveCorrupt();
+    /// Makes the server's save the local save: "game.dat" and the hash, then the player file.
+    static bool SaveCloudToLocal(std::string* error = nullptr);
+    /// Deletes the player file, the local save and their previous copies and the five identity
+    /// mirrors, and stores the saving permission.
+    static void DeleteSaveGame(bool savingAllowed);
+    static engine::Bytes CompressGZip(const std::string& text);
+    static std::string DecompressGZip(const engine::Bytes& bytes);
+    /// A "game.dat" of the earlier local-only game (plain JSON, no player file, no identity
+    /// mirror) becomes the local save with its hash; it is kept as "game.local-only.dat" first.
+    /// Runs again from that copy when an earlier start was ended half-way.
+    void CarryOverLocalOnlySave();
+
     /// Set at registration, once the local save has been read.
     bool Initialized() const { return initialized_; }
-    /// Blobs changed since the last save.
-    bool LocalChanges() const { return localChanges_; }
+    /// Blobs changed since the last local save.
+    bool LocalChanges() const { return LocalSaveDataChanged; }
     /// True when the local save file was there but its content did not read (it was kept aside).
     bool LocalSaveCorrupt() const { return localSaveCorrupt_; }
-    /// Why the local save file, which is there, may not be read (empty when it can be). The file is
-    /// left as it is and nothing is saved over it; start-up stops with this reason.
+    /// Why a local file, which is there, may not be read (empty when it can be). The file is left
+    /// as it is, nothing is saved over it, and start-up stops with this reason.
     const std::string& LocalSaveProblem() const { return localSaveProblem_; }
-    /// Keeps the local save file as it was read under a new name before anything replaces it
-    /// (the game found part of it unusable). When no copy can be made, saving stops, so that the
-    /// file is not lost.
+    /// Keeps the local save file as it was read under a new name before anything replaces it (the
+    /// game found part of it unusable); once per loaded file. When no copy can be made, saving
+    /// stops, so that the file is not lost.
     bool KeepLocalSaveAside(const std::string& why);
     /// Why the last local save was not written; empty after one that was.
     const std::string& LastSaveError() const { return lastSaveError_; }
@@ -286,10 +346,14 @@ class BackendCoreModule : public engine::Component, public IModule {
     }
     std::optional<std::string> GetSavedText(const std::string& saveTag) const;
     void SetSaveText(const std::string& key, std::string text);
-    /// Writes the blobs to the local save file; retrySaving is for the server save.
+    /// The local save record of the live store (its hash put into the player record), or nothing
+    /// when no blob changed (unless quitsave) or the store is empty.
+    static std::optional<::game::SaveGame> CreateLocalSavegame(bool quitsave);
+    /// Writes "game.dat" and then the player file when the store holds blobs. False, with the
+    /// reason in LastSaveError, when a file could not be written.
+    bool SaveLocalSave();
+    /// Writes the local files; the upload to the server is not there yet.
     void StartSaving(bool retrySaving);
-    /// Deletes the local save files and stores the saving permission.
-    void DeleteSaveGame(bool savingAllowed);
     /// Number of local save files written in this run.
     int savesWritten() const { return savesWritten_; }
 
@@ -307,20 +371,25 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// The base address of the settings for the chosen server, or empty (none, or refused).
     static std::string ServerAddress(bool useLiveServer);
     void StartConnectionCheck();
-    /// The player file; until it is built the player starts without server identity.
-    void LoadPlayerData();
     /// The regular load; until loading from the server is built it reads the local save and
     /// reports it chosen one frame later.
     void LoadPartOnRegister();
 
     engine::Routine RaiseSaveLoadedNextFrame();
-    void LoadLocalSave();
     void QuitSave();
     void LogBlobError(const std::string& saveTag, const std::string& error) const;
-    std::map<std::string, std::string> blobs_;
-    LocalSaveFile localFile_;
+    /// Stops start-up and saving over a local file that may not be read.
+    void RefuseUnreadableFile(const std::string& problem);
+    /// Takes the previous copy of the local save in place of a file that is damaged (when the copy
+    /// reads) or fails the check (when the copy passes it); the failing file is kept aside first.
+    /// passes says whether the copy passes the check. False when the copy is not taken.
+    bool TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why, bool& passes);
+
+    bool initialized_ = false, localSaveCorrupt_ = false;
     std::string localSaveProblem_, lastSaveError_;
-    bool initialized_ = false, localChanges_ = false, localSaveCorrupt_ = false;
+    /// The local save file as it was read, for a copy kept aside, and the name of that copy.
+    std::string loadedLocalBytes_;
+    std::optional<std::string> localKeptAs_;
     int savesWritten_ = 0;
     bool useLiveServer_ = true;
     bool noLogging_ = false;

@@ -36,6 +36,12 @@ class LoggingService : public IService {
         (void)price;
         (void)amount;
     }
+    /// The tower reached a floor count never reached before.
+    void AchievedMaxLevel(int level) { (void)level; }
+    /// A feature was unlocked ("Spy", "Projects", "Olympia", "Row").
+    void UnlockContent(const std::string& content) { (void)content; }
+    /// A mini quest reached its goal.
+    void MiniQuestCompleted() {}
     /// A minigame attempt starts; game is "ThrowStapler" or "Row".
     void PlayedOlympia(const std::string& game) { (void)game; }
 };

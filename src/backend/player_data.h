@@ -1,8 +1,14 @@
 #pragma once
 // The player's identity at the save-game server and the backend's bookkeeping, as kept in the
-// player file.
+// player file "playerdata.dat".
+//
+// JSON form: every field under its own name in declaration order, a text that is not set (empty)
+// and an absent list as null, no indentation; reading matches names without regard to letter case
+// and ignores names it does not know.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/json.h"
@@ -11,16 +17,21 @@ namespace game {
 
 struct PlayerData {
     std::string PlayerName;
+    /// Id at the payment services: 0 for a new player, -1 after a player file that did not read.
     std::int64_t PaymentID = 0;
     std::int32_t BattleTag = 0;
     /// Save-game id; empty until the server's first save reply.
     std::string Sgid;
+    /// Signing key issued by the server; never logged.
     std::string SignKey;
     std::string Signature;
+    /// Integrity hash of the local save; never logged, never sent.
     std::string SaveHash;
+    /// The player's key for support; never logged.
     std::string SupportKey;
-    /// Payment notifications granted but not yet confirmed by the server.
-    std::vector<std::string> NIDs;
+    /// Payment notifications granted but not yet confirmed by the server; absent in a file
+    /// written without the list.
+    std::optional<std::vector<std::string>> NIDs;
     bool MultiDevice = false;
     bool OfflineMultiDevice = false;
     bool SupportActive = false;
@@ -45,5 +56,11 @@ struct PlayerData {
             Field("UserSessionLogDataList", &PlayerData::UserSessionLogDataList));
     }
 };
+
+/// The compact JSON text of the record.
+std::string ToJsonText(const PlayerData& record);
+/// Reads a JSON object into the record; false (the reason in *error) when it is not one or a value
+/// does not fit.
+bool ReadPlayerData(std::string_view text, PlayerData& out, std::string* error = nullptr);
 
 }  // namespace game

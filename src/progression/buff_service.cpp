@@ -17,9 +17,11 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/mini_quest.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/user_data.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -234,9 +236,14 @@ const ShopBuffs& BuffService::GetBuffForQuestTrigger(MiniQuestTrigger trigger) c
 }
 
 const ShopBuffs& BuffService::GetContextBuff() const {
-    // The running mini quest's goal is not readable yet (mini quests come later); until then the
-    // context offer is the one without a running quest.
-    return At(allBuffs, 3, "shop buff");
+    // More still to reach than free employee slots: trainers (science for slots), else programmers.
+    auto* users = ServiceManager::TryGetService<UserService>();
+    const MiniQuest* quest = users && users->User() ? users->User()->RunningMiniQuest.get() : nullptr;
+    auto* factory = ServiceManager::TryGetService<FactoryService>();
+    if (!quest || !factory) return At(allBuffs, 3, "shop buff");
+    const double open = (quest->GoalValue - quest->currentValue).GetDouble();
+    const int free = factory->MaxEmployees() - factory->CurrentEmployees();
+    return At(allBuffs, open > free ? 5 : 3, "shop buff");
 }
 
 HexavigesimalNumber BuffService::GetBosspointsForTripleA() const {

@@ -25,6 +25,7 @@
 #include "progression/boss_point_service.h"
 #include "progression/buff_service.h"
 #include "progression/event_service.h"
+#include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/janitor_behaviour.h"
@@ -124,7 +125,7 @@ bool UserService::LoadFactoryOnly() {
         factoryService_->AddSciencePoints(save.SciencePoints);
         if (FactoryBehaviour* factory = factoryService_->CurrentFactory.get()) factory->LoadFactory(save);
     }
-    // The mini-quest service takes MiniQuestData back once mini quests are built.
+    if (auto* quests = ServiceManager::TryGetService<MiniQuestService>()) quests->LoadQuest(save.MiniQuestData);
     return true;
 }
 
@@ -207,7 +208,7 @@ SaveData UserService::BuildSaveData() const {
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
     if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
-    // MiniQuestData (the running mini quest) stays empty until mini quests are built.
+    if (auto* quests = ServiceManager::TryGetService<MiniQuestService>()) save.MiniQuestData = quests->GetSaveData();
     save.RunningQuest = user_->RunningQuest;
     if (eventService_) eventService_->SaveEvents(save);
     if (bossPointService_) bossPointService_->SaveCurrentProgress(save);

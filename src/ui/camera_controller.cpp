@@ -1,44 +1,43 @@
 #include "ui/camera_controller.h"
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "framework/popup/popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/factory_service.h"
+#include "ui/touch_service.h"
 
 namespace game {
+
+namespace {
+// The slide loses kDecayPerStep of its speed every kDecayStepSeconds: e^(-k t).
+const float kDecayRate = -std::log(CameraController::kDecayPerStep) / CameraController::kDecayStepSeconds;
+}  // namespace
 
 CameraController* CameraController::Main() {
     engine::Camera* camera = engine::Camera::main();
     return camera ? camera->GetComponent<CameraController>() : nullptr;
 }
 
-void CameraController::ForceToLookAt(float y) {
-    if (!gameObject()->activeInHierarchy()) return;
-    if (move_) StopRoutine(move_);
-    move_ = StartRoutine(MoveTo(std::clamp(y, MinY, MaxY)));
-}
-
-engine::Routine CameraController::MoveTo(float y) {
-    Locked = true;
-    const float startY = transform()->position().y;
-    double elapsed = 0;
-    while (elapsed < kForceMoveSeconds) {
-        co_await engine::NextFrame();
-        elapsed += engine::World::Get().unscaledDeltaTime();
-        float t = static_cast<float>(std::min(1.0, elapsed / kForceMoveSeconds));
-        engine::Vector3 p = transform()->position();
-        p.y = startY + (y - startY) * t;
-        transform()->set_position(p);
-    }
-    Locked = false;
+void CameraController::Start() {
+    factoryService = ServiceManager::TryGetService<FactoryService>();
+    // Popups drawn through a camera draw through this one.
+    if (auto* popups = dynamic_cast<PopupModule*>(ModuleManager::GetModule<IPopupModule>()))
+        if (engine::ui::Canvas* canvas = popups->MainCanvas())
+            canvas->worldCamera = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
+    previousPosition = transform()->position();
 }
 
 void CameraController::FollowSceneObject(engine::GameObject* target) {
-    objectToFollow = target;
     followObject = target != nullptr;
+    objectToFollow = target;
 }
 
 void CameraController::StopFollowingObject() {
@@ -46,72 +45,144 @@ void CameraController::StopFollowingObject() {
     objectToFollow.reset();
 }
 
+void CameraController::Place(engine::Vector3 p) {
+    transform()->set_position(p);
+    EventCameraMoved.Invoke(previousPosition - p);
+}
+
+void CameraController::MoveBy(float dy) {
+    engine::Vector3 p = transform()->position();
+    p.y += dy;
+    Place(p);
+}
+
 void CameraController::ResetCameraPosition() {
-    transform()->set_position({0, 2.8f, -10});
+    // Where the minigames' worlds stand; a free camera moves back over the tower's column.
+    Place({0, 2.8f, HomeZ});
+}
+
+void CameraController::SnapTo(float y) {
+    // As the limits do it: the lower first, so a top below the street wins.
+    y = std::max(y, LowerLimit);
+    y = std::min(y, TopLimit());
+    Place({HomeX, y, HomeZ});
+}
+
+void CameraController::ForceToLookAt(float y) {
+    if (!gameObject()->activeInHierarchy()) return;
+    StartRoutine(LookAt(y));
+}
+
+engine::Routine CameraController::LookAt(float y) {
+    // Only the tower's own limits: the moon does not stop a look-at.
+    if (y >= TowerTop)
+        y = TowerTop;
+    else if (y <= LowerLimit)
+        y = LowerLimit;
+    const engine::Vector3 start = transform()->position();
+    const engine::Vector3 end{HomeX, y, HomeZ};
+    lockCamera = true;
+    ++lookAts_;
+    double elapsed = 0;
+    // Steps at the end of each frame, the first included, on unscaled time: the move also runs
+    // while the game stands still.
+    co_await engine::WaitForEndOfFrame();
+    while (elapsed < kLookAtSeconds) {
+        elapsed += engine::World::Get().unscaledDeltaTime();
+        const float t = static_cast<float>(std::min(1.0, elapsed / kLookAtSeconds));
+        Place(engine::Vector3::Lerp(start, end, t));
+        co_await engine::WaitForEndOfFrame();
+    }
+    Place(end);
+    lockCamera = false;
+    --lookAts_;
 }
 
 void CameraController::LateUpdate() {
-    if (!followObject) return;
-    engine::GameObject* target = objectToFollow.get();
-    if (!target || target->IsPendingDestroy()) {
+    engine::World& world = engine::World::Get();
+    const float dt = static_cast<float>(world.unscaledDeltaTime());
+    const float keep = std::exp(-kDecayRate * dt);
+    // A game that stands still ends a slide instead of letting it run on to a limit.
+    if (world.timeScale() <= 0) velocityY = 0;
+
+    if (followObject) {
+        if (engine::GameObject* target = objectToFollow.get(); target && !target->IsPendingDestroy()) {
+            engine::Vector3 p = transform()->position();
+            p.x = target->transform()->position().x;
+            Place(p);
+            return;
+        }
         StopFollowingObject();
+    }
+
+    if (NewOverUi()) {
+        // The slide waits (and slows down) while the pointer is over the interface.
+        velocityY *= keep;
         return;
     }
-    engine::Vector3 p = transform()->position();
-    p.x = target->transform()->position().x;
-    transform()->set_position(p);
+
+    if (!lockCamera) {
+        const bool touching = engine::Input::touchCount() > 0;
+        const engine::Touch touch = touching ? engine::Input::GetTouch(0) : engine::Touch{};
+        const bool ended = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
+        if (touching && touch.phase == engine::TouchPhase::Moved && !TouchService::PressBeganOverUi()) {
+            // Dragging up moves the camera down: the tower follows the finger.
+            MoveBy(touch.deltaPosition.y * -kDragUnitsPerPixel);
+            velocityY = dt > 0 ? touch.deltaPosition.y * SpeedMultiplier / dt : 0.f;
+        } else if ((!touching || ended) && velocityY != 0) {
+            // Exactly what the decaying speed covers over this frame, so a slide is equally long
+            // at any frame rate.
+            MoveBy(-velocityY * (1 - keep) / kDecayRate);
+            velocityY *= keep;
+            if (std::fabs(velocityY) < kRestSpeed) velocityY = 0;
+        } else {
+            velocityY *= keep;
+        }
+        if (const float wheel = engine::Input::mouseScrollDelta().y; wheel != 0) {
+            velocityY = 0;
+            MoveBy(wheel * WheelStep);
+        }
+        // Free, the camera only scrolls: it stands over the tower's column (after a minigame
+        // moved it sideways too).
+        if (const engine::Vector3 p = transform()->position(); p.x != HomeX) transform()->set_position({HomeX, p.y, p.z});
+        // The limits put the camera back without a move event; the lower one first, so a top below
+        // the street wins.
+        if (transform()->position().y <= LowerLimit) transform()->set_position({HomeX, LowerLimit, HomeZ});
+        const float top = TopLimit();
+        if (transform()->position().y >= top) transform()->set_position({HomeX, top, HomeZ});
+    }
+    previousPosition = transform()->position();
 }
 
-void CameraController::Update() {
-    engine::Camera* camera = GetComponent<engine::Camera>();
-    if (Locked || lockCamera || followObject || !camera) return;
-    float dy = engine::Input::mouseScrollDelta().y * WheelStep;
-    const float pointerY = engine::Input::mousePosition().y;
-    if (engine::Input::GetMouseButtonDown(0) && !NewOverUi()) {
-        dragging_ = true;
-        dragLastY_ = pointerY;
-    }
-    if (!engine::Input::GetMouseButton(0)) dragging_ = false;
-    if (dragging_) {
-        // The tower follows the pointer: dragging down shows higher floors.
-        dy -= (pointerY - dragLastY_) * camera->unitsPerPixel();
-        dragLastY_ = pointerY;
-    }
-    if (dy == 0) return;
-    engine::Vector3 p = transform()->position();
-    p.y = std::clamp(p.y + dy, MinY, MaxY);
-    transform()->set_position(p);
-}
+// ---------------------------------------------------------------- hit tests
 
-namespace {
-std::vector<engine::ui::RaycastResult> HitsUnderPointer() {
-    std::vector<engine::ui::RaycastResult> hits;
+std::vector<engine::GameObject*> CameraController::ElementsUnderPointer() {
+    std::vector<engine::GameObject*> out;
     engine::ui::EventSystem* system = engine::ui::EventSystem::current();
-    if (!system) return hits;
+    if (!system) return out;
     engine::ui::PointerEventData data;
-    if (engine::Input::touchCount() > 0)
-        data.position = engine::Input::GetTouch(0).position;
-    else
-        data.position = engine::Input::mousePosition();
+    data.position = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position
+                                                    : engine::Vector2(engine::Input::mousePosition());
+    std::vector<engine::ui::RaycastResult> hits;
     system->RaycastAll(data, hits);
-    return hits;
+    for (const auto& hit : hits)
+        if (hit.gameObject) out.push_back(hit.gameObject);
+    return out;
 }
-}  // namespace
 
-bool CameraController::IsOverTag(std::string_view tag, engine::GameObject** element) {
-    for (const auto& hit : HitsUnderPointer()) {
-        if (hit.gameObject && hit.gameObject->CompareTag(tag)) {
-            if (element) *element = hit.gameObject;
+bool CameraController::IsOverTag(std::string_view tag, engine::GameObject** found) {
+    for (engine::GameObject* go : ElementsUnderPointer())
+        if (go->CompareTag(tag)) {
+            if (found) *found = go;
             return true;
         }
-    }
-    if (element) *element = nullptr;
+    if (found) *found = nullptr;
     return false;
 }
 
 bool CameraController::NewOverUi() {
-    for (const auto& hit : HitsUnderPointer())
-        if (hit.gameObject && !hit.gameObject->CompareTag("ignore")) return true;
+    for (engine::GameObject* go : ElementsUnderPointer())
+        if (!go->CompareTag(TouchService::kIgnoreTag)) return true;
     return false;
 }
 

@@ -1,59 +1,112 @@
 #pragma once
-// The game camera's control as the tower needs it: moving to a height and telling whether the
-// pointer is over the user interface.
+// The main camera's control. The tower is seen side-on and the camera only scrolls up and down:
+// one-finger drags (the held left mouse button is the first touch) move it, a lifted finger leaves
+// it sliding, the mouse wheel steps it a floor a notch, and two limits keep it between the street
+// and the top of the tower. Other parts take the camera over by following an object sideways
+// (the minigames), by a lock, or by a short timed move to a height (the look-at).
+//
+// The tower view (TowerView) frames the camera: it sets HomeX, the limits and the camera size for
+// the tower and the window; only this controller moves the camera.
+//
+// Also the pointer hit tests that taps on the tower use to ignore touches on the interface.
+#include <cmath>
+#include <limits>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
-
-namespace engine::ui {
-class Graphic;
-}
 
 namespace game {
 
+class FactoryService;
+
 class CameraController : public engine::Component {
   public:
-    /// Seconds of unscaled time a forced move takes.
-    static constexpr float kForceMoveSeconds = 0.3f;
-    /// Lowest and highest camera height (the camera menus narrow them to the tower).
-    float MinY = -1.0e6f, MaxY = 1.0e6f;
-    /// True while a forced move runs (touch scrolling waits).
-    bool Locked = false;
+    /// Seconds of unscaled time a look-at takes.
+    static constexpr float kLookAtSeconds = 0.3f;
+    /// World units the camera moves per pixel the finger moves.
+    static constexpr float kDragUnitsPerPixel = 0.005f;
+    /// The slide keeps this share of its speed every kDecayStepSeconds of unscaled time.
+    static constexpr float kDecayPerStep = 0.9f;
+    static constexpr float kDecayStepSeconds = 0.02f;
+    /// A slide slower than this (units a second) has ended.
+    static constexpr float kRestSpeed = 0.05f;
+
+    /// Slide speed per pixel of the last drag step (0.005: the slide goes on at the drag's speed).
+    float SpeedMultiplier = 0.005f;
+    /// Slide speed in world units per second of unscaled time; the camera moves by −velocityY.
+    float velocityY = 0;
+    /// Touch scrolling, the slide and the height limits are off.
+    bool lockCamera = false;
+    bool followObject = false;
+    engine::Ref<engine::GameObject> objectToFollow;
+    /// Camera position at the end of the last full update.
+    engine::Vector3 previousPosition;
+    /// Raised after each move with previousPosition − the new position.
+    engine::Event<engine::Vector3> EventCameraMoved;
+    FactoryService* factoryService = nullptr;
+
+    // Framing, set by the tower view.
+    /// The column the camera stands over and its depth.
+    float HomeX = 0, HomeZ = -10;
+    /// Lowest camera height (the street in view).
+    float LowerLimit = 1.8f;
+    /// Highest camera height for the floors built.
+    float TowerTop = 2.f;
+    /// Highest camera height at all (the moon); the upper limit is the lower of the two.
+    float MoonTop = std::numeric_limits<float>::infinity();
+    /// World units the camera moves per wheel notch (a floor).
+    float WheelStep = 1.5f;
 
     /// The controller on the main camera, or none.
     static CameraController* Main();
 
-    /// Follow mode: the camera's x tracks the object every frame (before anything else); it ends
-    /// when the object is gone.
+    /// Follow mode: the camera's x tracks the object every frame (before anything else).
     void FollowSceneObject(engine::GameObject* target);
     void StopFollowingObject();
-    /// Switches scrolling and the height limits off (true) or on (false).
+    /// Switches touch scrolling, the slide and the height limits off (true) or on (false).
     void SetLockCamera(bool locked) { lockCamera = locked; }
-    /// Puts the camera at its reset position at once.
+    /// Puts the camera at (0, 2.8, -10) at once, where the minigames' worlds stand.
     void ResetCameraPosition();
-    bool lockCamera = false;
-    bool followObject = false;
-    engine::Ref<engine::GameObject> objectToFollow;
-
-    /// Moves the camera to the height over 0.3 s of unscaled time, clamped to MinY..MaxY.
+    /// Moves the camera to the height over 0.3 s of unscaled time (so also at time scale 0),
+    /// locked meanwhile. A height above the tower's top or below the street is taken as that limit.
     void ForceToLookAt(float y);
-    /// Whether the pointer is over a raycast UI element tagged tag; the element is stored in element.
-    static bool IsOverTag(std::string_view tag, engine::GameObject** element = nullptr);
-    /// Whether the pointer is over a raycast UI element not tagged "ignore".
-    static bool NewOverUi();
+    /// Puts the camera at a height within its limits at once (framing a tower or a window).
+    void SnapTo(float y);
+    /// The upper limit now.
+    float TopLimit() const { return std::fmin(TowerTop, MoonTop); }
+    /// Whether a look-at runs.
+    bool LookingAt() const { return lookAts_ > 0; }
 
-    /// World units the camera moves per mouse-wheel notch.
-    float WheelStep = 1.5f;
-    /// The mouse wheel and a pointer drag (outside the user interface) scroll the camera up and down.
-    void Update() override;
-    /// Follow mode.
+    /// Every element of the interface under the pointer (the first touch; the mouse without one),
+    /// top-most first.
+    static std::vector<engine::GameObject*> ElementsUnderPointer();
+    /// Whether the pointer is over an element of the interface not tagged "ignore".
+    static bool NewOverUi();
+    /// The first element under the pointer that carries the tag.
+    static bool IsOverTag(std::string_view tag, engine::GameObject** found = nullptr);
+    /// The first element under the pointer with a component of type T.
+    template <class T>
+    static bool IsOverType(T** found = nullptr) {
+        for (engine::GameObject* go : ElementsUnderPointer())
+            if (T* c = go->GetComponent<T>()) {
+                if (found) *found = c;
+                return true;
+            }
+        if (found) *found = nullptr;
+        return false;
+    }
+
+    void Start() override;
+    /// After every other update: follow, drag, slide, wheel, then the limits.
     void LateUpdate() override;
 
   private:
-    engine::Routine MoveTo(float y);
-    engine::RoutineHandle move_;
-    bool dragging_ = false;
-    float dragLastY_ = 0;
+    engine::Routine LookAt(float y);
+    void MoveBy(float dy);
+    void Place(engine::Vector3 p);
+    int lookAts_ = 0;
 };
 
 }  // namespace game

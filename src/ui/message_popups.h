@@ -27,17 +27,20 @@ struct MessagePanel {
     engine::ui::Text* buttonLabel = nullptr;
     engine::ui::Button* close = nullptr;
 };
-/// Builds a panel stretched over parent, with the header in headerColor.
+/// Builds a kit panel stretched over parent, with the header in headerColor (the kit's header
+/// closest to it: red, blue or orange).
 MessagePanel BuildMessagePanel(const std::string& name, engine::Transform* parent, engine::Color headerColor);
 
-/// Shown when the save-game server cannot be reached; the game goes on offline.
+/// Shown when the save-game server cannot be reached; the game goes on offline. Its close button,
+/// its button and the back key close it; nothing else changes.
 class NoConnectionPopup : public UIPopup<IPopupData> {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Popups/NoConnectionPopup";
     static engine::TemplateRef LoadTemplate();
 
-    engine::Ref<engine::ui::Text> HeadText, BodyText, ButtonText;
-    void OnEnable() override;
+    engine::Ref<engine::ui::Text> HeadText, DescriptionText, ButtonText;
+    /// Creation step: the texts; no animator, so the popup closes at once.
+    void Awake() override;
 };
 
 }  // namespace game

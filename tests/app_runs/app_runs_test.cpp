@@ -1,9 +1,12 @@
 // The executable as a player or a script starts it: its options and exit codes, quitting at any
 // moment of start-up, signals, a second instance on one game folder and a server that never answers.
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
 #include "app_run_fixture.h"
+#include "support/local_save.h"
+#include "support/test_paths.h"
 #include "engine/gfx/texture.h"
 #include "engine/sdl/backends.h"
 #include "support/loopback_server.h"
@@ -97,6 +100,69 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesOfferNoProductAndNoK
         EXPECT_EQ(log.find(payment), std::string::npos) << payment;
 }
 
+/// What a game folder's save holds of the tower and the balances.
+struct SavedTower {
+    nlohmann::json floors, desks;
+    double money = 0;
+    int premium = 0;
+    double bossPoints = 0;
+};
+
+double BigNumber(const nlohmann::json& n) {
+    return n.at("Number").get<double>() * std::pow(1000.0, n.at("Exponent").get<int>());
+}
+
+SavedTower ReadSavedTower(const fs::path& saveFile) {
+    const std::string text = testing_support::LocalFileText(saveFile);
+    const auto record = nlohmann::json::parse(nlohmann::json::parse(text).at("Blobs").at("UserData").get<std::string>());
+    SavedTower t;
+    t.floors = record.at("BuildLevels");
+    t.desks = record.at("Employees");
+    t.money = BigNumber(record.at("Money"));
+    t.premium = record.at("UserData").at("CurrentPremium").get<int>();
+    t.bossPoints = BigNumber(record.at("UserData").at("CurrentBossPoints"));
+    return t;
+}
+
+TEST_F(AppRunTest, TheEarlierLocalOnlySaveIsCarriedOverAndComesBackOnEveryLaunch) {
+    // Servers that refuse at once; the shipped settings name no save-game server.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    // A save of an eleven-floor tower with staff, as the game wrote it before it had a player file.
+    const fs::path earlier = testsupport::TestDataDir() / "backend" / "local-only" / "game.dat";
+    const std::string earlierBytes = ReadFile(earlier);
+    const SavedTower before = ReadSavedTower(earlier);
+    ASSERT_GE(before.floors.size(), 5u);
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    fs::copy_file(earlier, data / "game.dat");
+
+    for (const char* launch : {"first", "second"}) {
+        SCOPED_TRACE(launch);
+        ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
+        const std::string log = ReadFile(data / "hollowmarch.log");
+        EXPECT_EQ(log.find("local save carried over - blobs: 1") != std::string::npos, std::string(launch) == "first")
+            << log;
+        EXPECT_EQ(log.find("integrity check"), std::string::npos) << log;
+        EXPECT_EQ(ReadFile(data / "game.local-only.dat"), earlierBytes) << "the earlier save is kept as it was";
+        for (const char* name : {"game.dat", "playerdata.dat"}) {
+            std::ifstream in(data / name, std::ios::binary);
+            EXPECT_EQ(in.get(), 0x1f) << name << " is gzip";
+        }
+        EXPECT_EQ(fs::status(data / "playerdata.dat").permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+        const SavedTower after = ReadSavedTower(data / "game.dat");
+        EXPECT_EQ(after.floors, before.floors);
+        EXPECT_EQ(after.desks, before.desks);
+        EXPECT_GE(after.money, before.money);
+        EXPECT_GE(after.premium, before.premium);
+        EXPECT_GE(after.bossPoints, before.bossPoints);
+    }
+}
+
 /// Pixels of the goody box's red gift in the sky part of a screenshot (the rows above the tower of a
 /// new player, whose top floor ends a third of the way down).
 int GiftPixelsInTheSky(const fs::path& png) {
@@ -135,6 +201,31 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
         EXPECT_GT(GiftPixelsInTheSky(shot), 200);
         const std::string log = ReadFile(data / "hollowmarch.log");
         EXPECT_EQ(log.find("goody box"), std::string::npos) << log;
+    }
+}
+
+/// The player's record in the save of a game folder.
+nlohmann::json SavedRecord(const fs::path& dataDir) {
+    const auto file = nlohmann::json::parse(ReadFile(dataDir / "game.dat"));
+    return nlohmann::json::parse(file.at("Blobs").at("UserData").get<std::string>());
+}
+
+TEST_F(AppRunTest, TheHeightGoalsOfTheFirstOfficesArePaidOnceAlsoAfterARelaunch) {
+    // Servers that refuse at once: the game loads within the frames.
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const fs::path data = dir / "data";
+    for (const char* run : {"fresh", "relaunch"}) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunToEnd({"--headless", "--frames", "300"}, data), 0) << ReadFile(last.err);
+        const nlohmann::json user = SavedRecord(data).at("UserData");
+        // Floor 3 pays money, floor 5 its premium once for the player.
+        EXPECT_EQ(user.at("ThisTimeHeighest"), 5);
+        EXPECT_EQ(user.at("LockedHeightGoals"), nlohmann::json::parse("[1, 2]"));
+        EXPECT_EQ(user.at("CurrentPremium"), 5);
     }
 }
 

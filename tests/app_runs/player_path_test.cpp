@@ -4,6 +4,7 @@
 
 #include "app_run_fixture.h"
 #include "engine/io/datetime.h"
+#include "support/local_save.h"
 
 namespace {
 
@@ -13,14 +14,16 @@ using nlohmann::json;
 
 /// The player's record in a game folder: the blob "UserData" of the local save.
 json ReadRecord(const fs::path& data) {
-    const json save = json::parse(ReadFile(data / "game.dat"));
+    const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
     return json::parse(save.at("Blobs").at("UserData").get<std::string>());
 }
 
+/// The record changed as a save of the game (with the shipped secret key) would write it.
 void WriteRecord(const fs::path& data, const json& record) {
-    json save = json::parse(ReadFile(data / "game.dat"));
+    json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
     save["Blobs"]["UserData"] = record.dump();
-    std::ofstream(data / "game.dat") << save.dump();
+    testing_support::WriteTrustedLocalSave(data, save.dump(),
+                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
 }
 
 double Money(const json& record) {

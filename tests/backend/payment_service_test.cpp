@@ -26,6 +26,7 @@
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
+#include "support/local_save.h"
 #include "support/payment_server.h"
 #include "support/save_game_server.h"
 #include "support/scripted_store.h"
@@ -161,9 +162,9 @@ class PaymentServiceTest : public testing_support::GameTest {
     float Investment() { return events->GetEvent(kSummerEvent)->Investment; }
     /// The record in the local save file, as a relaunch would read it.
     game::SaveData SavedRecord() {
-        auto text = engine::files::ReadText(BackendCoreModule::kLocalSaveFile);
-        EXPECT_TRUE(text.has_value());
-        auto save = nlohmann::json::parse(text.value_or("{}"));
+        EXPECT_TRUE(engine::files::FileExists(BackendCoreModule::kLocalSaveFile));
+        auto save = nlohmann::json::parse(
+            testing_support::LocalFileText(engine::files::Resolve(BackendCoreModule::kLocalSaveFile)));
         game::SaveData record;
         engine::json::Read(engine::json::Parse(save["Blobs"]["UserData"].get<std::string>()), record);
         return record;

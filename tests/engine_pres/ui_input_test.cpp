@@ -311,4 +311,11 @@ TEST_F(PointerTest, TouchPhasesAndKeys) {
     Input::InjectMouseButton(0, false);
     RunFrames(2);
     EXPECT_EQ(Input::touchCount(), 0);
+
+    // The time since the last event (the window's frame pacing asks) counts from its frame.
+    RunFrames(60);
+    EXPECT_GT(Input::secondsSinceInput(), 0.9);
+    Input::InjectMouseMove({5, 5});
+    RunFrames(1);
+    EXPECT_LT(Input::secondsSinceInput(), 0.05);
 }

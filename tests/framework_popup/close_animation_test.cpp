@@ -64,12 +64,16 @@ TEST_F(CloseAnimationTest, CloseAllLeavesAnimatingPopupsOpenUntilTheyFinish) {
     EXPECT_TRUE(RunUntil([&] { return module->OpenedPopups().empty(); }, 60));
 }
 
-TEST_F(CloseAnimationTest, TheCloseAnimationFinishesAlsoHeadlessAtAnotherTimeScale) {
-    engine::Time::SetTimeScale(4);
-    IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, 4);
-    RunFrames(1);
-    p->OnClickClose();
-    EXPECT_TRUE(RunUntil([&] { return !p->GetGameObject()->activeSelf(); }, 15));
+TEST_F(CloseAnimationTest, TheCloseAnimationRunsOnUnscaledTimeAlsoWhileTheGameStandsStill) {
+    for (float scale : {0.f, 4.f}) {
+        engine::Time::SetTimeScale(scale);
+        IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, 4);
+        RunFrames(1);
+        p->OnClickClose();
+        RunFrames(20);  // 0.33 s of the 0.5 s animation, whatever the game's speed
+        EXPECT_TRUE(p->GetGameObject()->activeSelf()) << "time scale " << scale;
+        EXPECT_TRUE(RunUntil([&] { return !p->GetGameObject()->activeSelf(); }, 20)) << "time scale " << scale;
+    }
     engine::Time::SetTimeScale(1);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/popup/ui_popup.h"
 #include "framework/registry/module_manager.h"
 #include "support/engine_fixture.h"
+#include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
 
 namespace {
@@ -267,6 +268,7 @@ class BackKeyTest : public PopupModuleTest {
         engine::World::Reset();
         factory = CreateModule<game::FactoryPopups>();
         factory->CloseGamePopup = game::UICloseGamePopup::LoadTemplate();
+        game::UseGamePopupParts(factory);
         RunFrames(1);
     }
     void PressBack() {

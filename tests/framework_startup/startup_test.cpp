@@ -228,7 +228,11 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     // scene's first frame.
     RunFrames(1);
     EXPECT_EQ(game::ServiceManager::GetService<game::FactoryService>()->CurrentLevels(), 5);
-    EXPECT_EQ(game::ServiceManager::GetService<game::HeightGoalService>()->initializedInScene, 1);
+    // The height goals are set up in the scene: the blimps fly, and the first offices counted as
+    // reached (the goals of floors 3 and 5 paid).
+    auto* goals = game::ServiceManager::GetService<game::HeightGoalService>();
+    EXPECT_EQ(goals->currentBlimps.size(), 3u);
+    EXPECT_EQ(game::ServiceManager::GetService<game::UserService>()->User()->ThisTimeHeighest, 5);
     // No ad network on the desktop: no video can come, so the screen goes after its 3 s.
     ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));
     EXPECT_GE(engine::Time::time(), 3.0f);

@@ -283,6 +283,7 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     const engine::Vector3 at = camera->transform()->position();
     camera->transform()->set_position({-1, 20, -10});
     controller->ResetCameraPosition();
+    RunFrames(1);  // free again: the tower's framing holds the reset camera
     EXPECT_EQ(camera->transform()->position(), at);
     EXPECT_LT(at.y, 10);
     EXPECT_EQ(engine::GameObject::Find("InfiniteHills"), nullptr);

@@ -81,9 +81,10 @@ TEST_P(TowerRunTest, ATowerOfEveryKindRunsForDaysWithoutFault) {
     EXPECT_EQ(Staff(), 30) << "nobody is lost or added";
     EXPECT_GT(watch.pickUps(), 1000) << "the staff work";
     ExpectSound(watch, c.name);
-    // Every desk that broke and every dirt spot was seen to, except those of the last hours.
-    EXPECT_GE(watch.desksRepaired() + 2, watch.desksBroken());
-    EXPECT_GE(watch.dirtCleaned() + 2, watch.dirtSeen());
+    // Every desk that broke and every dirt spot was seen to, except those still waiting, which
+    // the watch found no older than half a day (a night's breakdowns wait for the morning).
+    EXPECT_GE(watch.desksRepaired() + watch.desksWaiting(), watch.desksBroken());
+    EXPECT_GE(watch.dirtCleaned() + watch.dirtWaiting(), watch.dirtSeen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, TowerRunTest,

@@ -35,6 +35,9 @@ class TowerWatch {
     int returns() const { return returns_; }
     int desksBroken() const { return static_cast<int>(brokenSeen_.size()); }
     int desksRepaired() const { return repaired_; }
+    /// Desks broken and dirt spots not seen to yet at the last look.
+    int desksWaiting() const { return static_cast<int>(brokenNow_.size()); }
+    int dirtWaiting() const { return static_cast<int>(dirtNow_.size()); }
     int dirtSeen() const { return static_cast<int>(dirtSeen_.size()); }
     int dirtCleaned() const { return cleaned_; }
     float minHappiness() const { return minHappiness_; }

@@ -19,6 +19,7 @@
 #include "engine/io/files.h"
 #include "save_fixture.h"
 #include "simulation/save/save_reader.h"
+#include "support/local_save.h"
 
 namespace save_test {
 namespace {
@@ -61,14 +62,14 @@ class DamagedSaveTest : public SaveTest {
         Quit();
     }
     fs::path SaveFile() const { return dataDir() / game::BackendCoreModule::kLocalSaveFile; }
-    /// Changes the record inside the save file and answers the file's new bytes.
+    /// Changes the record inside the save file and answers the file's new bytes. The file stays
+    /// one the game wrote (its hash beside it): the record is damaged, not the file.
     std::string DamageRecord(const std::function<void(json&)>& change) {
-        json file = json::parse(ReadAll(SaveFile()));
+        json file = json::parse(testing_support::LocalFileText(SaveFile()));
         json record = json::parse(file["Blobs"]["UserData"].get<std::string>());
         change(record);
         file["Blobs"]["UserData"] = record.dump();
-        std::ofstream(SaveFile(), std::ios::binary | std::ios::trunc) << file.dump();
-        return ReadAll(SaveFile());
+        return testing_support::WriteTrustedLocalSave(dataDir(), file.dump());
     }
     int Rooms(game::RoomType type) const {
         int n = 0;

@@ -278,6 +278,7 @@ TEST_F(OfflineTest, QuittingPaysAnOpenOfferOnceBeforeTheSave) {
     ASSERT_NE(OpenOfflinePopup(), nullptr);
     offline->CollectBeforeQuit();
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + first) << "paid without waiting for the fly-in";
+    RunFrames(10);  // the popup's close animation
     EXPECT_EQ(OpenOfflinePopup(), nullptr);
 
     AwayFor(TimeSpan::FromHours(2));

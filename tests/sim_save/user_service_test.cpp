@@ -17,6 +17,7 @@
 #include "framework/translation/translation_manager.h"
 #include "save_fixture.h"
 #include "simulation/rooms/investor_room_behaviour.h"
+#include "engine/core/prefs.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 
@@ -341,14 +342,20 @@ TEST_F(UserServiceTest, ResetStartsTheNextRunAndSavesItAsReset) {
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
 }
 
-TEST_F(UserServiceTest, DeleteSaveRemovesTheFileForbidsSavingAndQuits) {
+TEST_F(UserServiceTest, DeleteSaveRemovesTheFilesAndMirrorsForbidsSavingAndQuits) {
     users->SaveUser();
     ASSERT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    game::BackendCoreModule::PlayerData->Sgid = "sg-1";
+    game::BackendCoreModule::SavePlayerPrefs();
+    const std::string sgidMirror = engine::Application::identifier() + ".sgid";
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey(sgidMirror));
     const bool development = engine::Application::isDevelopmentBuild();
     engine::Application::SetDevelopmentBuild(true);
     users->DeleteSave();
     engine::Application::SetDevelopmentBuild(development);
     EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
+    EXPECT_FALSE(engine::files::FileExists(game::BackendCoreModule::kPlayerFile));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(sgidMirror));
     EXPECT_FALSE(backend->SavingAllowed);
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::ClearQuitRequest();

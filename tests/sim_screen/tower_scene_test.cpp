@@ -105,8 +105,8 @@ TEST_F(SceneTest, ANewPlayerGetsTheFirstOfficesFramedByTheCamera) {
     // The whole width of the tower is in view and the camera stays within its range.
     EXPECT_NEAR(camera->orthographicSize * camera->aspect() * 2, game::TowerView::kViewWidth, 0.01f);
     float y = camera->transform()->position().y;
-    EXPECT_GE(y, controller->MinY - 0.01f);
-    EXPECT_LE(y, controller->MaxY + 0.01f);
+    EXPECT_GE(y, controller->LowerLimit - 0.01f);
+    EXPECT_LE(y, controller->TopLimit() + 0.01f);
     // The scene's tower is the one the tower service knows.
     EXPECT_EQ(game::ServiceManager::GetService<game::FactoryService>()->CurrentFactory.get(), tower);
 }
@@ -127,8 +127,8 @@ TEST_F(SceneTest, TheScrollRangeGrowsWithTheTowerAndTheWheelAndDragStayInIt) {
     RunFrames(2);
     auto* controller = camera->GetComponent<game::CameraController>();
     // A camera at the top follows the growing tower.
-    EXPECT_NEAR(camera->transform()->position().y, controller->MaxY, 0.01f);
-    const float top = controller->MaxY;
+    EXPECT_NEAR(camera->transform()->position().y, controller->TopLimit(), 0.01f);
+    const float top = controller->TopLimit();
     engine::Input::InjectScroll({0, -3});
     RunFrames(1);
     EXPECT_NEAR(camera->transform()->position().y, top - 3 * controller->WheelStep, 0.01f);
@@ -143,10 +143,10 @@ TEST_F(SceneTest, TheScrollRangeGrowsWithTheTowerAndTheWheelAndDragStayInIt) {
     RunFrames(1);
     const float afterDrag = camera->transform()->position().y;
     EXPECT_LT(afterDrag, top - 3 * controller->WheelStep - 1.f);
-    EXPECT_GE(afterDrag, controller->MinY - 0.01f);
+    EXPECT_GE(afterDrag, controller->LowerLimit - 0.01f);
     engine::Input::InjectScroll({0, -1000});
     RunFrames(1);
-    EXPECT_NEAR(camera->transform()->position().y, controller->MinY, 0.01f);
+    EXPECT_NEAR(camera->transform()->position().y, controller->LowerLimit, 0.01f);
 }
 
 TEST_F(SceneTest, AnUnchangedFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {

@@ -21,11 +21,7 @@ bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
 }
-}  // namespace
 
-void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path&)> hook) { Hook() = std::move(hook); }
-
-namespace {
 std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
@@ -43,10 +39,19 @@ void SyncFolder(const std::filesystem::path& path) {
     }
 }
 
+mode_t ModeOf(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0644; }
+
 /// Writes and flushes the temporary file; removes it again when that fails.
-bool WriteTemporary(const std::filesystem::path& tmp, std::string_view data, std::string* error) {
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool WriteTemporary(const std::filesystem::path& tmp, std::string_view data, std::string* error, FileAccess access) {
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ModeOf(access));
     if (fd < 0) return Fail(error, "cannot create " + tmp.string());
+    // A temporary file left by an earlier write could carry wider rights than asked for.
+    if (access == FileAccess::OwnerOnly && ::fchmod(fd, 0600) != 0) {
+        Fail(error, "cannot restrict " + tmp.string());
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -70,28 +75,61 @@ bool WriteTemporary(const std::filesystem::path& tmp, std::string_view data, std
     ::close(fd);
     return true;
 }
-}  // namespace
 
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
-    const std::filesystem::path tmp = TemporaryFor(path);
-    if (!WriteTemporary(tmp, data, error)) return false;
+/// The simulated crash of the test hook, before a rename.
+bool Interrupted(const std::filesystem::path& tmp, std::string* error) {
     if (Hook() && !Hook()(tmp)) {
         if (error) *error = "interrupted before rename";
-        return false;  // simulated crash: the temporary file stays, the old file is untouched
+        return true;  // the temporary file stays, the old file is untouched
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        Fail(error, "cannot replace " + path.string());
+    return false;
+}
+
+bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        Fail(error, "cannot replace " + to.string());
+        ::unlink(from.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// previous becomes a copy of path: a second name of the same file where the file system allows
+/// it, else a copy of its bytes; both replace previous in one rename.
+bool KeepAsPrevious(const std::filesystem::path& path, const std::filesystem::path& previous, std::string* error,
+                    FileAccess access) {
+    const std::filesystem::path tmp = TemporaryFor(previous);
+    if (::link(path.c_str(), tmp.c_str()) != 0) {
+        std::string old;
+        if (!ReadWholeFile(path, old, error)) return false;
+        if (!WriteTemporary(tmp, old, error, access)) return false;
+    } else if (access == FileAccess::OwnerOnly && ::chmod(tmp.c_str(), 0600) != 0) {
+        Fail(error, "cannot restrict " + tmp.string());
         ::unlink(tmp.c_str());
         return false;
     }
+    if (Interrupted(tmp, error)) return false;
+    return Rename(tmp, previous, error);
+}
+}  // namespace
+
+void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path&)> hook) { Hook() = std::move(hook); }
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error, FileAccess access) {
+    const std::filesystem::path tmp = TemporaryFor(path);
+    if (!WriteTemporary(tmp, data, error, access)) return false;
+    if (Interrupted(tmp, error)) return false;
+    if (!Rename(tmp, path, error)) return false;
     SyncFolder(path);
     return true;
 }
 
-bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error, bool* exists) {
+bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error, bool* exists,
+                        FileAccess access) {
     if (exists) *exists = false;
     const std::filesystem::path tmp = TemporaryFor(path);
-    if (!WriteTemporary(tmp, data, error)) return false;
+    if (!WriteTemporary(tmp, data, error, access)) return false;
+    if (Interrupted(tmp, error)) return false;
     // A hard link fails when the name is taken, where a rename would replace it.
     const bool linked = ::link(tmp.c_str(), path.c_str()) == 0;
     const int linkErrno = errno;
@@ -101,6 +139,21 @@ bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data
         if (exists) *exists = linkErrno == EEXIST;
         return Fail(error, "cannot create " + path.string());
     }
+    SyncFolder(path);
+    return true;
+}
+
+bool ReplaceFileKeepingPrevious(const std::filesystem::path& path, std::string_view data,
+                                const std::filesystem::path& previous, std::string* error, FileAccess access) {
+    const std::filesystem::path tmp = TemporaryFor(path);
+    if (!WriteTemporary(tmp, data, error, access)) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !KeepAsPrevious(path, previous, error, access)) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (Interrupted(tmp, error)) return false;
+    if (!Rename(tmp, path, error)) return false;
     SyncFolder(path);
     return true;
 }

@@ -8,14 +8,25 @@
 
 namespace engine {
 
+/// Who may read a file the game writes. Files that hold keys are the owner's alone.
+enum class FileAccess { Everyone, OwnerOnly };
+
 /// Writes data to path atomically. On failure returns false, leaves the old file as it was and
 /// puts the reason in *error (when given).
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
+                     FileAccess access = FileAccess::Everyone);
 
 /// Writes data to a new file at path, atomically, and never over a file that is there: false (and
 /// *exists true, when given) when path is taken.
 bool WriteNewFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr,
-                        bool* exists = nullptr);
+                        bool* exists = nullptr, FileAccess access = FileAccess::Everyone);
+
+/// Replaces path atomically with data and keeps the file it replaces as previous (itself replaced
+/// atomically). A crash at any point leaves path old or new, and previous the file before the old
+/// one or the old one. Without a file at path, previous is left as it is.
+bool ReplaceFileKeepingPrevious(const std::filesystem::path& path, std::string_view data,
+                                const std::filesystem::path& previous, std::string* error = nullptr,
+                                FileAccess access = FileAccess::Everyone);
 
 /// Whether a file name is that of a temporary file of WriteFileAtomic (".NAME.tmp-PID-N"); *pid
 /// gets the process that wrote it.
@@ -24,8 +35,8 @@ bool IsAtomicWriteTemporary(const std::string& fileName, long* pid = nullptr);
 /// Reads a whole file. Returns false (with the reason) when it is missing or unreadable.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error = nullptr);
 
-/// Test hook: called after the temporary file is written and flushed, before the rename. Returning
-/// false simulates a crash at that point (the rename does not happen).
+/// Test hook: called before each rename or link that puts a written file in place (with the
+/// temporary file's path). Returning false simulates a crash at that point (the rename does not happen).
 void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path& tmp)> hook);
 
 }  // namespace engine

@@ -28,7 +28,7 @@ void KeepCopyOfUnreadableFile(const std::string& text) {
     std::filesystem::path copy = FilePath();
     copy += ".unreadable";
     std::string error;
-    if (WriteFileAtomic(copy, text, &error))
+    if (WriteFileAtomic(copy, text, &error, FileAccess::OwnerOnly))
         Log::Warning("A copy of the unreadable preferences file was kept as " + copy.filename().string());
     else
         Log::Error("Could not keep a copy of the unreadable preferences file: " + error);
@@ -96,7 +96,7 @@ bool PlayerPrefs::Save() {
         else j[k] = {{"t", "f"}, {"v", std::get<float>(v)}};
     }
     std::string error;
-    if (!WriteFileAtomic(FilePath(), j.dump(1), &error)) {
+    if (!WriteFileAtomic(FilePath(), j.dump(1), &error, FileAccess::OwnerOnly)) {
         Log::Error("Could not save preferences: " + error);
         return false;
     }

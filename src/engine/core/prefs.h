@@ -1,6 +1,7 @@
 #pragma once
 // Key-value preferences (string, int, float), kept in "prefs.json" in the game's folder.
-// Changes live in memory until Save (also called on quit); the file is replaced atomically.
+// Changes live in memory until Save (also called on quit); the file is replaced atomically and
+// readable by its owner alone (the player's identity keys are mirrored here).
 #include <string>
 
 namespace engine {

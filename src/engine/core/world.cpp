@@ -162,11 +162,9 @@ void World::Reset() {
         w->impl_->routines.clear();
         w->impl_->routineById.clear();
         for (RoutineList& l : w->impl_->routineLists) l = RoutineList{};
-        for (Scene* s : w->loadedScenes()) {
-            auto roots = s->roots;
-            for (GameObject* g : roots)
-                if (w->impl_->objects.count(g)) w->DestroyObjectTree(g);
-        }
+        std::vector<GameObject*> roots;
+        for (Scene* s : w->loadedScenes()) roots.insert(roots.end(), s->roots.begin(), s->roots.end());
+        w->DestroyRoots(roots);
         current_ = nullptr;
         w.reset();
     }
@@ -452,13 +450,19 @@ void World::DestroyComponent(Component* c, bool fromObject) {
     }
 }
 
-void World::DestroyObjectTree(GameObject* go) {
-    if (!go->life_ || !impl_->objects.count(go)) return;
-    // Collect the subtree, parents before children.
+namespace {
+// The subtree of go, parents before children.
+std::vector<GameObject*> Subtree(GameObject* go) {
     std::vector<GameObject*> all{go};
     for (std::size_t i = 0; i < all.size(); ++i)
-        for (GameObject* c : all[i]->children_) all.push_back(c);
-    for (GameObject* g : all) {
+        for (GameObject* c : all[i]->children()) all.push_back(c);
+    return all;
+}
+}  // namespace
+
+void World::DisableObjectTree(GameObject* go) {
+    if (!go->life_ || !impl_->objects.count(go)) return;
+    for (GameObject* g : Subtree(go)) {
         std::vector<Component*> comps;
         for (auto& c : g->components_) comps.push_back(c.get());
         for (Component* c : comps)
@@ -467,6 +471,21 @@ void World::DestroyObjectTree(GameObject* go) {
                 if (c->enableCalled_) CallDisable(c);
             }
     }
+}
+
+void World::DestroyRoots(std::vector<GameObject*> roots) {
+    // Every tree is disabled before any is destroyed: a component that unsubscribes from another
+    // object when disabled (a popup from its service) must never meet one that is already gone.
+    for (GameObject* g : roots)
+        if (impl_->objects.count(g)) DisableObjectTree(g);
+    for (GameObject* g : roots)
+        if (impl_->objects.count(g)) DestroyObjectTree(g);
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+    if (!go->life_ || !impl_->objects.count(go)) return;
+    DisableObjectTree(go);
+    const std::vector<GameObject*> all = Subtree(go);
     for (GameObject* g : all) {
         std::vector<Component*> comps;
         for (auto& c : g->components_) comps.push_back(c.get());
@@ -852,9 +871,7 @@ void World::LoadSceneNow(const std::string& name) {
         return;
     }
     Scene* old = active_;
-    auto roots = old->roots;
-    for (GameObject* g : roots)
-        if (impl_->objects.count(g)) DestroyObjectTree(g);
+    DestroyRoots(old->roots);
     auto scene = std::make_unique<Scene>();
     scene->name = name;
     scene->handle = impl_->nextSceneHandle++;

@@ -131,6 +131,9 @@ private:
     void RunLifecycle(Component* c, void (Component::*fn)());
     void ProcessDestroys();
     void DestroyObjectTree(GameObject* go);
+    void DisableObjectTree(GameObject* go);
+    /// Destroys the trees of the roots (a copy is taken), all disabled first.
+    void DestroyRoots(std::vector<GameObject*> roots);
     void DestroyComponent(Component* c, bool fromObject);
     void CallDisable(Component* c);
     void CallEnable(Component* c);

@@ -36,6 +36,7 @@ struct State {
     std::map<int, TouchState> touches;  // by finger id (from the platform)
     std::vector<int> order;             // fingers in arrival order
     double lastTime = 0;
+    double lastEventTime = -1.0e9;
 };
 State& S() {
     static State s;
@@ -80,10 +81,15 @@ void Input::ResetInputAxes() {
     s.scroll = {};
     s.mousePos = {};
     s.mouseSeen = false;
+    s.lastEventTime = -1.0e9;
 }
 
 bool Input::mousePresent() {
     return S().mouseSeen;
+}
+
+double Input::secondsSinceInput() {
+    return World::Get().unscaledTime() - S().lastEventTime;
 }
 
 void Input::BeginFrame() {
@@ -91,6 +97,7 @@ void Input::BeginFrame() {
     double now = World::Get().unscaledTime();
     float dt = static_cast<float>(now - s.lastTime);
     s.lastTime = now;
+    if (!s.queue.empty()) s.lastEventTime = now;
     std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
     std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
     s.keysDown.clear();

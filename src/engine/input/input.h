@@ -124,6 +124,9 @@ class Input {
     static void InjectKey(KeyCode key, bool down);
     /// Forgets every held button, key and touch (tests).
     static void ResetInputAxes();
+    /// Seconds of unscaled time since the last event arrived (a move, press, wheel turn or key);
+    /// very large before the first one. The window's frame pacing asks.
+    static double secondsSinceInput();
 
     /// Applies the queued events: called by the frame loop's input step.
     static void BeginFrame();

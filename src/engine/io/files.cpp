@@ -138,14 +138,32 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path, std::st
     return std::vector<std::uint8_t>(out.begin(), out.end());
 }
 
-bool WriteText(const fs::path& path, std::string_view text, std::string* error) {
-    fs::path full = Resolve(path);
+namespace {
+bool MakeParent(const fs::path& full, std::string* error) {
     std::error_code ec;
     if (full.has_parent_path()) {
         fs::create_directories(full.parent_path(), ec);
         if (ec) return Fail(error, "cannot create folder " + full.parent_path().string(), ec);
     }
-    return WriteFileAtomic(full, text, error);
+    return true;
+}
+}  // namespace
+
+bool WriteText(const fs::path& path, std::string_view text, std::string* error, FileAccess access) {
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && WriteFileAtomic(full, text, error, access);
+}
+
+bool WriteNewText(const fs::path& path, std::string_view text, std::string* error, bool* exists, FileAccess access) {
+    if (exists) *exists = false;
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && WriteNewFileAtomic(full, text, error, exists, access);
+}
+
+bool ReplaceKeepingPrevious(const fs::path& path, std::string_view text, const fs::path& previous,
+                            std::string* error, FileAccess access) {
+    fs::path full = Resolve(path);
+    return MakeParent(full, error) && ReplaceFileKeepingPrevious(full, text, Resolve(previous), error, access);
 }
 
 bool WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size, std::string* error) {
@@ -154,16 +172,6 @@ bool WriteBytes(const fs::path& path, const std::uint8_t* data, std::size_t size
 
 bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
     return WriteBytes(path, bytes.data(), bytes.size(), error);
-}
-
-bool WriteNewText(const fs::path& path, std::string_view text, std::string* error, bool* exists) {
-    fs::path full = Resolve(path);
-    std::error_code ec;
-    if (full.has_parent_path()) {
-        fs::create_directories(full.parent_path(), ec);
-        if (ec) return Fail(error, "cannot create folder " + full.parent_path().string(), ec);
-    }
-    return WriteNewFileAtomic(full, text, error, exists);
 }
 
 int RemoveStaleTemporaryFiles(const fs::path& folder) {

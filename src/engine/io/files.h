@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/atomic_file.h"
 #include "engine/io/datetime.h"
 
 namespace engine::files {
@@ -55,7 +56,8 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
 
 /// Replaces the file atomically (temporary file in the same folder, flush, rename); a crash leaves
 /// the old or the new file. Missing parent folders are created. On failure the old file stays.
-bool WriteText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+bool WriteText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
+               FileAccess access = FileAccess::Everyone);
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                 std::string* error = nullptr);
 bool WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
@@ -63,7 +65,13 @@ bool WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std
 
 /// Creates a new file atomically; never writes over one that is there (false, *exists true).
 bool WriteNewText(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
-                  bool* exists = nullptr);
+                  bool* exists = nullptr, FileAccess access = FileAccess::Everyone);
+
+/// Replaces the file atomically and keeps the file it replaces as `previous` (see
+/// ReplaceFileKeepingPrevious). Missing parent folders are created.
+bool ReplaceKeepingPrevious(const std::filesystem::path& path, std::string_view text,
+                            const std::filesystem::path& previous, std::string* error = nullptr,
+                            FileAccess access = FileAccess::Everyone);
 
 /// Deletes the temporary files that interrupted atomic writes of other (ended) processes left in
 /// the folder and its subfolders; answers how many. Only for a folder this process holds alone.

@@ -178,6 +178,10 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Every frame is drawn by our own painter; the renderer only shows it. SDL's software renderer
+    // on a plain window surface shows it for the least work: a GPU adds nothing to one blit, and a
+    // GL driver that is itself software (virtual displays) costs twice as much per frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* w =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -186,9 +190,8 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, rflags);
-    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r) {
         Log::Warning(std::string("The window has no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(w);

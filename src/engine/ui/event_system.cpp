@@ -92,6 +92,13 @@ bool EventSystem::IsPointerOverGameObject(int) const {
     return !hits.empty();
 }
 
+std::vector<GameObject*> EventSystem::pressHits() const {
+    std::vector<GameObject*> out;
+    for (const auto& r : pressHits_)
+        if (GameObject* g = r.get()) out.push_back(g);
+    return out;
+}
+
 void EventSystem::Sanitize() {
     PointerEventData& p = pointer_;
     p.pointerEnter = enterRef_.get();
@@ -157,8 +164,11 @@ found:
     Sanitize();
 }
 
-void EventSystem::Press(const std::vector<RaycastResult>&) {
+void EventSystem::Press(const std::vector<RaycastResult>& hits) {
     PointerEventData& p = pointer_;
+    pressHits_.clear();
+    for (const RaycastResult& h : hits) pressHits_.emplace_back(h.gameObject);
+    pressFrame_ = World::Get().frameCount();
     p.eligibleForClick = true;
     p.delta = {};
     p.dragging = false;
@@ -263,6 +273,12 @@ void EventSystem::Process() {
     if (pressedNow && !pressed_) Press(hits);
     if (pressed_ && !pressedNow) Move(hits);
     if (releasedNow && pressed_) Release();
+    Sanitize();
+    // The wheel scrolls what lies under the pointer (a list), not what was pressed.
+    p.scrollDelta = Input::mouseScrollDelta();
+    if (p.scrollDelta.sqrMagnitude() > 0 && p.pointerCurrentRaycast.gameObject)
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(p.pointerCurrentRaycast.gameObject,
+                                                        [&](IScrollHandler* h) { h->OnScroll(p); });
     Sanitize();
     if (!hasTouch && !pressed_ && Input::simulateMouseWithTouches) {
         // Mouse hover (desktop); touches leave everything when lifted.

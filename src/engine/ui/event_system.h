@@ -2,6 +2,7 @@
 // Pointer events for the user interface: raycasts against the graphics of canvases with a
 // GraphicRaycaster (top-most first), enter/exit, down/up/click, drag, the selected object, and
 // event triggers that forward these to callbacks. The first touch (or the mouse) is the pointer.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ class PointerEventData : public BaseEventData {
     int pointerId = 0;
     InputButton button = InputButton::Left;
     Vector2 position, delta, pressPosition;
+    /// Wheel notches of this frame (x sideways, y up).
+    Vector2 scrollDelta;
     int clickCount = 0;
     float clickTime = 0;
     bool eligibleForClick = false;
@@ -155,6 +158,14 @@ class EventSystem {
     bool sendNavigationEvents = true;
     /// The pointer's state (tests and tools).
     const PointerEventData& pointer() const { return pointer_; }
+    /// Every element that lay under the pointer when the current (or last) press began, top-most
+    /// first, taken before any handler ran; elements destroyed since are left out. What the player
+    /// saw when pressing decides where a press belongs, whatever a click then hides.
+    std::vector<GameObject*> pressHits() const;
+    /// The frame in which the current (or last) press began.
+    uint64_t pressFrame() const { return pressFrame_; }
+    /// Whether a press is held.
+    bool pressed() const { return pressed_; }
 
     /// Called by the frame loop after the input step.
     static void ProcessFrame();
@@ -172,6 +183,8 @@ class EventSystem {
     void Remember();
     Ref<GameObject> enterRef_, pressRef_, rawPressRef_, dragRef_, hitRef_;
     std::vector<Ref<GameObject>> hoveredRefs_;
+    std::vector<Ref<GameObject>> pressHits_;
+    uint64_t pressFrame_ = 0;
     Ref<GameObject> selected_;
     bool pressed_ = false;
     bool lastOver_ = false;

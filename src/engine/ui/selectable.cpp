@@ -387,7 +387,7 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!content) return;
-    Vector2 d = Input::mouseScrollDelta();
+    Vector2 d = e.scrollDelta;
     d.y *= -1;
     if (vertical && !horizontal && std::fabs(d.x) > std::fabs(d.y)) d.y = d.x;
     Vector2 pos = content->anchoredPosition() + d * scrollSensitivity;

@@ -106,7 +106,7 @@ JsonSaveGameConverter::Blobs JsonSaveGameConverter::Read(std::string_view jsonTe
             if (sc.s[sc.i] == ',') ++sc.i;
         }
         ++sc.i;  // }
-        blobs.insert_or_assign(std::move(name), std::move(data));
+        blobs.Set(std::move(name), std::move(data));
         if (sc.s[sc.i] == ',') ++sc.i;
     }
     return blobs;
@@ -117,9 +117,7 @@ JsonSaveGameConverter::Blobs JsonSaveGameConverter::ReadValue(const Json& value)
 }
 
 Json JsonSaveGameConverter::Write(const Blobs& blobs) {
-    Json o = Json::object();
-    for (const auto& [name, data] : blobs) o[name] = data;
-    return o;
+    return engine::json::Write(blobs);
 }
 
 }  // namespace game

@@ -5,21 +5,22 @@
 // White space is removed only outside string values, and objects are split by braces outside
 // strings, so texts inside the data (a reward "1.5 B", a name with "{") stay exactly as sent.
 // Number texts are kept as the server wrote them.
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "engine/io/json.h"
+#include "framework/json/blob_dictionary.h"
 
 namespace game {
 
 class JsonSaveGameConverter {
   public:
-    using Blobs = std::map<std::string, std::string>;
+    /// In the order of the list: the save's text and hash depend on it.
+    using Blobs = BlobDictionary;
 
     /// The blobs of a JSON list text. null gives no blobs. Throws engine::json::ParseError for
     /// malformed text and engine::json::TypeError when the value is not a list of objects with a
-    /// "name" text and a "data" member. A name given twice keeps its last data.
+    /// "name" text and a "data" member. A name given twice keeps its first place and its last data.
     static Blobs Read(std::string_view jsonText);
     /// The same for an already parsed value (data texts are written compactly from the value).
     static Blobs ReadValue(const engine::json::Json& value);

@@ -39,17 +39,6 @@ std::string LayerName(int layer) {
 
 }  // namespace
 
-void PopupClickBlocker::OnPointerClick(engine::ui::PointerEventData&) {
-    IPopupModule* module = ModuleManager::GetModule<IPopupModule>();
-    if (!module) module = GetComponentInParent<PopupModule>(true);
-    if (!module) return;
-    IPopup* current = module->CurrentPopup();
-    if (!current) return;
-    GameObject* go = current->GetGameObject();
-    if (go && go->CompareTag(PopupModule::kIgnoreEscCloseTag)) return;
-    module->CloseCurrentPopup();
-}
-
 engine::TemplateRef PopupModule::DefaultBlockerTemplate() {
     static const engine::TemplateRef blocker =
         std::make_shared<engine::Template>("PopupLayerBlocker", [](Transform* parent) {
@@ -57,7 +46,6 @@ engine::TemplateRef PopupModule::DefaultBlockerTemplate() {
             engine::ui::Image* img =
                 engine::ui::NewImage("ClickBlocker", parent, engine::Color{0.04f, 0.05f, 0.09f, 0.55f});
             img->raycastTarget = true;
-            img->gameObject()->AddComponent<PopupClickBlocker>();
             return img->gameObject();
         });
     return blocker;

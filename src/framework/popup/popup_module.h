@@ -7,7 +7,8 @@
 // the template reuses a hidden instance. It tracks the open popups in opening order, the current
 // popup (the one the back key and a tap on a blocker close) and the highest layer in use.
 //
-// The game uses FactoryPopups, whose back key leaves popups tagged "IgnoreEscClose" open.
+// The game uses FactoryPopups, whose back key leaves popups tagged "IgnoreEscClose" open, with the
+// interface's layer blocker (CloseCurrentMenu) as LayerBlockerTemplate.
 #include <map>
 #include <optional>
 #include <string>
@@ -29,18 +30,13 @@ class PopupLayer : public engine::Component {
     engine::Ref<engine::GameObject> Blocker;
 };
 
-/// The default click blocker's tap: closes the current popup unless it is tagged "IgnoreEscClose".
-class PopupClickBlocker : public engine::Component, public engine::ui::IPointerClickHandler {
-  public:
-    void OnPointerClick(engine::ui::PointerEventData& e) override;
-};
-
 class PopupModule : public engine::Component, public IPopupModule {
   public:
     static constexpr const char* kIgnoreEscCloseTag = "IgnoreEscClose";
 
     // Scene settings.
-    /// The click blocker placed on every layer (none: a translucent full-screen image).
+    /// The click blocker placed on every layer (none: a translucent full-screen image that only
+    /// keeps taps from what lies behind it). The game's blocker closes the current popup on a tap.
     engine::TemplateRef LayerBlockerTemplate;
     /// The object under which the layers live.
     engine::Ref<engine::Transform> PopupRoot;

@@ -4,7 +4,10 @@
 //
 // Closing: OnClickClose plays the animator state "Close" when the popup's animator has one (its
 // animation then calls OnCloseAnimFinished at its end), otherwise it finishes at once.
-// OnCloseAnimFinished raises EventClose, on which the popup module hides the popup.
+// OnCloseAnimFinished raises EventClose, on which the popup module hides the popup. While the
+// "Close" animation plays the popup takes no input (its buttons do nothing, a further close
+// request is ignored), so a fast second tap cannot answer it twice. Popup animations run on
+// unscaled time: a popup opens and closes also while the game stands still.
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/type_name.h"
+#include "engine/ui/canvas.h"
 #include "framework/popup/i_popup.h"
 #include "framework/popup/popup_errors.h"
 
@@ -51,11 +55,15 @@ class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnima
     void Awake() override {
         detail::RegisterPopupAnimationEvents();
         animator_ = GetComponent<engine::Animator>();
+        if (engine::Animator* animator = animator_.get()) animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     }
 
     void OnClickClose() override {
+        if (closing_) return;
         engine::Animator* animator = animator_.get();
-        if (animator && animator->HasState(0, "Close")) {
+        if (animator && animator->HasState(0, "Close") && animator->isActiveAndEnabled()) {
+            closing_ = true;
+            BlockInput(true);
             animator->SetTrigger("Close");
             return;
         }
@@ -64,10 +72,21 @@ class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnima
 
     /// Called by the close animation at its end (or at once without one).
     void OnCloseAnimFinished() override {
+        if (closing_) {
+            closing_ = false;
+            BlockInput(false);
+        }
         if (!eventClose_.empty()) eventClose_.Invoke(this);
     }
 
+    /// Whether the "Close" animation plays.
+    bool IsClosing() const { return closing_; }
+
     void OnOpen(PopupDataPtr data) override {
+        if (closing_) {
+            closing_ = false;
+            BlockInput(false);
+        }
         if (!data) {
             data_.reset();
             return;
@@ -83,6 +102,19 @@ class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnima
     engine::Ref<engine::Animator> animator_;
 
   private:
+    // Taps still land on the closing popup (nothing behind it reacts), but nothing in it acts.
+    void BlockInput(bool block) {
+        auto* group = GetComponent<engine::ui::CanvasGroup>();
+        if (block) {
+            if (!group) group = gameObject()->AddComponent<engine::ui::CanvasGroup>();
+            groupWasInteractable_ = group->interactable;
+            group->interactable = false;
+        } else if (group) {
+            group->interactable = groupWasInteractable_;
+        }
+    }
+    bool closing_ = false;
+    bool groupWasInteractable_ = true;
     engine::Event<IPopup*> eventClose_;
     std::optional<int> layer_;
     std::shared_ptr<T> data_;

@@ -31,6 +31,7 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/message_popups.h"
+#include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
 #include "ui/touch_service.h"
 
@@ -74,7 +75,9 @@ void BuildBoot(engine::Scene&) {
     modules->AddComponent<ConfigModule>();
     modules->AddComponent<PaymentModule>();
     modules->AddComponent<NotificationModule>();
-    Persistent(PopupModule::CreateInScene<FactoryPopups>()->gameObject());
+    auto* popups = PopupModule::CreateInScene<FactoryPopups>();
+    UseGamePopupParts(popups);
+    Persistent(popups->gameObject());
 
     manager->CloseGameTemplate = UICloseGamePopup::LoadTemplate();
     manager->OfflinePopupTemplate = NoConnectionPopup::LoadTemplate();

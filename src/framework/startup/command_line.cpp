@@ -29,6 +29,8 @@ std::string CommandLineUsage() {
            "  --data-dir DIR      keep the game's files in DIR (a folder path, not empty)\n"
            "  --time-scale S      game speed (a number above 0, at most 100; default 1)\n"
            "  --screenshot PATH   write the last frame as a PNG file at PATH\n"
+           "  --ui-script FILE    feed the input steps of FILE (wait, press, tap, drag, wheel, key back,\n"
+           "                      screenshot), then quit; a bad step exits with status 2\n"
            "  --help              show this text\n";
 }
 
@@ -78,6 +80,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--screenshot takes a file path, not an empty text";
             else
                 o.screenshot = *v;
+        } else if (a == "--ui-script") {
+            const std::string* v = value("a script file");
+            if (!v) break;
+            if (v->empty())
+                r.error = "--ui-script takes a file path, not an empty text";
+            else
+                o.uiScript = *v;
         } else {
             r.error = "unknown option " + a;
         }

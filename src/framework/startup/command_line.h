@@ -14,6 +14,8 @@ struct CommandLineOptions {
     std::string dataDir;
     float timeScale = 1;
     std::string screenshot;
+    /// Scripted input (steps of ui/script/ui_script.h); the game quits when it has run.
+    std::string uiScript;
     bool help = false;
 };
 

@@ -54,7 +54,8 @@ void RoomUpgrade::OnShowRoomUIClick() {
         engine::Log::Warning("TOUCH: Break Touchtime " + engine::culture::FormatGeneral(touchTime));
         return;
     }
-    if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) {
+    if (TowerTapInput::TapMoved() ||
+        (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved)) {
         engine::Log::Warning("TOUCH: Break Moved " + engine::culture::FormatGeneral(touchTime));
         return;
     }

@@ -6,6 +6,8 @@
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/event_system.h"
+#include "ui/touch_service.h"
 
 namespace game {
 
@@ -41,28 +43,37 @@ engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
 }
 
 void TowerTapInput::Update() {
-    engine::Vector3 mouse = engine::Input::mousePosition();
-    engine::Vector2 at{mouse.x, mouse.y};
-    bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
-    // A finger where no mouse is (a phone): its first touch.
-    if (!down && !up && engine::Input::touchCount() > 0) {
-        engine::Touch touch = engine::Input::GetTouch(0);
-        down = touch.phase == engine::TouchPhase::Began;
-        up = touch.phase == engine::TouchPhase::Ended;
-        at = touch.position;
+    if (engine::Input::touchCount() == 0) {
+        pressed_.reset();
+        return;
     }
-    if (down) pressed_ = HitAt(at);
-    if (!up) return;
-    engine::Ref<engine::GameObject> released(HitAt(at));
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    if (touch.phase == engine::TouchPhase::Began) {
+        // What the player pressed is decided now, from what the screen showed: a press on a popup
+        // stays a press on the popup even when its release closes it.
+        pressed_ = TouchService::PressBeganOverUi() ? nullptr : HitAt(touch.position);
+        pressPoint_ = touch.position;
+        moved_ = false;
+        return;
+    }
+    if (!pressed_) return;
+    const auto* events = engine::ui::EventSystem::current();
+    const float threshold = events ? static_cast<float>(events->pixelDragThreshold) : 10.f;
+    if ((touch.position - pressPoint_).sqrMagnitude() > threshold * threshold) moved_ = true;
+    if (touch.phase == engine::TouchPhase::Canceled) pressed_.reset();
+    if (touch.phase != engine::TouchPhase::Ended) return;
+    engine::Ref<engine::GameObject> released(HitAt(touch.position));
     engine::Ref<engine::GameObject> pressed = pressed_;
     pressed_.reset();
     if (!released || released != pressed) return;
+    tapMoved_ = moved_;
     // A handler may destroy the object or its neighbours: collect first, skip the ones gone.
     std::vector<engine::Ref<engine::Component>> handlers;
     for (const auto& c : released->components())
         if (dynamic_cast<ITowerTapHandler*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
     for (auto& h : handlers)
         if (h) dynamic_cast<ITowerTapHandler*>(h.get())->OnTapped();
+    tapMoved_ = false;
 }
 
 }  // namespace game

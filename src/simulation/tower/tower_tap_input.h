@@ -1,7 +1,8 @@
 #pragma once
-// Taps on the tower's objects (rooms, desks): a press and a release of the pointer on the same
-// collider, read from the engine's input each frame. The object whose collider lies nearest the
-// camera under the pointer is hit; its tap handlers are called on the release.
+// Taps on the tower's objects (rooms, desks): a press and a release of the first touch (the held
+// left mouse button on the desktop) on the same collider. The object whose collider lies nearest
+// the camera under the pointer is hit; its tap handlers are called on the release. A touch that
+// began over the interface is never a tap, whatever the release hides or shows.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -19,10 +20,17 @@ class TowerTapInput : public engine::Component {
     /// bottom left), or none.
     engine::GameObject* HitAt(engine::Vector2 screenPoint) const;
 
+    /// Whether the tap being handled moved farther than the interface's drag threshold between
+    /// press and release (handlers that want a still finger ask).
+    static bool TapMoved() { return tapMoved_; }
+
     void Update() override;
 
   private:
     engine::Ref<engine::GameObject> pressed_;
+    engine::Vector2 pressPoint_;
+    bool moved_ = false;
+    static inline bool tapMoved_ = false;
 };
 
 }  // namespace game

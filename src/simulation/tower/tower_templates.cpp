@@ -366,6 +366,9 @@ void BuildShaftCanvas(GameObject* tower) {
     go->transform()->set_localPosition(
         {FactoryBehaviour::kShaftX, FactoryBehaviour::groundLevelYOffset - kRoomHeight / 2, -0.01f});
     engine::ui::Button* button = engine::ui::NewButton("ShaftButton", go->transform(), "", Color{1, 1, 1, 0});
+    // The shaft's tap area lies over the tower, not over the interface: drags and slides of the
+    // camera go on over it.
+    button->gameObject()->set_tag("ignore");
     auto* area = dynamic_cast<engine::ui::RectTransform*>(button->transform());
     area->set_anchorMin({0, 0});
     area->set_anchorMax({1, 1});

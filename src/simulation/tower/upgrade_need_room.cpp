@@ -20,6 +20,7 @@ void UpgradeNeedRoom::Awake() {
 void UpgradeNeedRoom::OnTapped() {
     if (!TutorialService::TutorialDone) return;
     if (TouchService::TouchTime > kMaxTapSeconds) return;
+    if (TowerTapInput::TapMoved()) return;
     if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) return;
     if (CameraController::NewOverUi()) return;
     OnShowRoomUIClick();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/load_parts_of_config.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
@@ -32,17 +33,25 @@ void TowerView::Frame(bool lookAtTop) {
     if (!camera || !tower) return;
     const float aspect = camera->aspect() > 0 ? camera->aspect() : 0.5625f;
     camera->orthographicSize = kViewWidth * 0.5f / aspect;
-    auto* controller = camera->GetComponent<CameraController>();
-    float minY = 0, maxY = 0;
-    ScrollRange(tower->BuildingLevel(), camera->orthographicSize, minY, maxY);
-    engine::Vector3 p = camera->transform()->position();
-    const bool wasAtTop = controller && p.y >= controller->MaxY - 0.01f;
-    if (controller) controller->MinY = minY, controller->MaxY = maxY;
-    p.x = kViewCentreX;
-    p.y = lookAtTop || wasAtTop ? maxY : std::clamp(p.y, minY, maxY);
-    camera->transform()->set_position(p);
     framedScreenW_ = engine::Screen::width();
     framedScreenH_ = engine::Screen::height();
+    auto* controller = camera->GetComponent<CameraController>();
+    if (!controller) return;
+    float minY = 0, maxY = 0;
+    ScrollRange(tower->BuildingLevel(), camera->orthographicSize, minY, maxY);
+    const float y = camera->transform()->position().y;
+    const bool wasAtTop = y >= controller->TopLimit() - 0.01f;
+    controller->HomeX = kViewCentreX;
+    controller->LowerLimit = minY;
+    controller->TowerTop = maxY;
+    // The view never rises above a tower at the floor limit (the moon).
+    const int moonFloors = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
+    if (moonFloors > 0) {
+        float moonMin = 0, moonTop = 0;
+        ScrollRange(moonFloors, camera->orthographicSize, moonMin, moonTop);
+        controller->MoonTop = moonTop;
+    }
+    controller->SnapTo(lookAtTop || wasAtTop ? maxY : y);
 }
 
 void TowerView::Start() {

@@ -2,14 +2,13 @@
 
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
-#include "framework/popup/popup_style.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
+#include "ui/kit/widgets.h"
 
 namespace game {
 
 namespace ui = engine::ui;
-using engine::Color;
 using engine::RectTransform;
 
 void UICloseGamePopup::Awake() {
@@ -22,45 +21,20 @@ void UICloseGamePopup::Awake() {
 namespace {
 
 engine::GameObject* BuildCloseGamePopup(engine::Transform* parent) {
-    engine::GameObject* root = ui::NewUiObject("UICloseGamePopup", parent);
-    static_cast<RectTransform*>(root->transform())->StretchToParent();
+    kit::Panel panel = kit::BuildPanel("UICloseGamePopup", parent, {440, 380}, kit::HeaderColour::Red);
+    ui::Text* body = kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
+    kit::Inset(body->rectTransform(), 8, 104, 8, 0);
+    ui::Button* quit = kit::NewButton(panel.body, "QuitButton", kit::ButtonColour::Red, {260, 84});
+    kit::Place(static_cast<RectTransform*>(quit->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 4}, {260, 84});
 
-    ui::NewRect("Frame", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {452, 352})
-        ->gameObject()
-        ->AddComponent<ui::Image>()
-        ->color = Color{0.20f, 0.20f, 0.26f, 1};
-    ui::Image* panel = ui::NewImage("Panel", root->transform(), Color{0.95f, 0.95f, 0.97f, 1});
-    panel->rectTransform()->set_sizeDelta({440, 340});
-    RectTransform* panelRect = panel->rectTransform();
-
-    ui::Text* head = StyleLabel(ui::NewText("HeadText", panelRect, ""), 30, engine::FontStyle::Bold,
-                                Color{0.16f, 0.16f, 0.22f, 1});
-    head->rectTransform()->StretchToParent();
-    head->rectTransform()->set_offsetMin({24, 250});
-    head->rectTransform()->set_offsetMax({-24, -16});
-
-    ui::Text* body = StyleLabel(ui::NewText("BodyText", panelRect, ""), 22, engine::FontStyle::Normal,
-                                Color{0.25f, 0.25f, 0.30f, 1});
-    body->rectTransform()->StretchToParent();
-    body->rectTransform()->set_offsetMin({30, 120});
-    body->rectTransform()->set_offsetMax({-30, -96});
-
-    ui::Button* quit = ui::NewButton("QuitButton", panelRect, "", Color{0.80f, 0.28f, 0.24f, 1});
-    auto* quitRect = static_cast<RectTransform*>(quit->transform());
-    quitRect->set_anchorMin({0.5f, 0});
-    quitRect->set_anchorMax({0.5f, 0});
-    quitRect->set_pivot({0.5f, 0});
-    quitRect->set_sizeDelta({260, 76});
-    quitRect->set_anchoredPosition({0, 30});
-    ui::Text* label =
-        StyleLabel(quit->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
-
-    auto* popup = root->AddComponent<UICloseGamePopup>();
-    popup->HeadText = head;
+    auto* popup = panel.root->AddComponent<UICloseGamePopup>();
+    popup->HeadText = panel.title;
     popup->BodyText = body;
-    popup->ButtonText = label;
+    popup->ButtonText = kit::ButtonLabel(quit);
     quit->onClick.Add(popup, &UICloseGamePopup::OnQuitButtonClick);
-    return root;
+    // Closing it goes on with the game.
+    panel.close->onClick.Add(popup, &UICloseGamePopup::OnClickClose);
+    return panel.root;
 }
 
 }  // namespace

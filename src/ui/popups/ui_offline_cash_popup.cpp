@@ -1,10 +1,12 @@
 #include "ui/popups/ui_offline_cash_popup.h"
 
+#include "engine/anim/animator.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
-#include "framework/popup/popup_style.h"
 #include "framework/registry/service_manager.h"
 #include "services/ad_service.h"
+#include "ui/kit/widgets.h"
 
 namespace game {
 
@@ -62,47 +64,41 @@ void UIOfflineCashPopup::OnPremiumSubmitClick() {
 
 namespace {
 
-ui::Text* Label(RectTransform* parent, const char* name, int size, Color color, engine::Vector2 min,
-                engine::Vector2 max) {
-    ui::Text* text = StyleLabel(ui::NewText(name, parent, ""), size, engine::FontStyle::Bold, color);
-    text->rectTransform()->StretchToParent();
-    text->rectTransform()->set_offsetMin(min);
-    text->rectTransform()->set_offsetMax(max);
-    return text;
-}
-
-ui::Button* BottomButton(RectTransform* parent, const char* name, Color color, float x) {
-    ui::Button* button = ui::NewButton(name, parent, "", color);
-    auto* rect = static_cast<RectTransform*>(button->transform());
-    rect->set_anchorMin({0.5f, 0});
-    rect->set_anchorMax({0.5f, 0});
-    rect->set_pivot({0.5f, 0});
-    rect->set_sizeDelta({200, 76});
-    rect->set_anchoredPosition({x, 30});
-    return button;
-}
-
 engine::GameObject* BuildOfflineCashPopup(engine::Transform* parent) {
-    engine::GameObject* root = ui::NewUiObject("UIOfflineCashPopup", parent);
-    static_cast<RectTransform*>(root->transform())->StretchToParent();
-    ui::Image* panel = ui::NewImage("Panel", root->transform(), Color{0.95f, 0.95f, 0.97f, 1});
-    panel->rectTransform()->set_sizeDelta({480, 400});
-    RectTransform* rect = panel->rectTransform();
-    const Color dark{0.16f, 0.16f, 0.22f, 1};
-
-    auto* popup = root->AddComponent<UIOfflineCashPopup>();
-    popup->HeadText = Label(rect, "HeadText", 30, dark, {24, 320}, {-24, -16});
-    popup->CashValueText = Label(rect, "CashValue", 28, Color{0.20f, 0.55f, 0.25f, 1}, {30, 240}, {-30, -90});
-    popup->ScienceValueText = Label(rect, "ScienceValue", 28, Color{0.25f, 0.35f, 0.70f, 1}, {30, 170}, {-30, -160});
-    ui::Button* collect = BottomButton(rect, "CollectButton", Color{0.30f, 0.60f, 0.30f, 1}, -110);
-    popup->SubmitText =
-        StyleLabel(collect->GetComponentInChildren<ui::Text>(true), 24, engine::FontStyle::Bold, Color::white());
-    ui::Button* twice = BottomButton(rect, "PremiumButton", Color{0.85f, 0.55f, 0.15f, 1}, 110);
-    popup->PremiumText =
-        StyleLabel(twice->GetComponentInChildren<ui::Text>(true), 24, engine::FontStyle::Bold, Color::white());
+    kit::Panel panel = kit::BuildPanel("UIOfflineCashPopup", parent, {470, 430}, kit::HeaderColour::Blue);
+    auto* popup = panel.root->AddComponent<UIOfflineCashPopup>();
+    popup->HeadText = panel.title;
+    // The amounts, each beside its currency's picture.
+    auto amount = [&](const char* name, const char* icon, float y, engine::Color colour) {
+        RectTransform* row = kit::Place(ui::NewRect(std::string(name) + "Row", panel.body, {0, 1}, {1, 1}, {0, 0}, {0, 0}),
+                                        {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, 76});
+        ui::Image* img = ui::NewImage("Icon", row, Color::white(), engine::Sprites::Load(icon));
+        kit::Place(img->rectTransform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {64, 64});
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        ui::Text* text = kit::Label(row, name, 36, colour, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft, 14);
+        kit::Inset(text->rectTransform(), 104, 0, 16, 0);
+        text->fontStyle = engine::FontStyle::Bold;
+        return text;
+    };
+    popup->CashValueText = amount("CashValue", "Graphics/Icons/BossShop/Coin", -6, Color{0.20f, 0.50f, 0.22f, 1});
+    popup->ScienceValueText =
+        amount("ScienceValue", "Graphics/Icons/NewLevel/employee_training", -90, Color{0.30f, 0.28f, 0.62f, 1});
+    // Not shown (the record's body text), kept for the screens that show it.
+    popup->BodyText = kit::Label(panel.body, "BodyText", 20, kit::kInk, kit::Wrap::Lines);
+    popup->BodyText->gameObject()->SetActive(false);
+    ui::Button* collect = kit::NewButton(panel.body, "CollectButton", kit::ButtonColour::Green, {200, 84});
+    kit::Place(static_cast<RectTransform*>(collect->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-108, 4}, {200, 84});
+    ui::Button* twice = kit::NewButton(panel.body, "PremiumButton", kit::ButtonColour::Orange, {200, 84});
+    kit::Place(static_cast<RectTransform*>(twice->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {108, 4}, {200, 84});
+    popup->SubmitText = kit::ButtonLabel(collect);
+    popup->PremiumText = kit::ButtonLabel(twice);
     collect->onClick.Add(popup, &UIOfflineCashPopup::OnSubmitClick);
     twice->onClick.Add(popup, &UIOfflineCashPopup::OnPremiumSubmitClick);
-    return root;
+    panel.close->onClick.Add(popup, &UIOfflineCashPopup::OnClickClose);
+    // It keeps the popup base's animator: it pops in and closes through "Close".
+    panel.root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(kit::PopupAnimation());
+    return panel.root;
 }
 
 }  // namespace

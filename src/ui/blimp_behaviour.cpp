@@ -1,0 +1,245 @@
+#include "ui/blimp_behaviour.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/popup/popup_style.h"
+
+namespace game {
+
+namespace ui = engine::ui;
+
+void BlimpBehaviour::Awake() {
+    if (engine::GameObject* display = Display.get())
+        if (auto* canvas = display->GetComponent<ui::Canvas>())
+            canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+}
+
+void BlimpBehaviour::OnEnable() {
+    // A deactivation stops the sign's routine wherever it was.
+    if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+    if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
+}
+
+void BlimpBehaviour::PlayIdle(float normalizedTime) {
+    if (engine::Animator* animator = Animator.get()) animator->Play(kIdleState, 0, normalizedTime);
+}
+
+void BlimpBehaviour::ShowRecord(const BlimpDataBlock& record) {
+    currentData = record;
+    if (ui::Text* level = LevelText.get()) level->set_text("- " + std::to_string(record.Level) + " -");
+    if (ui::Text* amount = AmountText.get()) amount->set_text(record.Amount);
+    if (ui::Image* icon = Icon.get()) {
+        icon->sprite = record.Sprite;
+        icon->set_enabled(record.Sprite != nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- position
+
+void BlimpBehaviour::SetNewPosition(engine::Vector3 position, bool force) {
+    if (fly_) StopRoutine(fly_);
+    fly_ = {};
+    if (force) {
+        transform()->set_position(position);
+        return;
+    }
+    if (gameObject()->activeInHierarchy()) fly_ = StartRoutine(FlyRoutine(position));
+}
+
+engine::Routine BlimpBehaviour::FlyRoutine(engine::Vector3 target) {
+    while (engine::Vector3::Distance(transform()->position(), target) > 1e-3f) {
+        transform()->set_position(
+            engine::Vector3::MoveTowards(transform()->position(), target, kFlySpeed * engine::Time::deltaTime()));
+        co_await engine::NextFrame();
+    }
+}
+
+// ---------------------------------------------------------------- the sign
+
+void BlimpBehaviour::StartDisplayRoutine(engine::Routine routine) {
+    if (display_) StopRoutine(display_);
+    display_ = {};
+    if (gameObject()->activeInHierarchy()) display_ = StartRoutine(std::move(routine));
+}
+
+void BlimpBehaviour::SignOff() {
+    if (engine::GameObject* display = Display.get()) display->SetActive(false);
+    const engine::Transform* body = BlimpTransform.get();
+    const engine::Vector3 at = body ? body->position() : transform()->position();
+    const BlimpDataBlock shown = currentData;
+    EventTriggerAnimation.Invoke(at, shown, {});
+    EventTriggerAnimation.Clear();
+}
+
+engine::Routine BlimpBehaviour::OffRoutine() {
+    engine::Transform* sign = Board.get();
+    float elapsed = 0;
+    while (elapsed < kDisplayOffSeconds) {
+        // Whole until shortly before the end, then it folds away.
+        const float fold = std::clamp((kDisplayOffSeconds - elapsed) / 0.3f, 0.f, 1.f);
+        if (sign) sign->set_localScale({1, fold, 1});
+        co_await engine::NextFrame();
+        elapsed += engine::Time::deltaTime();
+    }
+    SignOff();
+    if (sign) sign->set_localScale({1, 1, 1});
+}
+
+engine::Routine BlimpBehaviour::OnRoutine() {
+    engine::GameObject* display = Display.get();
+    if (!display) co_return;
+    engine::Transform* sign = Board.get();
+    if (sign) sign->set_localScale({1, 0, 1});
+    display->SetActive(true);
+    float elapsed = 0;
+    while (elapsed < kDisplayOnSeconds) {
+        if (sign) sign->set_localScale({1, std::clamp(elapsed / kDisplayOnSeconds, 0.f, 1.f), 1});
+        co_await engine::NextFrame();
+        elapsed += engine::Time::deltaTime();
+    }
+    if (sign) sign->set_localScale({1, 1, 1});
+}
+
+engine::Routine BlimpBehaviour::ChangeRoutine(BlimpDataBlock record) {
+    co_await OffRoutine();
+    ShowRecord(record);
+    co_await OnRoutine();
+}
+
+void BlimpBehaviour::SetNewText(const BlimpDataBlock& record, bool force) {
+    // A hidden sign has nothing to turn off: it only takes the record.
+    if (force || !displayOn_ || !gameObject()->activeInHierarchy()) {
+        if (display_) StopRoutine(display_);
+        display_ = {};
+        if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+        if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
+        ShowRecord(record);
+        return;
+    }
+    StartDisplayRoutine(ChangeRoutine(record));
+}
+
+void BlimpBehaviour::HideBlimp() {
+    if (!displayOn_) return;
+    displayOn_ = false;
+    if (!gameObject()->activeInHierarchy()) {
+        if (engine::GameObject* display = Display.get()) display->SetActive(false);
+        return;
+    }
+    StartDisplayRoutine(OffRoutine());
+}
+
+void BlimpBehaviour::ShowBlimp() {
+    if (displayOn_) return;
+    displayOn_ = true;
+    if (!gameObject()->activeInHierarchy()) return;
+    StartDisplayRoutine(OnRoutine());
+}
+
+// ---------------------------------------------------------------- templates
+
+engine::AnimatorControllerPtr BlimpBehaviour::IdleController(float halfWidth) {
+    auto controller = std::make_shared<engine::AnimatorController>("Blimp");
+    engine::AnimationCurve sway;
+    sway.AddKey(0, -halfWidth);
+    sway.AddKey(kIdleSeconds / 2, halfWidth);
+    sway.AddKey(kIdleSeconds, -halfWidth);
+    engine::AnimationCurve bob;
+    bob.AddKey(0, 0);
+    bob.AddKey(kIdleSeconds / 4, 0.15f);
+    bob.AddKey(kIdleSeconds / 2, 0);
+    bob.AddKey(3 * kIdleSeconds / 4, -0.15f);
+    bob.AddKey(kIdleSeconds, 0);
+    controller->AddState(kIdleState, kIdleSeconds, true)
+        .Curve(engine::AnimatedProperty::PositionX, sway, "Body")
+        .Curve(engine::AnimatedProperty::PositionY, bob, "Body");
+    return controller;
+}
+
+namespace {
+
+struct BlimpLook {
+    const char* name;
+    const char* sprite;
+    engine::Vector2 size;
+    float halfWidth;
+    int fontSize;
+};
+
+template <class B>
+engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look) {
+    engine::GameObject* root = engine::GameObject::Create(look.name, parent);
+    engine::GameObject* body = engine::GameObject::Create("Body", root->transform());
+    auto* hull = body->AddComponent<engine::SpriteRenderer>();
+    engine::SpritePtr source = engine::Sprites::Load(look.sprite);
+    // Scaled so that the picture is as high as the look asks.
+    const float ppu = source ? source->rect().height / look.size.y : 100.f;
+    hull->sprite = source ? engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, ppu) : nullptr;
+
+    // The sign hangs under the hull: 100 canvas units to the world unit.
+    ui::Canvas* canvas = ui::NewCanvas("Display", ui::RenderMode::WorldSpace);
+    engine::GameObject* sign = canvas->gameObject();
+    sign->transform()->SetParent(body->transform(), false);
+    sign->transform()->set_localPosition({0, -look.size.y * 0.5f - 0.35f, -0.01f});
+    sign->transform()->set_localScale({0.01f, 0.01f, 1});
+    canvas->sortingOrder = 4;
+    auto* panelRect = ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
+    ui::Image* panel = ui::NewImage("Board", panelRect, engine::Color{0.98f, 0.96f, 0.9f, 0.92f});
+    panel->rectTransform()->set_sizeDelta({look.size.x * 100 * 0.7f, 60});
+    panel->raycastTarget = false;
+    auto label = [&](const char* name, engine::Vector2 at, engine::Vector2 size) {
+        ui::Text* text = StyleLabel(ui::NewText(name, panelRect, ""), look.fontSize, engine::FontStyle::Bold,
+                                    engine::Color{0.17f, 0.18f, 0.26f, 1});
+        text->rectTransform()->set_sizeDelta(size);
+        text->rectTransform()->set_anchoredPosition(at);
+        return text;
+    };
+    ui::Text* level = label("LevelText", {0, 16}, {look.size.x * 70, 26});
+    ui::Text* amount = label("AmountText", {18, -12}, {look.size.x * 50, 28});
+    ui::Image* icon = ui::NewImage("Icon", panelRect);
+    icon->rectTransform()->set_sizeDelta({30, 30});
+    icon->rectTransform()->set_anchoredPosition({-look.size.x * 22, -12});
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+
+    auto* animator = root->AddComponent<engine::Animator>();
+    animator->set_runtimeAnimatorController(BlimpBehaviour::IdleController(look.halfWidth));
+    auto* blimp = root->AddComponent<B>();
+    blimp->BlimpTransform = engine::Ref<engine::Transform>(body->transform());
+    blimp->Animator = engine::Ref<engine::Animator>(animator);
+    blimp->Display = engine::Ref<engine::GameObject>(sign);
+    blimp->Board = engine::Ref<engine::Transform>(panelRect);
+    blimp->LevelText = engine::Ref<ui::Text>(level);
+    blimp->AmountText = engine::Ref<ui::Text>(amount);
+    blimp->Icon = engine::Ref<ui::Image>(icon);
+    return root;
+}
+
+engine::TemplateRef LoadOrRegister(const char* path, engine::Template::Builder builder) {
+    if (auto existing = engine::Templates::Load(path)) return existing;
+    engine::Templates::Register(path, std::move(builder));
+    return engine::Templates::Load(path);
+}
+
+}  // namespace
+
+engine::TemplateRef BlimpBehaviour::LoadTemplate() {
+    return LoadOrRegister(kTemplatePath, [](engine::Transform* parent) {
+        return BuildBlimp<BlimpBehaviour>(parent, {"Blimp", kSpritePath, {1.6f, 0.6f}, 3.f, 18});
+    });
+}
+
+engine::TemplateRef GreatBlimpBehaviour::LoadTemplate() {
+    return LoadOrRegister(kTemplatePath, [](engine::Transform* parent) {
+        return BuildBlimp<GreatBlimpBehaviour>(parent, {"GreatBlimp", kSpritePath, {2.6f, 1.0f}, 2.2f, 22});
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#pragma once
+// The height-goal blimps: airships that circle behind the tower at the height of the next goal and
+// carry a sign with its reward ("- level -", the amount and a picture). The small blimps show the
+// next goal, the great blimp the next great one beyond it.
+//
+// A new position or record is taken at once when forced, otherwise the blimp flies there and its
+// sign changes by a routine that turns the sign off (1.5 s after it starts), replaces the record
+// and turns it on again. EventTriggerAnimation is raised once, when such a routine turns the sign
+// off, with the body's position and the record it was showing, and is then emptied: the height
+// goals hang the reward fly-in of a reached goal on it.
+#include <functional>
+
+#include "engine/anim/animator.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/core/templates.h"
+#include "engine/gfx/renderer.h"
+#include "engine/ui/graphic.h"
+#include "ui/blimp_data_block.h"
+
+namespace game {
+
+class BlimpBehaviour : public engine::Component {
+  public:
+    static constexpr const char* kTemplatePath = "Prefabs/Ambience/Blimp";
+    static constexpr const char* kSpritePath = "Graphics/Ambience/blimp";
+    /// The idle flight from side to side behind the tower.
+    static constexpr const char* kIdleState = "BlimpIdleLR";
+    static constexpr float kIdleSeconds = 16.f;
+    /// Seconds from the start of a turn-off to the sign going off, and of the turn-on.
+    static constexpr float kDisplayOffSeconds = 1.5f;
+    static constexpr float kDisplayOnSeconds = 0.5f;
+    /// Units per second of the flight to a new height.
+    static constexpr float kFlySpeed = 1.5f;
+
+    /// The airship's body (moved by the idle animation).
+    engine::Ref<engine::Transform> BlimpTransform;
+    engine::Ref<engine::Animator> Animator;
+    /// The sign (switched on and off), the board that folds away, and its parts.
+    engine::Ref<engine::GameObject> Display;
+    engine::Ref<engine::Transform> Board;
+    engine::Ref<engine::ui::Text> LevelText, AmountText;
+    engine::Ref<engine::ui::Image> Icon;
+    /// The record on the sign.
+    BlimpDataBlock currentData;
+    /// (body position, record shown, completion) when the sign next turns off; emptied then.
+    engine::Event<engine::Vector3, const BlimpDataBlock&, std::function<void()>> EventTriggerAnimation;
+
+    /// At once with force; otherwise flown there while the blimp is active (nothing while not).
+    void SetNewPosition(engine::Vector3 position, bool force);
+    /// At once with force; otherwise the sign turns off, takes the record and turns on.
+    void SetNewText(const BlimpDataBlock& record, bool force);
+    /// Turns the sign off (or on) by a routine unless it already is.
+    void HideBlimp();
+    void ShowBlimp();
+    /// Whether the sign is on (or turning on).
+    bool DisplayShown() const { return displayOn_; }
+    /// Restarts the idle flight at a point of its cycle (0 to 1).
+    void PlayIdle(float normalizedTime);
+
+    void Awake() override;
+    /// Back from inactive (a minigame): the sign as it should be, whole.
+    void OnEnable() override;
+
+    /// Registers the blimp template when none is registered at its path.
+    static engine::TemplateRef LoadTemplate();
+    /// The idle flight: the body from one side of the tower to the other and back.
+    static engine::AnimatorControllerPtr IdleController(float halfWidth);
+
+  private:
+    /// Puts the record on the sign.
+    void ShowRecord(const BlimpDataBlock& record);
+    engine::Routine FlyRoutine(engine::Vector3 target);
+    engine::Routine ChangeRoutine(BlimpDataBlock record);
+    engine::Routine OffRoutine();
+    engine::Routine OnRoutine();
+    /// The sign goes off: the event once, then emptied.
+    void SignOff();
+    void StartDisplayRoutine(engine::Routine routine);
+    engine::RoutineHandle fly_{}, display_{};
+    bool displayOn_ = true;
+};
+
+/// The great blimp: a larger airship with its own sign for the next great goal.
+class GreatBlimpBehaviour : public BlimpBehaviour {
+  public:
+    static constexpr const char* kTemplatePath = "Prefabs/Ambience/GreatBlimp";
+    static constexpr const char* kSpritePath = "Graphics/Ambience/blimp_great";
+
+    static engine::TemplateRef LoadTemplate();
+};
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+// Looking at the screen as a player does: finding a widget by its object path, where it shows on
+// the screen, whether a press there reaches it or something covers it, and what is wrong with the
+// texts on screen. The scripted input (--ui-script) and the test driver (tests/support/ui_driver.h)
+// are built on it, so both press widgets exactly as a finger would.
+//
+// Object paths are object names separated by "/": the last is the object's own name, each earlier
+// one the name of an ancestor, in order from the top (ancestors in between may be left out).
+// "UICloseGamePopup/QuitButton" finds the QuitButton below an object UICloseGamePopup; "/" at
+// the start anchors the first name at a root object. Only objects active in the scene count.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace game::uiprobe {
+
+/// Every active object the path names, in hierarchy order.
+std::vector<engine::GameObject*> FindAll(std::string_view path);
+/// The one active object the path names; none (with the reason in error) when there is none or
+/// more than one.
+engine::GameObject* Find(std::string_view path, std::string* error = nullptr);
+/// The object's full path from its root ("POPUPS/PopupRoot/Layer13/NoConnectionPopup").
+std::string PathOf(const engine::GameObject* go);
+
+/// Where the object shows on the screen, in pixels from the lower left: the centre of an
+/// interface element's rectangle, or of a world object's position through the main camera.
+bool ScreenPoint(const engine::GameObject* go, engine::Vector2* point, std::string* error = nullptr);
+/// The top-most element of the interface under a screen point, or none.
+engine::GameObject* TopElementAt(engine::Vector2 point);
+/// Whether a press at the point reaches the object: for an interface element, the top-most element
+/// there is the object or one inside it; for a world object, no element of the interface covers the
+/// point. Otherwise error names what covers it.
+bool Reaches(const engine::GameObject* go, engine::Vector2 point, std::string* error = nullptr);
+/// Where a press on the object lands: its screen point, when that lies on the screen and a press
+/// there reaches it (else error says why).
+bool PressPoint(const engine::GameObject* go, engine::Vector2* point, std::string* error = nullptr);
+
+/// The faults of the visible texts below root (every canvas when none), one line each: a text that
+/// leaves its box at the size it is drawn, shows "nan" or "inf", or a missing translation.
+std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
+
+}  // namespace game::uiprobe

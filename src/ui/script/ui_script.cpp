@@ -1,0 +1,249 @@
+#include "ui/script/ui_script.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/gfx/backend.h"
+#include "engine/gfx/frame_renderer.h"
+#include "engine/input/input.h"
+#include "engine/io/culture.h"
+#include "ui/script/ui_probe.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kDefaultDragFrames = 10;
+constexpr int kDefaultWaitForFrames = 3600;
+// "key back until PATH": at most this many presses, each with a few frames for what it closes.
+constexpr int kMostBackPresses = 12;
+constexpr int kFramesPerBackPress = 4;
+constexpr double kLongestWait = 1.0e6;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& text, double& out) {
+    const auto v = engine::culture::TryParseDouble(text);
+    if (!v || !std::isfinite(*v)) return false;
+    out = *v;
+    return true;
+}
+
+bool WholeNumber(const std::string& text, double& out) {
+    return Number(text, out) && out >= 0 && out == std::floor(out) && out <= kLongestWait;
+}
+
+/// The text after the step's name (a path may hold blanks).
+std::string Rest(const std::string& line, const std::string& word) {
+    std::size_t at = line.find(word);
+    std::string rest = at == std::string::npos ? std::string() : line.substr(at + word.size());
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    rest = rest.substr(first);
+    rest.erase(rest.find_last_not_of(" \t\r") + 1);
+    return rest;
+}
+
+}  // namespace
+
+std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* error) {
+    UiScript script;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto bad = [&](const std::string& why) {
+        if (error) *error = "line " + std::to_string(number) + ": " + why;
+        return std::nullopt;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        Step s;
+        s.line = number;
+        const std::string& name = w[0];
+        auto point = [&](std::size_t at, engine::Vector2& p) {
+            double x = 0, y = 0;
+            if (w.size() <= at + 1 || !Number(w[at], x) || !Number(w[at + 1], y)) return false;
+            p = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        };
+        if (name == "wait") {
+            if (w.size() != 2) return bad("wait takes one number of frames (or seconds, as \"2.5s\")");
+            const std::string& v = w[1];
+            if (v.size() > 1 && v.back() == 's') {
+                s.kind = Step::Kind::WaitSeconds;
+                if (!Number(v.substr(0, v.size() - 1), s.amount) || s.amount < 0 || s.amount > kLongestWait)
+                    return bad("wait takes seconds of 0 or more, not \"" + v + "\"");
+            } else {
+                s.kind = Step::Kind::Wait;
+                if (!WholeNumber(v, s.amount)) return bad("wait takes a whole number of frames, not \"" + v + "\"");
+            }
+        } else if (name == "wait-for") {
+            s.kind = Step::Kind::WaitFor;
+            s.amount = kDefaultWaitForFrames;
+            if (w.size() != 2 && w.size() != 3) return bad("wait-for takes an object path and a number of frames");
+            s.text = w[1];
+            if (w.size() == 3 && !WholeNumber(w[2], s.amount))
+                return bad("wait-for takes a whole number of frames, not \"" + w[2] + "\"");
+        } else if (name == "press") {
+            s.kind = Step::Kind::Press;
+            s.text = Rest(line, "press");
+            if (s.text.empty()) return bad("press takes an object path");
+        } else if (name == "tap") {
+            s.kind = Step::Kind::Tap;
+            if (w.size() != 3 || !point(1, s.from)) return bad("tap takes a pixel: tap X Y");
+        } else if (name == "drag") {
+            s.kind = Step::Kind::Drag;
+            s.amount = kDefaultDragFrames;
+            if ((w.size() != 5 && w.size() != 6) || !point(1, s.from) || !point(3, s.to))
+                return bad("drag takes two pixels and a number of frames: drag X1 Y1 X2 Y2 [FRAMES]");
+            if (w.size() == 6 && (!WholeNumber(w[5], s.amount) || s.amount < 1))
+                return bad("drag takes a whole number of frames, 1 or more, not \"" + w[5] + "\"");
+        } else if (name == "wheel") {
+            s.kind = Step::Kind::Wheel;
+            if (w.size() != 4 || !point(1, s.from) || !Number(w[3], s.amount))
+                return bad("wheel takes a pixel and notches: wheel X Y N");
+        } else if (name == "key") {
+            s.kind = Step::Kind::Key;
+            if ((w.size() != 2 && w.size() != 4) || w[1] != "back")
+                return bad("key knows only \"back\" (and \"back until PATH\")");
+            if (w.size() == 4) {
+                if (w[2] != "until") return bad("key back takes \"until PATH\", not \"" + w[2] + "\"");
+                s.text = w[3];
+            }
+        } else if (name == "screenshot") {
+            s.kind = Step::Kind::Screenshot;
+            s.text = Rest(line, "screenshot");
+            if (s.text.empty()) return bad("screenshot takes a file path");
+            // Relative to where the game was started, like --screenshot.
+            s.text = std::filesystem::absolute(s.text).string();
+        } else {
+            return bad("unknown step \"" + name + "\" (steps: wait, wait-for, press, tap, drag, wheel, key, screenshot)");
+        }
+        script.steps_.push_back(std::move(s));
+    }
+    return script;
+}
+
+std::optional<UiScript> UiScript::Load(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the script " + file;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    auto script = Parse(ss.str(), &why);
+    if (!script && error) *error = file + ": " + why;
+    return script;
+}
+
+bool UiScript::Fail(const Step& s, const std::string& why) {
+    error_ = "line " + std::to_string(s.line) + ": " + why;
+    return false;
+}
+
+engine::Vector2 UiScript::ToScreen(engine::Vector2 p) {
+    return {p.x, static_cast<float>(engine::Screen::height()) - p.y};
+}
+
+bool UiScript::BeforeFrame() {
+    using engine::Input;
+    while (!done()) {
+        const Step& s = steps_[next_];
+        const int phase = phase_++;
+        bool frame = false;  // the step goes on in the coming frame
+        switch (s.kind) {
+            case Step::Kind::Wait:
+                frame = phase < static_cast<int>(s.amount);
+                break;
+            case Step::Kind::WaitSeconds: {
+                const double now = engine::World::Get().unscaledTime();
+                if (phase == 0) started_ = now;
+                frame = now - started_ < s.amount;
+                break;
+            }
+            case Step::Kind::WaitFor:
+                if (!uiprobe::FindAll(s.text).empty()) break;
+                if (phase >= static_cast<int>(s.amount))
+                    return Fail(s, s.text + " did not show within " + std::to_string(phase) + " frames");
+                frame = true;
+                break;
+            case Step::Kind::Press:
+            case Step::Kind::Tap:
+                if (phase == 0) {
+                    if (s.kind == Step::Kind::Press) {
+                        std::string why;
+                        engine::GameObject* target = uiprobe::Find(s.text, &why);
+                        if (!target || !uiprobe::PressPoint(target, &at_, &why)) return Fail(s, "cannot press: " + why);
+                    } else {
+                        at_ = ToScreen(s.from);
+                    }
+                    Input::InjectMouseButton(0, true, at_);
+                    frame = true;
+                } else if (phase == 1) {
+                    Input::InjectMouseButton(0, false, at_);
+                    frame = true;
+                }
+                break;
+            case Step::Kind::Drag: {
+                const int frames = static_cast<int>(s.amount);
+                const engine::Vector2 from = ToScreen(s.from), to = ToScreen(s.to);
+                if (phase == 0) {
+                    Input::InjectMouseButton(0, true, from);
+                    frame = true;
+                } else if (phase <= frames) {
+                    Input::InjectMouseMove(engine::Vector2::Lerp(from, to, static_cast<float>(phase) / frames));
+                    frame = true;
+                } else if (phase == frames + 1) {
+                    Input::InjectMouseButton(0, false, to);
+                    frame = true;
+                }
+                break;
+            }
+            case Step::Kind::Wheel:
+                if (phase == 0) {
+                    Input::InjectMouseMove(ToScreen(s.from));
+                    Input::InjectScroll({0, static_cast<float>(s.amount)});
+                    frame = true;
+                }
+                break;
+            case Step::Kind::Key: {
+                // One press; with "until", presses a few frames apart until the path shows.
+                const int press = phase / kFramesPerBackPress, step = phase % kFramesPerBackPress;
+                if (!s.text.empty() && step == 0 && !uiprobe::FindAll(s.text).empty()) break;
+                if (s.text.empty() && press > 0) break;
+                if (press >= kMostBackPresses)
+                    return Fail(s, s.text + " did not show after " + std::to_string(press) + " presses of the back key");
+                if (step < 2) Input::InjectKey(engine::KeyCode::Escape, step == 0);
+                frame = true;
+                break;
+            }
+            case Step::Kind::Screenshot: {
+                std::error_code ec;
+                const std::filesystem::path file(s.text);
+                if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+                std::string why;
+                if (!engine::gfx::FrameRenderer::SaveScreenshot(file, &why))
+                    return Fail(s, "could not write the screenshot " + s.text + ": " + why);
+                break;
+            }
+        }
+        if (frame) return true;
+        ++next_;
+        phase_ = 0;
+    }
+    return false;
+}
+
+}  // namespace game

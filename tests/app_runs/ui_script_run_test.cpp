@@ -1,0 +1,232 @@
+// Scripted input through the built executable: a bad step is refused naming its line, a script
+// takes the system pictures on a fresh and on a demo game folder, and the same script drives a
+// window on a virtual display and quits through the quit question.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/io/resources.h"
+#include "support/engine_fixture.h"
+#include "support/loopback_server.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// The program on the command line, which PATH finds, or empty.
+std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && ::access((fs::path(d) / program).c_str(), X_OK) == 0) return (fs::path(d) / program).string();
+    return {};
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class UiScriptRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = testing_support::MakeTempDir("hm-script");
+        // The shipped assets with the servers at a port nobody listens on: start-up falls back to
+        // the shipped copies at once.
+        assets = dir / "assets";
+        fs::create_directories(assets);
+        for (const char* sub : {"LanguageData", "Configs", "Graphics", "Sounds", "Samples"})
+            fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / sub, assets / sub);
+        auto settings = nlohmann::json::parse(ReadFile(engine::Resources::SourceAssetsDir() / "settings.json"));
+        const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+        settings["config"]["baseUrl"] = refused;
+        settings["config"]["allowPlainHttp"] = true;
+        settings["translation"]["baseUrl"] = refused;
+        std::ofstream(assets / "settings.json") << settings.dump(2);
+    }
+    /// Points the save-game server at a port nobody listens on: the game goes offline and says so.
+    void SaveServerUnreachable() const {
+        auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+        settings["backend"]["baseUrl"] = settings["config"]["baseUrl"];
+        settings["backend"]["allowPlainHttp"] = true;
+        std::ofstream(assets / "settings.json") << settings.dump(2);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path Script(const std::string& name, const std::string& text) const {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    Outcome Start(const std::string& program, std::vector<std::string> args, std::vector<std::string> extraEnv = {},
+              std::chrono::seconds limit = 60s) const {
+        static int n = 0;
+        const fs::path out = dir / ("out" + std::to_string(n) + ".txt"), err = dir / ("err" + std::to_string(n++) + ".txt");
+        args.insert(args.begin(), program);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string v = *e;
+            if (v.rfind("HOLLOWMARCH_", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("HOLLOWMARCH_ASSETS=" + assets.string());
+        for (auto& e : extraEnv) env.push_back(e);
+        std::vector<char*> cargv, cenv;
+        for (auto& a : args) cargv.push_back(a.data());
+        for (auto& e : env) cenv.push_back(e.data());
+        cargv.push_back(nullptr);
+        cenv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, cargv[0], &fa, nullptr, cargv.data(), cenv.data());
+        posix_spawn_file_actions_destroy(&fa);
+        Outcome r;
+        if (rc != 0) {
+            ADD_FAILURE() << "could not start " << program;
+            return r;
+        }
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        if (r.status == -1) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+    Outcome Game(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+        return Start(HM_GAME_BINARY, std::move(args), std::move(env));
+    }
+    static void ExpectPicture(const fs::path& p) {
+        ASSERT_TRUE(fs::exists(p)) << p;
+        EXPECT_GT(fs::file_size(p), 2000u) << p;
+        EXPECT_EQ(ReadFile(p).substr(1, 3), "PNG") << p;
+    }
+
+    fs::path dir, assets;
+};
+
+TEST_F(UiScriptRunTest, ABadStepExitsWithStatusTwoNamingItsLine) {
+    // Read before anything starts...
+    Outcome r = Game({"--headless", "--ui-script", Script("bad.txt", "wait 1\n\nfly 3 4\n").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 3: unknown step \"fly\""), std::string::npos) << r.err;
+    EXPECT_EQ(Game({"--headless", "--ui-script", (dir / "none.txt").string()}).status, 2);
+    // ...or found out when its turn comes, after which the game quits as it always does.
+    const fs::path data = dir / "late";
+    r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
+              Script("late.txt", "wait 2\npress NoSuchPopup/CloseButton\n").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("late.txt: line 2: cannot press: nothing on screen is named NoSuchPopup/CloseButton"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the quit path ran";
+}
+
+TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoConnection) {
+    const fs::path shots = dir / "shots";
+    Outcome r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
+                  Script("quit.txt", "wait-for Factory\nwait 200\nkey back\nwait 5\nscreenshot " +
+                                         (shots / "system-quit.png").string() +
+                                         "\npress UICloseGamePopup/CloseButton\nwait 2\n")
+                      .string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectPicture(shots / "system-quit.png");
+
+    const fs::path away = dir / "away";
+    r = Start(HM_DEMO_BINARY, {"--data-dir", away.string(), "--floors", "8", "--staff", "20", "--away-hours", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Start(HM_DEMO_BINARY, {"--data-dir", away.string()}).status, 2) << "a used folder is refused";
+    r = Game({"--headless", "--data-dir", away.string(), "--ui-script",
+              Script("away.txt", "wait-for UIOfflineCashPopup\nwait 200\nscreenshot " +
+                                     (shots / "system-offline-earnings.png").string() + "\nkey back\nwait 2\n")
+                  .string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectPicture(shots / "system-offline-earnings.png");
+
+    SaveServerUnreachable();
+    r = Game({"--headless", "--data-dir", (dir / "offline").string(), "--ui-script",
+              Script("offline.txt", "wait-for NoConnectionPopup\nwait 200\nscreenshot " +
+                                        (shots / "system-no-connection.png").string() +
+                                        "\npress NoConnectionPopup/CloseButton\nwait 2\n")
+                  .string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectPicture(shots / "system-no-connection.png");
+}
+
+TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTheQuestion) {
+    const std::string xvfb = OnPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    // A display of its own, numbered by the server, so that runs side by side do not meet.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    std::vector<std::string> args{xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x1024x24",
+                                  "-nolisten", "tcp"};
+    std::vector<char*> cargv;
+    for (auto& a : args) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t server = -1;
+    ASSERT_EQ(posix_spawn(&server, cargv[0], nullptr, nullptr, cargv.data(), environ), 0);
+    ::close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipeFds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+
+    const fs::path data = dir / "window", shot = dir / "window-quit.png";
+    const Outcome r = Game({"--data-dir", data.string(), "--ui-script",
+                        Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back\nwait 0.3s\nscreenshot " +
+                                                 shot.string() + "\npress UICloseGamePopup/QuitButton\nwait 600\n")
+                            .string()},
+                       {"DISPLAY=:" + number});
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("running headless"), std::string::npos) << "the window opened";
+    ExpectPicture(shot);
+    // The quit question's answer ended the game before the script did, through the quit path.
+    EXPECT_TRUE(fs::exists(data / "game.dat"));
+    EXPECT_TRUE(fs::exists(data / "prefs.json"));
+}
+
+}  // namespace

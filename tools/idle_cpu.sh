@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# How much of a core the game uses while it sits in a window untouched: starts it on a virtual
+# display (Xvfb) with a fresh game folder, lets start-up finish, then reads the process's CPU time
+# from /proc over a stretch of seconds. Prints the share of one core; exits 1 when it is above the
+# limit (a fifth of a core unless told).
+#
+#   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT]     (defaults: build, 10, 0.2)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+seconds=${2:-10}
+limit=${3:-0.2}
+game=$build/app/hollowmarch
+[ -x "$game" ] || { echo "idle_cpu: $game is missing; build first" >&2; exit 1; }
+command -v Xvfb > /dev/null || { echo "idle_cpu: Xvfb is needed (apt-get install xvfb)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: the server writes the number it took.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(head -n1 "$work/display")
+[ -n "$display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
+
+DISPLAY=:$display "$game" --data-dir "$work/game" > "$work/game.log" 2>&1 &
+game_pid=$!
+# Start-up (at least 3 s of loading screen), then the idle tower.
+for _ in $(seq 300); do grep -q "Finished Loading" "$work/game/hollowmarch.log" 2> /dev/null && break; sleep 0.1; done
+sleep 2
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+end=$(date +%s.%N)
+share=$(awk -v t="$((after - before))" -v hz="$hz" -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", t / hz / (b - a) }')
+echo "idle window: $share of a core over ${seconds} s (limit $limit)"
+awk -v s="$share" -v l="$limit" 'BEGIN { exit !(s <= l) }'
