@@ -9,13 +9,16 @@
 // the player load and the tower's creation (which restores the record).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "backend/backend_core_module.h"
@@ -78,6 +81,12 @@ namespace fe = Marlix::Modules::FormulaEvaluator;
 using game::EmployeeSubType;
 
 constexpr int kStaffPerFloor = 4;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
@@ -204,19 +213,26 @@ void BM_TowerGameDay(benchmark::State& state) {
         return;
     }
     engine::HeadlessDriver driver(1.0 / 60.0);
-    const int framesPerDay = static_cast<int>(game::TimeService::MaximumTimeDay * 60.0);
+    int framesPerDay = static_cast<int>(game::TimeService::MaximumTimeDay * 60.0);
+    // A part of the day, for profiling runs (valgrind --tool=callgrind).
+    if (const char* frames = std::getenv("HOLLOWMARCH_BENCH_FRAMES")) framesPerDay = std::max(1, std::atoi(frames));
     driver.RunFrames(60);  // settle: everyone restored and on the way
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         driver.RunFrames(framesPerDay);
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += framesPerDay;
     }
     state.counters["floors"] = world.tower->BuildingLevel();
     state.counters["staff"] = static_cast<double>(world.tower->AllEmployees.size());
     state.counters["us_per_frame"] = seconds / static_cast<double>(frames) * 1e6;
+    // The CPU time of this thread alone: on a busy machine the wall clock also counts the time
+    // other processes had the core.
+    state.counters["cpu_us_per_frame"] = cpuSeconds / static_cast<double>(frames) * 1e6;
     state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / seconds;
 }
 BENCHMARK(BM_TowerGameDay)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1);
