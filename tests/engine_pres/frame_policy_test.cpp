@@ -4,6 +4,10 @@
 
 #include "engine/gfx/camera.h"
 #include "engine/gfx/renderer.h"
+#include "ui/script/ui_script.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -45,6 +49,27 @@ TEST_F(FramePolicyTest, WithoutAWindowAFrameIsDrawnOnlyWhenItIsDue) {
     cam->backgroundColor = Color{0, 1, 0, 1};
     RunFrames(1);
     EXPECT_EQ(FrameRenderer::framesDrawn(), drawnBefore + 2);
+}
+
+TEST_F(FramePolicyTest, AScriptedScreenshotShowsTheFrameBeforeItWhenFramesAreDrawnOnlyWhenAsked) {
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color{0, 0, 1, 1};
+    RunFrames(1);
+    FrameRenderer::SetDrawOnlyWhenAsked(true);
+    const auto dir = std::filesystem::temp_directory_path() / ("hm-shot-" + std::to_string(::getpid()));
+    std::string why;
+    auto script = game::UiScript::Parse("wait 3\nscreenshot " + (dir / "shot.png").string() + "\n", &why);
+    ASSERT_TRUE(script) << why;
+    cam->backgroundColor = Color{1, 0, 0, 1};
+    while (script->BeforeFrame()) RunFrames(1);
+    EXPECT_FALSE(script->failed()) << script->error();
+    EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+    // The picture saved is the red frame, not the blue one drawn before frames were asked for.
+    EXPECT_NEAR(Pixel(10, 10).r, 1.f, 0.01f);
+    EXPECT_NEAR(Pixel(10, 10).b, 0.f, 0.01f);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(FramePolicyTest, NothingIsHoveredUntilAPointerShowsItself) {
