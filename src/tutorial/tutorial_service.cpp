@@ -462,13 +462,15 @@ void TutorialService::TutorialStep_5() {
     // The mini-quest circle is the top bar's; without a top bar the quest is followed by its
     // events alone.
     EnableTop("CircleBackground");
-    if (UIMainTopNew* top = topUi.get())
+    if (UIMainTopNew* top = topUi.get()) {
         if (engine::ui::Button* circle = top->Button("CircleBackground")) AddArrow("5", ArrowKind::Clickable, circle->transform());
+        top->EventMiniQuestClick.RemoveThenAdd(this, &TutorialService::MiniQuestClickStep_5);
+    }
     ShowTexts({TK::Tutorial_Step5_Text1, TK::Tutorial_Step5_Text2});
 }
 
 void TutorialService::MiniQuestClickStep_5() {
-    if (tutorialStep_ != 5) return;
+    if (UIMainTopNew* top = topUi.get()) top->EventMiniQuestClick.Remove(this, &TutorialService::MiniQuestClickStep_5);
     RemoveTutorialArrows();
     ActivateTutorialShowcase();
     Bubble()->SetImage(SoftCurrencyIcon(), 0);
@@ -485,6 +487,7 @@ void TutorialService::MiniQuestCompleteStep_5() {
     if (!miniQuestService_) return;
     miniQuestService_->EventQuestCompleted.Remove(this, &TutorialService::MiniQuestCompleteStep_5);
     CloseAllPopups();
+    if (UIMainTopNew* top = topUi.get()) top->EventMiniQuestClick.Remove(this, &TutorialService::MiniQuestClickStep_5);
     miniQuestService_->EventQuestCompletedAfterUi.RemoveThenAdd(this, &TutorialService::MiniQuestPopupOpenedStep_5);
 }
 

@@ -152,9 +152,6 @@ class TutorialService : public engine::Component, public IService {
     /// over, without writing the finish into the record.
     void WaitForLaterSteps();
 
-    /// The mini-quest circle of the top bar was tapped (the top bar's controller raises it).
-    void OnMiniQuestClick();
-
   private:
     void OnLoadComplete(engine::Scene& scene, engine::LoadSceneMode mode);
     engine::Routine WaitRoutine();
