@@ -84,6 +84,10 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     ASSERT_EQ(Script(data, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
     json record = ReadRecord(data);
     record["Money"] = {{"Number", 5.0}, {"Exponent", 4}};
+    // Past the tutorial, whose speech bubble would keep the back key from the quit question.
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = true;
+    record["UserData"]["TimedOfferStarted"] = json::array({0});
     WriteRecord(data, record);
     const double pointsBefore = Big(record.at("UserData").at("CurrentBossPoints")).GetDouble();
     const fs::path twice = dir / "twice", quit = dir / "quit";

@@ -60,7 +60,7 @@ void TopBarTest::SetUp() {
     testing_support::UseAnOrdinaryTown(tower);
     mainTop = engine::GameObject::Create("MainTop")->AddComponent<game::MainTop>();
     ui.Frames(1);
-    game::ServiceManager::GetService<game::TutorialService>()->TutorialPreparation();
+    game::ServiceManager::GetService<game::TutorialService>()->BuildFirstOffices();
     ui.Frames(2);
     bar = mainTop->currentUi.get();
     ASSERT_NE(bar, nullptr);
