@@ -125,7 +125,8 @@ void AdService::AnswerNoReward() {
 
 void AdService::ShowRewardedVideo() {
     engine::Log::Warning("Show rewarded video");
-    if (BackendCoreModule::Offline) {
+    // Without a configured save-game server the game plays on its local files: no lost connection.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
         if (GameManager* manager = gameManager_ ? gameManager_ : GameManager::Instance())
             manager->OpenNoConnectionPopup();
         AnswerNoReward();

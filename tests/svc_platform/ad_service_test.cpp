@@ -3,6 +3,7 @@
 // reload rule, the load and retry timing, and the desktop, where no video is ever ready.
 #include <gtest/gtest.h>
 
+#include "backend/api_calls.h"
 #include "backend/backend_core_module.h"
 #include "engine/core/application.h"
 #include "engine/core/prefs.h"
@@ -133,6 +134,8 @@ TEST_F(AdServiceTest, WithoutAVideoTheMessageShowsAndOnlyALoadCallOlderThanASeco
 
 TEST_F(AdServiceTest, OfflineNoVideoIsShownEvenWhenOneIsLoaded) {
     MakeVideoReady();
+    const std::string baseUrl = game::ApiCalls::BaseUrl;
+    game::ApiCalls::BaseUrl = "https://save.example.org/";  // a save-game server that is out of reach
     game::BackendCoreModule::Offline = true;
     int rewards = 0, fallbacks = 0;
     Ask(rewards, fallbacks);
@@ -140,6 +143,11 @@ TEST_F(AdServiceTest, OfflineNoVideoIsShownEvenWhenOneIsLoaded) {
     EXPECT_FALSE(game::AdService::VideoInProgress);
     EXPECT_EQ(fallbacks, 1);
     EXPECT_TRUE(MessageBody().empty()) << "the no-connection popup, not the no-video message";
+    game::ApiCalls::BaseUrl = baseUrl;
+
+    // Without a save-game server the game plays on its local files: that is no lost connection.
+    Ask(rewards, fallbacks);
+    EXPECT_EQ(network->current()->shown, 1);
 }
 
 TEST_F(AdServiceTest, LoadsAfterOneAndAHalfSecondsAndRetriesAFailureEveryFiveSeconds) {
