@@ -45,8 +45,7 @@ constexpr const char* kFeathersPath = "Prefabs/Olympia/Feathers";
 constexpr const char* kFanPath = "Prefabs/Olympia/Fan";
 constexpr const char* kGlowPath = "Prefabs/Olympia/EnergyGlow";
 
-// Geometry in world units. An office tile reaches from the shaft's right edge to the next tile.
-constexpr float kTileWidth = 4.75f;
+// Geometry in world units.
 constexpr float kTileHeight = 1.5f;
 /// The top of the beach, where the stapler lands.
 constexpr float kBeachTop = -0.2f;

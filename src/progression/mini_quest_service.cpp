@@ -114,7 +114,7 @@ void MiniQuestService::Update() {
         ForceRandomMiniQuest();
 }
 
-void MiniQuestService::Start(std::shared_ptr<MiniQuest> quest) {
+void MiniQuestService::StartQuest(std::shared_ptr<MiniQuest> quest) {
     UserData* user = User();
     if (!user) return;
     user->RunningMiniQuest = quest;
@@ -131,7 +131,7 @@ void MiniQuestService::ForceQuest(int number) {
     }
     EventQuestProgressChanged.Invoke(0);
     try {
-        Start(std::make_shared<MiniQuest>(row->second));
+        StartQuest(std::make_shared<MiniQuest>(row->second));
     } catch (const std::exception& e) {
         LogFailure("the scripted mini quest " + std::to_string(number) + " cannot be set up", e);
     }
@@ -141,7 +141,7 @@ void MiniQuestService::ForceRandomMiniQuest() {
     std::optional<::RandomMiniQuests> row = GetRandomMiniQuest();
     if (!row) return;
     try {
-        Start(std::make_shared<MiniQuest>(*row));
+        StartQuest(std::make_shared<MiniQuest>(*row));
     } catch (const std::exception& e) {
         LogFailure("the random mini quest \"" + row->GoalType + "\" cannot be set up", e);
     }

@@ -110,7 +110,7 @@ class MiniQuestService : public engine::Component, public IService {
   private:
     UserData* User() const;
     std::shared_ptr<MiniQuest> RunningPtr() const;
-    void Start(std::shared_ptr<MiniQuest> quest);
+    void StartQuest(std::shared_ptr<MiniQuest> quest);
     void OpenRewardPopup(const std::shared_ptr<MiniQuest>& quest);
     bool RewardPopupOpen() const;
 

@@ -13,7 +13,7 @@
 
 namespace game {
 
-struct UserData;
+class UserData;
 
 class TutorialService : public engine::Component, public IService {
   public:

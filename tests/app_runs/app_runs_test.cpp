@@ -206,7 +206,7 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
 
 /// The player's record in the save of a game folder.
 nlohmann::json SavedRecord(const fs::path& dataDir) {
-    const auto file = nlohmann::json::parse(ReadFile(dataDir / "game.dat"));
+    const auto file = nlohmann::json::parse(testing_support::LocalFileText(dataDir / "game.dat"));
     return nlohmann::json::parse(file.at("Blobs").at("UserData").get<std::string>());
 }
 

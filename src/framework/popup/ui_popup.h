@@ -106,7 +106,7 @@ class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnima
     void BlockInput(bool block) {
         auto* group = GetComponent<engine::ui::CanvasGroup>();
         if (block) {
-            if (!group) group = gameObject()->AddComponent<engine::ui::CanvasGroup>();
+            if (!group) group = gameObject()->template AddComponent<engine::ui::CanvasGroup>();
             groupWasInteractable_ = group->interactable;
             group->interactable = false;
         } else if (group) {
