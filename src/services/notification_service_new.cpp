@@ -9,7 +9,6 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/quest_service.h"
-#include "progression/timed_offer_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 
@@ -42,7 +41,6 @@ void NotificationServiceNew::OnInitializedAll() {
     engine::notifications::Device().RegisterChannel(ChannelSettings());
     questService_ = ServiceManager::TryGetService<QuestService>();
     userService_ = ServiceManager::TryGetService<UserService>();
-    timedOfferService_ = ServiceManager::TryGetService<TimedOfferService>();
     GenerateRandomNotes();
 }
 

@@ -18,7 +18,6 @@ namespace game {
 
 class QuestService;
 class UserService;
-class TimedOfferService;
 
 class NotificationServiceNew : public IService {
   public:
@@ -62,7 +61,6 @@ class NotificationServiceNew : public IService {
 
     QuestService* questService_ = nullptr;
     UserService* userService_ = nullptr;
-    TimedOfferService* timedOfferService_ = nullptr;
     std::vector<RandomNote> randomPushNotes_;
     engine::DateTime now_;
 };

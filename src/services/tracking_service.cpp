@@ -4,12 +4,10 @@
 #include <sstream>
 
 #include "backend/backend_core_module.h"
-#include "backend/payment_service.h"
 #include "backend/payment_sub_module.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/io/settings.h"
-#include "framework/registry/service_manager.h"
 
 namespace game {
 
@@ -57,7 +55,6 @@ std::optional<attribution::AppSecret> TrackingService::ParseAppSecret(const std:
 }
 
 void TrackingService::OnInitializedAll() {
-    paymentService_ = ServiceManager::TryGetService<PaymentService>();
     attribution::Config config;
     config.appToken = engine::Settings::GetString("attribution.appToken", "");
     config.environment = engine::Application::isDevelopmentBuild() ? attribution::Environment::Sandbox

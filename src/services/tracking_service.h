@@ -19,7 +19,6 @@
 namespace game {
 
 struct PayPackage;
-class PaymentService;
 
 class TrackingService : public engine::Component, public IService {
   public:
@@ -47,7 +46,6 @@ class TrackingService : public engine::Component, public IService {
     void Track(const std::string& tokenSetting, engine::attribution::Parameters parameters,
                engine::attribution::Event event = {});
 
-    PaymentService* paymentService_ = nullptr;
 };
 
 }  // namespace game
