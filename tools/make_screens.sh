@@ -154,6 +154,54 @@ key back
 wait 2
 EOF
 
+folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
+# The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room at
+# launch: the top office, the kitchen on floor 10 and its side slot, the machine bought there, the
+# shaft.
+run "room popups" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 220
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+tap 300 330
+wait-for UIRoomPopupBasic 60
+wait 10
+screenshot $out/rooms-chooser.png
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait 5
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait-for UIRoomPopupAdvanced 60
+wait 90
+screenshot $out/rooms-advanced.png
+key back
+wait 10
+tap 260 900
+wait-for UISpecialRoomPopup 60
+wait 10
+screenshot $out/rooms-need-room.png
+key back
+wait 10
+tap 488 908
+wait-for UIAddSideRoom 60
+wait 10
+screenshot $out/rooms-side-room.png
+press MachineCard0/BuyButton
+wait 40
+tap 480 470
+wait-for UIRefillMachine 60
+wait 10
+screenshot $out/rooms-refill.png
+key back
+wait 10
+tap 120 560
+wait-for UIStairsUpgradeElevator 60
+wait 10
+screenshot $out/rooms-transport.png
+key back
+wait 2
+EOF
+
 HOLLOWMARCH_ASSETS=$offline_assets run "no connection" "$work/fresh3" <<EOF
 wait-for NoConnectionPopup
 wait 200
@@ -161,6 +209,47 @@ screenshot $out/system-no-connection.png
 press NoConnectionPopup/CloseButton
 wait 2
 EOF
+
+# The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
+# waypoint view before its first random path, and the error window, which the path routine's
+# "start = end!" opens sooner or later.
+developer_script() {
+    cat <<EOS
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press DevToolsButton
+press DeskLabelsButton
+press DirtLabelsButton
+wait 30
+screenshot $1
+EOS
+}
+folder=$(demo_folder devtools --floors 8 --staff 24)
+{
+    developer_script "$out/devtools-panel.png"
+    cat <<EOF
+press WaypointsButton
+press DevToolsButton
+wait 4
+screenshot $out/devtools-waypoints.png
+wait-for UIExceptionWindow 3600
+wait 30
+screenshot $out/devtools-error-window.png
+EOF
+} | run "developer tools" "$folder" --developer
+
+# The same panel in a window, on a virtual display of its own.
+if command -v xvfb-run > /dev/null; then
+    folder=$(demo_folder devtools-window --floors 8 --staff 24)
+    developer_script "$out/devtools-panel-window.png" > "$work/window.script"
+    xvfb-run -a -s "-screen 0 640x1024x24" "$game" --developer --data-dir "$folder" --ui-script "$work/window.script" \
+        > "$work/window.log" 2>&1 || { echo "make_screens: the window run failed:" >&2; tail -5 "$work/window.log" >&2; exit 1; }
+    if grep -q "running headless" "$work/window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
+    echo "developer tools in a window"
+fi
 
 # The video-ad prompt, the desktop's no-video message and the rating prompt, which no screen of the
 # game opens yet on its own (the party-mode popup and the reset popup belong to the top bar).

@@ -9,6 +9,8 @@
 #include "engine/ui/selectable.h"
 #include "progression/boss_point_service.h"
 #include "siderooms_fixture.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/pillars/line_text.h"
 #include "simulation/pillars/new_pillar_script.h"
 #include "simulation/pillars/new_room_panel.h"
@@ -161,12 +163,14 @@ TEST_F(SideSlotTest, AClickOpensTheSideRoomPopupForItsFloorAndABuyRemovesTheLast
     b1->OnClickButton();
     b1->OnClickButton();
     RunFrames(1);
-    EXPECT_EQ(game::UIAddRoomPillar::LastOpenedHeight(), 1);
-    ASSERT_FALSE(OpenPlainPopups().empty());
-    EXPECT_EQ(OpenPlainPopups().back(), "Prefabs/Popups/UIAddSideRoom");
-    EXPECT_EQ(game::UIAddRoomPillar::EventRoomBought().size(), 1u) << "only the last clicked button listens";
+    ASSERT_FALSE(OpenPopups().empty());
+    EXPECT_EQ(OpenPopups().back(), "UIAddSideRoom");
+    auto* add = dynamic_cast<game::UIAddSideRoom*>(popups->ActivePopups().back()->PopupComponent());
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->lastOpenedHeight, 1);
+    EXPECT_EQ(add->EventRoomBought.size(), 1u) << "only the last clicked button listens";
 
-    game::UIAddRoomPillar::EventRoomBought().Invoke();
+    add->EventRoomBought.Invoke();
     RunFrames(1);
     EXPECT_EQ(buttonOf(first), nullptr);
     EXPECT_NE(buttonOf(second), nullptr);

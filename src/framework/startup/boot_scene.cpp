@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
@@ -89,6 +90,7 @@ void BuildBoot(engine::Scene&) {
     saveProblem->AddComponent<UISaveProblem>();
     saveProblem->SetActive(false);
     manager->SaveProblemObject = saveProblem;
+    AddDeveloperToolsToBootScene(manager);
 }
 
 /// Makes the tower once the scene's objects are awake, as the game menu does when it starts, so
@@ -104,6 +106,7 @@ void BuildGame(engine::Scene&) {
     // The scene loads once the profile is there, whose mute settings the sound system reads.
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
     root->AddComponent<TowerStarter>();
+    AddDeveloperToolsToGameScene();
 }
 }  // namespace
 

@@ -9,7 +9,11 @@
 #include "progression/goody_box_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
 
@@ -83,6 +87,13 @@ FactoryBehaviour* BuildTowerScene() {
     if (!tower) return nullptr;
     auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
     view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    // Until the game menu creates them: the panel that buys the next floor at the floor limit,
+    // and the floor counter of the head-up display.
+    RegisterTowerPopupTemplates();
+    engine::Templates::Instantiate(BuyNextLevelPanel::kTemplatePath);
+    engine::ui::Canvas* hud = engine::ui::NewCanvas("HeigthCounterCanvas", engine::ui::RenderMode::ScreenSpaceOverlay,
+                                                    {540, 960}, 0.5f);
+    BuildHeigthCounter(hud->transform());
     return tower;
 }
 
