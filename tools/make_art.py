@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from art_glyphs import *  # noqa: E402,F401,F403
 import art_glyphs as A  # noqa: E402
 import art_olympia  # noqa: E402
+import art_topbar  # noqa: E402
 
 PPU = 160
 ROLES = ["Artist", "Designer", "Janitor", "Lead", "Marketing", "Programmer", "Technician", "Trainer", "Support"]
@@ -575,6 +576,29 @@ def ui_kit():
     for name, c in (("green", GREEN), ("red", RED), ("orange", ORANGE), ("blue", BLUE), ("grey", GREY)):
         out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))
     out.update(ui_room_parts())
+    out.update(shop_art(G))
+    return out
+
+
+def shop_art(G):
+    """The shops: the three shop headers and their icons, cards, ribbons, the moon block, the
+    renewal arrows and the glow behind a ticket."""
+    out = {G + "shop_head_on": ui_frame(120, 64, CREAM, 16, highlight=mix(CREAM, WHITE, .5)),
+           G + "shop_head_off": ui_frame(120, 64, mix(CREAM, INK, .3), 16),
+           G + "shop_card": svg(96, 96, [rect(2, 2, 92, 92, WHITE, 14, INK, 4), rect(8, 8, 80, 18, mix(CREAM, GOLD, .3), 8)]),
+           G + "shop_ribbon": svg(96, 40, [poly([(0, 4), (96, 4), (86, 20), (96, 36), (0, 36), (10, 20)], RED, INK, 3),
+                                       rect(14, 10, 68, 5, mix(RED, WHITE, .35), 2)]),
+           G + "shop_ribbon_wide": ui_frame(96, 64, PURPLE, 16, highlight=mix(PURPLE, WHITE, .3)),
+           G + "moon_block": svg(96, 64, [rect(2.5, 2.5, 91, 59, mix(INK, WHITE, .2), 18, INK, 5),
+                                           circle(48, 32, 20, mix(YELLOW, WHITE, .5)), circle(58, 26, 17, mix(INK, WHITE, .2))]),
+           G + "shop_renew": svg(64, 64, [path("M14 32 A18 18 0 0 1 46 20", stroke=WHITE, sw=7),
+                                           poly([(40, 8), (54, 22), (38, 26)], WHITE),
+                                           path("M50 32 A18 18 0 0 1 18 44", stroke=WHITE, sw=7),
+                                           poly([(24, 56), (10, 42), (26, 38)], WHITE)]),
+           G + "ticket_glow": svg(128, 128, [circle(64, 64, 60, mix(YELLOW, WHITE, .6), opacity=.5),
+                                              poly(star_points(64, 64, 62, 30, 8), mix(YELLOW, WHITE, .3), opacity=.6)])}
+    for name, g, c in (("shop_premium", "notes", GREEN), ("shop_boss", "crown", GOLD), ("shop_office", "ticket", ORANGE)):
+        out[G + name] = svg(64, 64, [circle(32, 32, 29, mix(c, WHITE, .55), INK, 4), place(g, 10, 10, 44)])
     return out
 
 
@@ -652,6 +676,26 @@ def ui_room_parts():
             G + "banner_done": ui_banner(GREEN), G + "banner_out": ui_banner(RED),
             G + "cabin_counter": ui_cabin_counter(), G + "floor_counter": ui_floor_counter(),
             G + "arrow_right": ui_arrow_right()}
+
+
+def bottom_menu():
+    """The bottom bar (Graphics/UI/Menu/): its strip, the icons of its buttons and fold-out items,
+    the attention marker and the buy badge of a locked role."""
+    G = "Graphics/UI/Menu/"
+    out = {G + "bar": ui_frame(96, 64, mix(INK, WHITE, .15), 16, highlight=mix(INK, WHITE, .35)),
+           G + "marker": svg(64, 64, [circle(32, 32, 27, RED, INK, 5), rect(28, 14, 8, 22, WHITE, 3), rect(28, 41, 8, 8, WHITE, 3)]),
+           G + "buy": svg(64, 64, [circle(32, 32, 27, GOLD, INK, 5), place("plus", 12, 12, 40, WHITE)])}
+    icons = {"rooms": ("floors", BLUE), "transport": ("arrows", TEAL), "staff": ("briefcase", BROWN),
+             "sell": ("trash", RED), "shop": ("coin", YELLOW), "project": ("scroll", CREAM),
+             "project_running": ("clock", ORANGE), "video": ("ffwd", PURPLE), "event_Olympia": ("medal", YELLOW),
+             "event_Events": ("calendar", RED), "event_Rewards": ("gift", RED), "sell_floor": ("floors", RED),
+             "sell_staff": ("briefcase", RED), "shop_premium": ("notes", GREEN), "shop_tickets": ("ticket", ORANGE),
+             "shop_boss": ("star", GOLD), "room_Office": ("building", BLUE)}
+    for name, (g, c) in icons.items():
+        out[G + name] = badge(g, c)
+    out[G + "olympia_locked"] = badge("medal", YELLOW, bw=True)
+    out[G + "project_locked"] = badge("scroll", CREAM, bw=True)
+    return out
 
 
 # ---- The catalogue: every path and how it is drawn ---------------------------------------------
@@ -835,8 +879,10 @@ def catalogue():
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
     out.update(ui_kit())
+    out.update(bottom_menu())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
+    art_topbar.topbar(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])
     return out
 

@@ -116,6 +116,13 @@ void AdService::ShowAd(std::function<void()> pCallback, std::function<void()> on
 
 void AdService::OnPromptClosed() { AnswerNoReward(); }
 
+bool AdService::ShowOptInPrompt(std::function<void()> onActivated) {
+    Marlix::MarlixVideoAdHandler* prompt = Marlix::MarlixVideoAdHandler::Create();
+    if (!prompt) return false;
+    if (onActivated) prompt->Activated.Add(engine::NewEventToken(), std::move(onActivated));
+    return true;
+}
+
 void AdService::AnswerNoReward() {
     // The reward callback stays: a video still on screen may yet report the reward it earned.
     auto fallback = std::move(noRewardEvent_);

@@ -51,6 +51,12 @@ class AdService : public engine::Component, public IService {
     /// Shows the loaded video now, or says why it cannot. Called by ShowAd and by the prompt.
     void ShowRewardedVideo();
 
+    /// The preference of the player's video-ads opt-in: "false" (or missing) means not activated.
+    static constexpr const char* kVideoAdsActivatedKey = "Marlix.VideoAdsActivated";
+    /// Shows the opt-in prompt (the info popup's activation); onActivated runs once the player
+    /// activates videos there (the prompt writes the preference). False when it cannot be shown.
+    bool ShowOptInPrompt(std::function<void()> onActivated);
+
     /// Raised when a video starts.
     engine::Event<> OnVideoShow;
 

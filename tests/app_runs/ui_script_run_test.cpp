@@ -233,7 +233,8 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
 // A player taps the top office of a tower, researches and takes the programmer specialisation,
 // upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
 // and a relaunch shows the office's popup at its level. The pixels are where the camera shows the
-// demo tower's top office and the kitchen's side slot at launch.
+// demo tower's top office at launch and the kitchen's side slot one floor's scroll later (at launch
+// it lies behind the bottom bar).
 TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHoldOnRelaunch) {
     const fs::path data = dir / "rooms";
     Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "16", "--staff", "40", "--boss-points",
@@ -249,7 +250,7 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
                                       "wait-for UIRoomPopupAdvanced 60\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
-                                      "tap 488 908\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
+                                      "wheel 270 480 -1\nwait 5\ntap 488 799\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
                   .string()});
     ASSERT_EQ(r.status, 0) << r.err;
     auto record = [&] {

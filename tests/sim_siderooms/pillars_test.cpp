@@ -17,6 +17,7 @@
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/tower/tower_templates.h"
+#include "ui/menu/game_menu.h"
 
 namespace siderooms_test {
 namespace {
@@ -182,15 +183,22 @@ class PanelTest : public SideRoomsTest {
         SideRoomsTest::SetUp();
         boss = game::ServiceManager::GetService<game::BossPointService>();
         panel = game::BuildNewRoomPanel();
-        panel->MenuHasPreview = [this] { return preview; };
-        panel->MenuEventRemovePreview = &removePreview;
+        // The menu's object stays inactive: only its preview state and event are used.
+        engine::GameObject* holder = engine::GameObject::Create("GameMenu");
+        holder->SetActive(false);
+        menu = holder->AddComponent<game::GameMenu>();
+        panel->Menu = engine::Ref<game::GameMenu>(menu);
         RunFrames(1);
     }
     bool Shown() const { return panel->NewRoomPart->activeSelf(); }
     game::BossPointService* boss = nullptr;
     game::NewRoomPanel* panel = nullptr;
-    bool preview = false;
-    engine::Event<> removePreview;
+    /// Places or drops a stand-in for the menu's placement preview.
+    void SetPreview(bool on) {
+        if (on) menu->currentPreview = engine::Ref<engine::GameObject>(engine::GameObject::Create("Preview"));
+        else if (menu->currentPreview) engine::Object::DestroyImmediate(menu->currentPreview.get());
+    }
+    game::GameMenu* menu = nullptr;
 };
 
 TEST_F(PanelTest, ThePanelFollowsTheTopFloorAndHidesAtTheLimitAndAboveTheMoon) {
@@ -227,7 +235,7 @@ TEST_F(PanelTest, RemovingAPreviewShowsThePanelOnlyBelowTheLimitAndTheMoon) {
         factoryService->set_MaxLevels(c.limit);
         factoryService->set_CurrentLevels(c.floors);
         panel->NewRoomPart->SetActive(false);  // hidden while the preview was placed
-        removePreview.Invoke();
+        menu->EventRemovePreview.Invoke();
         EXPECT_EQ(Shown(), c.shown);
     }
 }
@@ -243,10 +251,10 @@ TEST_F(PanelTest, RoomButtonsRaiseTheirTypeAndHideThePanelUnlessTheRoomIsLocked)
 
     press("Toilet");
     EXPECT_TRUE(Shown()) << "a locked room leaves the panel up";
-    preview = true;
+    SetPreview(true);
     press("Office");
     EXPECT_EQ(raised, std::vector<RoomType>{RoomType::Toilet}) << "nothing while a preview is placed";
-    preview = false;
+    SetPreview(false);
     press("Office");
     EXPECT_FALSE(Shown());
     EXPECT_EQ(raised, (std::vector<RoomType>{RoomType::Toilet, RoomType::Office}));
