@@ -87,10 +87,7 @@ void BuildBoot(engine::Scene&) {
     UIBasicPopup::LoadTemplate();
 
     manager->LoadScreenObject = Persistent(LoadingScreen::Create());
-    engine::GameObject* saveProblem = Persistent(engine::GameObject::Create("SaveProblem"));
-    saveProblem->AddComponent<UISaveProblem>();
-    saveProblem->SetActive(false);
-    manager->SaveProblemObject = saveProblem;
+    manager->SaveProblemObject = Persistent(UISaveProblem::Create());
     AddDeveloperToolsToBootScene(manager);
 }
 
