@@ -28,6 +28,7 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "services/tracking_service.h"
 #include "tutorial/tutorial_arrows.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/camera_controller.h"
@@ -223,6 +224,7 @@ void TutorialService::FinishTutorial() {
     if (goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
     NeedKitchen = NeedBathroom = NeedFunZone = true;
     TutorialDone = true;
+    if (auto* tracking = ServiceManager::TryGetService<TrackingService>()) tracking->TrackTutorialComplete();
     if (bossPointService_) {
         bossPointService_->LockAllEmployees();
         bossPointService_->UnlockTutorialEmployees(true);
