@@ -189,6 +189,8 @@ void BackendCoreModule::ResetStaticsForTests() {
     ServerTimeDifference.reset();
     apiKey.clear();
     secretKey.clear();
+    // Sub-modules keep class-wide lists and callbacks: a fresh process starts without them.
+    for (auto& [key, sub] : std::vector(subModules_)) sub->OnUnRegister();
     subModules_.clear();
     PaymentSubModule::ResetStaticsForTests();
     NotificationSubModule::ResetStaticsForTests();

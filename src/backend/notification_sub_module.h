@@ -45,6 +45,8 @@ class NotificationSubModule : public ISubModule {
     /// Ids of granted notifications whose acknowledgement the server has not confirmed; kept in
     /// the player file as PlayerData::NIDs.
     static inline std::vector<std::string> RelevantNIDs;
+    /// The notifications of the last reply that carried any (friend requests are looked up here).
+    static inline std::vector<Notification> LastNotifications;
 
     /// Switches polling to a new interval (3 s while a purchase waits for its goods, else 30 s).
     /// Until polling is built only the interval is kept.
@@ -61,6 +63,7 @@ class NotificationSubModule : public ISubModule {
     /// Back to the state of a fresh process (tests).
     static void ResetStaticsForTests() {
         RelevantNIDs.clear();
+        LastNotifications.clear();
         m_ActualNotificationInterval = 0;
         OnPayCoinsReceived().Clear();
     }
