@@ -194,6 +194,7 @@ void BackendCoreModule::ResetStaticsForTests() {
     subModules_.clear();
     PaymentSubModule::ResetStaticsForTests();
     NotificationSubModule::ResetStaticsForTests();
+    LoggingSubModul::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();
@@ -236,13 +237,23 @@ engine::Routine BackendCoreModule::RaiseSaveLoadedNextFrame() {
 }
 
 void BackendCoreModule::OnApplicationPause(bool paused) {
-    if (paused) QuitSave();
+    if (paused)
+        QuitSave();
+    else
+        m_SessionStart = engine::DateTime::UtcNow();
 }
 
 void BackendCoreModule::OnApplicationQuit() { QuitSave(); }
 
 void BackendCoreModule::QuitSave() {
     if (!initialized_ || !SavingAllowed) return;
+    // Queued before the handlers run, because the game's handler writes the player file.
+    if (LoggingEnabled && NotificationsEnabled) {
+        const auto now = engine::DateTime::UtcNow();
+        const auto start = static_cast<std::int32_t>(m_SessionStart.ToUnixSeconds());
+        const auto end = static_cast<std::int32_t>(now.ToUnixSeconds());
+        LoggingSubModul::LogUserSession(start, end, 1, end - start);
+    }
     if (OnQuitSaving.empty())
         engine::Log::Error("BackendCoreModule : Event OnQuitSaving not subscribed to");
     else
