@@ -2,6 +2,7 @@
 // and high scores, against the loopback save-game server.
 #include <gtest/gtest.h>
 
+#include "backend/module_protocol.h"
 #include "backend/notification_sub_module.h"
 #include "backend/unregistered_sub_modules.h"
 #include "backend_fixture.h"
@@ -254,13 +255,13 @@ TEST_F(OptionalSubModuleTest, RegisteringAsksForTheCountThenTheFirstPage) {
     Reply("api/message/list", {{"Success", true}, {"Messages", Json::array({m})}});
     BackendCoreModule::RegisterSubModule<MessageSubModule>();
     ASSERT_TRUE(Pump([&] { return MessageSubModule::Messages().size() == 1 && MessageSubModule::MessageAmount() == 12; }));
-    const auto all = server->Received();
-    ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all[0].path, "api/message/count");
-    EXPECT_EQ(all[1].path, "api/message/list");
-    EXPECT_EQ(all[1].json.at("page"), "0");
-    EXPECT_EQ(all[1].json.at("limit"), 50);
-    EXPECT_EQ(Keys(all[1]), (std::vector<std::string>{"page", "sgid", "limit", "deviceId"}));
+    // Sent in this order (they may arrive in any).
+    const std::string protocol = game::ModuleProtocol::ToString();
+    EXPECT_LT(protocol.find("start POST message/count"), protocol.find("start POST message/list")) << protocol;
+    const auto list = server->Received("api/message/list").at(0);
+    EXPECT_EQ(list.json.at("page"), "0");
+    EXPECT_EQ(list.json.at("limit"), 50);
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"page", "sgid", "limit", "deviceId"}));
 }
 
 TEST_F(OptionalSubModuleTest, AMessageToSomeoneWhoIsNoFriendWaitsForTheSearch) {
