@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/sdl/backends.h"
+#include "devtools/developer_run.h"
 #include "framework/game_entry.h"
 #include "framework/startup/command_line.h"
 #include "ui/script/ui_script.h"
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
         }
     }
     if (!opt.dataDir.empty()) engine::Application::SetPersistentDataPath(opt.dataDir);
+    if (opt.developer) {
+        // A developer run counts as a development build (the delete button works) and keeps its
+        // files apart from the player's own unless told where.
+        engine::Application::SetDevelopmentBuild(true);
+        game::DeveloperRun::SetActive(true);
+        if (opt.dataDir.empty())
+            engine::Application::SetPersistentDataPath(
+                game::DeveloperRun::FolderFor(engine::Application::persistentDataPath()));
+    }
     std::string lockError;
     switch (engine::Application::LockGameFolder(&lockError)) {
         case engine::Application::FolderLock::Taken:
@@ -50,6 +60,9 @@ int main(int argc, char** argv) {
             return 1;
     }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
+    if (opt.developer)
+        engine::Log::Info("Developer run: the developer tools are on; the game's files are in " +
+                          engine::Application::persistentDataPath().string());
     // The folder is ours alone now: what interrupted writes of earlier runs left is stale.
     if (const int stale = engine::files::RemoveStaleTemporaryFiles(engine::Application::persistentDataPath()))
         engine::Log::Info("Removed " + std::to_string(stale) + " temporary files of interrupted writes");

@@ -235,6 +235,14 @@ def broken_computer():
                       path("M20 2 Q26 -6 32 2 M60 0 Q66 -8 72 0", stroke=GREY, sw=3)])
 
 
+def inactive_table():
+    """A desk put out of use: a bare grey table under a dust sheet, no computer."""
+    w, h = 120, 100
+    return svg(w, h, [rect(6, 56, 108, 12, GREY, 3, INK, 3), rect(12, 68, 8, 30, GREY_DARK), rect(100, 68, 8, 30, GREY_DARK),
+                      path("M14 56 Q30 30 60 34 Q90 30 106 56 Z", fill=mix(GREY, WHITE, .5), stroke=INK, sw=3),
+                      path("M34 46 L86 46 M44 40 L76 40", stroke=GREY_DARK, sw=3)])
+
+
 def dirt():
     w, h = 112, 40
     return svg(w, h, [ellipse(56, 26, 52, 12, BROWN), ellipse(36, 22, 22, 9, mix(BROWN, INK, .25)),
@@ -566,6 +574,126 @@ def ui_kit():
            G + "tab_on": ui_frame(96, 56, CREAM, 14), G + "tab_off": ui_frame(96, 56, mix(CREAM, INK, .25), 14)}
     for name, c in (("green", GREEN), ("red", RED), ("orange", ORANGE), ("blue", BLUE), ("grey", GREY)):
         out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))
+    out.update(ui_room_parts())
+    out.update(shop_art(G))
+    return out
+
+
+def shop_art(G):
+    """The shops: the three shop headers and their icons, cards, ribbons, the moon block, the
+    renewal arrows and the glow behind a ticket."""
+    out = {G + "shop_head_on": ui_frame(120, 64, CREAM, 16, highlight=mix(CREAM, WHITE, .5)),
+           G + "shop_head_off": ui_frame(120, 64, mix(CREAM, INK, .3), 16),
+           G + "shop_card": svg(96, 96, [rect(2, 2, 92, 92, WHITE, 14, INK, 4), rect(8, 8, 80, 18, mix(CREAM, GOLD, .3), 8)]),
+           G + "shop_ribbon": svg(96, 40, [poly([(0, 4), (96, 4), (86, 20), (96, 36), (0, 36), (10, 20)], RED, INK, 3),
+                                       rect(14, 10, 68, 5, mix(RED, WHITE, .35), 2)]),
+           G + "shop_ribbon_wide": ui_frame(96, 64, PURPLE, 16, highlight=mix(PURPLE, WHITE, .3)),
+           G + "moon_block": svg(96, 64, [rect(2.5, 2.5, 91, 59, mix(INK, WHITE, .2), 18, INK, 5),
+                                           circle(48, 32, 20, mix(YELLOW, WHITE, .5)), circle(58, 26, 17, mix(INK, WHITE, .2))]),
+           G + "shop_renew": svg(64, 64, [path("M14 32 A18 18 0 0 1 46 20", stroke=WHITE, sw=7),
+                                           poly([(40, 8), (54, 22), (38, 26)], WHITE),
+                                           path("M50 32 A18 18 0 0 1 18 44", stroke=WHITE, sw=7),
+                                           poly([(24, 56), (10, 42), (26, 38)], WHITE)]),
+           G + "ticket_glow": svg(128, 128, [circle(64, 64, 60, mix(YELLOW, WHITE, .6), opacity=.5),
+                                              poly(star_points(64, 64, 62, 30, 8), mix(YELLOW, WHITE, .3), opacity=.6)])}
+    for name, g, c in (("shop_premium", "notes", GREEN), ("shop_boss", "crown", GOLD), ("shop_office", "ticket", ORANGE)):
+        out[G + name] = svg(64, 64, [circle(32, 32, 29, mix(c, WHITE, .55), INK, 4), place(g, 10, 10, 44)])
+    return out
+
+
+def ui_ribbon(colour):
+    """A banner whose ends fold back behind it; sliced, so the folds keep their size."""
+    dark = mix(colour, INK, .35)
+    return svg(128, 40, [poly([(2, 8), (18, 8), (18, 38), (10, 30), (2, 38)], dark, INK, 3),
+                         poly([(126, 8), (110, 8), (110, 38), (118, 30), (126, 38)], dark, INK, 3),
+                         rect(12, 2.5, 104, 30, colour, 6, INK, 4), rect(20, 7, 88, 5, mix(colour, WHITE, .35), 2)])
+
+
+def ui_lock():
+    return svg(96, 108, [path("M26 50 L26 34 Q26 8 48 8 Q70 8 70 34 L70 50", stroke=INK, sw=14),
+                         path("M26 50 L26 34 Q26 8 48 8 Q70 8 70 34 L70 50", stroke=STEEL, sw=7),
+                         rect(10, 46, 76, 58, GOLD, 12, INK, 5), circle(48, 70, 9, INK), rect(44, 72, 8, 18, INK, 3)])
+
+
+def ui_done():
+    return svg(96, 96, [circle(48, 48, 44, GREEN, INK, 5),
+                        path("M26 50 L42 66 L72 32", stroke=WHITE, sw=12)])
+
+
+def ui_employee_badge(hire):
+    """The corner badge of an office popup's desk card: a plus to hire, a cross to fire."""
+    if hire:
+        return svg(64, 64, [circle(32, 32, 28, GREEN, INK, 5), rect(27, 14, 10, 36, WHITE, 3), rect(14, 27, 36, 10, WHITE, 3)])
+    return svg(64, 64, [circle(32, 32, 28, RED, INK, 5), line(21, 21, 43, 43, WHITE, 8), line(43, 21, 21, 43, WHITE, 8)])
+
+
+def ui_no_employee():
+    """The circle of a free desk: a dashed ring around a pale chair."""
+    out = [circle(64, 64, 58, mix(CREAM, GREY, .25), mix(GREY, INK, .3), 5)]
+    for i in range(12):
+        out.append(group([rect(-3, -62, 6, 12, CREAM)], 64, 64, 1.0, 30 * i + 15))
+    out += [rect(42, 40, 44, 34, mix(GREY, WHITE, .3), 10, mix(GREY, INK, .3), 4),
+            rect(40, 72, 48, 10, mix(GREY, WHITE, .3), 4, mix(GREY, INK, .3), 4),
+            rect(60, 82, 8, 20, mix(GREY, INK, .3), 2), rect(46, 100, 36, 6, mix(GREY, INK, .3), 3)]
+    return svg(128, 128, out)
+
+
+def ui_banner(colour):
+    return ui_frame(128, 56, colour, 16, highlight=mix(colour, WHITE, .3))
+
+
+def ui_cabin_counter():
+    """The lift popup's cabin panel: a steel plate with the cabin's window on the left, where the
+    count stands."""
+    out = [rect(2.5, 2.5, 251, 123, mix(STEEL, WHITE, .55), 20, INK, 5),
+           rect(14, 20, 64, 88, STEEL, 10, INK, 4), rect(20, 26, 52, 48, SKY_DEEP, 6, INK, 3),
+           rect(44, 78, 4, 26, INK, 2)]
+    for x in (98, 232):
+        out.append(circle(x, 16, 4, GREY_DARK))
+        out.append(circle(x, 112, 4, GREY_DARK))
+    return svg(256, 128, out)
+
+
+def ui_floor_counter():
+    """The floor counter's plate: the tower's floors beside the number."""
+    out = [rect(2.5, 2.5, 123, 59, mix(BLUE, INK, .2), 18, INK, 5)]
+    for i, c in enumerate((WALL, SKY, WALL)):
+        out.append(rect(14, 12 + i * 14, 28, 12, c, 2, INK, 2))
+    return svg(128, 64, out)
+
+
+def ui_arrow_right():
+    return svg(112, 96, [poly([(8, 30), (62, 30), (62, 8), (104, 48), (62, 88), (62, 66), (8, 66)], ORANGE, INK, 5)])
+
+
+def ui_room_parts():
+    """The parts of the tower's room and shaft popups."""
+    G = "Graphics/UI/"
+    return {G + "ribbon": ui_ribbon(BLUE), G + "lock": ui_lock(), G + "done": ui_done(),
+            G + "badge_hire": ui_employee_badge(True), G + "badge_fire": ui_employee_badge(False),
+            G + "no_employee": ui_no_employee(), G + "banner_ready": ui_banner(ORANGE),
+            G + "banner_done": ui_banner(GREEN), G + "banner_out": ui_banner(RED),
+            G + "cabin_counter": ui_cabin_counter(), G + "floor_counter": ui_floor_counter(),
+            G + "arrow_right": ui_arrow_right()}
+
+
+def bottom_menu():
+    """The bottom bar (Graphics/UI/Menu/): its strip, the icons of its buttons and fold-out items,
+    the attention marker and the buy badge of a locked role."""
+    G = "Graphics/UI/Menu/"
+    out = {G + "bar": ui_frame(96, 64, mix(INK, WHITE, .15), 16, highlight=mix(INK, WHITE, .35)),
+           G + "marker": svg(64, 64, [circle(32, 32, 27, RED, INK, 5), rect(28, 14, 8, 22, WHITE, 3), rect(28, 41, 8, 8, WHITE, 3)]),
+           G + "buy": svg(64, 64, [circle(32, 32, 27, GOLD, INK, 5), place("plus", 12, 12, 40, WHITE)])}
+    icons = {"rooms": ("floors", BLUE), "transport": ("arrows", TEAL), "staff": ("briefcase", BROWN),
+             "sell": ("trash", RED), "shop": ("coin", YELLOW), "project": ("scroll", CREAM),
+             "project_running": ("clock", ORANGE), "video": ("ffwd", PURPLE), "event_Olympia": ("medal", YELLOW),
+             "event_Events": ("calendar", RED), "event_Rewards": ("gift", RED), "sell_floor": ("floors", RED),
+             "sell_staff": ("briefcase", RED), "shop_premium": ("notes", GREEN), "shop_tickets": ("ticket", ORANGE),
+             "shop_boss": ("star", GOLD), "room_Office": ("building", BLUE)}
+    for name, (g, c) in icons.items():
+        out[G + name] = badge(g, c)
+    out[G + "olympia_locked"] = badge("medal", YELLOW, bw=True)
+    out[G + "project_locked"] = badge("scroll", CREAM, bw=True)
     return out
 
 
@@ -672,6 +800,7 @@ def catalogue():
     for r in ROLES:
         out[f"{G}Desks/desk_{r.lower()}"] = desk(r)
     out[G + "Desks/broken_computer"] = broken_computer()
+    out[G + "Desks/inactive_table"] = inactive_table()
     out[G + "Tower/dirt"] = dirt()
     out[G + "Tower/goody_box"] = goody_box()
     out[G + "Tower/spy_balloon"] = spy_balloon()
@@ -749,6 +878,7 @@ def catalogue():
     out[G + "Effects/TripleAEffect"] = effect("aaa", GOLD)
     out[G + "Effects/ScreenAnimationReset"] = effect("reset", TEAL)
     out.update(ui_kit())
+    out.update(bottom_menu())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])

@@ -90,18 +90,10 @@ wait 6250
 screenshot $out/tower-third-day.png
 EOF
 
-python3 - "$work/player/game.dat" <<'PY'
-import datetime, json, re, sys
-path = sys.argv[1]
-save = json.load(open(path))
-record = json.loads(save["Blobs"]["UserData"])
-text = re.sub(r"(\.\d{6})\d+", r"\1", record["UserData"]["LastTime"])
-last = datetime.datetime.fromisoformat(text) - datetime.timedelta(hours=1)
-record["UserData"]["LastTime"] = last.isoformat()
-save["Blobs"]["UserData"] = json.dumps(record)
-json.dump(save, open(path, "w"))
-PY
-run "back after an hour" "$work/player" <<EOF
+# A small tower like the new player's, its player away for an hour (saves are signed: a demo
+# folder is written with the game's own code instead of editing one).
+folder=$(demo_folder hour --floors 3 --staff 6 --away-hours 1)
+run "back after an hour" "$folder" <<EOF
 wait-for UIOfflineCashPopup
 wait 200
 screenshot $out/tower-back-after-an-hour.png
@@ -154,6 +146,92 @@ key back
 wait 2
 EOF
 
+# The bottom menu: each fold-out, the hire popup with its preview desk at the first free desk, the
+# top floor's sale confirmation with the floor highlighted.
+folder=$(demo_folder menu --floors 7 --staff 16)
+run "bottom menu" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press ButtonRooms
+wait 20
+screenshot $out/menu-rooms.png
+press ButtonTransport
+wait 20
+screenshot $out/menu-transports.png
+press ButtonEmployees
+wait 20
+screenshot $out/menu-staff.png
+press ButtonSellMenu
+wait 20
+screenshot $out/menu-sell.png
+press UIMainBottom/LayerBlocker
+wait 10
+press ButtonEmployees
+wait 15
+press EmployeesMenu/Programmer
+wait 40
+screenshot $out/menu-hire.png
+press UIPurchaseEmployeePopup/CloseButton
+wait 10
+press ButtonSellMenu
+wait 15
+press SellMenu/SellFloor
+wait 40
+screenshot $out/menu-sale.png
+press UIConfirmSalePopup/CloseButton
+folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
+# The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room: the
+# top office at launch, the kitchen on floor 10 and its side slot one floor's scroll later (at
+# launch they lie behind the bottom bar), the machine bought there, the shaft.
+run "room popups" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 220
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+tap 300 330
+wait-for UIRoomPopupBasic 60
+wait 10
+screenshot $out/rooms-chooser.png
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait 5
+press UIRoomPopupBasic/SlotProgrammer/PurchaseButton
+wait-for UIRoomPopupAdvanced 60
+wait 90
+screenshot $out/rooms-advanced.png
+key back
+wait 10
+wheel 270 480 -1
+wait 5
+tap 260 791
+wait-for UISpecialRoomPopup 60
+wait 10
+screenshot $out/rooms-need-room.png
+key back
+wait 10
+tap 488 799
+wait-for UIAddSideRoom 60
+wait 10
+screenshot $out/rooms-side-room.png
+press MachineCard0/BuyButton
+wait 40
+tap 480 470
+wait-for UIRefillMachine 60
+wait 10
+screenshot $out/rooms-refill.png
+key back
+wait 10
+tap 120 560
+wait-for UIStairsUpgradeElevator 60
+wait 10
+screenshot $out/rooms-transport.png
+key back
+wait 2
+EOF
+
 HOLLOWMARCH_ASSETS=$offline_assets run "no connection" "$work/fresh3" <<EOF
 wait-for NoConnectionPopup
 wait 200
@@ -161,5 +239,126 @@ screenshot $out/system-no-connection.png
 press NoConnectionPopup/CloseButton
 wait 2
 EOF
+
+# The shops: a returning player past the tutorial collects the time away and meets the timed
+# offer, which is too dear; the
+# message leads to the premium shop (the back key puts the offer away), and from there the boss
+# shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
+# pictured once more in a window on a virtual display when Xvfb is there.
+shop_folder() {
+    local folder
+    folder=$(demo_folder "$1" --floors 8 --staff 24 --boss-points 400 --premium 0)
+    # The timed offer not started yet, in the save and its previous copy (so that the game does
+    # not fall back to an unchanged one).
+    python3 - "$folder/game.dat" "$folder/game.previous.dat" <<'PY'
+import gzip, json, os, sys
+for path in sys.argv[1:]:
+    if not os.path.exists(path):
+        continue
+    raw = open(path, "rb").read()
+    packed = raw[:2] == b"\x1f\x8b"
+    save = json.loads(gzip.decompress(raw) if packed else raw)
+    record = json.loads(save["Blobs"]["UserData"])
+    record["UserData"]["TutorialStep"] = 45
+    record["UserData"]["TimedOfferStarted"] = []
+    save["Blobs"]["UserData"] = json.dumps(record)
+    text = json.dumps(save).encode()
+    open(path, "wb").write(gzip.compress(text) if packed else text)
+PY
+    echo "$folder"
+}
+shop_walk() {
+    cat <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back
+wait-for UITimedOffer 60
+wait 5
+press UITimedOffer/PurchaseButton
+wait 5
+press UIBasicPopup/ConfirmButton
+wait 5
+key back
+wait-for UICompleteShop/PremiumPlane 60
+press UICompleteShop/BossShop
+wait 10
+screenshot $out/shop-boss-permanent$1.png
+press BossPlane/Tab1
+wait 10
+screenshot $out/shop-boss-employees$1.png
+press BossPlane/Tab2
+wait 10
+screenshot $out/shop-boss-rooms$1.png
+press UICompleteShop/OfficeShop
+wait 10
+screenshot $out/shop-daily-offers$1.png
+press OfficePlane/Tab0
+wait 10
+screenshot $out/shop-tickets$1.png
+press Ticket_1
+wait 10
+screenshot $out/shop-ticket-popup$1.png
+key back
+wait 5
+press UICompleteShop/CloseButton
+wait 2
+EOF
+}
+folder=$(shop_folder shops)
+shop_walk "" | run "shops" "$folder"
+if command -v xvfb-run > /dev/null; then
+    folder=$(shop_folder shops-window)
+    shop_walk "-window" > "$work/shops-window.script"
+    if xvfb-run -a -s "-screen 0 1024x1024x24" "$game" --data-dir "$folder" --ui-script "$work/shops-window.script" \
+        > "$work/shops-window.log" 2>&1; then
+        if grep -q "running headless" "$work/shops-window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
+        echo "shops in a window"
+    else
+        echo "make_screens: shops in a window failed:" >&2
+        tail -5 "$work/shops-window.log" >&2
+        exit 1
+    fi
+fi
+
+# The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
+# waypoint view before its first random path, and the error window, which the path routine's
+# "start = end!" opens sooner or later.
+developer_script() {
+    cat <<EOS
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press DevToolsButton
+press DeskLabelsButton
+press DirtLabelsButton
+wait 30
+screenshot $1
+EOS
+}
+folder=$(demo_folder devtools --floors 8 --staff 24)
+{
+    developer_script "$out/devtools-panel.png"
+    cat <<EOF
+press WaypointsButton
+press DevToolsButton
+wait 4
+screenshot $out/devtools-waypoints.png
+wait-for UIExceptionWindow 3600
+wait 30
+screenshot $out/devtools-error-window.png
+EOF
+} | run "developer tools" "$folder" --developer
+
+# The same panel in a window, on a virtual display of its own.
+if command -v xvfb-run > /dev/null; then
+    folder=$(demo_folder devtools-window --floors 8 --staff 24)
+    developer_script "$out/devtools-panel-window.png" > "$work/window.script"
+    xvfb-run -a -s "-screen 0 640x1024x24" "$game" --developer --data-dir "$folder" --ui-script "$work/window.script" \
+        > "$work/window.log" 2>&1 || { echo "make_screens: the window run failed:" >&2; tail -5 "$work/window.log" >&2; exit 1; }
+    if grep -q "running headless" "$work/window.log"; then echo "make_screens: no window opened" >&2; exit 1; fi
+    echo "developer tools in a window"
+fi
 
 echo "pictures written to $out"

@@ -34,6 +34,7 @@
 #include "ui/camera_controller.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/menu/game_menu.h"
 
 namespace game {
 
@@ -288,6 +289,7 @@ void OlympiaService::StartGame(OlympiaGames game) {
     ObjectsToDisable.clear();
     if (goodyBoxService) goodyBoxService->ChangeBoxesVisibility(false);
     FloatingTextService::DestroyAllFloatingTexts();
+    if (GameMenu* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->KillPreview();
     if (NewRoomPanel* panel = engine::Object::FindObjectOfType<NewRoomPanel>(); panel && panel->NewRoomPart) {
         roomUpgradePanel = panel->NewRoomPart;
         roomUpgradePanel->SetActive(false);

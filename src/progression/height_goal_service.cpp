@@ -28,6 +28,7 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/blimp_behaviour.h"
 #include "ui/popups/ui_blimp_unlock.h"
+#include "ui/menu/game_menu.h"
 
 namespace game {
 
@@ -246,9 +247,11 @@ engine::SpritePtr HeightGoalService::AddOtherReward(const std::string& otherId) 
         log("Spy");
     } else if (otherId == "unlock_projects") {
         if (auto* quests = ServiceManager::TryGetService<QuestService>()) quests->UnlockDailyQuests();
+        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->UnlockQuests();
         log("Projects");
     } else if (otherId == "olympia_full") {
         if (user) user->OlympiaUnlocked = true;
+        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->UnlockOlympia();
         log("Olympia");
     } else if (otherId == "unlock_olympia_row") {
         if (user) user->OlympiaRowUnlocked = true;

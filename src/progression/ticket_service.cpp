@@ -19,7 +19,8 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
-#include "progression/ticket_upgrade_popup.h"
+#include "ui/shop/ticket_upgrade_popups.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -114,8 +115,7 @@ void TicketService::FillTables() {
 }
 
 void TicketService::OnInitializedAll() {
-    // Popup templates of the user interface take precedence; the plain popup fills in for them.
-    TicketUpgradePopup::RegisterTemplates();
+    RegisterShopTemplates();
     UpgradeTicketPopupPrefab = engine::Templates::Load(UpgradePopupPath);
     UpgradeTicketPopupMaxPrefab = engine::Templates::Load(UpgradeMaxPopupPath);
     for (Ticket& ticket : LoadPartsOfConfig::LoadAllTickets()) {
@@ -227,7 +227,7 @@ IPopup* TicketService::OpenUpgradePopup(Ticket& ticket) {
     }
     IPopup* popup = popups->OpenPopup(prefab, nullptr, 4, false, true);
     if (!popup) return nullptr;
-    if (auto* upgrade = dynamic_cast<ITicketUpgradePopup*>(popup)) upgrade->SetTicket(&ticket);
+    if (auto* upgrade = dynamic_cast<UITicketUpgradeNew*>(popup)) upgrade->SetTicket(&ticket);
     EventTicketPopupOpened.Invoke(popup);
     return popup;
 }
@@ -484,10 +484,10 @@ bool TicketService::PurchaseTicketOffer(const TicketShopOffer& offer) {
     if (auto* logging = ServiceManager::TryGetService<LoggingService>())
         logging->PurchaseTicketOffer(ticketId, offer.Type, price, kCardsPerDailyOffer);
     SoundSystem::PlayBuySound();
-    // The cards first: a save taken between marking and granting would keep a paid slot without
-    // its cards.
-    AddTicket(ticketId, kCardsPerDailyOffer);
+    // Marked before the cards arrive, so that the screens the new cards refresh (and the upgrade
+    // popup they may open) no longer sell the slot; saved only once the cards are there.
     bought[static_cast<std::size_t>(offer.Id)] = true;
+    AddTicket(ticketId, kCardsPerDailyOffer);
     users->SaveUser();
     PlayPurchaseAnimation(AllTickets.at(ticketId));
     return true;

@@ -24,13 +24,6 @@ class UserService;
 class BossPointService;
 class EventService;
 
-/// What the ticket service needs of an opened upgrade popup.
-class ITicketUpgradePopup {
-  public:
-    virtual ~ITicketUpgradePopup() = default;
-    virtual void SetTicket(Ticket* ticket) = 0;
-};
-
 class TicketService : public IService {
   public:
     static constexpr const char* UpgradePopupPath = "Prefabs/Popups/UITicketUpgradeNew";

@@ -49,6 +49,9 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
+#include "ui/menu/game_menu.h"
+#include "ui/shop/premium_plane_controller.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
 
@@ -282,8 +285,11 @@ void UserService::ResetFactory() {
         factoryService_->set_MaxEmployees(factoryService_->MaxEmployees() + k);
     }
 
-    if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath))
+    if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath)) {
         next->transform()->set_position({0, 0, -0.1f});
+        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>())
+            menu->SetFactory(next->GetComponent<FactoryBehaviour>());
+    }
 
     if (factoryService_) {
         const HexavigesimalNumber before = factoryService_->GetCurrentMoney();
@@ -562,15 +568,19 @@ void UserService::OpenNotEnoughPremiumPopup() {
 }
 
 void UserService::OpenPremiumShop() {
-    if (BackendCoreModule::Offline) {
+    // Without a configured server the game is offline by setting, not by a lost connection.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;
     }
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
-    // The shop popup selects its premium tab itself once the shop screens exist.
-    if (auto tpl = engine::Templates::Load(kCompleteShopPath)) popupModule_->OpenPopup(tpl, nullptr, 3, true, true);
+    auto tpl = engine::Templates::Load(kCompleteShopPath);
+    if (!tpl) return;
+    auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, 3, true, true));
+    if (!shop) return;
+    shop->ShowShopTab(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
 }
 
 // ---------------------------------------------------------------- unlocks and cooldowns

@@ -8,7 +8,12 @@ DeskBehaviour* GameModeManager::ChosenDesk() { return chosenDesk_.get(); }
 
 void GameModeManager::SetChosenDesk(DeskBehaviour* desk) {
     chosenDesk_ = engine::Ref<DeskBehaviour>(desk);
-    EventChosenDeskChanged.Invoke(desk);
+    if (!OnDeskChange.empty()) OnDeskChange.Invoke();
+}
+
+void GameModeManager::SetRepositionEmployee(DeskBehaviour* desk) {
+    SetChosenDesk(desk);
+    CurrentMode = GameMode::RepositionEmployee;
 }
 
 }  // namespace game

@@ -15,17 +15,22 @@ class GameModeManager {
     /// The desk chosen for firing, or none.
     static inline engine::Ref<DeskBehaviour> ChosenDeskSell;
 
+    /// The desk chosen for the running hire, or none (also once it is gone).
     static DeskBehaviour* ChosenDesk();
-    /// Raises EventChosenDeskChanged.
+    /// Sets the chosen desk and raises OnDeskChange.
     static void SetChosenDesk(DeskBehaviour* desk);
-    static inline engine::Event<DeskBehaviour*> EventChosenDeskChanged;
+    /// Raised whenever the chosen desk is set.
+    static inline engine::Event<> OnDeskChange;
+
+    /// The hire's first desk: sets it (raising OnDeskChange), then the mode RepositionEmployee.
+    static void SetRepositionEmployee(DeskBehaviour* desk);
 
     /// Back to the start state (a new game scene, tests).
     static void Reset() {
         CurrentMode = GameMode::Default;
         ChosenDeskSell.reset();
         chosenDesk_.reset();
-        EventChosenDeskChanged.Clear();
+        OnDeskChange.Clear();
     }
 
   private:

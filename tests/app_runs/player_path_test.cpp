@@ -135,4 +135,51 @@ TEST_F(PlayerPathTest, AnHourAwayIsPaidOnce) {
     EXPECT_NEAR(Money(ReadRecord(data)), before + paid, 1e-6 * (before + paid)) << "paid once";
 }
 
+// The bottom menu with the mouse: a player fires a programmer, buys a floor, the paternoster and
+// two programmers, and finds them all again at the next launch; a later run sells the new top floor.
+TEST_F(PlayerPathTest, WhatAPlayerBuysInTheBottomMenuIsThereOnRelaunchAndTheTopFloorSells) {
+    Play({"--frames", "120"});
+    json record = ReadRecord(data);
+    ASSERT_EQ(record.at("BuildLevels").size(), 5u);
+    ASSERT_EQ(Staff(record), 12);
+    record["UnlockedLift"] = 1;  // the paternoster researched in the boss shop
+    record["Money"] = {{"Number", 10.0}, {"Exponent", 3}};
+    WriteRecord(data, record);
+    const double before = Money(record);
+
+    auto script = [&](const char* name, const std::string& steps) {
+        const fs::path file = dir / name;
+        std::ofstream(file) << "wait 240\nkey back until UICloseGamePopup\nkey back\nwait 10\n" << steps;
+        return file.string();
+    };
+    // The desk tapped is the second one of the third office, where the camera shows it at start.
+    Play({"--ui-script", script("buy.txt",
+                                "press ButtonSellMenu\nwait 15\npress SellMenu/SellStaff\nwait 20\n"
+                                "tap 280 590\nwait 20\npress UIConfirmSalePopup/ConfirmButton\nwait 10\n"
+                                "press UISellPopup/CloseButton\nwait 10\n"
+                                "press ButtonRooms\nwait 15\npress RoomsMenu/Office\nwait 30\n"
+                                "press UIPurchasePopup/BuyButton\nwait 20\n"
+                                "press ButtonTransport\nwait 15\npress TransportMenu/Paternoster\nwait 20\n"
+                                "press UIPurchasePopup/BuyButton\nwait 20\n"
+                                "press ButtonEmployees\nwait 15\npress EmployeesMenu/Programmer\nwait 30\n"
+                                "press UIPurchaseEmployeePopup/BuyButton0\nwait 30\n"
+                                "press UIPurchaseEmployeePopup/BuyButton0\nwait 30\n")});
+    const json bought = ReadRecord(data);
+    EXPECT_EQ(bought.at("BuildLevels").size(), 6u);
+    EXPECT_EQ(bought.at("ElevatorType"), 1);
+    EXPECT_EQ(Staff(bought), 13) << "one fired, two hired";
+    EXPECT_LT(Money(bought), before);
+
+    Play({"--frames", "120"});
+    EXPECT_EQ(Tower(ReadRecord(data)), Tower(bought));
+
+    Play({"--ui-script", script("sell.txt",
+                                "press ButtonSellMenu\nwait 15\npress SellMenu/SellFloor\nwait 30\n"
+                                "press UIConfirmSalePopup/ConfirmButton\nwait 20\n")});
+    const json sold = ReadRecord(data);
+    EXPECT_EQ(sold.at("BuildLevels").size(), 5u);
+    EXPECT_EQ(Staff(sold), 13);
+    EXPECT_EQ(sold.at("ElevatorType"), 1);
+}
+
 }  // namespace

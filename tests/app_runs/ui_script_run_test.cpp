@@ -20,6 +20,7 @@
 
 #include "engine/io/resources.h"
 #include "support/engine_fixture.h"
+#include "support/local_save.h"
 #include "support/loopback_server.h"
 
 extern char** environ;
@@ -227,6 +228,50 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     // The quit question's answer ended the game before the script did, through the quit path.
     EXPECT_TRUE(fs::exists(data / "game.dat"));
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
+}
+
+// A player taps the top office of a tower, researches and takes the programmer specialisation,
+// upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
+// and a relaunch shows the office's popup at its level. The pixels are where the camera shows the
+// demo tower's top office at launch and the kitchen's side slot one floor's scroll later (at launch
+// it lies behind the bottom bar).
+TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHoldOnRelaunch) {
+    const fs::path data = dir / "rooms";
+    Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "16", "--staff", "40", "--boss-points",
+                                       "2000", "--money", "1 D", "--away-hours", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string open = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
+                             "press UICloseGamePopup/CloseButton\nwait 30\n";
+    r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
+              Script("rooms.txt", open +
+                                      "tap 300 330\nwait-for UIRoomPopupBasic 60\n"
+                                      "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\nwait 5\n"
+                                      "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\n"
+                                      "wait-for UIRoomPopupAdvanced 60\n"
+                                      "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
+                                      "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
+                                      "wheel 270 480 -1\nwait 5\ntap 488 799\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
+                  .string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto record = [&] {
+        const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+        return nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+    };
+    nlohmann::json saved = record();
+    ASSERT_EQ(saved.at("BuildLevels").size(), 16u);
+    const nlohmann::json top = saved.at("BuildLevels").at(15);
+    EXPECT_EQ(top.at("OfficeType"), 6) << "a programmer office";
+    EXPECT_EQ(top.at("RoomLevel"), 2);
+    ASSERT_EQ(saved.at("BuildMachines").size(), 1u);
+    EXPECT_EQ(saved.at("BuildMachines").at(0).at("RoomLevel"), 10) << "beside the kitchen whose slot was tapped";
+
+    r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
+              Script("relaunch.txt", open + "tap 300 330\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    nlohmann::json again = record();
+    EXPECT_EQ(again.at("BuildLevels"), saved.at("BuildLevels"));
+    EXPECT_EQ(again.at("BuildMachines").size(), 1u);
+    EXPECT_EQ(again.at("UnlockedRoomUpgrades"), saved.at("UnlockedRoomUpgrades"));
 }
 
 }  // namespace

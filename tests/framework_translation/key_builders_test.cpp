@@ -26,7 +26,8 @@ TEST(KeyBuildersTest, KeysAndTheirFallbacks) {
         {kb::EmployeeKey(0), "employees"},
         {kb::EmployeeKey(5), "employee_marketing"},
         {kb::EmployeeKey(10), "no translation found for: 10"},
-        {kb::OfficeUpgradeKey(9, 2), "no translation found for OfficeUpgrade Support 2"},
+        {kb::OfficeUpgradeKey(9, 2), "office_support_description_2"},
+        {kb::OfficeUpgradeKey(9, 4), "no translation found for OfficeUpgrade Support 4"},
         {kb::OfficeUpgradeKey(9, 0), "office_general_description_level0"},
         {kb::OfficeUpgradeKey(10, 1), "no translation found for OfficeUpgrade Kitchen 1"},
         {kb::OfficeUpgradeKey(1, 2), "office_artist_description_2"},
@@ -67,7 +68,7 @@ TEST(KeyBuildersTest, TypedBuildersMatchTheEnumerations) {
     EXPECT_EQ(TranslationKeys::GetEmployeeSubTranslation(game::EmployeeSubType::Default),
               "no translation found for: Default");
     EXPECT_EQ(TranslationKeys::GetOfficeUpgradeTranslation(game::OfficeType::Support, 2),
-              "no translation found for OfficeUpgrade Support 2");
+              "office_support_description_2");
     EXPECT_EQ(TranslationKeys::GetCurrencyKey(game::OfferType::OtherOffer), "");
     EXPECT_EQ(TranslationKeys::GetPurchasableTypeTranslation(game::PurchasableType::Elevator),
               "elevator_name");

@@ -42,7 +42,7 @@ std::string RuleName(const std::string& key) {
 
 TEST(TranslationKeysTest, TableHoldsEveryKeyOnce) {
     const auto& all = TranslationKeys::All();
-    EXPECT_EQ(all.size(), 478u);
+    EXPECT_EQ(all.size(), 481u);
     std::set<std::string> names, keys;
     for (const auto& [name, key] : all) {
         EXPECT_TRUE(names.insert(std::string(name)).second) << name;

@@ -8,7 +8,7 @@
 
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "progression/ticket_upgrade_popup.h"
+#include "ui/shop/ticket_upgrade_popups.h"
 #include "rewards_fixture.h"
 
 namespace rewards_test {
@@ -290,10 +290,10 @@ TEST_F(TicketTest, AddingEnoughCardsOpensTheUpgradePopupOnLayerFour) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->Layer(), 4);
     EXPECT_EQ(opened[0]->GetGameObject()->name(), "UITicketUpgradeNew");
-    auto* plain = dynamic_cast<game::TicketUpgradePopup*>(opened[0]);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->ShownTicket, &tickets->AllTickets.at(90060));
-    EXPECT_NE(plain->InfoText->text().find("10/10 cards"), std::string::npos) << plain->InfoText->text();
+    auto* upgrade = dynamic_cast<game::UITicketUpgradeNew*>(opened[0]);
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(upgrade->ticket, &tickets->AllTickets.at(90060));
+    EXPECT_EQ(upgrade->ProgressText.get()->text(), "10 / 10");
 }
 
 TEST_F(TicketTest, ATopLevelTicketOpensTheMaxPopup) {

@@ -7,6 +7,8 @@
 
 #include "engine/anim/skeleton.h"
 #include "siderooms_fixture.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/investor_behaviour.h"
 #include "simulation/employees/investor_buff_bp.h"
@@ -187,14 +189,16 @@ TEST_F(InvestorTest, ABrokenPlaygroundOpensItsRepairPopupAndIsReadyOnceRepaired)
         playground->Status = status;
         playground->OnRoomRefillButtonClick();
         RunFrames(1);
-        EXPECT_TRUE(OpenPlainPopups().empty()) << "a playground that is not broken opens nothing";
+        EXPECT_TRUE(OpenPopups().empty()) << "a playground that is not broken opens nothing";
     }
     playground->BreakRoom();
     EXPECT_EQ(tower->GetRandomFreePlayground(), nullptr);
     playground->OnRoomRefillButtonClick();
     RunFrames(1);
-    EXPECT_EQ(OpenPlainPopups(), std::vector<std::string>{"Prefabs/Popups/UIRepairRoom"});
-    EXPECT_EQ(game::InvestorRoomBehaviour::LastOpenedPlayground().get(), playground);
+    ASSERT_EQ(OpenPopups(), std::vector<std::string>{"UIRepairRoom"});
+    auto* repair = dynamic_cast<game::UIRepairRoom*>(popups->ActivePopups().front()->PopupComponent());
+    ASSERT_NE(repair, nullptr);
+    EXPECT_EQ(repair->ownRoom.get(), playground) << "the popup is bound to the playground that opened it";
 
     playground->RepairRoom();
     EXPECT_EQ(playground->Status, InvestorRoomStatus::Ready);

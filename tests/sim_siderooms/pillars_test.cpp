@@ -9,12 +9,15 @@
 #include "engine/ui/selectable.h"
 #include "progression/boss_point_service.h"
 #include "siderooms_fixture.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/pillars/line_text.h"
 #include "simulation/pillars/new_pillar_script.h"
 #include "simulation/pillars/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/tower/tower_templates.h"
+#include "ui/menu/game_menu.h"
 
 namespace siderooms_test {
 namespace {
@@ -161,12 +164,14 @@ TEST_F(SideSlotTest, AClickOpensTheSideRoomPopupForItsFloorAndABuyRemovesTheLast
     b1->OnClickButton();
     b1->OnClickButton();
     RunFrames(1);
-    EXPECT_EQ(game::UIAddRoomPillar::LastOpenedHeight(), 1);
-    ASSERT_FALSE(OpenPlainPopups().empty());
-    EXPECT_EQ(OpenPlainPopups().back(), "Prefabs/Popups/UIAddSideRoom");
-    EXPECT_EQ(game::UIAddRoomPillar::EventRoomBought().size(), 1u) << "only the last clicked button listens";
+    ASSERT_FALSE(OpenPopups().empty());
+    EXPECT_EQ(OpenPopups().back(), "UIAddSideRoom");
+    auto* add = dynamic_cast<game::UIAddSideRoom*>(popups->ActivePopups().back()->PopupComponent());
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->lastOpenedHeight, 1);
+    EXPECT_EQ(add->EventRoomBought.size(), 1u) << "only the last clicked button listens";
 
-    game::UIAddRoomPillar::EventRoomBought().Invoke();
+    add->EventRoomBought.Invoke();
     RunFrames(1);
     EXPECT_EQ(buttonOf(first), nullptr);
     EXPECT_NE(buttonOf(second), nullptr);
@@ -178,15 +183,22 @@ class PanelTest : public SideRoomsTest {
         SideRoomsTest::SetUp();
         boss = game::ServiceManager::GetService<game::BossPointService>();
         panel = game::BuildNewRoomPanel();
-        panel->MenuHasPreview = [this] { return preview; };
-        panel->MenuEventRemovePreview = &removePreview;
+        // The menu's object stays inactive: only its preview state and event are used.
+        engine::GameObject* holder = engine::GameObject::Create("GameMenu");
+        holder->SetActive(false);
+        menu = holder->AddComponent<game::GameMenu>();
+        panel->Menu = engine::Ref<game::GameMenu>(menu);
         RunFrames(1);
     }
     bool Shown() const { return panel->NewRoomPart->activeSelf(); }
     game::BossPointService* boss = nullptr;
     game::NewRoomPanel* panel = nullptr;
-    bool preview = false;
-    engine::Event<> removePreview;
+    /// Places or drops a stand-in for the menu's placement preview.
+    void SetPreview(bool on) {
+        if (on) menu->currentPreview = engine::Ref<engine::GameObject>(engine::GameObject::Create("Preview"));
+        else if (menu->currentPreview) engine::Object::DestroyImmediate(menu->currentPreview.get());
+    }
+    game::GameMenu* menu = nullptr;
 };
 
 TEST_F(PanelTest, ThePanelFollowsTheTopFloorAndHidesAtTheLimitAndAboveTheMoon) {
@@ -223,7 +235,7 @@ TEST_F(PanelTest, RemovingAPreviewShowsThePanelOnlyBelowTheLimitAndTheMoon) {
         factoryService->set_MaxLevels(c.limit);
         factoryService->set_CurrentLevels(c.floors);
         panel->NewRoomPart->SetActive(false);  // hidden while the preview was placed
-        removePreview.Invoke();
+        menu->EventRemovePreview.Invoke();
         EXPECT_EQ(Shown(), c.shown);
     }
 }
@@ -239,10 +251,10 @@ TEST_F(PanelTest, RoomButtonsRaiseTheirTypeAndHideThePanelUnlessTheRoomIsLocked)
 
     press("Toilet");
     EXPECT_TRUE(Shown()) << "a locked room leaves the panel up";
-    preview = true;
+    SetPreview(true);
     press("Office");
     EXPECT_EQ(raised, std::vector<RoomType>{RoomType::Toilet}) << "nothing while a preview is placed";
-    preview = false;
+    SetPreview(false);
     press("Office");
     EXPECT_FALSE(Shown());
     EXPECT_EQ(raised, (std::vector<RoomType>{RoomType::Toilet, RoomType::Office}));

@@ -84,10 +84,9 @@ game::EmployeeBehaviour* SideRoomsTest::SpawnEmployee(game::Employee role, game:
     return e;
 }
 
-std::vector<std::string> SideRoomsTest::OpenPlainPopups() const {
+std::vector<std::string> SideRoomsTest::OpenPopups() const {
     std::vector<std::string> out;
-    for (game::IPopup* p : popups->ActivePopups())
-        if (auto* plain = dynamic_cast<game::PlainPopup*>(p)) out.push_back(plain->path);
+    for (game::IPopup* p : popups->ActivePopups()) out.push_back(p->GetGameObject()->name());
     return out;
 }
 

@@ -43,8 +43,8 @@ class SideRoomsTest : public testing_support::GameTest {
     /// An employee of the role from its template, its own per-frame loop off.
     game::EmployeeBehaviour* SpawnEmployee(game::Employee role,
                                            game::EmployeeSubType subType = game::EmployeeSubType::Other);
-    /// The paths of the open plain popups.
-    std::vector<std::string> OpenPlainPopups() const;
+    /// The object names of the open popups.
+    std::vector<std::string> OpenPopups() const;
     /// Raises a ticket effect by the amount (vending, investor and goody-box effects).
     void AddTicketBonus(int effectId, float amount);
     /// One frame of dt game seconds.

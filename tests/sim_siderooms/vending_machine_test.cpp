@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "siderooms_fixture.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/employees/vending_buff_base.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/tasks/task_vending.h"
@@ -31,8 +33,10 @@ TEST_F(VendingMachineTest, BesideANeedRoomItTakesTheRoomsSideSlot) {
 
     machine->OpenRoomPopup();
     RunFrames(1);
-    EXPECT_EQ(OpenPlainPopups(), std::vector<std::string>{"Prefabs/Popups/UIRefillMachine"});
-    EXPECT_EQ(game::VendingMachineRoomBehaviour::LastOpenedMachine().get(), machine);
+    ASSERT_EQ(OpenPopups(), std::vector<std::string>{"UIRefillMachine"});
+    auto* refill = dynamic_cast<game::UIRefillMachine*>(popups->ActivePopups().front()->PopupComponent());
+    ASSERT_NE(refill, nullptr);
+    EXPECT_EQ(refill->currentRoom.get(), machine) << "the popup is bound to the machine that opened it";
 }
 
 TEST_F(VendingMachineTest, BesideAnOfficeItIsRefusedWithAClearError) {

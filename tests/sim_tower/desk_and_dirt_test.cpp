@@ -19,9 +19,18 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "tower_fixture.h"
 #include "ui/game_mode_manager.h"
+#include "ui/menu/ui_sell_popup.h"
 
 namespace tower_test {
 namespace {
+
+/// The sale confirmations on screen.
+std::vector<game::UIConfirmSalePopup*> Confirmations() {
+    std::vector<game::UIConfirmSalePopup*> out;
+    for (auto* p : engine::Object::FindObjectsOfType<game::UIConfirmSalePopup>())
+        if (p->gameObject()->activeInHierarchy()) out.push_back(p);
+    return out;
+}
 
 using game::RoomType;
 
@@ -150,11 +159,12 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
     game::DeskBehaviour* desk = lower->Desks[2].get();
     game::GameModeManager::CurrentMode = game::GameMode::SellEmployees;
     TapWorld(DeskPoint(desk));
-    game::UIBasicPopup* confirm = OnlyMessage();
-    ASSERT_NE(confirm, nullptr);
+    std::vector<game::UIConfirmSalePopup*> open = Confirmations();
+    ASSERT_EQ(open.size(), 1u);
+    game::UIConfirmSalePopup* confirm = open.front();
     EXPECT_EQ(game::GameModeManager::ChosenDeskSell.get(), desk);
-    EXPECT_EQ(confirm->popupData()->HeadText, "Confirm");
-    EXPECT_EQ(confirm->popupData()->BodyText,
+    EXPECT_EQ(confirm->popupData->TitleText, "Confirm");
+    EXPECT_EQ(confirm->popupData->BodyText,
               game::TranslationManager::GetTranslation(game::TranslationKeys::GetEmployeeTranslation(game::Employee::Marketing)) +
                   " will be fired.");
 
@@ -192,10 +202,10 @@ TEST_P(DeskTapTest, WhatATapOnADeskDoesDependsOnTheModeAndTheDesk) {
     if (c.taken) Seat(upper, 1, game::Employee::Programmer);
     game::DeskBehaviour* desk = upper->Desks[1].get();
     game::DeskBehaviour* chosen = nullptr;
-    game::GameModeManager::EventChosenDeskChanged.Add([&](game::DeskBehaviour* d) { chosen = d; });
+    game::GameModeManager::OnDeskChange.Add([&] { chosen = game::GameModeManager::ChosenDesk(); });
     game::GameModeManager::CurrentMode = c.mode;
     TapWorld(DeskPoint(desk));
-    EXPECT_EQ(OpenMessages().size(), c.asks ? 1u : 0u);
+    EXPECT_EQ(Confirmations().size(), c.asks ? 1u : 0u);
     EXPECT_EQ(chosen, c.chosen ? desk : nullptr);
     EXPECT_EQ(game::GameModeManager::ChosenDesk(), c.chosen ? desk : nullptr);
 }

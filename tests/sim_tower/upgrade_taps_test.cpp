@@ -61,7 +61,6 @@ TEST_P(NeedRoomTapTest, ATapOpensTheNeedRoomPopupOnlyAfterTheTutorialAndNotAfter
     TapWorld({p.x - 0.5f, p.y + 0.3f, p.z}, c.touchSeconds);
     EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{game::UpgradeNeedRoom::kPopupPath}
                                        : std::vector<std::string>{});
-    EXPECT_EQ(tap->LastOpenedRoom(), c.opens ? kitchen : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Taps, NeedRoomTapTest,
@@ -167,12 +166,10 @@ TEST_P(OfficeTapTest, ATapOpensThePopupOfTheOfficesStateUnlessItIsADragASpyOrAno
     }
     game::TutorialService::TutorialDone = c.tutorialDone;
     game::GameModeManager::CurrentMode = c.mode;
-    game::RoomUpgrade::LastOpenedOffice().reset();
 
     TapWorld(TapPoint(office), c.holdSeconds);
 
     EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{c.opens} : std::vector<std::string>{});
-    EXPECT_EQ(game::RoomUpgrade::LastOpenedOffice().get(), c.opens ? office : nullptr);
     if (spy) {
         EXPECT_EQ(spy->found, 1);
     }

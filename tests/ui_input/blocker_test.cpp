@@ -15,6 +15,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/message_popups.h"
 #include "ui/popups/system_popups.h"
+#include "ui/rooms/ui_room_popup.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -33,7 +34,7 @@ class BlockerTest : public UiTest {
     int OfficePopupsOpen() const {
         int n = 0;
         for (game::IPopup* p : popups->OpenedPopups())
-            if (dynamic_cast<game::PlainPopup*>(p->PopupComponent())) ++n;
+            if (dynamic_cast<game::UIRoomPopup*>(p->PopupComponent())) ++n;
         return n;
     }
     bool IsOpen(game::IPopup* p) const { return p->GetGameObject()->activeSelf(); }

@@ -17,8 +17,14 @@ public:
     /// Real seconds since the world started, also while the time scale is 0.
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
+    /// 0 while a freeze holds, else the base scale.
     static float timeScale();
+    /// Sets the base scale (see World::SetTimeScale).
     static void SetTimeScale(float scale);
+    static float baseTimeScale();
+    /// Holds game time at 0 for an owner (a popup that pauses the game); freezes nest.
+    static void FreezeTimeScale(const void* owner);
+    static void ReleaseTimeScale(const void* owner);
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float step);
     static float fixedTime();

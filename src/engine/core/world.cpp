@@ -772,7 +772,7 @@ void World::Tick(double dt) {
     smoothDelta_ = frame_ == 1 ? dt : smoothDelta_ + (dt - smoothDelta_) * 0.1;
     unscaledTime_ += dt;
     realtime_ += dt;
-    delta_ = std::min(dt, maxDelta_) * timeScale_;
+    delta_ = std::min(dt, maxDelta_) * timeScale();
     time_ += delta_;
 
     RunSystems(FramePhase::Input);
@@ -920,6 +920,14 @@ float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().real
 double Time::realtimeSinceStartupAsDouble() { return World::Get().realtime(); }
 float Time::timeScale() { return World::Get().timeScale(); }
 void Time::SetTimeScale(float s) { World::Get().SetTimeScale(s); }
+float Time::baseTimeScale() { return World::Get().baseTimeScale(); }
+void Time::FreezeTimeScale(const void* owner) { World::Get().FreezeTimeScale(owner); }
+void Time::ReleaseTimeScale(const void* owner) { World::Get().ReleaseTimeScale(owner); }
+
+void World::FreezeTimeScale(const void* owner) {
+    if (std::find(timeFreezes_.begin(), timeFreezes_.end(), owner) == timeFreezes_.end()) timeFreezes_.push_back(owner);
+}
+void World::ReleaseTimeScale(const void* owner) { std::erase(timeFreezes_, owner); }
 float Time::fixedDeltaTime() { return static_cast<float>(World::Get().fixedDeltaTime()); }
 void Time::SetFixedDeltaTime(float s) { World::Get().SetFixedDeltaTime(s); }
 float Time::fixedTime() { return static_cast<float>(World::Get().fixedTime()); }

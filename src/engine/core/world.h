@@ -58,8 +58,17 @@ public:
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     double realtime() const { return realtime_; }
-    float timeScale() const { return timeScale_; }
+    /// The scale game time runs at: 0 while a freeze holds, else the base scale.
+    float timeScale() const { return timeFreezes_.empty() ? timeScale_ : 0.f; }
+    /// Sets the base scale; a freeze that holds keeps the game at 0 until it ends.
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    float baseTimeScale() const { return timeScale_; }
+    /// Freezes game time for an owner until it releases it. Freezes of several owners nest (the
+    /// game runs again when the last one ends, at the base scale of that moment); a second freeze
+    /// by the same owner, or a release by one that holds none, changes nothing.
+    void FreezeTimeScale(const void* owner);
+    void ReleaseTimeScale(const void* owner);
+    bool timeScaleFrozen() const { return !timeFreezes_.empty(); }
     double fixedDeltaTime() const { return fixedDelta_; }
     void SetFixedDeltaTime(double s) { fixedDelta_ = s > 0.0001 ? s : 0.0001; }
     double fixedTime() const { return fixedTime_; }
@@ -121,6 +130,7 @@ private:
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;
     double delta_ = 0, unscaledDelta_ = 0, smoothDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
     float timeScale_ = 1;
+    std::vector<const void*> timeFreezes_;
     uint64_t frame_ = 0;
     uint64_t routinePass_ = 1;
     bool inFixed_ = false;

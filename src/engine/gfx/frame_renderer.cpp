@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/debug_lines.h"
 #include "engine/gfx/painter.h"
 #include "engine/gfx/renderer.h"
 #include "engine/input/input.h"
@@ -58,6 +59,9 @@ void DrawInto(Painter& painter, int W, int H) {
         for (ui::Canvas* b : batches)
             if (b->EffectiveMode() != ui::RenderMode::ScreenSpaceOverlay && b->EffectiveCamera() == cam)
                 ui::DrawBatch(painter, b);
+        painter.SetClip(vp);
+        DebugLines::Render(painter, *cam);
+        painter.ResetClip();
     }
     for (ui::Canvas* b : batches)
         if (b->EffectiveMode() == ui::RenderMode::ScreenSpaceOverlay) ui::DrawBatch(painter, b);

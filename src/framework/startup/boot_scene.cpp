@@ -6,6 +6,7 @@
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/formula/formula_error_popup.h"
+#include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
@@ -27,9 +28,9 @@
 #include "services/tracking_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/menu/game_menu.h"
 #include "ui/message_popups.h"
 #include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
@@ -89,21 +90,17 @@ void BuildBoot(engine::Scene&) {
     saveProblem->AddComponent<UISaveProblem>();
     saveProblem->SetActive(false);
     manager->SaveProblemObject = saveProblem;
+    AddDeveloperToolsToBootScene(manager);
 }
-
-/// Makes the tower once the scene's objects are awake, as the game menu does when it starts, so
-/// that its creation step (the restore) runs at once with every service at hand rather than at
-/// the end of the scene's build.
-class TowerStarter : public engine::Component {
-  public:
-    void Awake() override { BuildTowerScene(); }
-};
 
 void BuildGame(engine::Scene&) {
     engine::GameObject* root = engine::GameObject::Create("GameRoot");
     // The scene loads once the profile is there, whose mute settings the sound system reads.
     engine::GameObject::Create("SoundSystem")->AddComponent<SoundSystem>();
-    root->AddComponent<TowerStarter>();
+    // The game menu makes the bottom bar, the tower and the panels above it as it is created, so
+    // that the tower's creation step (the restore) runs with every service at hand.
+    root->AddComponent<GameMenu>();
+    AddDeveloperToolsToGameScene();
 }
 }  // namespace
 

@@ -31,6 +31,9 @@ std::string CommandLineUsage() {
            "  --screenshot PATH   write the last frame as a PNG file at PATH\n"
            "  --ui-script FILE    feed the input steps of FILE (wait, press, tap, drag, wheel, key back,\n"
            "                      screenshot), then quit; a bad step exits with status 2\n"
+           "  --developer         a developer run: the developer panel, the error window and the\n"
+           "                      experiments, with the files in the sub-folder \"developer\" of the\n"
+           "                      game folder unless --data-dir is given\n"
            "  --help              show this text\n";
 }
 
@@ -48,6 +51,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--developer") {
+            o.developer = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -16,6 +16,9 @@ struct CommandLineOptions {
     std::string screenshot;
     /// Scripted input (steps of ui/script/ui_script.h); the game quits when it has run.
     std::string uiScript;
+    /// A developer run: the developer tools, in the game folder's sub-folder "developer" unless
+    /// --data-dir names one.
+    bool developer = false;
     bool help = false;
 };
 

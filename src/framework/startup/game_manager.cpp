@@ -19,6 +19,7 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "config/serializer.h"
+#include "devtools/developer_run.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -141,6 +142,7 @@ void GameManager::RegisterServices() {
     RegisterFromScene<TimedRewardService>();
     trackingService_ = engine::Object::FindObjectOfType<TrackingService>();
     ServiceManager::Register<TrackingService>(trackingService_);
+    RegisterDeveloperServices();
 }
 
 void GameManager::RegisterModules() {

@@ -157,8 +157,8 @@ std::string OfficeTypeKey(int type) {
 
 std::string OfficeUpgradeKey(int type, int level) {
     if (level == 0) return TranslationKeys::OfficeUpgradeLevel0;
-    // Levels 1 to 3 of the offices Artist (1) to Trainer (8).
-    static const std::string* const keys[8][3] = {
+    // Levels 1 to 3 of the offices Artist (1) to Support (9).
+    static const std::string* const keys[9][3] = {
         {&TranslationKeys::OfficeArtistDescriptionLevel1, &TranslationKeys::OfficeArtistDescriptionLevel2,
          &TranslationKeys::OfficeArtistDescriptionLevel3},
         {&TranslationKeys::OfficeDesignerDescriptionLevel1, &TranslationKeys::OfficeDesignerDescriptionLevel2,
@@ -178,8 +178,10 @@ std::string OfficeUpgradeKey(int type, int level) {
          &TranslationKeys::OfficeTechnicianDescriptionLevel3},
         {&TranslationKeys::OfficeTrainerDescriptionLevel1, &TranslationKeys::OfficeTrainerDescriptionLevel2,
          &TranslationKeys::OfficeTrainerDescriptionLevel3},
+        {&TranslationKeys::OfficeSupportDescriptionLevel1, &TranslationKeys::OfficeSupportDescriptionLevel2,
+         &TranslationKeys::OfficeSupportDescriptionLevel3},
     };
-    if (type >= 1 && type <= 8 && level >= 1 && level <= 3) return *keys[type - 1][level - 1];
+    if (type >= 1 && type <= 9 && level >= 1 && level <= 3) return *keys[type - 1][level - 1];
     return "no translation found for OfficeUpgrade " + OfficeTypeName(type) + " " + std::to_string(level);
 }
 

@@ -110,6 +110,9 @@ class TranslationKeys {
     static inline const std::string OfficeTrainerDescriptionLevel1 = "office_trainer_description_level1";
     static inline const std::string OfficeTrainerDescriptionLevel2 = "office_trainer_description_level2";
     static inline const std::string OfficeTrainerDescriptionLevel3 = "office_trainer_description_level3";
+    static inline const std::string OfficeSupportDescriptionLevel1 = "office_support_description_1";
+    static inline const std::string OfficeSupportDescriptionLevel2 = "office_support_description_2";
+    static inline const std::string OfficeSupportDescriptionLevel3 = "office_support_description_3";
     static inline const std::string OfficeUpgradeLevel0 = "office_general_description_level0";
     static inline const std::string BuyAdditionalNotesHead = "buy_additional_notes_head";
     static inline const std::string BuyAdditionalNotes = "buy_additional_notes";
@@ -517,7 +520,7 @@ class TranslationKeys {
     static std::string GetRoomTranslation(RoomType type);
     static std::string GetPurchasableTypeTranslation(PurchasableType type);
     static std::string GetOfficeTypeTranslation(OfficeType type);
-    /// Level 0 of any office; levels 1 to 3 of the offices Artist to Trainer.
+    /// Level 0 of any office; levels 1 to 3 of the nine role offices.
     static std::string GetOfficeUpgradeTranslation(OfficeType type, int level);
     /// Throws std::out_of_range for a value outside the four attributes.
     static std::string GetOlympiaAttribute(OlympiaAttribute type);

@@ -9,6 +9,7 @@
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
+#include "ui/menu/game_menu.h"
 
 namespace game {
 
@@ -40,9 +41,9 @@ void NewRoomPanel::Awake() {
 
 void NewRoomPanel::Start() {
     SetCameraToCanvas();
-    if (MenuEventRemovePreview) {
-        MenuEventRemovePreview->RemoveThenAdd(this, &NewRoomPanel::OnRemovePreview);
-        subscribedRemovePreview_ = MenuEventRemovePreview;
+    if (GameMenu* menu = Menu.get()) {
+        menu->EventRemovePreview.RemoveThenAdd(this, &NewRoomPanel::OnRemovePreview);
+        subscribedMenu_ = Menu;
     }
 }
 
@@ -54,8 +55,8 @@ void NewRoomPanel::OnDestroy() {
     }
     if (bossService && ServiceManager::TryGetService<BossPointService>() == bossService)
         bossService->EventNeedRoomUnlocked.Remove(this, &NewRoomPanel::NeedRoomUnlocked);
-    if (subscribedRemovePreview_) subscribedRemovePreview_->Remove(this, &NewRoomPanel::OnRemovePreview);
-    subscribedRemovePreview_ = nullptr;
+    if (GameMenu* menu = subscribedMenu_.get()) menu->EventRemovePreview.Remove(this, &NewRoomPanel::OnRemovePreview);
+    subscribedMenu_.reset();
 }
 
 void NewRoomPanel::SetCameraToCanvas() {
@@ -100,7 +101,7 @@ void NewRoomPanel::NeedRoomUnlocked() {
 }
 
 void NewRoomPanel::OnIconClick(int ID) {
-    if (MenuHasPreview && MenuHasPreview()) return;
+    if (GameMenu* menu = Menu.get(); menu && menu->HasPreview()) return;
     const auto type = static_cast<RoomType>(ID);
     if (!EventRoomButtonClick.empty()) EventRoomButtonClick.Invoke(type);
     if (CountsAsUnlocked(bossService, type))

@@ -2,7 +2,6 @@
 // The world-space panel above the top floor with the buttons for a new main room; greys out the
 // locked need rooms, shows the boss-point price of one more floor and hides itself at the floor
 // limit.
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,15 +20,15 @@ namespace game {
 
 class FactoryService;
 class BossPointService;
+class GameMenu;
 
 class NewRoomPanel : public engine::Component {
   public:
     engine::Ref<engine::ui::Canvas> Canvas;
     engine::Event<RoomType> EventRoomButtonClick;
-    /// What the panel needs of the game menu: whether a room preview is being placed, and the
-    /// event raised when the preview is removed. The menu fills both after creating the panel.
-    std::function<bool()> MenuHasPreview;
-    engine::Event<>* MenuEventRemovePreview = nullptr;
+    /// The game menu, set by it after creating the panel: a room preview being placed mutes the
+    /// buttons, and its removal shows them again.
+    engine::Ref<GameMenu> Menu;
     engine::Ref<engine::ui::Text> NextLevelBossPrice;
     engine::Ref<engine::GameObject> NewRoomPart;
     FactoryService* factoryService = nullptr;
@@ -51,7 +50,7 @@ class NewRoomPanel : public engine::Component {
   private:
     /// Room part shown below the floor limit and below the moon.
     void UpdateVisibility();
-    engine::Event<>* subscribedRemovePreview_ = nullptr;
+    engine::Ref<GameMenu> subscribedMenu_;
 };
 
 /// A panel with its world-space canvas, the room part with the buttons "Office", "Kitchen",

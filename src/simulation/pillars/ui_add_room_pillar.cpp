@@ -6,8 +6,9 @@
 #include "engine/ui/selectable.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "simulation/pillars/plain_popup_template.h"
 #include "simulation/rooms/need_room_behaviour.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
 
@@ -37,16 +38,6 @@ void RegisterAddRoomPillarTemplate() {
         engine::Templates::Register(UIAddRoomPillar::kTemplatePath, BuildAddRoomPillar);
 }
 
-int& UIAddRoomPillar::LastOpenedHeight() {
-    static int height = -1;
-    return height;
-}
-
-engine::Event<>& UIAddRoomPillar::EventRoomBought() {
-    static engine::Event<> event;
-    return event;
-}
-
 void UIAddRoomPillar::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     SetCameraToCanvas();
@@ -70,13 +61,15 @@ engine::Routine UIAddRoomPillar::WaitForMachineRoutine() {
 
 void UIAddRoomPillar::OnClickButton() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!BuildRoomTemplate) BuildRoomTemplate = LoadPopupTemplateOrPlain(kBuildRoomPopupPath);
+    if (!BuildRoomTemplate) BuildRoomTemplate = LoadTowerPopupTemplate(kBuildRoomPopupPath);
     if (!popupModule || !BuildRoomTemplate) return;
-    popupModule->OpenPopup(BuildRoomTemplate, nullptr, 2, false, true);
-    LastOpenedHeight() = YPosition;
+    IPopup* opened = popupModule->OpenPopup(BuildRoomTemplate, nullptr, 2, false, true);
+    auto* popup = opened ? dynamic_cast<UIAddSideRoom*>(opened->PopupComponent()) : nullptr;
+    if (!popup) return;
+    popup->lastOpenedHeight = YPosition;
     // Only the button last clicked goes when the side room is bought.
-    EventRoomBought().Clear();
-    EventRoomBought().Add(this, &UIAddRoomPillar::ReplaceWithAir);
+    popup->EventRoomBought.Clear();
+    popup->EventRoomBought.Add(this, &UIAddRoomPillar::ReplaceWithAir);
 }
 
 void UIAddRoomPillar::ReplaceWithAir() { engine::Object::Destroy(gameObject()); }

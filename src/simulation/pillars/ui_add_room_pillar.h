@@ -32,12 +32,6 @@ class UIAddRoomPillar : public engine::Component {
     void ReplaceWithAir();
     engine::Routine WaitForMachineRoutine();
 
-    /// The floor of the last opened add-side-room popup (the popup reads it once it exists).
-    static int& LastOpenedHeight();
-    /// The room-bought event of the open add-side-room popup: one handler, that of the last
-    /// button clicked.
-    static engine::Event<>& EventRoomBought();
-
     void Awake() override;
     void Start() override;
 };

@@ -7,9 +7,14 @@
 #include "simulation/employees/investor_behaviour.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
-#include "simulation/pillars/plain_popup_template.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/camera_controller.h"
+#include "ui/game_mode_manager.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_side_room_popups.h"
+#include "ui/touch_service.h"
 
 namespace game {
 
@@ -38,20 +43,25 @@ void InvestorRoomBehaviour::RepairRoom() {
         PlaygroundSprite->sprite = it->second;
 }
 
-engine::Ref<InvestorRoomBehaviour>& InvestorRoomBehaviour::LastOpenedPlayground() {
-    static engine::Ref<InvestorRoomBehaviour> last;
-    return last;
-}
-
 void InvestorRoomBehaviour::OnRoomRefillButtonClick() {
     if (Status != InvestorRoomStatus::Broken) return;
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupTemplate) RefillPopupTemplate = LoadPopupTemplateOrPlain(kRefillPopupPath);
+    if (!RefillPopupTemplate) RefillPopupTemplate = LoadTowerPopupTemplate(kRefillPopupPath);
     if (!popupModule || !RefillPopupTemplate) return;
-    // The repair popup binds itself to the playground (UIRepairRoom.SetRoom) once the interface
-    // provides it; until then the playground is remembered here.
-    LastOpenedPlayground() = engine::Ref<InvestorRoomBehaviour>(this);
-    popupModule->OpenPopup(RefillPopupTemplate, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(RefillPopupTemplate, nullptr, 2, false, true);
+    if (auto* popup = opened ? dynamic_cast<UIRepairRoom*>(opened->PopupComponent()) : nullptr) popup->SetRoom(this);
+}
+
+void InvestorRoomBehaviour::OnTapped() {
+    if (GameModeManager::CurrentMode == GameMode::SellRooms) {
+        RoomBehaviour::OnTapped();
+        return;
+    }
+    if (!TutorialService::TutorialDone) return;
+    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
+    if (CameraController::NewOverUi()) return;
+    if (GameModeManager::CurrentMode != GameMode::Default) return;
+    OnRoomRefillButtonClick();
 }
 
 void InvestorRoomBehaviour::Awake() {

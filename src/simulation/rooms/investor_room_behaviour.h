@@ -35,10 +35,13 @@ class InvestorRoomBehaviour : public RoomBehaviour {
     void BreakRoom();
     /// Ready again with the whole look (the repair popup took the payment).
     void RepairRoom();
-    /// The tap on the playground's button: the repair popup, only when broken.
+    /// The repair popup bound to this playground, only when broken.
     void OnRoomRefillButtonClick();
-    /// The playground the last opened repair popup belongs to.
-    static engine::Ref<InvestorRoomBehaviour>& LastOpenedPlayground();
+    /// A tap on a broken playground after the tutorial opens its repair popup (in the sell mode
+    /// it sells the floor).
+    void OnTapped() override;
+    /// A touch that lasted longer is a drag.
+    static constexpr float kMaxTapSeconds = 0.25f;
 
     void Awake() override;
     void Start() override;

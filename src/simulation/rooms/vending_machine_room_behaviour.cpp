@@ -1,5 +1,6 @@
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "config/load_parts_of_config.h"
@@ -12,10 +13,15 @@
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/pathfinding/waypoint_room.h"
-#include "simulation/pillars/plain_popup_template.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "tutorial/tutorial_service.h"
+#include "ui/camera_controller.h"
+#include "ui/game_mode_manager.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_side_room_popups.h"
+#include "ui/touch_service.h"
 
 namespace game {
 
@@ -142,27 +148,38 @@ void VendingMachineRoomBehaviour::FillAnimationComplete(engine::spine::TrackEntr
     Show("full");
 }
 
-HexavigesimalNumber VendingMachineRoomBehaviour::GetRefillPrice() const {
-    if (!machineData || machineData->MaxCharges <= 0) return HexavigesimalNumber();
-    const double share = 1.0 - static_cast<double>(_currentCharges) / static_cast<double>(machineData->MaxCharges);
-    // A machine holding more than the sheet's maximum costs nothing to fill, never a credit.
+HexavigesimalNumber VendingMachineRoomBehaviour::RefillPriceFor(const VendingMachineData* data, int charges,
+                                                                int maxCharges) {
+    if (!data || maxCharges <= 0) return HexavigesimalNumber();
+    const double share = 1.0 - static_cast<double>(charges) / static_cast<double>(maxCharges);
+    // A full machine costs nothing to fill, never a credit.
     if (share <= 0) return HexavigesimalNumber();
-    return machineData->RechargePrice * share;
+    return data->RechargePrice * std::min(share, 1.0);
 }
 
-engine::Ref<VendingMachineRoomBehaviour>& VendingMachineRoomBehaviour::LastOpenedMachine() {
-    static engine::Ref<VendingMachineRoomBehaviour> last;
-    return last;
+HexavigesimalNumber VendingMachineRoomBehaviour::GetRefillPrice() const {
+    return RefillPriceFor(machineData, _currentCharges, ComputeMaxCharges());
 }
 
 void VendingMachineRoomBehaviour::OpenRoomPopup() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupPrefab) RefillPopupPrefab = LoadPopupTemplateOrPlain(kRefillPopupPath);
+    if (!RefillPopupPrefab) RefillPopupPrefab = LoadTowerPopupTemplate(kRefillPopupPath);
     if (!popupModule || !RefillPopupPrefab) return;
-    // The refill popup binds itself to the machine (UIRefillMachine.SetMachineType) once the
-    // interface provides it; until then the machine is remembered here.
-    LastOpenedMachine() = engine::Ref<VendingMachineRoomBehaviour>(this);
-    popupModule->OpenPopup(RefillPopupPrefab, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(RefillPopupPrefab, nullptr, 2, false, true);
+    if (auto* popup = opened ? dynamic_cast<UIRefillMachine*>(opened->PopupComponent()) : nullptr)
+        popup->SetMachineType(this);
+}
+
+void VendingMachineRoomBehaviour::OnTapped() {
+    if (GameModeManager::CurrentMode == GameMode::SellRooms) {
+        RoomBehaviour::OnTapped();
+        return;
+    }
+    if (!TutorialService::TutorialDone) return;
+    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
+    if (CameraController::NewOverUi()) return;
+    if (GameModeManager::CurrentMode != GameMode::Default) return;
+    OpenRoomPopup();
 }
 
 void VendingMachineRoomBehaviour::Play(const std::string& name,

@@ -34,6 +34,8 @@ class VendingMachineRoomBehaviour : public RoomBehaviour {
     void SetupRoom(RoomDataPtr roomData, FactoryBehaviour* factory) override;
 
     static constexpr const char* kRefillPopupPath = "Prefabs/Popups/UIRefillMachine";
+    /// A touch that lasted longer is a drag.
+    static constexpr float kMaxTapSeconds = 0.25f;
 
     /// The machine's picture and animations ("use", "full", "empty", "fill"); may be none.
     engine::Ref<engine::spine::SkeletonAnimation> MachineAnimation;
@@ -64,13 +66,14 @@ class VendingMachineRoomBehaviour : public RoomBehaviour {
     void ApplyBuff(EmployeeBehaviour* target);
     /// Fills the machine up (the popup took the payment).
     void Refill();
-    /// The price of filling up now: RechargePrice x (1 - charges / MaxCharges), never below zero
-    /// (the ticket bonus lets a machine hold more than the sheet's maximum).
+    /// The price of filling up now: RechargePrice x (1 - charges / maximum), the maximum being
+    /// the sheet's plus the tickets' extra charges; 0 for a full machine, never below.
     HexavigesimalNumber GetRefillPrice() const;
-    /// The tap on the machine: the refill popup bound to this machine.
+    static HexavigesimalNumber RefillPriceFor(const VendingMachineData* data, int charges, int maxCharges);
+    /// The refill popup bound to this machine.
     void OpenRoomPopup();
-    /// The machine the last opened refill popup belongs to.
-    static engine::Ref<VendingMachineRoomBehaviour>& LastOpenedMachine();
+    /// A tap on the machine after the tutorial opens its popup (in the sell mode it sells the floor).
+    void OnTapped() override;
 
     void UseAnimationComplete(engine::spine::TrackEntry* entry);
     void FillAnimationComplete(engine::spine::TrackEntry* entry);

@@ -6,7 +6,6 @@
 #include "engine/core/templates.h"
 #include "engine/ui/event_system.h"
 #include "framework/popup/i_popup_module.h"
-#include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
@@ -23,6 +22,7 @@
 #include "simulation/tower/tower_templates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
+#include "ui/menu/ui_sell_popup.h"
 
 namespace game {
 
@@ -142,21 +142,23 @@ void DeskBehaviour::OnTapped() {
 void DeskBehaviour::OpenConfirmSalePopup() {
     auto* module = ModuleManager::GetModule<IPopupModule>();
     if (!module) return;
-    auto data = std::make_shared<UIBasicPopupData>();
-    data->HeadText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
+    auto data = std::make_shared<UIConfirmSalePopupData>();
+    data->TitleText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(Type)) + " " +
                      TranslationManager::GetTranslation(TranslationKeys::FireEmployeeConfirm);
-    data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-    IPopup* popup = module->OpenPopup(UIBasicPopup::LoadTemplate(), data, 3, false, true);
+    data->SaleValue = -205;
+    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, 3, false, true);
     confirmSalePopup() = popup;
-    auto* basic = dynamic_cast<UIBasicPopup*>(popup);
-    if (!basic) return;
+    auto* confirm = dynamic_cast<UIConfirmSalePopup*>(popup);
+    if (!confirm) return;
+    confirm->ClickCloseEvent.RemoveThenAdd(confirm, &UIConfirmSalePopup::OnCloseAnimFinished);
     engine::Ref<DeskBehaviour> self(this);
-    basic->ConfirmEvent.Add([self] {
-        if (!self) return;
-        DeskBehaviour* desk = self.get();
-        desk->SellEmployee();
-        desk->ReEnableSellMode();
+    engine::Ref<UIConfirmSalePopup> dialog(confirm);
+    confirm->ConfirmEvent.Add([self, dialog] {
+        if (DeskBehaviour* desk = self.get()) desk->SellEmployee();
+        if (UIConfirmSalePopup* p = dialog.get()) p->OnCloseAnimFinished();
+        if (self) self->ReEnableSellMode();
+        else GameModeManager::CurrentMode = GameMode::SellEmployees;
     });
 }
 

@@ -12,12 +12,13 @@
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/spy_behaviour.h"
-#include "simulation/pillars/plain_popup_template.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_room_popup.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -32,11 +33,6 @@ void RoomUpgrade::Awake() {
 
 void RoomUpgrade::Start() {
     if (auto* canvas = ButtonCanvas.get()) canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
-}
-
-engine::Ref<OfficeRoomBehaviour>& RoomUpgrade::LastOpenedOffice() {
-    static engine::Ref<OfficeRoomBehaviour> last;
-    return last;
 }
 
 void RoomUpgrade::OnTapped() {
@@ -76,13 +72,11 @@ void RoomUpgrade::OnShowRoomUIClick() {
         chosen = max ? &RoomUITemplateMax : &RoomUITemplateAdvanced;
         path = max ? kRoomUIMaxPath : kRoomUIAdvancedPath;
     }
-    if (!*chosen) *chosen = LoadPopupTemplateOrPlain(path);
+    if (!*chosen) *chosen = LoadTowerPopupTemplate(path);
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !*chosen) return;
-    // The office popup binds itself to the office (UIRoomPopup.SetRoom) once the interface
-    // provides it; until then the office is remembered here.
-    LastOpenedOffice() = Office;
-    popupModule->OpenPopup(*chosen, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(*chosen, nullptr, 2, false, true);
+    if (auto* popup = opened ? dynamic_cast<UIRoomPopup*>(opened->PopupComponent()) : nullptr) popup->SetRoom(office);
 }
 
 }  // namespace game

@@ -47,10 +47,6 @@ class RoomUpgrade : public engine::Component, public ITowerTapHandler {
     void OnShowRoomUIClick();
     void OnButtonClick() {}
 
-    /// The office the last opened office popup belongs to (the popup binds itself once the
-    /// interface provides it).
-    static engine::Ref<OfficeRoomBehaviour>& LastOpenedOffice();
-
     void Awake() override;
     void Start() override;
 };

@@ -5,17 +5,19 @@
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "ui/rooms/tower_popups.h"
 
 namespace game {
 
 void ShaftUpgradeCanvas::Awake() {
     factoryService = ServiceManager::TryGetService<FactoryService>();
     popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!UIUpgradePrefab) UIUpgradePrefab = engine::Templates::Load(kUpgradePopupPath);
-    if (!UIUpgradePrefabElevator) UIUpgradePrefabElevator = engine::Templates::Load(kLiftPopupPath);
+    if (!UIUpgradePrefab) UIUpgradePrefab = LoadTowerPopupTemplate(kUpgradePopupPath);
+    if (!UIUpgradePrefabElevator) UIUpgradePrefabElevator = LoadTowerPopupTemplate(kLiftPopupPath);
     if (!UIMaxElevatorLevel) UIMaxElevatorLevel = UIBasicPopup::LoadTemplate();
     // The tower that owns the area, else the current one.
     FactoryBehaviour* tower = GetComponentInParent<FactoryBehaviour>(true);
@@ -46,9 +48,9 @@ void ShaftUpgradeCanvas::OnShaftClicked() {
     switch (tower_->CurrentElevator) {
         case ElevatorType::Hypertube: {
             auto data = std::make_shared<UIBasicPopupData>();
-            data->BodyText = TranslationManager::GetTranslation("max_elevator_reached");
-            data->ButtonText = TranslationManager::GetTranslation("confirm");
-            data->HeadText = TranslationManager::GetTranslation("elevator_hypertube");
+            data->BodyText = TranslationManager::GetTranslation(TranslationKeys::MaxElevatorReached);
+            data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
+            data->HeadText = TranslationManager::GetTranslation(TranslationKeys::ElevatorHypertube);
             popupModule->OpenPopup(UIMaxElevatorLevel ? UIMaxElevatorLevel : UIBasicPopup::LoadTemplate(), data, 2,
                                    false, true);
             break;

@@ -7,6 +7,8 @@
 #include "simulation/rooms/need_room_behaviour.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_side_room_popups.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -14,7 +16,6 @@ namespace game {
 void UpgradeNeedRoom::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     touchService = ServiceManager::TryGetService<TouchService>();
-    if (!UpgradeUIPrefab) UpgradeUIPrefab = engine::Templates::Load(kPopupPath);
 }
 
 void UpgradeNeedRoom::OnTapped() {
@@ -28,12 +29,11 @@ void UpgradeNeedRoom::OnTapped() {
 
 void UpgradeNeedRoom::OnShowRoomUIClick() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!UpgradeUIPrefab) UpgradeUIPrefab = engine::Templates::Load(kPopupPath);
+    if (!UpgradeUIPrefab) UpgradeUIPrefab = LoadTowerPopupTemplate(kPopupPath);
     if (!popupModule || !UpgradeUIPrefab) return;
-    // The need-room popup binds itself to the room (UISpecialRoomPopup.SetRoom) once the interface
-    // provides it; until then the room is remembered here.
-    lastOpened_ = Room;
-    popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
+    if (auto* popup = opened ? dynamic_cast<UISpecialRoomPopup*>(opened->PopupComponent()) : nullptr)
+        popup->SetRoom(Room.get());
 }
 
 }  // namespace game

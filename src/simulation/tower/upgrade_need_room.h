@@ -25,12 +25,6 @@ class UpgradeNeedRoom : public engine::Component, public ITowerTapHandler {
     void OnShowRoomUIClick();
 
     void Awake() override;
-
-    /// The room of the last popup opened (the popup's own binding belongs to the interface).
-    NeedRoomBehaviour* LastOpenedRoom() const { return lastOpened_.get(); }
-
-  private:
-    engine::Ref<NeedRoomBehaviour> lastOpened_;
 };
 
 }  // namespace game

@@ -9,7 +9,11 @@
 #include "progression/goody_box_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
+#include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
 
@@ -72,17 +76,44 @@ void TowerView::OnLevelChanged() {
     Frame(false);
 }
 
-FactoryBehaviour* BuildTowerScene() {
+void TowerView::SetTower(FactoryBehaviour* tower) {
+    if (FactoryBehaviour* old = Tower.get()) old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    Tower = engine::Ref<FactoryBehaviour>(tower);
+    if (tower) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    Frame(true);
+}
+
+void PrepareTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
+}
+
+TowerView* AttachTowerView(FactoryBehaviour* tower) {
+    auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
+    view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    return view;
+}
+
+void AddSceneHudStandIns() {
+    // Until the head-up display creates it: the floor counter.
+    engine::ui::Canvas* hud = engine::ui::NewCanvas("HeigthCounterCanvas", engine::ui::RenderMode::ScreenSpaceOverlay,
+                                                    {540, 960}, 0.5f);
+    BuildHeigthCounter(hud->transform());
+}
+
+FactoryBehaviour* BuildTowerScene() {
+    PrepareTowerScene();
     // Creating the tower restores the saved run into it; a new player's first offices come after
     // that, from the tutorial, once the scene has loaded.
     engine::GameObject* go = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath);
     FactoryBehaviour* tower = go ? go->GetComponent<FactoryBehaviour>() : nullptr;
     if (!tower) return nullptr;
-    auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
-    view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    AttachTowerView(tower);
+    // What the game menu creates in the game: the panel that buys the next floor at the floor limit.
+    RegisterTowerPopupTemplates();
+    engine::Templates::Instantiate(BuyNextLevelPanel::kTemplatePath);
+    AddSceneHudStandIns();
     return tower;
 }
 

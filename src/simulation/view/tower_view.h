@@ -1,7 +1,6 @@
 #pragma once
-// What the scene "Game" shows: the tower made from its template (restored from the player's record;
-// a new player's first offices come from the tutorial) and a main camera that frames it, scrolls
-// over it and follows its height.
+// The main camera's framing of the tower: it keeps the tower's width in view, scrolls over it and
+// follows its height.
 #include "engine/core/object.h"
 
 namespace game {
@@ -27,6 +26,9 @@ class TowerView : public engine::Component {
     /// Frames the tower: camera size, column, scroll range, and the top of the tower in view.
     void Frame(bool lookAtTop);
 
+    /// Frames another tower (the next run's after a reset).
+    void SetTower(FactoryBehaviour* tower);
+
     void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;
@@ -36,8 +38,16 @@ class TowerView : public engine::Component {
     int framedScreenW_ = 0, framedScreenH_ = 0;
 };
 
-/// Builds the scene "Game": the tower from "Prefabs/Factory/Factory" (restored from the save) and
-/// its view. Returns the tower (none without a template).
+/// The main camera's controller and the tower's templates, before the tower is made.
+void PrepareTowerScene();
+/// A view that frames the tower.
+TowerView* AttachTowerView(FactoryBehaviour* tower);
+/// The parts of the head-up display the scene shows until the display makes them (the floor counter).
+void AddSceneHudStandIns();
+
+/// Builds the tower and its view without the game menu (tools and tests of the simulation); the
+/// scene "Game" has its game menu make them. The tower comes from "Prefabs/Factory/Factory"
+/// (restored from the save). Returns the tower (none without a template).
 FactoryBehaviour* BuildTowerScene();
 
 }  // namespace game

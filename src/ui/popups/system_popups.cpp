@@ -10,6 +10,7 @@
 #include "ui/kit/widgets.h"
 #include "ui/popups/close_current_menu.h"
 #include "ui/popups/ui_close_game_popup.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
 
@@ -221,6 +222,7 @@ void UseGamePopupParts(FactoryPopups* module) {
     module->LayerBlockerTemplate = CloseCurrentMenu::LoadTemplate();
     module->CloseGamePopup = UICloseGamePopup::LoadTemplate();
     RegisterSystemPopupTemplates();
+    RegisterShopTemplates();
 }
 
 }  // namespace game

@@ -1,0 +1,89 @@
+// The shops through the built executable: a returning player reaches the complete shop, buys in
+// the boss shop and a daily ticket offer with boss points, and the purchases are in the save once,
+// also after a relaunch.
+#include <cmath>
+
+#include "app_run_fixture.h"
+#include "support/local_save.h"
+
+namespace {
+
+using namespace app_runs;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json ReadRecord(const fs::path& data) {
+    const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
+    return json::parse(save.at("Blobs").at("UserData").get<std::string>());
+}
+
+void WriteRecord(const fs::path& data, const json& record) {
+    json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
+    save["Blobs"]["UserData"] = record.dump();
+    testing_support::WriteTrustedLocalSave(data, save.dump(),
+                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
+}
+
+double Big(const json& n) { return n.at("Number").get<double>() * std::pow(1000.0, n.at("Exponent").get<int>()); }
+
+/// Cards held over every ticket of the record.
+int Cards(const json& record) {
+    int n = 0;
+    for (const json& t : record.at("TicketSave")) n += t.at("CurrentAmount").get<int>();
+    return n;
+}
+
+class ShopPathTest : public AppRunTest {
+  protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        runAssets = engine::Resources::SourceAssetsDir();
+        data = dir / "game";
+    }
+    void Play(const std::string& script) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        ASSERT_EQ(RunToEnd({"--headless", "--ui-script", file.string()}, data), 0) << ReadFile(last.err);
+        const std::string log = ReadFile(data / "hollowmarch.log");
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    }
+    fs::path data;
+};
+
+// The timed offer, too dear for a new player's premium currency, leads through the message to
+// the premium shop (the back key puts the offer away); from there the player switches to the boss
+// shop and the office shop.
+TEST_F(ShopPathTest, BossShopAndDailyOfferPurchasesAreSavedOnce) {
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
+    json record = ReadRecord(data);
+    json& user = record.at("UserData");
+    // Past the tutorial's end (the timed offer starts) with 200 boss points.
+    user["TutorialStep"] = 45;
+    user["CurrentBossPoints"] = {{"Number", 200}, {"Exponent", 0}};
+    WriteRecord(data, record);
+    const int cards = Cards(record);
+
+    Play("wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
+         "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\nwait 5\n"
+         "press UICompleteShop/BossShop\nwait 5\npress BossPlane/BuyMoneyButton\nwait 5\n"
+         "press UICompleteShop/OfficeShop\nwait 5\npress Offer_0/PurchaseButton\nwait 5\n"
+         "press UICompleteShop/CloseButton\nwait 5\n");
+    record = ReadRecord(data);
+    const json& bought = record.at("UserData").at("TodaysOffersBought");
+    ASSERT_EQ(bought.size(), 10u);
+    EXPECT_TRUE(bought[0].get<bool>());
+    EXPECT_EQ(Cards(record), cards + 3);
+    const double left = Big(record.at("UserData").at("CurrentBossPoints"));
+    EXPECT_LT(left, 200 - 25) << "the offer (25) and the money boost";
+    EXPECT_EQ(record.at("MoneyBoosts").get<int>(), 1);
+
+    // A relaunch keeps both and grants nothing again.
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "240"}, data), 0) << ReadFile(last.err);
+    record = ReadRecord(data);
+    EXPECT_TRUE(record.at("UserData").at("TodaysOffersBought")[0].get<bool>());
+    EXPECT_EQ(Cards(record), cards + 3);
+    EXPECT_DOUBLE_EQ(Big(record.at("UserData").at("CurrentBossPoints")), left);
+    EXPECT_EQ(record.at("MoneyBoosts").get<int>(), 1);
+}
+
+}  // namespace
