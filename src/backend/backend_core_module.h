@@ -325,6 +325,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// The pause and quit save, at any time (support taking over the account).
+    void Save() { QuitSave(); }
 
     /// The blob saveTag read as T, or null when the save has no such blob or it does not read.
     template <class T>

@@ -328,9 +328,8 @@ void FriendsSubModule::RespondToFriendRequest(const std::string& friendSgId, int
 }
 
 void FriendsSubModule::AddToFriendsList(const std::string& notificationId) {
-    const auto& last = NotificationSubModule::LastNotifications;
-    auto it = std::find_if(last.begin(), last.end(), [&](const Notification& n) { return n.Id == notificationId; });
-    if (it == last.end() || friends_.empty()) return;
+    const Notification* it = NotificationSubModule::GetNotificationFromList(notificationId);
+    if (!it || friends_.empty()) return;
     FriendRequest request;
     if (!ReadPayload(it->Data, request)) return;
     for (Friend& f : friends_) {

@@ -181,7 +181,9 @@ TEST_F(OptionalSubModuleTest, AcceptingAFriendRequestAnswersAcknowledgesTwiceAnd
     n.Id = "n-7";
     n.Type = "friend_new_request";
     n.Data = Json{{"SentBy", "sg-5"}, {"Status", 0}};
-    game::NotificationSubModule::LastNotifications = {n};
+    game::NotificationSubModule::EvaluateNotifications(
+        Json{{"Success", true}, {"Notifications", Json::array({{{"nid", "n-7"}, {"Type", "friend_new_request"}, {"Data", n.Data}}})}}
+            .dump());
     AnswerSuccess("api/friends/respond");
     AnswerSuccess("api/savegame/notifications/delivered");
     std::string answered;
