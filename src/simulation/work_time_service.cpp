@@ -1,6 +1,8 @@
 #include "simulation/work_time_service.h"
 
 #include "backend/logging_service.h"
+#include "ui/hud/ui_main_top_new.h"
+
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
@@ -101,7 +103,11 @@ void WorkTimeService::AddTimeToOffline() {
     if (!(VideoBoostEnding > now)) VideoBoostEnding = now;
     VideoBoostEnding = VideoBoostEnding.AddMinutes(Config::GeneralFactory.VideoAdBoostTime);
     if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->ActivatePartyTime();
-    if (animationService) animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite);
+    if (animationService) {
+        animationService->FindUIs();
+        UIMainTopNew* top = animationService->topUi.get();
+        animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite, top ? top->ProductivityAnchor.get() : nullptr);
+    }
 }
 
 void WorkTimeService::CheckVideoBoost() {
