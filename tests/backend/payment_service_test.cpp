@@ -112,6 +112,9 @@ class PaymentServiceTest : public testing_support::GameTest {
         backend->SetApiKey(testing_support::SaveGameServer::kApiKey, testing_support::SaveGameServer::kApiKey,
                            testing_support::SaveGameServer::kSecretKey, true, false);
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
+        // The registration save of the new player answers with an identity of the server's: the
+        // test's own comes after it, so that no late reply replaces it.
+        ASSERT_TRUE(testing_support::PumpUntil([] { return !BackendCoreModule::SgId().empty(); }));
         BackendCoreModule::PlayerData->PaymentID = 4711;
         BackendCoreModule::PlayerData->Sgid = "sg-1";
         users->InitializedLoad();
