@@ -1,6 +1,7 @@
 #include "premium_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "backend/backend_core_module.h"
@@ -38,18 +39,24 @@ void PremiumTest::TearDown() {
     engine::store::SetStandardPurchasingModule(nullptr);
     game::PaymentSubModule::ResetStaticsForTests();
     game::PaymentModule::ResetStaticsForTests();
-    game::BackendCoreModule::Offline = false;
+    game::BackendCoreModule::ResetStaticsForTests();
     game::PaymentService::PaymentInProgress = false;
 }
 
 void PremiumTest::DeliverPackages(const std::vector<TestPackage>& packages, bool storeAnswers,
                                   const std::vector<std::string>& notInStore) {
+    // The server gave the player a payment id: its packages count.
+    if (!game::BackendCoreModule::PlayerData) game::BackendCoreModule::PlayerData.emplace();
+    game::BackendCoreModule::PlayerData->PaymentID = 4711;
     nlohmann::json list = nlohmann::json::array();
     for (const TestPackage& p : packages) {
         list.push_back({{"ID", "p-" + p.name}, {"Base", p.bonus}, {"Bonus", p.bonus}, {"Price", p.price},
                         {"Tier", "t"}, {"Action", ""}, {"PackageName", p.name}, {"Created", ""}});
-        if (std::find(notInStore.begin(), notInStore.end(), p.name) == notInStore.end())
-            store->AddProduct(p.name, p.price, "EUR");
+        if (std::find(notInStore.begin(), notInStore.end(), p.name) != notInStore.end()) continue;
+        // As a store writes it.
+        char price[32];
+        std::snprintf(price, sizeof price, "%.2f €", static_cast<double>(p.price));
+        store->AddProduct(p.name, p.price, "EUR")->metadata.localizedPriceString = price;
     }
     game::PaymentSubModule::DeserializePaymentPackages(nlohmann::json{{"Success", true}, {"Packages", list}}.dump());
     ASSERT_TRUE(service->paymentReady()) << "the packages configure the payment module";

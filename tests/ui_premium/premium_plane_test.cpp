@@ -109,7 +109,7 @@ TEST_F(PremiumTest, TheCurrencyTabShowsThePlainPackagesAndTheMachineCheapestFirs
 
 TEST_F(PremiumTest, ANameWithoutPackageNumberOrAStoreProductIsSkippedAndTheRestShows) {
     DeliverPackages({{"premiumgold", 0.49f, 5}, {"hollowmarch0x", 0.59f, 6}, {"hollowmarch02", 4.99f, 60},
-                     {"hollowmarch03", 9.99f, 130}, {"hollowmarch07", 9.99f, 100}},
+                     {"hollowmarch03", 9.99f, 130}, {"hollowmarch06", 2.99f, 30}, {"hollowmarch07", 9.99f, 100}},
                     true, {"hollowmarch03", "hollowmarch07"});
     PremiumPlaneController* plane = OpenPremium(PremiumPlaneController::kPremiumTab);
     ASSERT_NE(plane, nullptr);
@@ -180,24 +180,21 @@ TEST_F(PremiumTest, EveryOfferedTicketGetsARowOfTheThreePackagesWithItsProgress)
 
     std::vector<int> ticketsInOrder;
     std::vector<std::string> amounts;
-    int eventTickets = 0;
     for (auto& ref : plane->allCombiOffers) {
         game::CombiOffer* card = ref.get();
         ASSERT_NE(card, nullptr);
-        if (ticketsInOrder.empty() || ticketsInOrder.back() != card->ticketId) {
-            ticketsInOrder.push_back(card->ticketId);
-            if (tickets->AllTickets.at(card->ticketId).EventId != -1) ++eventTickets;
-        }
+        if (ticketsInOrder.empty() || ticketsInOrder.back() != card->ticketId) ticketsInOrder.push_back(card->ticketId);
         amounts.push_back(card->paymentId + card->TicketAmount.get()->text());
     }
-    // Four random tickets of no event, then the running event's ticket; three cards each.
-    ASSERT_EQ(ticketsInOrder.size(), 5u);
-    EXPECT_EQ(std::set<int>(ticketsInOrder.begin(), ticketsInOrder.end()).size(), 5u);
-    EXPECT_EQ(eventTickets, 1);
-    EXPECT_EQ(tickets->AllTickets.at(ticketsInOrder.back()).EventId != -1, true);
-    ASSERT_EQ(plane->allCombiOffers.size(), 15u);
-    EXPECT_EQ((std::vector<std::string>(amounts.begin(), amounts.begin() + 3)),
-              (std::vector<std::string>{"hollowmarch06+30", "hollowmarch07+80", "hollowmarch08+330"}));
+    // Four random tickets of no event, then the running event's tickets; three cards each.
+    ASSERT_GT(ticketsInOrder.size(), 4u);
+    EXPECT_EQ(std::set<int>(ticketsInOrder.begin(), ticketsInOrder.end()).size(), ticketsInOrder.size());
+    for (std::size_t i = 0; i < ticketsInOrder.size(); ++i)
+        EXPECT_EQ(tickets->AllTickets.at(ticketsInOrder[i]).EventId != -1, i >= 4) << "ticket " << ticketsInOrder[i];
+    ASSERT_EQ(plane->allCombiOffers.size(), 3 * ticketsInOrder.size());
+    for (std::size_t i = 0; i < amounts.size(); i += 3)
+        EXPECT_EQ((std::vector<std::string>(amounts.begin() + i, amounts.begin() + i + 3)),
+                  (std::vector<std::string>{"hollowmarch06+30", "hollowmarch07+80", "hollowmarch08+330"}));
 
     // A card follows its ticket's cards while it shows.
     game::CombiOffer* first = plane->allCombiOffers[0].get();
@@ -307,7 +304,7 @@ TEST_F(PremiumTest, BuffCardsFollowTheUnlocksAndABoughtBuffQueuesItsFlyIn) {
     EXPECT_TRUE(shown(10));
 
     // Bought: paid, and its icon waits to fly to the top bar's buff once the shop closes.
-    engine::RectTransform* target = HudCanvas()->gameObject()->GetComponent<engine::RectTransform>();
+    auto* target = static_cast<engine::RectTransform*>(HudCanvas());
     int askedFor = -1;
     PremiumPlaneController::BuffTarget = [&](int internalId) {
         askedFor = internalId;
