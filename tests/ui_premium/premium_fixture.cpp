@@ -34,7 +34,6 @@ void PremiumTest::SetUp() {
 }
 
 void PremiumTest::TearDown() {
-    game::PremiumPlaneController::BuffTarget = nullptr;
     ShopTest::TearDown();
     engine::store::SetStandardPurchasingModule(nullptr);
     game::PaymentSubModule::ResetStaticsForTests();

@@ -14,6 +14,7 @@
 #include "premium_fixture.h"
 #include "progression/buff_service.h"
 #include "progression/event_service.h"
+#include "ui/hud/main_top.h"
 #include "ui/shop/shop_popups.h"
 #include "ui/shop/store_packages.h"
 
@@ -303,13 +304,11 @@ TEST_F(PremiumTest, BuffCardsFollowTheUnlocksAndABoughtBuffQueuesItsFlyIn) {
     EXPECT_TRUE(shown(9));
     EXPECT_TRUE(shown(10));
 
-    // Bought: paid, and its icon waits to fly to the top bar's buff once the shop closes.
-    auto* target = static_cast<engine::RectTransform*>(HudCanvas());
-    int askedFor = -1;
-    PremiumPlaneController::BuffTarget = [&](int internalId) {
-        askedFor = internalId;
-        return target;
-    };
+    // Bought: paid, and its icon waits to fly to the top bar's buff area once the shop closes.
+    auto* top = engine::GameObject::Create("MainTop")->AddComponent<game::MainTop>();
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Press("UICompleteShop/CloseButton"));
+    OpenPremium(PremiumPlaneController::kBuffsTab);
     auto* animations = game::ServiceManager::GetService<game::ScreenAnimationService>();
     animations->flowAnimations.clear();
     auto* buffs = game::ServiceManager::GetService<game::BuffService>();
@@ -318,9 +317,10 @@ TEST_F(PremiumTest, BuffCardsFollowTheUnlocksAndABoughtBuffQueuesItsFlyIn) {
     const double premium = Balance(game::OfferType::HardCurrencyOffer);
     ASSERT_TRUE(ui.Press("Buff_3/PurchaseButton"));
     EXPECT_EQ(Balance(game::OfferType::HardCurrencyOffer), premium - price);
-    EXPECT_EQ(askedFor, buffs->GetAllShopBuffs().at(3).InternalBuffId);
     ASSERT_EQ(animations->flowAnimations.size(), 1u);
-    EXPECT_EQ(animations->flowAnimations.front().target.get(), target);
+    engine::RectTransform* target = animations->flowAnimations.front().target.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, top->GetBuffRectTransform(buffs->GetAllShopBuffs().at(3).InternalBuffId));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "progression/ticket_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "ui/hud/buff_items.h"
+#include "ui/hud/main_top.h"
 #include "ui/kit/format.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
@@ -176,15 +178,12 @@ void PremiumPlaneController::Awake() {
             auto* card = go ? go->GetComponent<ShopBuffItem>() : nullptr;
             if (!card) continue;
             go->set_name("Buff_" + std::to_string(id));
-            if (tripleA) {
-                // Set once here; the money follows on the card itself while it lives.
-                if (engine::Transform* t = go->transform()->Find("SCText"))
-                    if (auto* text = t->GetComponent<ui::Text>())
-                        text->set_text(kit::Amount(userService ? userService->GetCurrency(OfferType::SoftCurrencyOffer)
-                                                               : HexavigesimalNumber()));
-                if (engine::Transform* t = go->transform()->Find("BPText"))
-                    if (auto* text = t->GetComponent<ui::Text>())
-                        text->set_text(kit::Amount(buffService->GetBosspointsForTripleA()));
+            if (auto* tripleACard = dynamic_cast<TripleABuffItem*>(card)) {
+                // Set once here; the card follows the money itself.
+                SetText(tripleACard->SCText,
+                        kit::Amount(userService ? userService->GetCurrency(OfferType::SoftCurrencyOffer)
+                                                : HexavigesimalNumber()));
+                SetText(tripleACard->BPText, kit::Amount(buffService->GetBosspointsForTripleA()));
             }
             SetText(card->HeadName, buff.BuffName);
             if (ui::Image* image = card->BuffImage.get()) image->sprite = buff.BuffShopSprite;
@@ -262,6 +261,7 @@ void PremiumPlaneController::GeneratePremiumCards() {
 
 void PremiumPlaneController::OnEnable() {
     if (!initialized) GeneratePremiumCards();
+    mainTop = engine::Object::FindObjectOfType<MainTop>();
     if (UICompleteShopController* shop = Controller.get()) {
         const bool paymentReady = paymentService && paymentService->IsPaymentReady();
         if ((currentTab == kPackagesTab || currentTab == kPremiumTab) && !paymentReady)
@@ -354,7 +354,8 @@ void PremiumPlaneController::BuyBuff(int buffId, engine::RectTransform* rect) {
     const auto& buffs = buffService->GetAllShopBuffs();
     auto it = buffs.find(buffId);
     if (it != buffs.end() && animationService) {
-        engine::RectTransform* target = BuffTarget ? BuffTarget(it->second.InternalBuffId) : nullptr;
+        MainTop* top = mainTop.get();
+        engine::RectTransform* target = top ? top->GetBuffRectTransform(it->second.InternalBuffId) : nullptr;
         animationService->RegisterUIFlowAnimation(it->second.BuffShopSprite, "", target, rect);
     }
     UpdateBuffs();
@@ -408,7 +409,8 @@ ui::Image* Banner(engine::Transform* parent, const std::string& name, const char
 
 engine::GameObject* BuildBuffCard(engine::Transform* parent, bool tripleA) {
     ui::Image* back = CardBack(tripleA ? "TripleABuffItem" : "ShopBuffItem", parent);
-    auto* card = back->gameObject()->AddComponent<ShopBuffItem>();
+    ShopBuffItem* card = tripleA ? back->gameObject()->AddComponent<TripleABuffItem>()
+                                 : back->gameObject()->AddComponent<ShopBuffItem>();
     engine::Transform* t = back->transform();
     card->HeadName = TopLabel(t, "HeadName", 17, -6, 40);
     ui::Image* image = ui::NewImage("BuffImage", t, engine::Color::white());
@@ -428,10 +430,13 @@ engine::GameObject* BuildBuffCard(engine::Transform* parent, bool tripleA) {
     card->ShopBadge = badge;
     if (tripleA) {
         // The money the buff turns into boss points, and the boss points it gives.
+        auto* tripleACard = static_cast<TripleABuffItem*>(card);
         ui::Text* money = kit::Label(t, "SCText", 16, kit::kInk, kit::Wrap::OneLine);
         kit::Place(money->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 74}, {-12, 22});
+        tripleACard->SCText = money;
         ui::Text* boss = kit::Label(t, "BPText", 16, kit::kInk, kit::Wrap::OneLine);
         kit::Place(boss->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 54}, {-12, 22});
+        tripleACard->BPText = boss;
     }
     ui::Image* timer = ui::NewImage("TimerPart", t, engine::Color::white(), kit::KitSprite("bar_back"));
     timer->type = ui::Image::Type::Sliced;

@@ -5,7 +5,6 @@
 // are made once; the real-money cards once the backend is online and the payment module is
 // initialised, from the store packages of the save-game server. A package press hands its
 // product id to the payment service, which grants the goods when the payment is confirmed.
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ namespace game {
 
 class BossPointService;
 class BuffService;
+class MainTop;
 class PaymentService;
 class ShopBuffItem;
 class TicketService;
@@ -87,11 +87,8 @@ class PremiumPlaneController : public ShopPlaneController {
     std::map<std::string, engine::Ref<CurrencyItem>> allPackages;
     std::vector<engine::Ref<CombiOffer>> allCombiOffers;
     bool initialized = false;
-
-    /// Where a bought buff flies to in the head-up display (its running buff's icon or the buff
-    /// area), by internal buff id. Set by the top bar; without one the fly-in is queued with no
-    /// target and shows nothing.
-    static inline std::function<engine::RectTransform*(int)> BuffTarget;
+    /// The top bar, found at each showing: bought buffs fly to its buff area.
+    engine::Ref<MainTop> mainTop;
 
     /// Builds the buff cards and, when it can, the real-money cards; selects the buff tab.
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "framework/translation/translation_manager.h"
 #include "ui/camera_controller.h"
 #include "ui/kit/widgets.h"
+#include "ui/hud/buff_items.h"
 #include "ui/shop/package_planes.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
@@ -171,10 +172,12 @@ engine::GameObject* BuildPremiumShop(engine::Transform* parent) {
     PopupTabs(panel.body, popup->TopPanelTabs, {&popup->PackagesTabText, &popup->BuffsTabText},
               {&popup->PackagesText, &popup->BuffsText}, {"PackagesTab", "BuffsTab"},
               [popup](int i) { popup->OnTabClick(i); });
-    // The packages pane lists the store packages; the buffs pane is the host of the buff list.
+    // The packages pane lists the store packages, the buffs pane the shop buffs.
     engine::RectTransform* packages = shop_layout::Area(panel.body, "PackagesPane", 0, 40, 0, 66);
     BuildPackagePlane(packages);
     engine::RectTransform* buffs = shop_layout::Area(panel.body, "BuffsPane", 0, 0, 0, 66);
+    auto* buffList = buffs->gameObject()->AddComponent<BuffPlaneControllerNew>();
+    buffList->ContentPanel = kit::NewCardGrid(buffs, "BuffList", {220, 300}, 2)->content.get();
     popup->ContentArea = {packages->gameObject(), buffs->gameObject()};
     ui::Text* tax = kit::Label(panel.body, "TaxText", 18, kit::kInk);
     kit::Place(tax->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 32});
