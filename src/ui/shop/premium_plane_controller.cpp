@@ -199,7 +199,9 @@ void PremiumPlaneController::Awake() {
         }
     }
     GeneratePremiumCards();
-    OnTabClicked(kBuffsTab);
+    // The buff tab was selected when the plane was built (so an opener's first choice raises the
+    // only tab event); its cards exist now.
+    if (currentTab == kBuffsTab) TabClickAddition(kBuffsTab);
 }
 
 void PremiumPlaneController::OnDestroy() {
@@ -572,6 +574,7 @@ ShopPlaneController* BuildPremiumPlane(engine::Transform* area, UICompleteShopCo
     });
     plane->CombiItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/CombiOffer", BuildCombiCard);
     plane->CurrencyItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/CurrencyItem", BuildCurrencyCard);
+    plane->OnTabClicked(PremiumPlaneController::kBuffsTab);
     return plane;
 }
 
