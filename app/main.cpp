@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
@@ -94,6 +95,14 @@ int main(int argc, char** argv) {
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         while (more(frame)) {
+            // A minimised window is a game left in the background: it stands still (the time away
+            // is paid as offline earnings when it comes back), and only the window's events are read.
+            if (engine::Application::isPaused()) {
+                if (auto* display = engine::gfx::Backends::display()) display->PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                last = clock::now();
+                continue;
+            }
             auto now = clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -103,8 +112,12 @@ int main(int argc, char** argv) {
             if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
         }
     } else {
+        // Nobody looks at a headless run's frames: one is drawn only when a picture is due.
+        engine::gfx::FrameRenderer::SetDrawOnlyWhenAsked(true);
         engine::HeadlessDriver driver;
         while (more(frame)) {
+            if (!opt.screenshot.empty() && opt.frames && frame + 1 == *opt.frames)
+                engine::gfx::FrameRenderer::RequestFrame();
             driver.RunFrames(1);
             ++frame;
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
@@ -120,6 +133,8 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (!opt.screenshot.empty()) {
+        // A headless run stopped before its last frame (a quit) has not drawn that frame yet.
+        if (!window && !(opt.frames && frame == *opt.frames)) engine::gfx::FrameRenderer::RenderNow();
         std::string error;
         if (engine::gfx::FrameRenderer::SaveScreenshot(opt.screenshot, &error)) {
             std::cout << "screenshot written to " << opt.screenshot << "\n";
