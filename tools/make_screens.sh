@@ -322,8 +322,8 @@ EOF
 
 # The shops: a returning player past the tutorial collects the time away and meets the timed
 # offer, which is too dear; the
-# message leads to the premium shop (the back key puts the offer away), and from there the boss
-# shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
+# message leads to the premium shop (the back key puts the offer away: without a store its
+# currency tab is not ready; its buff tab), and from there the boss shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
 # pictured once more in a window on a virtual display when Xvfb is there.
 shop_folder() {
     local folder
@@ -360,6 +360,11 @@ press UIBasicPopup/ConfirmButton
 wait 5
 key back
 wait-for UICompleteShop/PremiumPlane 60
+wait 10
+screenshot $out/premium-not-ready$1.png
+press PremiumPlane/Tab0
+wait 10
+screenshot $out/premium-buffs$1.png
 press UICompleteShop/BossShop
 wait 10
 screenshot $out/shop-boss-permanent$1.png

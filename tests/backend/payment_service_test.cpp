@@ -325,16 +325,18 @@ TEST_F(PaymentServiceTest, PurchasesBeforeTheConfigurationAndOfTheRandomMachine)
 
     ConfigurePayment();
     auto& unlocked = users->User()->UnlockedVendingMachines;
-    // BubbleTea and four others: five, so the random machine is refused without a word.
-    unlocked = {VendingMachineType::BubbleTea, VendingMachineType::Energy, VendingMachineType::Coffee,
-                VendingMachineType::Chocolate, VendingMachineType::Love};
+    // Every drawable type owned: the random machine has nothing left to give and is refused.
+    unlocked = {VendingMachineType::Energy, VendingMachineType::Coffee, VendingMachineType::Chocolate,
+                VendingMachineType::Love, VendingMachineType::Motivation};
     log().Clear();
     service->Purchase("hollowmarch09");
     EXPECT_TRUE(store->purchasesStarted.empty());
     EXPECT_FALSE(PaymentService::PaymentInProgress);
-    EXPECT_TRUE(log().lines().empty());
+    EXPECT_EQ(log().Count("no vending machine type is left to draw", engine::LogType::Warning), 1);
 
-    unlocked.pop_back();
+    // BubbleTea and four others: Motivation is still to draw, so the machine is sold.
+    unlocked = {VendingMachineType::BubbleTea, VendingMachineType::Energy, VendingMachineType::Coffee,
+                VendingMachineType::Chocolate, VendingMachineType::Love};
     service->Purchase("hollowmarch09");
     EXPECT_EQ(store->purchasesStarted, std::vector<std::string>{"hollowmarch09"});
     EXPECT_TRUE(PaymentService::PaymentInProgress);
