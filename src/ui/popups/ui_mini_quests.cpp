@@ -54,6 +54,9 @@ std::string UIMiniQuests::GoalDescription(const MiniQuest& quest) {
     Fill(text, "{0}", kit::Amount(quest.GoalValue));
     if (quest.Trigger == MiniQuestTrigger::Hire && quest.EmployeeExtraTrigger != Employee::Default)
         Fill(text, "{1}", TranslationKeys::GetEmployeeTranslation(quest.EmployeeExtraTrigger));
+    // A role placeholder without a role (a hire of anyone) goes with the blank before it.
+    Fill(text, " {1}", "");
+    Fill(text, "{1}", "");
     return text;
 }
 

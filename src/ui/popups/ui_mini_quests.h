@@ -36,7 +36,7 @@ class UIMiniQuests : public UIPopup<> {
     void OnBuffPurchaseClick();
 
     /// The goal text: the translated description of the quest's kind with the goal, and for a
-    /// hire the role, in its placeholders. A placeholder left without a value stays as it is.
+    /// hire the role, in its placeholders. The role's placeholder without a role is left out.
     static std::string GoalDescription(const MiniQuest& quest);
     /// The reward line: the reward's text with one leading "x" (none for an "other" reward).
     static std::string RewardLine(const QuestReward_Base* reward);
