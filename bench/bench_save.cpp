@@ -1,9 +1,13 @@
 // Cost of a save of a full tower (100 floors of offices, 400 employees): building the record from
-// the tower and the services, its JSON text, and the whole save including the local file; and the
+// the tower and the services, its JSON text, and the whole save including the local file and the
+// signed upload body; the save's gzip against the gzip program; and the
 // offline earnings of seven days away for the same tower. Headless, shipped sheets.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/engine.h"
+#include "engine/io/gzip.h"
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
 #include "engine/sdl/backends.h"
@@ -99,6 +104,7 @@ World& FullTower() {
 
     auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
     game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+    engine::HeadlessDriver(1.0 / 60).RunFrames(2);  // the save is chosen in the next frame
     world.users = game::ServiceManager::GetService<game::UserService>();
     world.offline = game::ServiceManager::GetService<game::OfflineSimulation>();
     world.users->InitializedLoad();
@@ -146,9 +152,60 @@ void RunSaves(benchmark::State& state, bool writeFile) {
 void BM_SaveRecordAndJson(benchmark::State& state) { RunSaves(state, false); }
 BENCHMARK(BM_SaveRecordAndJson)->Unit(benchmark::kMillisecond);
 
-/// The same plus the atomic write of the local save file.
-void BM_SaveUserWithFile(benchmark::State& state) { RunSaves(state, true); }
-BENCHMARK(BM_SaveUserWithFile)->Unit(benchmark::kMillisecond);
+/// The whole save as the quit save does it on the main thread: the record and its JSON text, the
+/// local save file (gzip, hash, atomic write of it and of the player file) and the signed, gzipped
+/// upload body.
+void BM_FullSaveWithFileAndUploadBody(benchmark::State& state) {
+    World& w = FullTower();
+    auto* backend = game::ModuleManager::GetModule<game::BackendCoreModule>();
+    game::BackendCoreModule::PlayerData->Sgid = "sg-bench";
+    game::BackendCoreModule::PlayerData->SignKey = "sign-key-of-the-bench";
+    std::size_t body = 0;
+    for (auto _ : state) {
+        // The record stored as the blob (the regular save it starts stays out of the way).
+        game::BackendCoreModule::SavingAllowed = false;
+        w.users->SaveUser();
+        game::BackendCoreModule::SavingAllowed = true;
+        if (!backend->SaveLocalSave()) state.SkipWithError("the local save was not written");
+        body = game::BackendCoreModule::GenerateSaveJson({"UserData"}).size();
+    }
+    Counters(state, w);
+    state.counters["bytes"] = static_cast<double>(backend->GetSavedText("UserData")->size());
+    state.counters["body"] = static_cast<double>(body);
+}
+BENCHMARK(BM_FullSaveWithFileAndUploadBody)->Unit(benchmark::kMillisecond);
+
+/// The save's gzip against the gzip program at level 6 on the same text: the record repeated to
+/// about 4 MB, so that starting the program does not count. "ratio" is our time over gzip's.
+void BM_GzipAgainstGzipSix(benchmark::State& state) {
+    World& w = FullTower();
+    auto* backend = game::ModuleManager::GetModule<game::BackendCoreModule>();
+    game::BackendCoreModule::SavingAllowed = false;
+    w.users->SaveUser();
+    game::BackendCoreModule::SavingAllowed = true;
+    const std::string record = backend->GetSavedText("UserData").value_or("");
+    std::string text;
+    while (text.size() < 4u * 1024 * 1024) text += record;
+    const auto file = std::filesystem::temp_directory_path() / "hm-bench-gzip.json";
+    std::ofstream(file, std::ios::binary) << text;
+    double ours = 0, theirs = 0;
+    std::size_t ourBytes = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        ourBytes = engine::gzip::Compress(text).size();
+        auto t1 = std::chrono::steady_clock::now();
+        const int rc = std::system(("gzip -6 -c " + file.string() + " > /dev/null").c_str());
+        auto t2 = std::chrono::steady_clock::now();
+        if (rc != 0) state.SkipWithError("gzip could not be run");
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    std::filesystem::remove(file);
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["gzipBytes"] = static_cast<double>(ourBytes);
+}
+BENCHMARK(BM_GzipAgainstGzipSix)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OfflineEarningsSevenDays(benchmark::State& state) {
     World& w = FullTower();

@@ -179,6 +179,7 @@ struct World {
         game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
         auto* backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
         game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+        engine::HeadlessDriver(1.0 / 60).RunFrames(2);  // the save is chosen in the next frame
         game::RegisterTowerTemplates();
         backend->SetSaveData("UserData", TowerRecord());
         auto* users = game::ServiceManager::GetService<game::UserService>();

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from art_glyphs import *  # noqa: E402,F401,F403
 import art_glyphs as A  # noqa: E402
 import art_olympia  # noqa: E402
+import art_topbar  # noqa: E402
 
 PPU = 160
 ROLES = ["Artist", "Designer", "Janitor", "Lead", "Marketing", "Programmer", "Technician", "Trainer", "Support"]
@@ -881,6 +882,7 @@ def catalogue():
     out.update(bottom_menu())
     reset_screen(out, G)
     art_olympia.olympia(out, G)
+    art_topbar.topbar(out, G)
     out[G + "Effects/NyanMarketing"] = svg(200, 100, [group(glyph("nyan"), 0, 0, 2.0)][:0] + [place("nyan", 50, 0, 100)])
     return out
 

@@ -146,6 +146,86 @@ key back
 wait 2
 EOF
 
+# The top bar: a demo player with a video boost running for three hours and two buffs (a timed one
+# and an until-reset kitchen), written into the save; then the bar's popups.
+folder=$(demo_folder topbar --floors 8 --staff 24 --premium 120 --boss-points 4200)
+python3 - "$folder/game.dat" <<'PY'
+import datetime, gzip, json, os, sys
+path = sys.argv[1]
+raw = open(path, "rb").read()
+try:
+    raw = gzip.decompress(raw)
+except OSError:
+    pass
+save = json.loads(raw)
+record = json.loads(save["Blobs"]["UserData"])
+ending = datetime.datetime.now().astimezone() + datetime.timedelta(hours=3)
+record["VideoBoostEnding"] = ending.isoformat()
+for buff in record["SavedBuffs"]:
+    buff["RemainingTime"] = {2: 1820.0, 8: 1.0}.get(buff["BuffId"], buff["RemainingTime"])
+save["Blobs"]["UserData"] = json.dumps(record)
+json.dump(save, open(path, "w"))
+# The edited save fails its check; without the copy before it, it is still played.
+previous = os.path.join(os.path.dirname(path), "game.previous.dat")
+if os.path.exists(previous):
+    os.remove(previous)
+PY
+run "top bar and its popups" "$folder" <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 120
+screenshot $out/topbar-bar.png
+press UIMainTopNew/BossBar
+wait 30
+screenshot $out/topbar-reset.png
+press UIReset/CloseButton
+wait 20
+press UIMainTopNew/OptionsButton
+wait 10
+screenshot $out/topbar-options.png
+press UIOptionMenu/CloseButton
+wait 5
+press UIMainTopNew/InfoButton
+wait 10
+screenshot $out/topbar-info.png
+press UIInfoPopup/CloseButton
+wait 5
+press UIMainTopNew/VideoButton
+wait 10
+screenshot $out/topbar-party.png
+press UIPartyMode/CloseButton
+wait 2
+EOF
+
+# The same bar and reset popup in a window, when a virtual display is at hand.
+if command -v Xvfb > /dev/null; then
+    # A display of its own, numbered by the server.
+    Xvfb -displayfd 3 -screen 0 640x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=:$(head -n1 "$work/display")
+    n=$((n + 1))
+    cat > "$work/$n.script" <<EOF
+wait-for UIMainTopNew
+wait 4s
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 1s
+press UIMainTopNew/BossBar
+wait 0.5s
+screenshot $out/topbar-window.png
+EOF
+    if DISPLAY=$display "$game" --data-dir "$folder" --ui-script "$work/$n.script" > "$work/$n.log" 2>&1; then
+        echo "top bar in a window"
+    else
+        echo "make_screens: the top bar in a window failed:" >&2
+        tail -5 "$work/$n.log" >&2
+    fi
+    kill "$xvfb" 2> /dev/null || true
+fi
+
 # The bottom menu: each fold-out, the hire popup with its preview desk at the first free desk, the
 # top floor's sale confirmation with the floor highlighted.
 folder=$(demo_folder menu --floors 7 --staff 16)

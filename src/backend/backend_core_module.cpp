@@ -1,5 +1,6 @@
 #include "backend/backend_core_module.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -124,20 +125,23 @@ void BackendCoreModule::OnRegister() {
     cancelToken = cancelTokenSource;
     OnSaveLoaded.Remove(this, &BackendCoreModule::LoadGameInfo);
     OnSaveLoaded.Add(this, &BackendCoreModule::LoadGameInfo);
-    LoadPartOnRegister();
-}
-
-void BackendCoreModule::LoadPartOnRegister() {
-    if (localSaveProblem_.empty()) CarryOverLocalOnlySave();
-    LoadLocalSave();
-    // Until the server save is there the local save is the one played, also when it failed its
-    // check: a new player in its place would lose the progress.
-    if (LocalSaveContainer && LocalSaveContainer->Blobs && !LocalSaveContainer->Blobs->empty()) {
-        SaveGame->Blobs = LocalSaveContainer->Blobs;
-        ModuleProtocol::LogModule("choosing local (only) - blobs: " + std::to_string(SaveGame->Blobs->size()));
+    initialized_ = choiceMade_ = choiceRunning_ = cloudChosen_ = cloudKeptAside_ = false;
+    MetaData.reset();
+    SupportLoad = false;
+    saveRoutine = {};
+    loadRoutine = {};
+    asyncTask = false;
+    std::string playerInfo;
+    if (CheckForSupportLoad(playerInfo)) {
+        SupportLoad = true;
+        StartSupportLoad(playerInfo);
+    } else if (CheckIfCloudSaveExistsWhileOffline() && !OnSaveCorruptAndOffline.empty()) {
+        // Nothing is loaded until the save-problem screen says so.
+        ModuleProtocol::LogModule("save corrupt and offline");
+        OnSaveCorruptAndOffline.Invoke();
+    } else {
+        LoadPartOnRegister();
     }
-    initialized_ = true;
-    StartRoutine(RaiseSaveLoadedNextFrame());
 }
 
 void BackendCoreModule::Dispose() {
@@ -150,6 +154,7 @@ void BackendCoreModule::DisposeStatics() {
     CloudSaveContainer.reset();
     LocalSaveContainer.reset();
     SaveGame.reset();
+    saveRoutine = {};
     SaveHash.clear();
     LocalSaveDataChanged = false;
     if (BackendCoreModule* m = Module()) m->initialized_ = false;
@@ -170,9 +175,12 @@ void BackendCoreModule::ResetStaticsForTests() {
     NoLogging = SaveOverwritten = SavingAllowed = Offline = Maintenance = false;
     PlayerData.reset();
     CloudSaveContainer.reset();
+    MetaData.reset();
     LocalSaveContainer.reset();
     SaveGame.reset();
     LocalSaveDataChanged = false;
+    saveRoutine = {};
+    asyncTask = false;
     compressor.reset();
     CloudSaveKeyBuffer.reset();
     SaveHash.clear();
@@ -228,27 +236,6 @@ engine::RoutineHandle BackendCoreModule::StartModuleRoutine(engine::Routine rout
 
 // ---------------------------------------------------------------- local save
 
-engine::Routine BackendCoreModule::RaiseSaveLoadedNextFrame() {
-    co_await engine::NextFrame();
-    OnSaveLoaded.Invoke();
-}
-
-void BackendCoreModule::OnApplicationPause(bool paused) {
-    if (paused) QuitSave();
-}
-
-void BackendCoreModule::OnApplicationQuit() { QuitSave(); }
-
-void BackendCoreModule::QuitSave() {
-    if (!initialized_ || !SavingAllowed) return;
-    if (OnQuitSaving.empty())
-        engine::Log::Error("BackendCoreModule : Event OnQuitSaving not subscribed to");
-    else
-        OnQuitSaving.Invoke();
-    // The handler normally saves already; write what is still unsaved.
-    if (LocalSaveDataChanged) StartSaving(true);
-}
-
 void BackendCoreModule::LogBlobError(const std::string& saveTag, const std::string& error) const {
     if (!noLogging_) engine::Log::Error("BackendCoreModule : blob \"" + saveTag + "\" could not be read: " + error);
 }
@@ -262,20 +249,24 @@ std::optional<std::string> BackendCoreModule::GetSavedText(const std::string& sa
 
 void BackendCoreModule::SetSaveText(const std::string& key, std::string text) {
     if (!initialized_ || text.empty()) return;
+    std::string name = key;
+    std::replace(name.begin(), name.end(), ' ', '_');
     if (!SaveGame) SaveGame.emplace();
     if (!SaveGame->Blobs) SaveGame->Blobs = std::make_shared<BlobDictionary>();
-    SaveGame->Blobs->Set(key, std::move(text));
     LocalSaveDataChanged = true;
+    if (!CloudSaveKeyBuffer) CloudSaveKeyBuffer.emplace();
+    CloudSaveKeyBuffer->Push(name);
+    SaveGame->Blobs->Set(name, std::move(text));
     SaveHash.clear();
 }
 
-void BackendCoreModule::StartSaving(bool) {
-    if (!initialized_ || !SavingAllowed) return;
-    const auto now = static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
-    if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
-    if (SaveLocalSave()) ++savesWritten_;
+bool BackendCoreModule::BlobExists(const std::string& key) {
+    return SaveGame && SaveGame->Blobs && SaveGame->Blobs->Find(key) != nullptr;
 }
 
-
+bool BackendCoreModule::ExistsSaveGame() {
+    return (SaveGame && SaveGame->Blobs && !SaveGame->Blobs->empty()) ||
+           (LocalSaveContainer && LocalSaveContainer->Blobs && !LocalSaveContainer->Blobs->empty());
+}
 
 }  // namespace game

@@ -23,7 +23,11 @@
 //   "game.dat"        the save blobs and the time of the save; its integrity hash lives in the
 //                     player file and the ".hash" mirror, never beside it
 //   "backup.dat"      the save that lost a save conflict
-// The local save is read at registration; the save-loaded event comes one frame later.
+// At registration the module reads the local save and, online, asks the server for its time,
+// the save's meta data and the server save, then chooses one of them (once per start) and raises
+// OnSaveLoaded, no earlier than the end of that frame. Every save writes the local files and
+// uploads the blobs that changed, gzip-compressed and signed; only the compression of a regular
+// save leaves the main thread.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -90,8 +94,10 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline bool Maintenance = false;
     /// The player's identity (read from the player file at registration).
     static inline std::optional<::game::PlayerData> PlayerData;
-    /// The save received from the server.
+    /// The save received from the server (a record with the time of the next upload before one came).
     static inline std::optional<::game::SaveGame> CloudSaveContainer;
+    /// The reply of the meta request.
+    static inline std::optional<::game::LoadMetaData> MetaData;
     /// The save read from the local save file.
     static inline std::optional<::game::LocalSaveGame> LocalSaveContainer;
     /// A blob changed since the local save file was last built.
@@ -104,6 +110,10 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Hash of the live store's blobs, cleared whenever a blob changes. Never logged.
     static inline std::string SaveHash;
     static inline bool restart = false;
+    /// The running save upload (none: no upload runs).
+    static inline engine::RoutineHandle saveRoutine;
+    /// A regular save is under way.
+    static inline bool asyncTask = false;
     /// A reconnection check is pending.
     static inline bool m_ConnectionCheck = false;
     // Preference keys of the identity mirrors (application identifier + ".sgid" ...).
@@ -119,7 +129,7 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline engine::AtomicEvent<const std::string&> OnLogReceived;
 
     /// The device's UTC clock minus the save-game server's, once the server's time reply came;
-    /// none before (the game does not ask the server for its time yet).
+    /// none before.
     static inline std::optional<engine::TimeSpan> ServerTimeDifference;
     /// The save-game server's time now (UTC): the device's UTC time minus the difference; none
     /// while the difference is not known.
@@ -146,6 +156,11 @@ class BackendCoreModule : public engine::Component, public IModule {
     bool SupportLoad = false;
     std::optional<GameInfo> GameInfos;
     std::int32_t m_TimeDifferenceRange = 10;
+    /// The server's time as its reply gave it, and the device's UTC clock minus it in seconds.
+    engine::DateTime m_ServerTime;
+    std::int32_t m_TimeDifference = 0;
+    /// The running load request (meta, load or support load).
+    engine::RoutineHandle loadRoutine;
     /// The local save failed its integrity check (and no previous copy passed it).
     bool m_SaveManipulated = false;
 
@@ -243,13 +258,74 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Ends a check: a reply with Success (and no maintenance) brings the module online and runs
     /// the repeat queue, newest first; "false" or anything else starts the check again.
     static void StopOfflineChecking(const std::string& response);
-    /// The registration save as the reconnection check's request, for a player without
-    /// save-game id. Until server saves exist it fails at once, which restarts the check.
+    /// The registration save of a player without save-game id: all local blobs (before the save
+    /// is chosen, the local save becomes the live store), or the dummy list when there are none.
+    /// With connectionCheck it is the reconnection check's request: its failure restarts the check.
     static void PostStartSave(bool connectionCheck);
 
     /// GET "api/game/info" once the save is chosen; the reply is kept in GameInfos.
     void LoadGameInfo();
     void DeserializeGameInfo(const std::string& response);
+
+    // ---------------------------------------------------------------- loading the save
+    /// The regular load: the local save, then (online) the server time, meta data and server save.
+    void LoadPartOnRegister();
+    /// The regular load, run by the save-problem screen's Continue.
+    void TriggerLoadPartOnRegisterManually();
+    /// Offline, with neither "game.dat" nor its previous copy readable, and a save-game id in the
+    /// ".sgid" mirror: the player's progress is only on the server.
+    bool CheckIfCloudSaveExistsWhileOffline() const;
+    /// The player record of the launch link (its last path segment, Base64 of JSON). False when
+    /// there is no link, support loads are switched off ("backend.allowSupportLoad") or the link
+    /// does not decode (warned about; the link itself, which holds the support key, is never logged).
+    bool CheckForSupportLoad(std::string& playerInfo) const;
+    /// Loads the server save of the player record's save-game id with its support key.
+    void StartSupportLoad(const std::string& playerInfo);
+    void GetTime();
+    void HandleGetServerTime(const std::string& json);
+    void CheckForTimeDifference();
+    void HandleGetServerTimeNewUser(const std::string& json);
+    void HandleGetServerTimeStart(const std::string& json);
+    std::optional<engine::DateTime> GetLoadServerTime() const {
+        return ServerTimeDifference ? std::optional<engine::DateTime>(m_ServerTime) : std::nullopt;
+    }
+    std::int32_t GetTimeDifference() const { return m_TimeDifference; }
+    void LoadMetaData(const std::string& json);
+    void LoadData(const std::string& json);
+    /// Starts the choice of the save unless it runs or was made in this start already (a later
+    /// result is logged and dropped).
+    void StartLoadSaveGame();
+    /// Takes the local save (takeLocalSave) or the server save; the other one is kept in
+    /// "backup.dat"; then OnSaveLoaded.
+    void SolveSaveConflict(bool takeLocalSave);
+    void CallOnSaveLoaded();
+    /// Whether the save has been chosen in this start.
+    bool SaveChosen() const { return choiceMade_; }
+    /// Opens the choice again, as a save conflict leaves it (tests).
+    void ReopenChoiceForTests() { choiceMade_ = initialized_ = false; }
+    /// Whether the live store is the server's save.
+    bool CloudSaveChosen() const { return cloudChosen_; }
+    static std::string GenerateMetaGzipText(const std::string& sgId, const std::string& signature);
+    static std::string GenerateLoadGzipText(const std::string& sgid, const std::string& signature);
+    static std::string GenerateSupportLoadGzipText(const std::string& sgid, const std::string& supportKey);
+
+    // ---------------------------------------------------------------- the save request
+    /// The blob list of the names: [{ "name":"...","data":...}, ...], the dummy entry for none.
+    /// A name whose blob is gone is left out with a log line.
+    static std::string GetBlobString(const std::vector<std::string>& keys);
+    /// The save body: the registration form without sign key or save-game id, else the identified
+    /// form signed over its blob list.
+    static std::string GenerateSaveString(const std::vector<std::string>& keys, bool supportload, bool quitsave);
+    static CompressTask GenerateSaveJsonAsync(const std::vector<std::string>& keys);
+    static engine::Bytes GenerateSaveJson(const std::vector<std::string>& keys);
+    static CompressTask CompressGZipAsync(std::string save);
+    /// The save reply: the identity members that are there and not empty, and, with Success, the
+    /// names sent are confirmed.
+    static void OnCloudsaveSuccessful(const std::string& json);
+    /// Whether a save upload is under way.
+    static bool UploadRunning();
+    /// Whether uploads wait for a server load (a provisional save, or no server configured).
+    static bool UploadsHeldBack();
 
     /// The request's tag in log lines: " " + the next-to-last and last segment of its address.
     static std::string RequestTag(const std::string& url);
@@ -306,7 +382,7 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Runs again from that copy when an earlier start was ended half-way.
     void CarryOverLocalOnlySave();
 
-    /// Set at registration, once the local save has been read.
+    /// Set once the save has been chosen; saving is possible from then on.
     bool Initialized() const { return initialized_; }
     /// Blobs changed since the last local save.
     bool LocalChanges() const { return LocalSaveDataChanged; }
@@ -325,6 +401,10 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    /// The pause and quit save: OnQuitSaving, then StartQuitSaving.
+    void Save();
+    /// The synchronous save: the local files and, when names wait, their upload.
+    void StartQuitSaving(bool retrySaving);
 
     /// The blob saveTag read as T, or null when the save has no such blob or it does not read.
     template <class T>
@@ -339,7 +419,8 @@ class BackendCoreModule : public engine::Component, public IModule {
         }
         return out;
     }
-    /// Stores obj's JSON text as the blob key (once initialised) and marks it changed.
+    /// Stores obj's JSON text as the blob key (once initialised; blanks in the key become "_") and
+    /// marks it changed for the local save and the next upload.
     template <class T>
     void SetSaveData(const std::string& key, const T& obj) {
         SetSaveText(key, engine::json::ToText(obj));
@@ -352,10 +433,17 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Writes "game.dat" and then the player file when the store holds blobs. False, with the
     /// reason in LastSaveError, when a file could not be written.
     bool SaveLocalSave();
-    /// Writes the local files; the upload to the server is not there yet.
+    /// The same with the compression off the main thread; a newer local save written meanwhile
+    /// is not replaced.
+    engine::Routine SaveLocalSaveAsync();
+    /// The regular save: returns at once; a save still under way makes it do nothing.
     void StartSaving(bool retrySaving);
+    engine::Routine StartSavingAsync(bool retrySaving, bool force);
     /// Number of local save files written in this run.
     int savesWritten() const { return savesWritten_; }
+    /// Whether a blob of that name is stored; whether any blob is stored here or in the local save.
+    static bool BlobExists(const std::string& key);
+    static bool ExistsSaveGame();
 
     bool apiKeySet() const { return !apiKey.empty(); }
     bool useLiveServer() const { return useLiveServer_; }
@@ -371,12 +459,15 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// The base address of the settings for the chosen server, or empty (none, or refused).
     static std::string ServerAddress(bool useLiveServer);
     void StartConnectionCheck();
-    /// The regular load; until loading from the server is built it reads the local save and
-    /// reports it chosen one frame later.
-    void LoadPartOnRegister();
-
-    engine::Routine RaiseSaveLoadedNextFrame();
-    void QuitSave();
+    engine::Routine LoadSaveGame();
+    engine::Routine SolveSaveConflictRoutine(bool takeLocalSave);
+    static engine::Routine PostStartSaveRoutine(bool connectionCheck);
+    /// Takes the chosen store's record and raises OnSaveLoaded.
+    void FinishChoice();
+    /// Writes a local save record; seq orders the writes so that an older one never replaces a
+    /// newer one. The hash is the one of the record's blobs.
+    bool WriteLocalSave(const ::game::SaveGame& record, const engine::Bytes& bytes, const std::string& hash,
+                        std::uint64_t seq);
     void LogBlobError(const std::string& saveTag, const std::string& error) const;
     /// Stops start-up and saving over a local file that may not be read.
     void RefuseUnreadableFile(const std::string& problem);
@@ -391,6 +482,11 @@ class BackendCoreModule : public engine::Component, public IModule {
     std::string loadedLocalBytes_;
     std::optional<std::string> localKeptAs_;
     int savesWritten_ = 0;
+    bool choiceMade_ = false, choiceRunning_ = false, cloudChosen_ = false;
+    /// The server save that was chosen, kept aside once when the game finds it unusable.
+    bool cloudKeptAside_ = false;
+    // Local save writes: the number of the last one begun and of the last one written.
+    std::uint64_t localSeq_ = 0, localWrittenSeq_ = 0;
     bool useLiveServer_ = true;
     bool noLogging_ = false;
     std::shared_ptr<bool> cancelTokenSource;

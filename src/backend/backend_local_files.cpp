@@ -384,8 +384,22 @@ bool BackendCoreModule::IsLocalSaveCorrupt() {
 }
 
 bool BackendCoreModule::KeepLocalSaveAside(const std::string& why) {
+    if (cloudChosen_ && !cloudKeptAside_ && SaveGame) {
+        // The server's save is the one played: it is what the next save replaces, here and there.
+        std::string error;
+        const engine::Bytes bytes = CompressGZip(ToJsonText(*SaveGame));
+        if (auto kept = KeepAside(kLocalSaveFile, std::string(engine::AsText(bytes)), FileAccess::Everyone, &error)) {
+            cloudKeptAside_ = true;
+            engine::Log::Warning("The server's save is kept as " + *kept + " (" + why + ")");
+        } else {
+            SavingAllowed = false;
+            lastSaveError_ = "the server's save could not be kept aside (" + error + "), so nothing is saved over it";
+            engine::Log::Error(lastSaveError_ + "; " + why);
+            return false;
+        }
+    }
     if (localKeptAs_) return true;
-    if (loadedLocalBytes_.empty()) return false;
+    if (loadedLocalBytes_.empty()) return cloudKeptAside_;
     std::string error;
     if (auto kept = KeepAside(kLocalSaveFile, loadedLocalBytes_, FileAccess::Everyone, &error)) {
         localKeptAs_ = kept;
@@ -411,21 +425,6 @@ std::optional<SaveGame> BackendCoreModule::CreateLocalSavegame(bool quitsave) {
     PlayerData->SaveHash = GetSaveHash();
     LocalSaveDataChanged = false;
     return record;
-}
-
-bool BackendCoreModule::SaveLocalSave() {
-    auto record = CreateLocalSavegame(true);
-    if (!record) return false;
-    std::string error;
-    // The save first, then its hash: a kill between them leaves the previous copy that matches.
-    if (!WriteLocalSaveFile(*record, &error) || !SavePlayerData(&error)) {
-        LocalSaveDataChanged = true;  // written again by the next save
-        lastSaveError_ = error;
-        if (!noLogging_) engine::Log::Error("BackendCoreModule : the local save could not be written: " + error);
-        return false;
-    }
-    lastSaveError_.clear();
-    return true;
 }
 
 bool BackendCoreModule::SaveCloudToLocal(std::string* error) {

@@ -293,11 +293,6 @@ void BackendCoreModule::StopOfflineChecking(const std::string& response) {
     if (BackendCoreModule* m = Module()) m->StartConnectionCheck();
 }
 
-void BackendCoreModule::PostStartSave(bool connectionCheck) {
-    ModuleProtocol::LogModule("post start save - not sent, no server saves yet");
-    if (connectionCheck) StopOfflineChecking("false");
-}
-
 // ---------------------------------------------------------------- game record
 
 void BackendCoreModule::LoadGameInfo() {

@@ -153,6 +153,37 @@ struct GameInfo : BaseResponse {
     }
 };
 
+/// The reply of the meta request; only ForcedReload is acted on.
+struct LoadMetaData {
+    bool InconsistentSaveGame = false;
+    bool PreviousDeviceSavingProblem = false;
+    std::string SgId;
+    std::string SignKey;
+    std::string SupportKey;
+    std::int32_t LastSave = 0;
+    std::string UserName;
+    std::string PaymentId;
+    bool Blocked = false;
+    std::string ClientSignature;
+    bool ForcedReload = false;
+    bool LockedByDevice = false;
+    bool Success = false;
+    bool Maintenance = false;
+    static auto Fields() {
+        using engine::json::Field;
+        return std::make_tuple(Field("InconsistentSaveGame", &LoadMetaData::InconsistentSaveGame),
+                               Field("PreviousDeviceSavingProblem", &LoadMetaData::PreviousDeviceSavingProblem),
+                               Field("SgId", &LoadMetaData::SgId), Field("SignKey", &LoadMetaData::SignKey),
+                               Field("SupportKey", &LoadMetaData::SupportKey), Field("LastSave", &LoadMetaData::LastSave),
+                               Field("UserName", &LoadMetaData::UserName), Field("PaymentId", &LoadMetaData::PaymentId),
+                               Field("Blocked", &LoadMetaData::Blocked),
+                               Field("ClientSignature", &LoadMetaData::ClientSignature),
+                               Field("ForcedReload", &LoadMetaData::ForcedReload),
+                               Field("LockedByDevice", &LoadMetaData::LockedByDevice),
+                               Field("Success", &LoadMetaData::Success), Field("Maintenance", &LoadMetaData::Maintenance));
+    }
+};
+
 /// Reads a reply text into a record, ignoring the letter case of names. False (the reason in
 /// *error) unless the text is a JSON object whose fields fit.
 template <class T>

@@ -214,6 +214,8 @@ void PaymentService::StoreGrant(const std::string& notificationId) {
     // The rebuilt record goes to the local save now: a kill before the next autosave must not
     // lose a purchase the server counts as delivered.
     if (userService_) userService_->SaveUser();
+    // The regular save compresses in a later frame; this write cannot wait for it.
+    if (BackendCoreModule* backend = BackendCoreModule::Module()) backend->SaveLocalSave();
 }
 
 void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* package,

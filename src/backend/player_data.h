@@ -35,6 +35,9 @@ struct PlayerData {
     bool MultiDevice = false;
     bool OfflineMultiDevice = false;
     bool SupportActive = false;
+    /// The save was begun without the server's save (offline, with the local save lost): nothing
+    /// is uploaded until the server's save has been loaded, which then replaces it.
+    bool ProvisionalSave = false;
     // Log records not sent yet, kept as they were read until the logging records exist.
     std::vector<engine::json::Json> LogDataList;
     std::vector<engine::json::Json> AchievementLogDataList;
@@ -50,7 +53,8 @@ struct PlayerData {
             Field("SaveHash", &PlayerData::SaveHash), Field("SupportKey", &PlayerData::SupportKey),
             Field("NIDs", &PlayerData::NIDs), Field("MultiDevice", &PlayerData::MultiDevice),
             Field("OfflineMultiDevice", &PlayerData::OfflineMultiDevice),
-            Field("SupportActive", &PlayerData::SupportActive), Field("LogDataList", &PlayerData::LogDataList),
+            Field("SupportActive", &PlayerData::SupportActive),
+            Field("ProvisionalSave", &PlayerData::ProvisionalSave), Field("LogDataList", &PlayerData::LogDataList),
             Field("AchievementLogDataList", &PlayerData::AchievementLogDataList),
             Field("UserLevelLogDataList", &PlayerData::UserLevelLogDataList),
             Field("UserSessionLogDataList", &PlayerData::UserSessionLogDataList));

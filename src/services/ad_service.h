@@ -34,6 +34,15 @@ class AdService : public engine::Component, public IService {
         noReward_ = nullptr;
         if (rewardEarned ? reward : noReward) (rewardEarned ? reward : noReward)();
     }
+    /// The preference of the player's video-ads opt-in: "false" (or missing) means not activated.
+    static constexpr const char* kVideoAdsActivatedKey = "Marlix.VideoAdsActivated";
+    /// Shows the opt-in prompt for video ads; onActivated runs once the player activates them
+    /// there (the prompt writes the preference). Without an ad network there is no prompt: false,
+    /// nothing shown and the preference left as it is.
+    bool ShowOptInPrompt(std::function<void()> onActivated) {
+        (void)onActivated;
+        return false;
+    }
     /// From showing a video until 1.5 s after its reward or close was handled.
     static inline bool VideoInProgress = false;
     bool videoReady = false;

@@ -1,5 +1,7 @@
 #include "simulation/work_time_service.h"
 
+#include "ui/hud/ui_main_top_new.h"
+
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
@@ -99,7 +101,11 @@ void WorkTimeService::AddTimeToOffline() {
     // Boosts stack end to end; an expired one starts again from now.
     if (!(VideoBoostEnding > now)) VideoBoostEnding = now;
     VideoBoostEnding = VideoBoostEnding.AddMinutes(Config::GeneralFactory.VideoAdBoostTime);
-    if (animationService) animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite);
+    if (animationService) {
+        animationService->FindUIs();
+        UIMainTopNew* top = animationService->topUi.get();
+        animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite, top ? top->ProductivityAnchor.get() : nullptr);
+    }
 }
 
 void WorkTimeService::CheckVideoBoost() {

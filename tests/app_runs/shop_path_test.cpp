@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app_run_fixture.h"
+#include "engine/io/datetime.h"
+#include "engine/io/json.h"
 #include "support/local_save.h"
 
 namespace {
@@ -60,6 +62,9 @@ TEST_F(ShopPathTest, BossShopAndDailyOfferPurchasesAreSavedOnce) {
     // Past the tutorial's end (the timed offer starts) with 200 boss points.
     user["TutorialStep"] = 45;
     user["CurrentBossPoints"] = {{"Number", 200}, {"Exponent", 0}};
+    // Last seen a little ahead: however long the relaunch takes, no offline earnings popup covers
+    // the offer (a clock ahead pays nothing).
+    user["LastTime"] = engine::json::Write(engine::DateTime::Now().AddSeconds(600));
     WriteRecord(data, record);
     const int cards = Cards(record);
 

@@ -38,7 +38,9 @@ game::BackendCoreModule* BackendTest::RegisterBackend(bool useLiveServer) {
 game::BackendCoreModule* BackendTest::StartBackend(bool useLiveServer) {
     server->UseInSettings();
     RegisterBackend(useLiveServer);
-    EXPECT_TRUE(Pump([&] { return backend->GameInfos.has_value(); })) << "the game record never came";
+    // The game record comes once the save is chosen; a new player's registration goes up meanwhile.
+    EXPECT_TRUE(Pump([&] { return backend->GameInfos.has_value() && !game::BackendCoreModule::UploadRunning(); }))
+        << "the game record never came";
     server->ClearReceived();
     return backend;
 }

@@ -28,6 +28,7 @@
 #include "framework/registry/module_manager.h"
 #include "support/engine_fixture.h"
 #include "support/local_save.h"
+#include "support/loopback_server.h"
 
 namespace backend_test {
 namespace {
@@ -79,6 +80,8 @@ class LocalFilesTest : public testing_support::EngineTest {
         backend = engine::GameObject::Create("BackendModule")->AddComponent<BackendCoreModule>();
         backend->SetApiKey("0a1b2c3d4e5f60718293a4b5", "0a1b2c3d4e5f60718293a4b5", kSecret, true, false);
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
+        // The save is chosen in the next frame.
+        RunUntil([this] { return backend->Initialized(); }, 10);
         return backend;
     }
     /// A new process on the same folder.
@@ -92,6 +95,8 @@ class LocalFilesTest : public testing_support::EngineTest {
     void Save(const std::string& text) {
         backend->SetSaveText("UserData", text);
         backend->StartSaving(false);
+        // Its compression ends off the main thread, the file is written in a later frame.
+        testing_support::PumpUntil([] { return !BackendCoreModule::asyncTask; }, 10);
     }
     std::string Saved() const { return backend->GetSavedText("UserData").value_or("<none>"); }
     fs::path File(const std::string& name) const { return dataDir() / name; }
@@ -127,7 +132,7 @@ TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyC
     EXPECT_EQ(game::ToJsonText(game::PlayerData{}),
               R"({"PlayerName":null,"PaymentID":0,"BattleTag":0,"Sgid":null,"SignKey":null,"Signature":null,)"
               R"("SaveHash":null,"SupportKey":null,"NIDs":null,"MultiDevice":false,"OfflineMultiDevice":false,)"
-              R"("SupportActive":false,"LogDataList":[],"AchievementLogDataList":[],"UserLevelLogDataList":[],)"
+              R"("SupportActive":false,"ProvisionalSave":false,"LogDataList":[],"AchievementLogDataList":[],"UserLevelLogDataList":[],)"
               R"("UserSessionLogDataList":[]})");
     game::PlayerData player;
     ASSERT_TRUE(game::ReadPlayerData(R"({"sgid":"s1","PAYMENTID":"77","nids":["n1"],"Unknown":3})", player));

@@ -1,5 +1,6 @@
 // Offline mode: the repeat queue, the reconnection check, maintenance, support loads, and the
 // servers the module refuses to talk to.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "backend/api_calls.h"
@@ -114,13 +115,21 @@ TEST_F(BackendTest, TheCheckBodyEscapesTheSaveGameIdFromTheFile) {
     EXPECT_EQ(checks[0].json["deviceId"], engine::SystemInfo::deviceUniqueIdentifier());
 }
 
-TEST_F(BackendTest, WithoutASaveGameIdTheCheckSendsNothingAndLooksAgain) {
+TEST_F(BackendTest, WithoutASaveGameIdTheCheckIsTheRegistrationSave) {
+    server->Override("api/savegame/save", testing_support::Answer::Error(500));
     StartBackend();
+    ASSERT_TRUE(BackendCoreModule::SgId().empty()) << "the registration failed";
+    server->Override("api/savegame/save", testing_support::Answer::Error(503));
     BackendCoreModule::SetOffline("", 0, nullptr, false);
-    RunSeconds(35);
-    EXPECT_TRUE(server->Received().empty()) << "there is no registration save to send yet";
-    EXPECT_TRUE(BackendCoreModule::Offline);
-    EXPECT_TRUE(BackendCoreModule::m_ConnectionCheck);
+    RunSeconds(11);
+    ASSERT_TRUE(Pump([&] { return server->Received("api/savegame/save").size() == 1 && !BackendCoreModule::UploadRunning(); }));
+    EXPECT_TRUE(server->Received("api/savegame/load/local").empty());
+    EXPECT_TRUE(BackendCoreModule::Offline) << "a failed registration looks again";
+    server->ClearOverrides();
+    RunSeconds(11);
+    ASSERT_TRUE(Pump([] { return !BackendCoreModule::Offline; }));
+    EXPECT_FALSE(BackendCoreModule::SgId().empty());
+    EXPECT_FALSE(BackendCoreModule::m_ConnectionCheck);
 }
 
 // ---- Registration
@@ -180,8 +189,9 @@ TEST_F(BackendTest, AnHttpsServerWithAnUntrustedCertificateReceivesNothing) {
     ASSERT_TRUE(BackendCoreModule::ServerConfigured());
     ASSERT_EQ(game::ApiCalls::BaseUrl.rfind("https://", 0), 0u);
     Post(ApiCalls::Save, "{}");
-    ASSERT_TRUE(Pump([&] { return !calls.empty() && engine::http::PendingCount() == 0; }));
-    EXPECT_EQ(calls.front(), "fail");
+    ASSERT_TRUE(Pump([&] {
+        return std::find(calls.begin(), calls.end(), "fail") != calls.end() && engine::http::PendingCount() == 0;
+    }));
     EXPECT_TRUE(tls.Received().empty());
 }
 

@@ -20,6 +20,7 @@
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
 #include "boot_fixture.h"
+#include "support/loopback_server.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/time_service.h"
@@ -121,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Balances, CashTest, ::testing::Values(CashCase{"Zero", 
 TEST_F(DeveloperRunTest, TheSaveIsDeletedOnlyOnConfirm) {
     Boot(true);
     users->SaveUser();
+    // The regular save writes once its compression has ended.
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
     ASSERT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
     OpenPanel();
 

@@ -20,6 +20,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefs.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "engine/ui/graphic.h"
@@ -54,6 +55,7 @@ namespace {
 
 using testing_support::LoopbackServer;
 using testing_support::PumpUntil;
+namespace fs = std::filesystem;
 namespace fe = Marlix::Modules::FormulaEvaluator;
 
 std::string ReadAsset(const std::string& relative) {
@@ -601,22 +603,48 @@ TEST_F(StartupTest, WithoutAConfiguredSaveServerTheGamePlaysOfflineWithoutAPopup
         EXPECT_EQ(log().Count(backendLine), 0) << backendLine;
 }
 
-TEST_F(StartupTest, ABrokenSaveWhileOfflineShowsTheSaveProblemScreenOnceTextsAreThere) {
+TEST_F(StartupTest, ALostSaveWhileOfflineShowsTheSaveProblemScreenAndContinueStartsTheGame) {
+    // The device knows its save-game id, the local save is damaged and has no copy, there is no network.
+    engine::PlayerPrefs::SetString(engine::Application::identifier() + ".sgid", "sg-9");
+    engine::PlayerPrefs::Save();
+    std::ofstream(dataDir() / "game.dat", std::ios::binary) << "damaged";
+    engine::Application::SetInternetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    backendUrl = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(manager->SaveProblemObject);
-    EXPECT_FALSE(manager->SaveProblemObject->activeSelf());
-    // The backend stand-in never finds a save broken; its event is what the start-up listens to.
-    ASSERT_TRUE(PumpUntil([] { return game::ModuleManager::GetModule<game::BackendCoreModule>() != nullptr; }, 5));
-    game::ModuleManager::GetModule<game::BackendCoreModule>()->OnSaveCorruptAndOffline.Invoke();
-    // Shown at once only when the texts are loaded already; otherwise it waits for them.
-    EXPECT_EQ(manager->SaveProblemObject->activeSelf(), manager->translationsReady());
     ASSERT_TRUE(PumpUntil([&] { return manager->SaveProblemObject->activeSelf(); }, 20));
-    EXPECT_TRUE(manager->translationsReady());
+    EXPECT_TRUE(manager->translationsReady()) << "shown once the texts are there";
     auto* screen = manager->SaveProblemObject->GetComponent<game::UISaveProblem>();
     ASSERT_NE(screen, nullptr);
-    screen->OnClickQuit();
+    EXPECT_EQ(screen->HeadText->text(), game::TranslationManager::GetTranslation("save_problem_head"));
+    EXPECT_EQ(screen->QuitButtonText->text(), "Quit");
+    EXPECT_EQ(screen->ExplanationText->text().find("translation not found"), std::string::npos);
+    RunFrames(30);
+    EXPECT_FALSE(GameLoaded()) << "nothing is loaded before Continue";
+
+    screen->OnContinueClick();
+    EXPECT_FALSE(manager->SaveProblemObject->activeSelf());
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    ASSERT_TRUE(users->User());
+    EXPECT_TRUE(fs::exists(dataDir() / "game.corrupt.dat")) << "the damaged save is kept";
+    engine::Application::SetInternetReachabilityOverride(std::nullopt);
+}
+
+TEST_F(StartupTest, QuitOnTheSaveProblemScreenWritesNothing) {
+    engine::PlayerPrefs::SetString(engine::Application::identifier() + ".sgid", "sg-9");
+    engine::PlayerPrefs::Save();
+    engine::Application::SetInternetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    backendUrl = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return manager->SaveProblemObject->activeSelf(); }, 20));
+    manager->SaveProblemObject->GetComponent<game::UISaveProblem>()->OnQuitClick();
     EXPECT_TRUE(engine::Application::quitRequested());
+    engine::World::Get().SendApplicationQuit();
     engine::Application::ClearQuitRequest();
+    for (const char* name : {"game.dat", "playerdata.dat", "game.corrupt.dat"})
+        EXPECT_FALSE(fs::exists(dataDir() / name)) << name;
+    engine::Application::SetInternetReachabilityOverride(std::nullopt);
 }
 
 // Evaluates a failing price while the services are initialised, as a service of the

@@ -182,6 +182,8 @@ void PlayTest::AddSceneModules() {
     game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
     backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
     game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
+    // The save is chosen in the next frame.
+    RunUntil([this] { return backend->Initialized(); }, 5);
     game::RegisterTowerTemplates();
 }
 

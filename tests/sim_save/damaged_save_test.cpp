@@ -18,6 +18,7 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "save_fixture.h"
+#include "support/loopback_server.h"
 #include "simulation/save/save_reader.h"
 #include "support/local_save.h"
 
@@ -242,9 +243,12 @@ TEST_F(DamagedSaveTest, ASaveThatCannotBeWrittenSaysWhyUntilOneIs) {
     Launch();
     fs::create_directory(SaveFile());
     users->SaveUser();
+    // The regular save writes once its compression has ended.
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
     EXPECT_NE(backend->LastSaveError().find("game.dat"), std::string::npos) << backend->LastSaveError();
     fs::remove(SaveFile());
     users->SaveUser();
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
     EXPECT_EQ(backend->LastSaveError(), "");
     EXPECT_TRUE(fs::is_regular_file(SaveFile()));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/loopback_server.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/time.h"
 #include "engine/core/application.h"
@@ -219,6 +220,7 @@ TEST_F(UserServiceTest, RecordLaysOutOfficesDesksAndNeedRooms) {
     EXPECT_EQ(saved.NumberOfLiftCabins, 0);
     EXPECT_EQ(saved.NumberOfMaxExmployees, factoryService->MaxEmployees());
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
     EXPECT_EQ(backend->savesWritten(), 1);
 }
 
@@ -255,7 +257,11 @@ TEST_P(AutosaveTest, SavesEverySixtySecondsOfGameTime) {
     const double frame = 0.25;
     RunFrames(static_cast<int>(c.realSeconds / frame), frame);
     EXPECT_EQ(users->saves - before, c.saves);
-    EXPECT_EQ(backend->savesWritten(), c.saves);
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
+    // Frames here run faster than the compression of a save: a save that starts while the one
+    // before is still compressing does nothing, and the next save writes its record.
+    EXPECT_LE(backend->savesWritten(), c.saves);
+    EXPECT_EQ(backend->savesWritten() > 0, c.saves > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, AutosaveTest,
@@ -344,6 +350,7 @@ TEST_F(UserServiceTest, ResetStartsTheNextRunAndSavesItAsReset) {
 
 TEST_F(UserServiceTest, DeleteSaveRemovesTheFilesAndMirrorsForbidsSavingAndQuits) {
     users->SaveUser();
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
     ASSERT_TRUE(engine::files::FileExists(game::BackendCoreModule::kLocalSaveFile));
     game::BackendCoreModule::PlayerData->Sgid = "sg-1";
     game::BackendCoreModule::SavePlayerPrefs();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/hash.h"
 #include "engine/io/resources.h"
 #include "engine/io/settings.h"
 
@@ -13,6 +14,42 @@ namespace {
 
 nlohmann::json ErrorRecord(int status, const std::string& message) {
     return {{"Error", {{"Message", message}, {"IntCode", status}, {"ResponseCode", status}}}};
+}
+
+/// The raw text of the body's "blobs" member, as the signature was made over it.
+std::string RawBlobs(const std::string& body) {
+    const auto at = body.find("\"blobs\":");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + 8;
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = start; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if ((c == ']' || c == '}') && --depth == 0) return body.substr(start, i + 1 - start);
+    }
+    return {};
+}
+
+std::string Sign(const std::string& text, const std::string& key) {
+    return engine::hash::Hex(engine::hash::Sha1(text + key));
+}
+
+std::string Text(const nlohmann::json& j, const char* name) {
+    auto it = j.is_object() ? j.find(name) : j.end();
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+nlohmann::json Refusal(const std::string& message) {
+    nlohmann::json out = ErrorRecord(403, message);
+    out["Success"] = false;
+    return out;
 }
 
 std::int64_t UnixNow() {
@@ -59,7 +96,98 @@ SaveGameServer::SaveGameServer(LoopbackOptions options) : http_(options) {
                               {"ProjectID", 7},
                               {"Success", true}};
     });
+    Route("api/savegame/save", [this](const SaveRequest& r) { return HandleSave(r); });
+    Route("api/savegame/load/meta", [this](const SaveRequest& r) { return HandleLoad(r, true, false); });
+    Route("api/savegame/load", [this](const SaveRequest& r) { return HandleLoad(r, false, false); });
+    Route("api/savegame/load/support", [this](const SaveRequest& r) { return HandleLoad(r, false, true); });
     http_.ReplyPrefixWith("/", [this](const ReceivedRequest& r) { return Handle(r); });
+}
+
+nlohmann::json SaveGameServer::HandleSave(const SaveRequest& r) {
+    std::lock_guard lock(mutex_);
+    if (!r.json.is_object() || !r.json.contains("blobs")) return Refusal("not a save");
+    const std::string sgid = Text(r.json, "sgid");
+    SaveAccount* account = nullptr;
+    if (sgid.empty()) {
+        const int n = nextAccount_++;
+        SaveAccount fresh;
+        fresh.sgid = "sg-" + std::to_string(n);
+        fresh.signKey = "sign-" + std::to_string(n) + "-" + std::to_string(UnixNow() % 100000);
+        fresh.supportKey = "support-" + std::to_string(n);
+        fresh.paymentId = 5000 + n;
+        account = &(accounts_[fresh.sgid] = fresh);
+    } else {
+        auto it = accounts_.find(sgid);
+        if (it == accounts_.end()) return Refusal("no such save game");
+        account = &it->second;
+        if (Text(r.json, "signature") != Sign(RawBlobs(r.text), account->signKey)) return Refusal("wrong signature");
+    }
+    for (const auto& blob : r.json["blobs"]) {
+        const std::string name = Text(blob, "name");
+        if (name.empty() || name == "dummy" || !blob.contains("data")) continue;
+        const std::string data = blob["data"].dump();
+        bool replaced = false;
+        for (auto& [n, d] : account->blobs)
+            if (n == name) {
+                d = data;
+                replaced = true;
+            }
+        if (!replaced) account->blobs.emplace_back(name, data);
+    }
+    try {
+        account->lastSave = std::stoll(Text(r.json, "lastUpdated"));
+    } catch (const std::exception&) {
+        account->lastSave = UnixNow();
+    }
+    ++account->saves;
+    return {{"Success", true},          {"Sgid", account->sgid},           {"SignKey", account->signKey},
+            {"SupportKey", account->supportKey}, {"PaymentID", account->paymentId}, {"Signature", "server-signature"}};
+}
+
+nlohmann::json SaveGameServer::HandleLoad(const SaveRequest& r, bool metaOnly, bool support) {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(Text(r.json, "sgid"));
+    if (it == accounts_.end()) return Refusal("no such save game");
+    const SaveAccount& account = it->second;
+    if (support ? Text(r.json, "supportKey") != account.supportKey
+                : Text(r.json, "signature") != Sign(account.sgid, account.signKey))
+        return Refusal(support ? "wrong support key" : "wrong signature");
+    if (metaOnly)
+        return {{"Success", true}, {"SgId", account.sgid}, {"LastSave", account.lastSave},
+                {"ForcedReload", account.forcedReload}};
+    nlohmann::json blobs = nlohmann::json::array();
+    for (const auto& [name, data] : account.blobs)
+        blobs.push_back({{"name", name}, {"data", nlohmann::json::parse(data)}});
+    nlohmann::json out = {{"Success", true},
+                          {"Blobs", blobs},
+                          {"LastSave", account.lastSave},
+                          {"SgId", account.sgid},
+                          {"SignKey", account.signKey},
+                          {"SupportKey", account.supportKey}};
+    if (support) {
+        out["Sgid"] = account.sgid;
+        out["PaymentID"] = account.paymentId;
+    }
+    return out;
+}
+
+void SaveGameServer::AddAccount(SaveAccount account) {
+    std::lock_guard lock(mutex_);
+    accounts_[account.sgid] = std::move(account);
+}
+
+std::optional<SaveAccount> SaveGameServer::Account(const std::string& sgid) const {
+    std::lock_guard lock(mutex_);
+    auto it = accounts_.find(sgid);
+    if (it == accounts_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<SaveAccount> SaveGameServer::Accounts() const {
+    std::lock_guard lock(mutex_);
+    std::vector<SaveAccount> out;
+    for (const auto& [id, a] : accounts_) out.push_back(a);
+    return out;
 }
 
 nlohmann::json SaveGameServer::Settings() const {

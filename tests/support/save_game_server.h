@@ -11,8 +11,15 @@
 //   auto got = server.Received("api/savegame/load/local");       // bodies gunzipped and parsed
 //
 // Routes answered out of the box: "api/savegame/load/local" ({"Success":true}), "api/user/time"
-// (the current Unix time) and "api/game/info". Unknown routes answer 404, a wrong key 401, both
+// (the current Unix time), "api/game/info", and the save games: "api/savegame/save" (a body
+// without "sgid" registers a new account and gets its Sgid, SignKey, SupportKey and PaymentID),
+// "api/savegame/load/meta", "api/savegame/load" and "api/savegame/load/support". Saves are kept
+// per save-game id; a signature that does not match the account's sign key is refused
+// ({"Success":false} with an error record). Unknown routes answer 404, a wrong key 401, both
 // with the server's error record.
+//
+//   server.AddAccount({.sgid = "sg-7", .signKey = "k", .blobs = {{"UserData", "{...}"}}, .lastSave = 1001});
+//   server.Account("sg-7")->blobs                                // what the uploads left there
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -20,7 +27,9 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/loopback_server.h"
@@ -59,6 +68,21 @@ struct Answer {
     static Answer Slow(int delayMs);
 };
 
+/// A player's account at the server.
+struct SaveAccount {
+    std::string sgid;
+    std::string signKey;
+    std::string supportKey;
+    std::int64_t paymentId = 0;
+    /// Blob name to the JSON text of its data, in upload order.
+    std::vector<std::pair<std::string, std::string>> blobs;
+    std::int64_t lastSave = 0;
+    /// The meta reply asks the device to take the server's save.
+    bool forcedReload = false;
+    /// Uploads the account took.
+    int saves = 0;
+};
+
 class SaveGameServer {
   public:
     static constexpr const char* kApiKey = "0a1b2c3d4e5f60718293a4b5";
@@ -67,6 +91,8 @@ class SaveGameServer {
     using Handler = std::function<nlohmann::json(const SaveRequest&)>;
 
     explicit SaveGameServer(LoopbackOptions options = {});
+    /// Stops listening first: a request still being answered must not meet the routes gone.
+    ~SaveGameServer() { Stop(); }
     SaveGameServer(const SaveGameServer&) = delete;
     SaveGameServer& operator=(const SaveGameServer&) = delete;
 
@@ -91,18 +117,26 @@ class SaveGameServer {
     /// Stops listening; connections are refused from then on.
     void Stop() { http_.Stop(); }
 
+    void AddAccount(SaveAccount account);
+    std::optional<SaveAccount> Account(const std::string& sgid) const;
+    std::vector<SaveAccount> Accounts() const;
+
     /// Requests received, of one route or ("") of all, in arrival order.
     std::vector<SaveRequest> Received(const std::string& path = "") const;
     void ClearReceived();
 
   private:
     CannedReply Handle(const ReceivedRequest& request);
+    nlohmann::json HandleSave(const SaveRequest& r);
+    nlohmann::json HandleLoad(const SaveRequest& r, bool metaOnly, bool support);
 
     LoopbackServer http_;
     mutable std::mutex mutex_;
     std::map<std::string, Handler> routes_;
     std::map<std::string, Answer> overrides_;
     std::vector<SaveRequest> received_;
+    std::map<std::string, SaveAccount> accounts_;
+    int nextAccount_ = 1;
     std::string apiKey_ = kApiKey;
     bool gzipReplies_ = false;
 };

@@ -9,6 +9,7 @@
 #include "progression/quest_bubble_behaviour.h"
 #include "ui/hud/nyan_marketing_movement.h"
 #include "ui/hud/screen_animation_reset.h"
+#include "ui/hud/triple_a_effect.h"
 
 namespace game {
 
@@ -79,17 +80,6 @@ AnimatorControllerPtr BubbleController() {
         c->AddState("Show", 1.2f)
             .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 0, 0.3f, 1), "BubblePosition")
             .Event(1.2f, "OnEndAnimationOver");
-        return c;
-    }();
-    return c;
-}
-
-AnimatorControllerPtr TripleAController() {
-    static const AnimatorControllerPtr c = [] {
-        auto c = std::make_shared<AnimatorController>("TripleAEffect");
-        c->AddState("Play", 1.5f)
-            .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::EaseInOut(0, 0.8f, 0.4f, 1))
-            .Event(1.5f, "DestroyEffect");
         return c;
     }();
     return c;
@@ -175,23 +165,6 @@ GameObject* BuildNyan(Transform* parent) {
     return go;
 }
 
-GameObject* BuildTripleAEffect(Transform* parent) {
-    GameObject* root = ui::NewUiObject("TripleAEffect", parent);
-    static_cast<RectTransform*>(root->transform())->StretchToParent();
-    root->AddComponent<ui::Canvas>();
-    ui::Image* flash = ui::NewImage("Flash", root->transform(), Color{1, 0.84f, 0.2f, 0.35f});
-    flash->rectTransform()->StretchToParent();
-    flash->raycastTarget = false;
-    ui::Text* title = ui::NewText("Title", root->transform(), "AAA", 64, Color::white());
-    title->rectTransform()->set_sizeDelta({500, 120});
-    title->alignment = engine::TextAnchor::MiddleCenter;
-    title->fontStyle = engine::FontStyle::Bold;
-    title->raycastTarget = false;
-    root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(TripleAController());
-    root->AddComponent<BigEffect>();
-    return root;
-}
-
 void RegisterOnce(const char* path, engine::Template::Builder builder) {
     if (!engine::Templates::Load(path)) engine::Templates::Register(path, std::move(builder));
 }
@@ -209,7 +182,8 @@ void RegisterFeedbackTemplates() {
         RegisterOnce(FeedbackTemplates::kUIFlowAnimation, BuildFlow);
         RegisterOnce(FeedbackTemplates::kQuestBubble, BuildQuestBubble);
         RegisterOnce(FeedbackTemplates::kNyanMarketing, BuildNyan);
-        RegisterOnce(FeedbackTemplates::kTripleAEffect, BuildTripleAEffect);
+        // The Triple-A effect is the head-up display's too.
+        TripleAEffect::RegisterTemplate();
         // The reset screen is the head-up display's; it brings its own template.
         ScreenAnimationReset::RegisterTemplate();
         return true;

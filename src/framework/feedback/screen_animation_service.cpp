@@ -154,13 +154,15 @@ BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, cons
     return sparkle;
 }
 
-void ScreenAnimationService::PlayPurchaseAnimation(const engine::SpritePtr& itemSprite, RectTransform*) {
+void ScreenAnimationService::PlayPurchaseAnimation(const engine::SpritePtr& itemSprite, RectTransform* target) {
     GameObject* go = Place(PurchaseSparkleTemplate);
     if (!go) return;
     go->transform()->SetAsLastSibling();
     if (auto* sparkle = go->GetComponentInChildren<PurchaseSparkle>(true)) {
         if (sparkle->ItemImage) sparkle->ItemImage->sprite = itemSprite;
-        sparkle->Target = dynamic_cast<RectTransform*>(sparkle->transform());
+        sparkle->Target = target ? target : dynamic_cast<RectTransform*>(sparkle->transform());
+        // With a target the item flies onto it (the video boost onto the top bar's productivity).
+        if (target) sparkle->StartRoutine(sparkle->AnimationRoutine());
     }
     SoundSystem::PlaySound(RewardSound, go->transform()->position(), 25, MixerGroups::UISounds, 1);
 }

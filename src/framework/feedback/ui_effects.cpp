@@ -135,8 +135,7 @@ engine::Routine PurchaseSparkle::AnimationRoutine() {
         engine::RectTransform* target = Target.get();
         if (!img || !target) co_return;
         Vector3 goal = target->position();
-        img->rectTransform()->set_anchoredPosition(
-            {start.x + (goal.x - start.x) * t, start.y + (goal.y - start.y) * t});
+        img->rectTransform()->set_position(start + (goal - start) * std::min(t, 1.f));
         img->rectTransform()->set_sizeDelta(startSize * (1 - t) + target->sizeDelta() * t);
         if (t >= 0.8f) img->color = engine::Color{1, 1, 1, 1 - (t - 0.8f) / 0.2f};
         co_await engine::WaitForEndOfFrame();

@@ -30,6 +30,7 @@
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/main_top.h"
 #include "ui/menu/game_menu.h"
 #include "ui/message_popups.h"
 #include "ui/popups/system_popups.h"
@@ -86,10 +87,7 @@ void BuildBoot(engine::Scene&) {
     UIBasicPopup::LoadTemplate();
 
     manager->LoadScreenObject = Persistent(LoadingScreen::Create());
-    engine::GameObject* saveProblem = Persistent(engine::GameObject::Create("SaveProblem"));
-    saveProblem->AddComponent<UISaveProblem>();
-    saveProblem->SetActive(false);
-    manager->SaveProblemObject = saveProblem;
+    manager->SaveProblemObject = Persistent(UISaveProblem::Create());
     AddDeveloperToolsToBootScene(manager);
 }
 
@@ -100,6 +98,7 @@ void BuildGame(engine::Scene&) {
     // The game menu makes the bottom bar, the tower and the panels above it as it is created, so
     // that the tower's creation step (the restore) runs with every service at hand.
     root->AddComponent<GameMenu>();
+    engine::GameObject::Create("MainTop")->AddComponent<MainTop>();
     AddDeveloperToolsToGameScene();
 }
 }  // namespace

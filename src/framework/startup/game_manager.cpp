@@ -67,6 +67,7 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/touch_service.h"
+#include "ui/message_popups.h"
 
 namespace game {
 
@@ -368,6 +369,9 @@ engine::Routine GameManager::OpenNoConnectionPopupRoutine() {
         popupModule_ = ModuleManager::GetModule<IPopupModule>();
         co_await engine::WaitForEndOfFrame();
     }
+    // Going offline during the load and finding the load offline both ask for it: shown once.
+    for (NoConnectionPopup* open : engine::Object::FindObjectsOfType<NoConnectionPopup>())
+        if (open->gameObject()->activeInHierarchy()) co_return;
     popupModule_->OpenPopup(OfflinePopupTemplate, nullptr, 13, false, true);
 }
 

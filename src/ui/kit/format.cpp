@@ -41,6 +41,19 @@ std::string Countdown(engine::TimeSpan remaining) {
     return Countdown(remaining.TotalSeconds());
 }
 
+std::string ShortCountdown(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) return "00:00";
+    constexpr double kLongest = 9.0e15;
+    const auto whole = static_cast<std::int64_t>(std::floor(std::min(seconds, kLongest)));
+    const std::int64_t hours = whole / 3600, minutes = whole / 60 % 60, secs = whole % 60;
+    char buf[48];
+    if (hours > 0)
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes));
+    else
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(secs));
+    return buf;
+}
+
 std::string Date(const engine::DateTime& date) {
     return date.Format("M/d/yyyy");
 }

@@ -18,6 +18,9 @@ std::string Percent(double value);
 /// not finite time gives "00:00:00".
 std::string Countdown(double seconds);
 std::string Countdown(engine::TimeSpan remaining);
+/// A short remaining time: "mm:ss" under an hour, else "HH:mm" with the total hours (26 h 5 min
+/// gives "26:05"); a negative or not finite time gives "00:00".
+std::string ShortCountdown(double seconds);
 /// A short date of the game's culture (month/day/year).
 std::string Date(const engine::DateTime& date);
 /// A fill amount for a bar: clamped to 0..1 (infinity is full), not a number gives 0.

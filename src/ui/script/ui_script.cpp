@@ -1,5 +1,6 @@
 #include "ui/script/ui_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/gfx/frame_renderer.h"
 #include "engine/input/input.h"
 #include "engine/io/culture.h"
+#include "engine/ui/graphic.h"
 #include "ui/script/ui_probe.h"
 
 namespace game {
@@ -126,8 +128,17 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             if (s.text.empty()) return bad("screenshot takes a file path");
             // Relative to where the game was started, like --screenshot.
             s.text = std::filesystem::absolute(s.text).string();
+        } else if (name == "expect-text") {
+            s.kind = Step::Kind::ExpectText;
+            if (w.size() < 2) return bad("expect-text takes an object path and the text it should show");
+            s.text = w[1];
+            // The rest of the line after the path, as it stands (it may hold blanks).
+            const std::string rest = Rest(line, "expect-text");
+            s.expected = rest.substr(std::min(rest.size(), s.text.size()));
+            s.expected.erase(0, s.expected.find_first_not_of(" \t"));
         } else {
-            return bad("unknown step \"" + name + "\" (steps: wait, wait-for, press, tap, drag, wheel, key, screenshot)");
+            return bad("unknown step \"" + name +
+                       "\" (steps: wait, wait-for, press, tap, drag, wheel, key, screenshot, expect-text)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -227,6 +238,17 @@ bool UiScript::BeforeFrame() {
                     return Fail(s, s.text + " did not show after " + std::to_string(press) + " presses of the back key");
                 if (step < 2) Input::InjectKey(engine::KeyCode::Escape, step == 0);
                 frame = true;
+                break;
+            }
+            case Step::Kind::ExpectText: {
+                std::string why;
+                engine::GameObject* target = uiprobe::Find(s.text, &why);
+                if (!target) return Fail(s, "cannot read: " + why);
+                auto* text = target->GetComponent<engine::ui::Text>();
+                if (!text) text = target->GetComponentInChildren<engine::ui::Text>();
+                const std::string shown = text ? text->text() : std::string();
+                if (shown != s.expected)
+                    return Fail(s, s.text + " shows \"" + shown + "\", not \"" + s.expected + "\"");
                 break;
             }
             case Step::Kind::Screenshot: {

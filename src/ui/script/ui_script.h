@@ -17,6 +17,8 @@
 //   key back until UICloseGamePopup         presses it until the path shows (at most 12 times):
 //                                           closes whatever popups a launch opened
 //   screenshot docs/screens/x.png           the last drawn frame as PNG
+//   expect-text UIMainTopNew/PremiumText 25 the text of the object the path names must read so
+//                                           (the rest of the line); otherwise the script fails
 //
 // A line that is not a step stops the parse with the line's number; a step that cannot be done
 // when its turn comes (a path that names nothing, a covered widget) stops the script likewise.
@@ -31,10 +33,11 @@ namespace game {
 class UiScript {
   public:
     struct Step {
-        enum class Kind { Wait, WaitSeconds, WaitFor, Press, Tap, Drag, Wheel, Key, Screenshot };
+        enum class Kind { Wait, WaitSeconds, WaitFor, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText };
         Kind kind = Kind::Wait;
         int line = 0;
-        std::string text;  // path of wait-for, press, key back until and screenshot
+        std::string text;  // path of wait-for, press, key back until, screenshot and expect-text
+        std::string expected;  // the text expect-text wants
         engine::Vector2 from, to;  // pixels from the top left
         double amount = 0;         // frames, seconds or wheel notches
     };

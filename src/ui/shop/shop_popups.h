@@ -8,25 +8,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/ui_popup.h"
+#include "ui/shop/shop_buff_item.h"
 
 namespace game {
 
 class CameraController;
-
-class ShopBuffItem : public engine::Component {
-  public:
-    engine::Ref<engine::ui::Text> HeadName, DurationText, PriceText;
-    engine::Ref<engine::ui::Image> BuffImage, EffectImage, PriceImage, ShopBadge;
-    engine::Ref<engine::GameObject> TimerPart;
-    engine::Ref<engine::ui::Outline> PriceOutline;
-    /// The buff shop id and the picture it flies from.
-    engine::Event<int, engine::RectTransform*> ButtonClickEvent;
-    int BuffShopId = 0;
-
-    void ShowTimer(bool on);
-    void ShowShopBadge(bool on);
-    void OnPurchaseButtonClick();
-};
 
 class UIOfficeShop : public UIPopup<> {
   public:
