@@ -79,6 +79,8 @@ void UIEventOverview::BuildButtons() {
         engine::GameObject* go = EventButtonPrefab ? EventButtonPrefab->Instantiate(EventButtonParent.get()) : nullptr;
         if (auto* button = go ? go->GetComponentInChildren<EventLayoutButton>(true) : nullptr) {
             button->MainUi = engine::Ref<UIEventOverview>(this);
+            if (auto* clickable = button->GetComponent<ui::Button>())
+                if (ui::Text* label = kit::ButtonLabel(clickable)) label->set_text(event->Name);
             button->EventId = position;
             eventButtons[position] = engine::Ref<EventLayoutButton>(button);
         }

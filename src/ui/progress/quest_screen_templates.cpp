@@ -74,7 +74,7 @@ ui::Button* Button(engine::Transform* parent, const std::string& name, kit::Butt
 
 engine::GameObject* BuildNote(engine::Transform* parent, bool progress) {
     engine::GameObject* root = ui::NewUiObject(progress ? "EmployeeDailyNoteProgress" : "EmployeeDailyNote", parent);
-    static_cast<RectTransform*>(root->transform())->set_sizeDelta({88, 110});
+    static_cast<RectTransform*>(root->transform())->set_sizeDelta({progress ? 88.f : 60.f, 110});
     EmployeeDailyNote* note = progress ? root->AddComponent<EmployeeDailyNoteProgress>()
                                        : root->AddComponent<EmployeeDailyNote>();
     if (progress) {
@@ -83,9 +83,11 @@ engine::GameObject* BuildNote(engine::Transform* parent, bool progress) {
                                  ui::Image::FillMethod::Radial360);
         static_cast<EmployeeDailyNoteProgress*>(note)->ProgressCircle = ring;
     }
-    note->EmployeeImage = Pic(root->transform(), "CircleImage", {0.5f, 1}, {0, -40}, {64, 64});
-    note->LockImage = Pic(root->transform(), "LockImage", {0.5f, 1}, {22, -62}, {30, 30}, Color::white(), kit::KitSprite("lock"));
-    note->NeededText = Text(root->transform(), "NeededText", 20, {0.5f, 0}, {0, 14}, {88, 28});
+    const float circle = progress ? 64.f : 56.f;
+    note->EmployeeImage = Pic(root->transform(), "CircleImage", {0.5f, 1}, {0, -40}, {circle, circle});
+    note->LockImage = Pic(root->transform(), "LockImage", {0.5f, 1}, {circle / 3, -62}, {26, 26}, Color::white(),
+                          kit::KitSprite("lock"));
+    note->NeededText = Text(root->transform(), "NeededText", 18, {0.5f, 0}, {0, 14}, {progress ? 88.f : 60.f, 28});
     return root;
 }
 
@@ -98,9 +100,9 @@ engine::GameObject* BuildCard(engine::Transform* parent) {
     back->rectTransform()->StretchToParent();
     auto* block = root->AddComponent<QuestBlock>();
     block->Difficulty = Text(root->transform(), "Difficulty", 24, {0, 1}, {110, -22}, {200, 32});
-    RectTransform* notes = Rect(root->transform(), "Notes", {0, 0.5f}, {150, -14}, {280, 112});
+    RectTransform* notes = Rect(root->transform(), "Notes", {0, 0.5f}, {140, -14}, {252, 112});
     auto* row = notes->gameObject()->AddComponent<ui::HorizontalLayoutGroup>();
-    row->spacing = 4;
+    row->spacing = 2;
     row->childControlWidth = row->childControlHeight = false;
     row->childForceExpandWidth = row->childForceExpandHeight = false;
     block->ContentArea = notes;
@@ -122,7 +124,7 @@ engine::GameObject* BuildDay(engine::Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("CalenderDay", parent);
     static_cast<RectTransform*>(root->transform())->set_sizeDelta({58, 58});
     auto* cell = root->AddComponent<CalenderDayContainer>();
-    ui::Image* back = ui::NewImage("Back", root->transform(), kit::kCream);
+    ui::Image* back = ui::NewImage("Back", root->transform(), Color{0.86f, 0.88f, 0.93f, 1});
     back->rectTransform()->StretchToParent();
     back->raycastTarget = false;
     cell->StateImage = Pic(root->transform(), "StateImage", {0.5f, 0.5f}, {0, 0}, {54, 54}, Color{1, 1, 1, 0});
@@ -138,10 +140,18 @@ engine::GameObject* BuildHighlighter(engine::Transform* parent) {
     engine::GameObject* root = ui::NewUiObject("CalenderProgress", parent);
     kit::Inset(static_cast<RectTransform*>(root->transform()), -4, -4, -4, -4);
     auto* h = root->AddComponent<CalenderProgressBehaviour>();
-    ui::Image* frame = ui::NewImage("Highlighter", root->transform(), kGold);
-    kit::Inset(frame->rectTransform(), 0, 0, 0, 0);
-    frame->raycastTarget = false;
-    frame->fillCenter = false;
+    // Four gold edges round today's cell.
+    const Vector2 edges[4][2] = {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 0}, {0, 1}}, {{1, 0}, {1, 1}}};
+    for (int e = 0; e < 4; ++e) {
+        ui::Image* edge = ui::NewImage("Highlighter" + std::to_string(e), root->transform(), kGold);
+        RectTransform* r = edge->rectTransform();
+        r->set_anchorMin(edges[e][0]);
+        r->set_anchorMax(edges[e][1]);
+        r->set_pivot({0.5f, 0.5f});
+        r->set_anchoredPosition({0, 0});
+        r->set_sizeDelta(e < 2 ? Vector2{0, 5} : Vector2{5, 0});
+        edge->raycastTarget = false;
+    }
     engine::GameObject* part = ui::NewUiObject("ProgressPart", root->transform());
     kit::Inset(static_cast<RectTransform*>(part->transform()), 0, 0, 0, 0);
     h->FillImage = Filled(Pic(part->transform(), "FillImage", {0.5f, 0}, {0, 5}, {56, 8}, kGreen), ui::Image::FillMethod::Horizontal);
