@@ -103,8 +103,12 @@ int main(int argc, char** argv) {
             if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
         }
     } else {
+        // Nobody looks at a headless run's frames: one is drawn only when a picture is due.
+        engine::gfx::FrameRenderer::SetDrawOnlyWhenAsked(true);
         engine::HeadlessDriver driver;
         while (more(frame)) {
+            if (!opt.screenshot.empty() && opt.frames && frame + 1 == *opt.frames)
+                engine::gfx::FrameRenderer::RequestFrame();
             driver.RunFrames(1);
             ++frame;
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
@@ -120,6 +124,8 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (!opt.screenshot.empty()) {
+        // A headless run stopped before its last frame (a quit) has not drawn that frame yet.
+        if (!window && !(opt.frames && frame == *opt.frames)) engine::gfx::FrameRenderer::RenderNow();
         std::string error;
         if (engine::gfx::FrameRenderer::SaveScreenshot(opt.screenshot, &error)) {
             std::cout << "screenshot written to " << opt.screenshot << "\n";

@@ -1,20 +1,24 @@
-// One game day of a 100-floor tower with 400 employees of every role and sub-type, a lift with
-// four cabins, run headless without drawing at 1/60 s frames
-// and time scale 1. Reports the real time per frame and how many times faster than real time the
-// day runs ("x_real_time": game seconds per real second).
+// One game day of a tower of offices with four employees a floor, of every role and sub-type in
+// turn, and a lift with four cabins, run headless without drawing at 1/60 s frames and time scale
+// 1: 25, 50, 100 and 200 floors (the argument), to show how the cost grows with the staff. Reports
+// the real time per frame and how many times faster than real time the day runs ("x_real_time":
+// game seconds per real second).
 //
 // The set-up plays start-up as the game does it: every service in start-up order, the shipped
 // sheets and balancing tables, the local save backend with the tower's record as the saved one,
 // the player load and the tower's creation (which restores the record).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "backend/backend_core_module.h"
@@ -76,8 +80,13 @@ namespace {
 namespace fe = Marlix::Modules::FormulaEvaluator;
 using game::EmployeeSubType;
 
-constexpr int kFloors = 100;
-constexpr int kStaff = 400;
+constexpr int kStaffPerFloor = 4;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
@@ -121,9 +130,10 @@ game::Employee RoleOf(EmployeeSubType s) {
     }
 }
 
-// Four desks an office: 400 employees take every desk of 100 office floors, so there is no floor
+// Four desks an office: the employees take every desk of the office floors, so there is no floor
 // left for need rooms and every need is a home visit through the lift to the street and back.
-game::SaveData TowerRecord() {
+game::SaveData TowerRecord(int floors) {
+    const int staff = floors * kStaffPerFloor;
     game::SaveData save;
     save.Money = game::HexavigesimalNumber(1000);
     save.Happiness = 100;
@@ -132,7 +142,7 @@ game::SaveData TowerRecord() {
          i <= static_cast<int>(EmployeeSubType::Basis_Support); ++i)
         kinds.push_back(static_cast<EmployeeSubType>(i));
     save.UnlockedEmployees = kinds;
-    for (int i = 0; i < kStaff; ++i) {
+    for (int i = 0; i < staff; ++i) {
         if (i % 4 == 0) save.BuildLevels.push_back({0, 0, 0});
         const EmployeeSubType s = kinds[static_cast<std::size_t>(i) % kinds.size()];
         save.Employees.push_back(static_cast<int>(RoleOf(s)));
@@ -141,8 +151,8 @@ game::SaveData TowerRecord() {
     save.ElevatorType = game::ElevatorType::Lift;
     save.UnlockedLift = static_cast<int>(game::ElevatorType::Lift);
     save.CabinCount = 4;
-    save.NumberOfMaxExmployees = kStaff;
-    save.MaxLevels = kFloors;
+    save.NumberOfMaxExmployees = staff;
+    save.MaxLevels = floors;
     return save;
 }
 
@@ -150,7 +160,7 @@ struct World {
     std::filesystem::path folder;
     game::FactoryBehaviour* tower = nullptr;
 
-    bool Build() {
+    bool Build(int floors) {
         folder = std::filesystem::temp_directory_path() / ("hm-bench-day-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder);
@@ -162,8 +172,8 @@ struct World {
         game::ModuleManager::ResetForTests();
         RegisterServices();
         if (!LoadSheets()) return false;
-        // The shipped sheets cap the tower below 100 floors; the benchmark's tower is taller.
-        game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = kFloors;
+        // The shipped sheets cap the tower below 100 floors; the benchmark's towers go higher.
+        game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = floors;
         game::ServiceManager::OnInitializedAll();
         engine::sdl::InstallHeadlessBackend(540, 960);
         // No display: nothing is drawn.
@@ -181,7 +191,7 @@ struct World {
         game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
         engine::HeadlessDriver(1.0 / 60).RunFrames(2);  // the save is chosen in the next frame
         game::RegisterTowerTemplates();
-        backend->SetSaveData("UserData", TowerRecord());
+        backend->SetSaveData("UserData", TowerRecord(floors));
         auto* users = game::ServiceManager::GetService<game::UserService>();
         users->InitializedLoad();
         engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
@@ -199,26 +209,33 @@ struct World {
 
 void BM_TowerGameDay(benchmark::State& state) {
     World world;
-    if (!world.Build()) {
+    if (!world.Build(static_cast<int>(state.range(0)))) {
         state.SkipWithError("the tower could not be built");
         return;
     }
     engine::HeadlessDriver driver(1.0 / 60.0);
-    const int framesPerDay = static_cast<int>(game::TimeService::MaximumTimeDay * 60.0);
+    int framesPerDay = static_cast<int>(game::TimeService::MaximumTimeDay * 60.0);
+    // A part of the day, for profiling runs (valgrind --tool=callgrind).
+    if (const char* frames = std::getenv("HOLLOWMARCH_BENCH_FRAMES")) framesPerDay = std::max(1, std::atoi(frames));
     driver.RunFrames(60);  // settle: everyone restored and on the way
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         driver.RunFrames(framesPerDay);
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += framesPerDay;
     }
     state.counters["floors"] = world.tower->BuildingLevel();
     state.counters["staff"] = static_cast<double>(world.tower->AllEmployees.size());
     state.counters["us_per_frame"] = seconds / static_cast<double>(frames) * 1e6;
+    // The CPU time of this thread alone: on a busy machine the wall clock also counts the time
+    // other processes had the core.
+    state.counters["cpu_us_per_frame"] = cpuSeconds / static_cast<double>(frames) * 1e6;
     state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / seconds;
 }
-BENCHMARK(BM_TowerGameDay)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_TowerGameDay)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

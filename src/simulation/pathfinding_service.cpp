@@ -136,6 +136,7 @@ void PathfindingService::SetInvestorsAway() {
             e->transform()->set_position(target->transform()->position());
         }
         walk->Finished = true;
+        e->Wake();
     }
 }
 

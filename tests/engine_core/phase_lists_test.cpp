@@ -167,3 +167,59 @@ TEST_F(PhaseListsTest, ARoutineLeftOnADestroyedOwnerStopsAtTheNextPass) {
     EXPECT_EQ(World::Get().routineCount(), 0u) << "its owner is gone, so the next pass ends it";
     EXPECT_TRUE(order.empty());
 }
+
+TEST_F(PhaseListsTest, APausedUpdateIsLeftOutUntilResumedAndComesBackInItsPlace) {
+    struct Pausable : Probe {
+        using Component::SetUpdatePaused;
+    };
+    auto make = [&](const std::string& id) {
+        auto* p = GameObject::Create(id)->AddComponent<Pausable>();
+        p->id = id;
+        return p;
+    };
+    auto* a = make("a");
+    auto* b = make("b");
+    auto* c = make("c");
+    RunFrames(1);
+    a->SetUpdatePaused(true);
+    c->SetUpdatePaused(true);
+    // Switched off and on while paused, it stays paused.
+    c->set_enabled(false);
+    c->set_enabled(true);
+    trace.clear();
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.Update", "a.Late", "b.Late", "c.Late"}));
+    // b resumes a (visited earlier: from the next frame on) and c (still to come: this frame).
+    b->onUpdate = [&] {
+        a->SetUpdatePaused(false);
+        c->SetUpdatePaused(false);
+    };
+    trace.clear();
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+    trace.clear();
+    RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+}
+
+TEST_F(PhaseListsTest, TimedWaitsResumeInStartOrderAndOutliveTheCleanUpOfFinishedRoutines) {
+    auto* host = GameObject::Create("host")->AddComponent<Quiet>();
+    std::vector<std::string> order;
+    host->StartRoutine(Mark(&order, "long", WaitForSeconds(2)));
+    host->StartRoutine(Mark(&order, "later-start", WaitForSeconds(0.3)));
+    host->StartRoutine(Mark(&order, "sooner", WaitForSeconds(0.1)));
+    // Many short routines come and go, so that finished ones are dropped while the others wait.
+    for (int i = 0; i < 200; ++i) host->StartRoutine(Mark(&order, "short", NextFrame()));
+    RunFrames(1, 0.05);
+    order.clear();
+    // A long frame (a third of a second of game time at most) makes both short waits due in the
+    // same pass: start order decides, not the time they were due.
+    RunFrames(1, 1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"later-start", "sooner"}));
+    for (int i = 0; i < 100; ++i) host->StartRoutine(Mark(&order, "short", NextFrame()));
+    RunFrames(3, 0.05);
+    order.clear();
+    RunFrames(5, 1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"long"}));
+    EXPECT_EQ(World::Get().routineCount(), 0u);
+}

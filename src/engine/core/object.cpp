@@ -92,6 +92,17 @@ void Component::set_enabled(bool on) {
     World::Get().ComponentEnabledChanged(this);
 }
 
+void Component::SetUpdatePaused(bool paused) {
+    if (updatePaused_ == paused) return;
+    updatePaused_ = paused;
+    World::Get().ComponentPhasesChanged(this);
+}
+void Component::SetLateUpdatePaused(bool paused) {
+    if (lateUpdatePaused_ == paused) return;
+    lateUpdatePaused_ = paused;
+    World::Get().ComponentPhasesChanged(this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle h) { World::Get().StopRoutine(h); }
 void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }

@@ -178,6 +178,14 @@ protected:
     /// on the heap): the frame loop asks for it a little ahead of the call. Only a hint; a stale
     /// pointer does no harm.
     void SetPrefetchHint(const void* p) { prefetchHint_ = p; }
+    /// Leaves the Update (or LateUpdate) calls out until resumed: for a component whose callback
+    /// would do nothing until some call of its own wakes it, so that the frame loop does not visit
+    /// it at all. Resumed, it is called again in its place of registration order (from this frame
+    /// on when the phase has not reached that place yet).
+    void SetUpdatePaused(bool paused);
+    void SetLateUpdatePaused(bool paused);
+    bool updatePaused() const { return updatePaused_; }
+    bool lateUpdatePaused() const { return lateUpdatePaused_; }
 
 private:
     friend class World;
@@ -191,6 +199,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool wantsUpdate_ = true, wantsLateUpdate_ = true, wantsFixedUpdate_ = true;
+    bool updatePaused_ = false, lateUpdatePaused_ = false;
     uint64_t addedFrame_ = 0;
     uint64_t order_ = 0;   // registration order among behaviours (0: a transform, never called)
     uint8_t phases_ = 0;   // which of the world's per-phase lists hold it

@@ -101,6 +101,9 @@ struct RoutineEntry {
 struct RoutineList {
     std::vector<RoutineEntry> items;
     std::vector<RoutineEntry> incoming;  // filed since the last pass; merged at the next one
+    /// Timed waits that are not due yet, soonest first (a heap): a pass looks only at the ones
+    /// that came due instead of stepping over every waiting one.
+    std::vector<RoutineEntry> timers;
     std::size_t cursor = 0;
     bool iterating = false;
     uint64_t idLimit = 0;  // routines started during the pass are not visited in it
@@ -109,6 +112,11 @@ struct RoutineList {
 bool ByOrder(const PhaseEntry& e, uint64_t order) { return e.order < order; }
 bool ById(const RoutineEntry& e, uint64_t id) { return e.id < id; }
 bool EarlierId(const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; }
+/// Heap order of the timers: the soonest on top (ties by start order, so that no order depends on
+/// how the heap happens to lie).
+bool LaterDue(const RoutineEntry& a, const RoutineEntry& b) {
+    return a.until != b.until ? a.until > b.until : a.id > b.id;
+}
 }  // namespace
 
 struct World::Impl {
@@ -288,8 +296,8 @@ bool World::WantsPhase(const Component* c, int phase) {
     switch (phase) {
         case kStartPhase: return !c->started_;
         case kFixedPhase: return c->started_ && c->wantsFixedUpdate_;
-        case kUpdatePhase: return c->started_ && c->wantsUpdate_;
-        default: return c->started_ && c->wantsLateUpdate_;
+        case kUpdatePhase: return c->started_ && c->wantsUpdate_ && !c->updatePaused_;
+        default: return c->started_ && c->wantsLateUpdate_ && !c->lateUpdatePaused_;
     }
 }
 
@@ -354,10 +362,14 @@ void World::RunPhase(int phase) {
             continue;
         }
         RunLifecycle(c, fn);
-        // Still here (not destroyed or disabled by the call): the default callback says the
-        // component does not want the phase at all.
-        if (list.cursor < list.items.size() && list.items[list.cursor].c == c && !WantsPhase(c, phase))
-            RefreshPhases(c);
+        // Still here (not destroyed, disabled or paused by the call, which take it off the list
+        // at once): only the default callback's flag can say it does not want the phase at all.
+        if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
+            const bool wants = phase == kFixedPhase    ? c->wantsFixedUpdate_
+                               : phase == kUpdatePhase ? c->wantsUpdate_
+                                                       : c->wantsLateUpdate_;
+            if (!wants) RefreshPhases(c);
+        }
     }
     list.iterating = false;
 }
@@ -688,10 +700,27 @@ void World::RunRoutines(RoutinePhase phase) {
     ++routinePass_;
     RoutineList& list = impl_->routineLists[static_cast<int>(phase)];
     auto stale = [](const RoutineEntry& e) { return !e.st || e.filing != e.st->filing || !e.st->root; };
+    // Timed waits rest on the heap until game time reaches them; game time stands still within a
+    // pass, so one that is not due is skipped by the pass anyway.
+    std::vector<RoutineEntry> due;
     if (!list.incoming.empty()) {
+        for (const RoutineEntry& e : list.incoming) {
+            if (!e.timed || stale(e)) continue;
+            list.timers.push_back(e);
+            std::push_heap(list.timers.begin(), list.timers.end(), LaterDue);
+        }
+        std::erase_if(list.incoming, [](const RoutineEntry& e) { return e.timed; });
+    }
+    while (!list.timers.empty() && !(time_ < list.timers.front().until)) {
+        std::pop_heap(list.timers.begin(), list.timers.end(), LaterDue);
+        if (!stale(list.timers.back())) due.push_back(list.timers.back());
+        list.timers.pop_back();
+    }
+    if (!list.incoming.empty() || !due.empty()) {
         auto in = std::move(list.incoming);
         list.incoming.clear();
         std::erase_if(in, stale);
+        in.insert(in.end(), due.begin(), due.end());
         std::sort(in.begin(), in.end(), EarlierId);
         std::vector<RoutineEntry> merged;
         merged.reserve(list.items.size() + in.size());
@@ -757,6 +786,7 @@ void World::RunRoutines(RoutinePhase phase) {
         for (RoutineList& l : impl_->routineLists) {
             std::erase_if(l.items, gone);
             std::erase_if(l.incoming, gone);
+            if (std::erase_if(l.timers, gone) > 0) std::make_heap(l.timers.begin(), l.timers.end(), LaterDue);
         }
         all.erase(std::remove_if(all.begin(), all.end(), [](auto& r) { return !r || !r->root; }), all.end());
     }

@@ -96,6 +96,8 @@ public:
     void Activate(GameObject* go);    // after it became active in hierarchy
     void Deactivate(GameObject* go);  // after it became inactive in hierarchy
     void ComponentEnabledChanged(Component* c);
+    /// A component paused or resumed a phase (Component::SetUpdatePaused).
+    void ComponentPhasesChanged(Component* c) { RefreshPhases(c); }
     void QueueDestroy(Object* o, double delay);
     void DestroyNow(Object* o);
     void MoveToPersistent(GameObject* root);

@@ -23,6 +23,10 @@ struct State {
     // Signature of what the frame shows; an equal one next time means the same picture.
     uint64_t signature = 0;
     bool valid = false;
+    bool onlyWhenAsked = false;
+    bool requested = false;
+    // The canvases were laid out since the last drawing step.
+    bool laidOutValid = false;
 };
 State& S() {
     static State s;
@@ -93,10 +97,19 @@ bool Draw(Bitmap& frame) {
     return true;
 }
 
-void RenderStep() {
+void LayOut() {
     ui::UpdateAllCanvases();
+    S().laidOutValid = true;
+}
+
+void RenderStep() {
     Display* d = Backends::display();
+    // Nobody sees the canvases: they are laid out when something asks for them.
+    S().laidOutValid = false;
     if (!d) return;
+    LayOut();
+    if (!d->isWindow() && S().onlyWhenAsked && !S().requested) return;
+    S().requested = false;
     // An unchanged picture is not shown again, unless the display lost it.
     if (Draw(S().frame) || d->NeedsPresent()) d->Present(S().frame);
 }
@@ -119,7 +132,7 @@ void FrameRenderer::Ensure() {
 }
 
 const Bitmap& FrameRenderer::RenderNow() {
-    ui::UpdateAllCanvases();
+    LayOut();
     Draw(S().frame);
     return S().frame;
 }
@@ -158,6 +171,24 @@ uint64_t FrameRenderer::framesSkipped() {
 
 void FrameRenderer::Invalidate() {
     S().valid = false;
+}
+
+void FrameRenderer::SetDrawOnlyWhenAsked(bool on) {
+    S().onlyWhenAsked = on;
+}
+
+bool FrameRenderer::drawOnlyWhenAsked() {
+    return S().onlyWhenAsked;
+}
+
+void FrameRenderer::RequestFrame() {
+    S().requested = true;
+}
+
+void FrameRenderer::EnsureLayout() {
+    // Laid out by this frame's or the last frame's drawing step, nothing is stale yet.
+    if (S().laidOutValid) return;
+    LayOut();
 }
 
 }  // namespace engine::gfx

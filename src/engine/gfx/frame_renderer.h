@@ -1,7 +1,9 @@
 #pragma once
 // Draws every frame: each camera's background, world renderers in sorting order and the canvases
 // drawn through it, then the overlay canvases. Frames are drawn only while a display is installed
-// (window or headless); layout runs every frame either way.
+// (window or headless), and layout runs only then; without a display the canvases are laid out when
+// something needs them (a drawing asked for, a pointer's raycast). A run without a window can ask
+// for frames to be drawn only when one is due (DrawOnlyWhenAsked, RequestFrame).
 #include <filesystem>
 #include <string>
 
@@ -27,6 +29,18 @@ class FrameRenderer {
     static uint64_t framesSkipped();
     /// The next frame is drawn even if it looks unchanged.
     static void Invalidate();
+
+    /// Without a window, draw a frame only when one is due (RequestFrame, RenderNow, a screenshot)
+    /// instead of every changed frame; a window draws as before. Nothing but the pictures depends
+    /// on it. Off by default.
+    static void SetDrawOnlyWhenAsked(bool on);
+    static bool drawOnlyWhenAsked();
+    /// A frame is due to be drawn: the drawing step of the coming frame (or of the one running, when
+    /// it has not drawn yet) draws it also when frames are drawn only when asked. A screenshot step
+    /// asks before the frame it writes; lastFrame() then holds it.
+    static void RequestFrame();
+    /// Runs the canvases' layout now unless it already ran since the last frame's drawing step.
+    static void EnsureLayout();
 };
 
 }  // namespace engine::gfx

@@ -31,6 +31,7 @@ struct State {
     std::deque<Pending> queue;
     bool mouse[3]{}, mouseDown[3]{}, mouseUp[3]{};
     Vector2 mousePos{0, 0}, scroll{0, 0};
+    bool mouseSeen = false;
     std::set<int> keys, keysDown, keysUp;
     std::map<int, TouchState> touches;  // by finger id (from the platform)
     std::vector<int> order;             // fingers in arrival order
@@ -79,7 +80,12 @@ void Input::ResetInputAxes() {
     s.order.clear();
     s.scroll = {};
     s.mousePos = {};
+    s.mouseSeen = false;
     s.lastEventTime = -1.0e9;
+}
+
+bool Input::mousePresent() {
+    return S().mouseSeen;
 }
 
 double Input::secondsSinceInput() {
@@ -127,9 +133,11 @@ void Input::BeginFrame() {
                     break;
                 }
                 s.mousePos = p.pos;
+                s.mouseSeen = true;
                 break;
             case Kind::Scroll:
                 s.scroll += p.pos;
+                s.mouseSeen = true;
                 break;
             case Kind::MouseButton: {
                 if (p.code < 0 || p.code > 2) break;
@@ -138,6 +146,7 @@ void Input::BeginFrame() {
                     mouseDeferred = true;
                     break;
                 }
+                s.mouseSeen = true;
                 if (s.mouse[p.code] == p.down) break;
                 buttonsChanged.insert(p.code);
                 s.mouse[p.code] = p.down;

@@ -97,7 +97,8 @@ class Input {
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static Vector2 mouseScrollDelta();
-    static bool mousePresent() { return true; }
+    /// A mouse has shown itself (moved, pressed a button or scrolled) since the input was last reset.
+    static bool mousePresent();
 
     static int touchCount();
     static Touch GetTouch(int index);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/world.h"
+#include "engine/gfx/frame_renderer.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -51,6 +52,8 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& out) const {
     out.clear();
+    // Without a display the canvases are laid out only when something needs them.
+    gfx::FrameRenderer::EnsureLayout();
     auto batches = CanvasBatches();
     std::vector<UiItem> items;
     for (auto bi = batches.rbegin(); bi != batches.rend(); ++bi) {
@@ -81,6 +84,7 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 }
 
 bool EventSystem::IsPointerOverGameObject(int) const {
+    if (Input::touchCount() == 0 && !Input::mousePresent()) return false;
     PointerEventData probe;
     probe.position = Input::touchCount() > 0 ? Input::GetTouch(0).position : Vector2(Input::mousePosition());
     std::vector<RaycastResult> hits;
@@ -260,7 +264,8 @@ void EventSystem::Process() {
     p.delta = pressedNow ? Vector2{} : pos - p.position;
     p.position = pos;
     std::vector<RaycastResult> hits;
-    RaycastAll(p, hits);
+    // Without a pointer (a run nobody plays) nothing is under it, and nothing is hovered.
+    if (hasTouch || pressed_ || Input::mousePresent()) RaycastAll(p, hits);
     p.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
     hitRef_ = p.pointerCurrentRaycast.gameObject;
     // A touch that vanished (input reset) ends the press.

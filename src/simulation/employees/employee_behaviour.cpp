@@ -43,6 +43,11 @@ namespace game {
 
 namespace {
 
+std::vector<EmployeeBehaviour*>& PausedStaff() {
+    static std::vector<EmployeeBehaviour*> paused;
+    return paused;
+}
+
 bool SameKind(const Task* a, const Task* b) { return a && b && typeid(*a) == typeid(*b); }
 
 float Distance(engine::Vector3 a, engine::Vector3 b) {
@@ -129,13 +134,52 @@ void EmployeeBehaviour::Update() {
         for (auto& buff : ended) std::erase(BuffList, buff);
     }
 
-    bubbleTimer += static_cast<float>(engine::World::Get().deltaTime());
-    if (bubbleTimer > 1.5f) {
-        bubbleTimer -= 1.5f;
-        if (Type == Employee::Lead || Type == Employee::Designer) GenerateBubble();
+    // Only leads and designers make bubbles, so only theirs is timed.
+    if (Type == Employee::Lead || Type == Employee::Designer) {
+        bubbleTimer += static_cast<float>(engine::World::Get().deltaTime());
+        if (bubbleTimer > 1.5f) {
+            bubbleTimer -= 1.5f;
+            GenerateBubble();
+        }
+    }
+    if (OnlyWaits()) {
+        pausedIndex_ = static_cast<int>(PausedStaff().size());
+        PausedStaff().push_back(this);
+        SetUpdatePaused(true);
+        return;
     }
     // The next frame starts with the task at hand.
     SetPrefetchHint(currentTask ? currentTask.get() : tasks.empty() ? nullptr : tasks.front().get());
+}
+
+// A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
+// queue, its walk and its buffs and finds nothing to do; leads and designers also time bubbles.
+bool EmployeeBehaviour::OnlyWaits() const {
+    if (Type == Employee::Lead || Type == Employee::Designer || Type == Employee::Default) return false;
+    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
+    const Task* task = currentTask.get();
+    return typeid(*task) == typeid(Task_WalkTo) && static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
+}
+
+void EmployeeBehaviour::Wake() {
+    if (pausedIndex_ < 0) return;
+    auto& paused = PausedStaff();
+    const auto at = static_cast<std::size_t>(pausedIndex_);
+    if (at >= paused.size() || paused[at] != this) {
+        pausedIndex_ = -1;
+        SetUpdatePaused(false);
+        return;
+    }
+    paused[at] = paused.back();
+    paused[at]->pausedIndex_ = pausedIndex_;
+    paused.pop_back();
+    pausedIndex_ = -1;
+    SetUpdatePaused(false);
+}
+
+void EmployeeBehaviour::WakeAll() {
+    const auto paused = PausedStaff();
+    for (EmployeeBehaviour* e : paused) e->Wake();
 }
 
 // An employee locked for someone's errand waits only while that someone can still come.
@@ -151,12 +195,14 @@ void EmployeeBehaviour::ReleaseStaleLock() {
 }
 
 void EmployeeBehaviour::LockBy(EmployeeBehaviour* by) {
+    Wake();
     Locked = true;
     LockedBy = engine::Ref<EmployeeBehaviour>(by);
     lockedByHeld_ = by != nullptr;
 }
 
 void EmployeeBehaviour::Unlock() {
+    Wake();
     Locked = false;
     LockedBy.reset();
     lockedByHeld_ = false;
@@ -270,6 +316,7 @@ void EmployeeBehaviour::set_FacingRight(bool right) {
 // ------------------------------------------------------------------ day plan
 
 void EmployeeBehaviour::Go() {
+    Wake();
     timeService = ServiceManager::TryGetService<TimeService>();
     tasks.clear();
     ChangeState(EmployeeState::Home);
@@ -331,6 +378,7 @@ void EmployeeBehaviour::GenerateDailyTasks() {
 // ------------------------------------------------------------------ queue operations
 
 void EmployeeBehaviour::ForceTask(TaskPtr task) {
+    Wake();
     if (Fired) return;
     if (TaskPtr current = currentTask) {
         current->Finished = true;
@@ -341,12 +389,14 @@ void EmployeeBehaviour::ForceTask(TaskPtr task) {
 }
 
 void EmployeeBehaviour::ClearTasks() {
+    Wake();
     currentTask.reset();
     tasks.clear();
     ClearNeedRoom();
 }
 
 void EmployeeBehaviour::ClearTasksOfNoUrgent() {
+    Wake();
     if (!noUrgentTask) return;
     if (currentTask && SameKind(currentTask.get(), noUrgentTask.get())) currentTask->Finished = true;
     while (!tasks.empty() && SameKind(tasks.front().get(), noUrgentTask.get())) tasks.pop_front();
@@ -356,6 +406,7 @@ void EmployeeBehaviour::Fire() {
     // A second dismissal would walk home and cost the happiness twice.
     if (Fired) return;
     Fired = true;
+    Wake();
     if (currentTask && !dynamic_cast<Task_WalkTo*>(currentTask.get())) currentTask->Finished = true;
     tasks.clear();
     tasks.push_back(std::make_shared<Task_GetFired>(this, tasks));
@@ -363,6 +414,7 @@ void EmployeeBehaviour::Fire() {
 }
 
 void EmployeeBehaviour::ResetToBasis() {
+    Wake();
     if (auto* skeleton = SkeletonController.get())
         if (auto* animator = skeleton->Animator.get()) animator->skeleton().SetColor({1, 1, 1, 1});
     if (DeskBehaviour* desk = Desk.get()) {
@@ -399,6 +451,7 @@ void EmployeeBehaviour::GenerateBubble() {
 }
 
 void EmployeeBehaviour::AddBuff(std::shared_ptr<VendingBuffBase> buff) {
+    Wake();
     if (!buff) return;
     BuffList.push_back(buff);
     buff->OnApply();
@@ -503,6 +556,7 @@ void EmployeeBehaviour::ConsumeHappiness() {
 // ------------------------------------------------------------------ end of life
 
 void EmployeeBehaviour::OnDestroy() {
+    Wake();
     // However it goes, a destroyed employee leaves the staff list and its count.
     if (auto* factoryService = ServiceManager::TryGetService<FactoryService>()) {
         if (FactoryBehaviour* tower = factoryService->CurrentFactory.get()) {

@@ -133,6 +133,13 @@ class EmployeeBehaviour : public engine::Component {
     void ConsumeHappinessRoutine();
     void ConsumeHappiness();
 
+    /// Takes up the per-frame work again. An employee that only waits for the transport (or rides
+    /// it) leaves the frame's Update calls, since its frame would do nothing; whatever can change
+    /// that (its walk, its tasks, a lock, a buff, a waypoint that goes) wakes it through here.
+    void Wake();
+    /// Wakes every employee that waits so (a waypoint went: a waiting walk may lead over it).
+    static void WakeAll();
+
     void Awake() override;
     void OnEnable() override;
     void Update() override;
@@ -151,6 +158,9 @@ class EmployeeBehaviour : public engine::Component {
     engine::Routine HappinessRoutine();
     void StartHappinessRoutine();
     void ReleaseStaleLock();
+    /// Whether the next frames' Update would do nothing until something wakes the employee.
+    bool OnlyWaits() const;
+    int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
     engine::RoutineHandle happinessRoutine_{};
     bool happinessStarted_ = false;
     double nextHappinessTick_ = 0;

@@ -32,6 +32,7 @@ void JanitorBehaviour::set_currentState(EmployeeState state) {
 
 void JanitorBehaviour::GetCalled(DirtBehaviour* dirt) {
     if (!dirt) return;
+    Wake();
     // A janitor on its way to a spot, or cleaning one, keeps at it: the new errand follows, so that
     // each spot is cleaned where it lies. Anything else (a wait) is dropped at once.
     Task* current = currentTask.get();

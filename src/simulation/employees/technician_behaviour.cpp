@@ -30,6 +30,7 @@ void TechnicianBehaviour::set_currentState(EmployeeState state) {
 
 void TechnicianBehaviour::GetCalled(DeskBehaviour* desk) {
     if (!desk || desk->GetRepairOnTheWay()) return;
+    Wake();
     // As with janitors: a technician walking to a desk, or repairing one, finishes that errand
     // first, so that every desk is repaired from its own place.
     Task* current = currentTask.get();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "simulation/employees/employee_behaviour.h"
+
 namespace game {
 
 void WaypointScript::Setup() {
@@ -39,6 +41,8 @@ void WaypointScript::Start() {
 }
 
 void WaypointScript::OnDestroy() {
+    // A walk waiting at the shaft may lead over this waypoint: it looks at its way again.
+    EmployeeBehaviour::WakeAll();
     if (listed_) {
         std::erase(AllWaypoints, this);
         listed_ = false;

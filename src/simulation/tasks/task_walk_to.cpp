@@ -67,6 +67,7 @@ Task_WalkTo::Task_WalkTo(EmployeeBehaviour* employee, WaypointScript* destinatio
 }
 
 void Task_WalkTo::PickUp() {
+    WakeOwner();
     waypoints.clear();
     nextSlot_ = nullptr;
     waypointId = 0;
@@ -96,6 +97,7 @@ void Task_WalkTo::PickUp() {
 void Task_WalkTo::GetWay() {
     EmployeeBehaviour* employee = Employee.get();
     if (!employee) return;
+    employee->Wake();
     if (employee->currentWaypoint == TargetWaypoint) {
         foundPath = true;
         Finished = true;
@@ -223,7 +225,21 @@ std::vector<WaypointScript*> Task_WalkTo::GetNextWaypoints() const {
     return out;
 }
 
+bool Task_WalkTo::WaitsForTransport() const {
+    if (!foundPath || Finished || !registered_) return false;
+    if (waypointId < 0 || waypointId >= static_cast<int>(waypoints.size())) return false;
+    // The cached next waypoint is the one DoTask would look at.
+    if (waypoints.data() + waypointId != nextSlot_ || waypoints.size() != nextListSize_) return false;
+    const WaypointScript* next = next_.get();
+    return next && next->Autowalk;
+}
+
+void Task_WalkTo::WakeOwner() {
+    if (EmployeeBehaviour* employee = Employee.get()) employee->Wake();
+}
+
 void Task_WalkTo::SetNextWalkPoint() {
+    WakeOwner();
     for (std::size_t i = static_cast<std::size_t>(std::max(waypointId, 0)); i < waypoints.size(); ++i) {
         WaypointScript* w = waypoints[i].get();
         if (!w || w->Autowalk) continue;

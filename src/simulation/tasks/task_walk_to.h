@@ -52,6 +52,10 @@ class Task_WalkTo : public Task {
     /// Searches the path again (or finishes when the employee stands at the target).
     void GetWay();
 
+    /// The walk stands at a boarding waypoint, handed to the transport, or rides it: its frames
+    /// do nothing until the transport or the owner moves it on.
+    bool WaitsForTransport() const;
+
     /// Seconds between two searches while no way is found.
     static constexpr float kRetryInterval = 0.5f;
 
@@ -59,6 +63,7 @@ class Task_WalkTo : public Task {
     /// The waypoint at waypointId. Most frames only check it (an employee waiting for the
     /// transport), so it is kept here to spare a look into the list on every frame.
     WaypointScript* NextWaypoint();
+    void WakeOwner();
     const engine::Ref<WaypointScript>* nextSlot_ = nullptr;
     std::size_t nextListSize_ = 0;
     engine::Ref<WaypointScript> next_;

@@ -55,6 +55,7 @@ void ResetRider(EmployeeBehaviour* employee) {
     if (!employee) return;
     employee->ResetToBasis();
     if (Task_WalkTo* walk = CurrentWalk(employee)) walk->Finished = true;
+    employee->Wake();
 }
 
 void WalkOnWithoutBoarding(EmployeeBehaviour* employee) {
@@ -74,6 +75,7 @@ bool FinishWalkAtTarget(EmployeeBehaviour* employee, engine::Transform* fallback
         employee->currentWaypoint = target;
     }
     walk->Finished = true;
+    employee->Wake();
     return true;
 }
 

@@ -261,7 +261,13 @@ bool UiScript::BeforeFrame() {
                 break;
             }
         }
-        if (frame) return true;
+        if (frame) {
+            // A run without a window draws a frame only when asked: a screenshot a few steps
+            // ahead saves the coming frame's picture, so that frame is drawn.
+            for (std::size_t i = next_; i < steps_.size() && i < next_ + 4; ++i)
+                if (steps_[i].kind == Step::Kind::Screenshot) engine::gfx::FrameRenderer::RequestFrame();
+            return true;
+        }
         ++next_;
         phase_ = 0;
     }
