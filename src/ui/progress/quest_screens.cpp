@@ -112,7 +112,6 @@ void ActiveQuestPlane::Subscribe(bool on) {
     if (!quests) return;
     quests->QuestUpdateEvent.Remove(this, &ActiveQuestPlane::UpdateQuestProgress);
     if (on) quests->QuestUpdateEvent.Add(this, &ActiveQuestPlane::UpdateQuestProgress);
-    subscribed_ = on;
 }
 
 void ActiveQuestPlane::OnEnable() {

@@ -84,7 +84,6 @@ class ActiveQuestPlane : public engine::Component {
 
   private:
     void Subscribe(bool on);
-    bool subscribed_ = false;
 };
 
 /// One day of the streak calendar.
