@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
@@ -94,6 +95,14 @@ int main(int argc, char** argv) {
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         while (more(frame)) {
+            // A minimised window is a game left in the background: it stands still (the time away
+            // is paid as offline earnings when it comes back), and only the window's events are read.
+            if (engine::Application::isPaused()) {
+                if (auto* display = engine::gfx::Backends::display()) display->PumpEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                last = clock::now();
+                continue;
+            }
             auto now = clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;

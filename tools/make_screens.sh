@@ -486,4 +486,10 @@ if command -v xvfb-run > /dev/null; then
     echo "developer tools in a window"
 fi
 
+# The video-ad prompt, the desktop's no-video message and the rating prompt, which no screen of the
+# game opens yet on its own (the party-mode popup and the reset popup belong to the top bar).
+"$build/tools/hollowmarch-services-screens" "$out" > "$work/services.log" 2>&1 ||
+    { echo "make_screens: the services pictures failed:" >&2; tail -5 "$work/services.log" >&2; exit 1; }
+echo "video prompt, no video, rating"
+
 echo "pictures written to $out"

@@ -15,6 +15,7 @@
 #include "framework/translation/translation_keys.h"
 #include "progression/boss_shop_assets.h"
 #include "progression/ticket_service.h"
+#include "services/tracking_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/price_service.h"
 #include "simulation/save/save_data.h"
@@ -334,6 +335,7 @@ void BossPointService::TryBuyMaxLevel(const BossShopResult& callback) {
         return Report(callback, false);
     }
     if (!Pay(GetpriceMoreLevel())) return Report(callback, false);
+    if (auto* tracking = ServiceManager::TryGetService<TrackingService>()) tracking->TrackLevelEvent(factory->MaxLevels());
     factory->set_MaxLevels(factory->MaxLevels() + 1);
     Report(callback, true);
     Animate("Graphics/Misc/icn_mehrstockwerke");

@@ -47,6 +47,7 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "services/ui_rating_popup.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/menu/game_menu.h"
@@ -58,7 +59,6 @@ namespace game {
 namespace {
 
 constexpr const char* kSaveTag = "UserData";
-constexpr const char* kRatingPopupPath = "Prefabs/Popups/UIRatingPopup";
 constexpr const char* kCompleteShopPath = "Prefabs/Popups/UICompleteShop";
 
 [[noreturn]] void OutOfRange(const char* parameter) { throw ArgumentOutOfRangeError(parameter); }
@@ -316,8 +316,9 @@ void UserService::ResetFactory() {
 }
 
 void UserService::CheckForRating() {
+    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!user_ || user_->RatedGame || !TutorialService::TutorialDone || !popupModule_) return;
-    if (auto tpl = engine::Templates::Load(kRatingPopupPath)) popupModule_->OpenPopup(tpl, nullptr, 4, true, true);
+    if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, 4, true, true);
 }
 
 // ---------------------------------------------------------------- currencies

@@ -76,6 +76,8 @@ class AppRunTest : public ::testing::Test {
         fs::create_directories(assets);
         fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "LanguageData", assets / "LanguageData");
         fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs");
+        fs::create_directory_symlink(engine::Resources::SourceAssetsDir() / "MarlixVideoAdNotification",
+                                     assets / "MarlixVideoAdNotification");
         auto settings = nlohmann::json::parse(ReadFile(engine::Resources::SourceAssetsDir() / "settings.json"));
         settings["config"]["baseUrl"] = server.url();
         settings["config"]["allowPlainHttp"] = true;

@@ -22,6 +22,7 @@
 #include "framework/registry/service_manager.h"
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
+#include "engine/store/attribution.h"
 #include "services/tracking_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
@@ -219,7 +220,7 @@ TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNoti
     service->EventPaymentSuccessful.Add([&](const std::string& id) {
         order.push_back("event:" + id + " investment=" + std::to_string(std::lround(Investment() * 100)) +
                         " sparkles=" + std::to_string(Sparkles()) + " tracked=" +
-                        std::to_string(tracking->purchaseEventCalls) + " acknowledged=" +
+                        std::to_string(engine::attribution::Events().size()) + " acknowledged=" +
                         std::to_string(NotificationSubModule::RelevantNIDs.size()));
     });
     Notify(PaymentOf("hollowmarch07", "12"), "nid-1");
@@ -307,7 +308,7 @@ TEST_F(PaymentServiceTest, TheRandomMachineWithNoTypeLeftIsAcknowledgedAndNeithe
     Notify(PaymentOf("hollowmarch09"), "nid-4");
     EXPECT_EQ(unlocked.size(), 5u);
     EXPECT_EQ(Sparkles(), 0u);
-    EXPECT_EQ(tracking->purchaseEventCalls, 0);
+    EXPECT_TRUE(engine::attribution::Events().empty());
     EXPECT_EQ(NotificationSubModule::RelevantNIDs, std::vector<std::string>{"nid-4"});
     EXPECT_EQ(log().Count("found no vending machine type left to unlock", engine::LogType::Warning), 1);
 }

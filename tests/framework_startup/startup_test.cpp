@@ -47,6 +47,7 @@
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
 #include "ui/message_popups.h"
+#include "support/scripted_ads.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
 #include "engine/io/resources.h"
@@ -318,9 +319,8 @@ TEST_F(StartupTest, ThePrestigeResetPlaysTheResetSound) {
 }
 
 TEST_F(StartupTest, WithAnAdNetworkTheLoadingScreenWaitsForAVideo) {
+    testing_support::ScriptedAdNetwork::Install();  // its loads never complete
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
-    ASSERT_TRUE(PumpUntil([&] { return game::ServiceManager::IsRegistered<game::AdService>(); }, 20));
-    game::ServiceManager::GetService<game::AdService>()->adNetworkPresent = true;
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     // Up to 12 s of frame time after the 3 s minimum for a video that never becomes ready.
     ASSERT_TRUE(PumpUntil([&] { return !loading; }, 30));
@@ -538,9 +538,10 @@ TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
 namespace {
 
 TEST_F(StartupTest, AReadyVideoEndsTheLoadingScreenRightAfterTheMinimumWait) {
+    auto ads = testing_support::ScriptedAdNetwork::Install();
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
-    ASSERT_TRUE(PumpUntil([] { return game::ServiceManager::TryGetService<game::AdService>() != nullptr; }, 20));
-    game::ServiceManager::GetService<game::AdService>()->videoReady = true;
+    ASSERT_TRUE(PumpUntil([&] { return ads->current() != nullptr; }, 20));
+    ads->CompleteLoad();
     ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
     const float loadedAt = engine::Time::time();
     ASSERT_TRUE(PumpUntil([&] { return !loading; }, 20));

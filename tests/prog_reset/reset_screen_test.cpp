@@ -13,6 +13,7 @@
 #include "framework/popup/ui_popup.h"
 #include "framework/resources/resources_helper.h"
 #include "reset_fixture.h"
+#include "services/ui_rating_popup.h"
 #include "tutorial/tutorial_service.h"
 
 namespace reset_test {
@@ -23,7 +24,6 @@ using game::ScreenAnimationReset;
 using H = HexavigesimalNumber;
 
 /// The rating prompt is not built yet; this one only shows that the rating check opened it.
-class RatingPromptStandIn : public game::UIPopup<> {};
 
 std::string Shown(const engine::Ref<engine::ui::Text>& text) { return text ? text.get()->text() : "<none>"; }
 bool Visible(const engine::Ref<engine::ui::Text>& text) { return text && text.get()->gameObject()->activeSelf(); }
@@ -89,11 +89,6 @@ TEST_F(ResetScreenTest, TheTicketBonusRaisesTheShownTotal) {
 
 TEST_F(ResetScreenTest, AtTimeScaleZeroTheCountRunsInRealTimeAndTheSequenceEndsOnce) {
     game::TutorialService::TutorialDone = true;
-    engine::Templates::Register("Prefabs/Popups/UIRatingPopup", [](engine::Transform* parent) {
-        engine::GameObject* go = engine::ui::NewUiObject("UIRatingPopup", parent);
-        go->AddComponent<RatingPromptStandIn>();
-        return go;
-    });
     engine::World::Get().SetTimeScale(0);  // as the reset popup leaves the game
     SetMoneyAboveStart(20000);
     factoryService->set_CurrentEmployees(4);
@@ -140,7 +135,7 @@ TEST_F(ResetScreenTest, AtTimeScaleZeroTheCountRunsInRealTimeAndTheSequenceEndsO
     EXPECT_TRUE(topBar->Button("BossBar")->interactable());
     EXPECT_TRUE(topBar->Button("VideoButton")->interactable());
     bool rating = false;
-    for (game::IPopup* p : popups->ActivePopups()) rating |= dynamic_cast<RatingPromptStandIn*>(p) != nullptr;
+    for (game::IPopup* p : popups->ActivePopups()) rating |= dynamic_cast<game::UIRatingPopup*>(p) != nullptr;
     EXPECT_TRUE(rating) << "the rating check ran when the screen ended";
 }
 

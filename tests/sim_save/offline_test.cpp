@@ -11,7 +11,9 @@
 #include "framework/registry/service_manager.h"
 #include "services/ad_service.h"
 #include "tutorial/tutorial_service.h"
+#include "engine/core/prefs.h"
 #include "save_fixture.h"
+#include "support/scripted_ads.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace save_test {
@@ -25,6 +27,7 @@ using game::HexavigesimalNumber;
 class OfflineTest : public SaveTest {
   protected:
     void SetUp() override {
+        ads = testing_support::ScriptedAdNetwork::Install();
         SaveTest::SetUp();
         DateTime::SetUtcNowForTests(DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
         Launch();
@@ -45,6 +48,13 @@ class OfflineTest : public SaveTest {
         RunFrames(1);
     }
     void AwayFor(TimeSpan span) { user->LastTime = DateTime::Now() - span; }
+    /// The player has agreed to videos and one is loaded.
+    void MakeVideoReady() {
+        engine::PlayerPrefs::SetString("Marlix.VideoAdsActivated", "true");
+        ASSERT_TRUE(RunUntil([&] { return ads->current() != nullptr; }, 200));
+        ads->CompleteLoad();
+        ASSERT_TRUE(game::ServiceManager::GetService<game::AdService>()->IsVideoReady());
+    }
     game::UIOfflineCashPopup* OpenOfflinePopup() const {
         for (game::IPopup* p : popups->ActivePopups())
             if (auto* popup = dynamic_cast<game::UIOfflineCashPopup*>(p)) return popup;
@@ -60,6 +70,7 @@ class OfflineTest : public SaveTest {
     }
 
     game::UserData* user = nullptr;
+    std::shared_ptr<testing_support::ScriptedAdNetwork> ads;
 };
 
 struct AwayCase {
@@ -215,8 +226,7 @@ class OfflineVideoTest : public OfflineTest, public ::testing::WithParamInterfac
 // closed early pays the plain amounts at once; a late second report pays nothing more.
 TEST_P(OfflineVideoTest, TheVideosOutcomePaysTheOfferOnce) {
     BuildSmallTower();
-    auto* ads = game::ServiceManager::GetService<game::AdService>();
-    ads->videoReady = true;
+    MakeVideoReady();
     AwayFor(TimeSpan::FromHours(1));
     const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
     offline->GenerateMoneyForWaitedTime();
@@ -230,10 +240,10 @@ TEST_P(OfflineVideoTest, TheVideosOutcomePaysTheOfferOnce) {
     EXPECT_EQ(raised, std::vector<bool>{false});
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0) << "waiting for the video";
-    ads->ReportVideoEnded(GetParam().rewardEarned);
+    ads->Watch(GetParam().rewardEarned);
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered * GetParam().paidTimes);
-    ads->ReportVideoEnded(true);
+    ads->Watch(true);
     RunFrames(240);
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered * GetParam().paidTimes);
 }
@@ -296,7 +306,7 @@ TEST_F(OfflineTest, QuittingPaysAnOpenOfferOnceBeforeTheSave) {
 
 TEST_F(OfflineTest, AVideoThatNeverRewardsLeavesThePlainAmountsForTheNextComputation) {
     BuildSmallTower();
-    game::ServiceManager::GetService<game::AdService>()->videoReady = true;
+    MakeVideoReady();
     AwayFor(TimeSpan::FromHours(1));
     const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
     offline->GenerateMoneyForWaitedTime();

@@ -4,6 +4,10 @@
 
 #include <atomic>
 
+#include "engine/store/ads.h"
+#include "engine/store/attribution.h"
+#include "engine/store/local_notifications.h"
+
 namespace testing_support {
 
 LogCapture::LogCapture() : token_(engine::NewEventToken()) {
@@ -41,11 +45,17 @@ void EngineTest::SetUp() {
     engine::PlayerPrefs::Reload();
     engine::World::Reset();
     engine::Random::InitState(12345);
+    engine::attribution::ResetForTests();
     log_ = std::make_unique<LogCapture>();
 }
 
 void EngineTest::TearDown() {
     engine::World::Reset();
+    // The next case starts on a fresh device (a case may install its ad network before set-up).
+    engine::Application::SetPaused(false);
+    engine::ads::SetStandardAdNetwork(nullptr);
+    engine::attribution::ResetForTests();
+    engine::notifications::ResetForTests();
     log_.reset();
     engine::PlayerPrefs::Reload();
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/prefs.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/service_manager.h"
 #include "services/ad_service.h"
@@ -11,6 +12,7 @@
 #include "simulation/offline_simulation.h"
 #include "simulation/user_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
+#include "support/scripted_ads.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -21,15 +23,19 @@ using game::HexavigesimalNumber;
 class OfflinePopupTest : public UiTest {
   protected:
     void SetUp() override {
+        network = testing_support::ScriptedAdNetwork::Install();
         UiTest::SetUp();
         LoadShippedTexts();
         factoryService = game::ServiceManager::GetService<game::FactoryService>();
         offline = game::ServiceManager::GetService<game::OfflineSimulation>();
         ads = game::ServiceManager::GetService<game::AdService>();
     }
-    void TearDown() override {
-        ads->videoReady = false;
-        UiTest::TearDown();
+    /// The player has agreed to videos and one is loaded.
+    void MakeVideoReady() {
+        engine::PlayerPrefs::SetString("Marlix.VideoAdsActivated", "true");
+        ASSERT_TRUE(ui.Until([&] { return network->current() != nullptr; }, 200));
+        network->CompleteLoad();
+        ASSERT_TRUE(ads->IsVideoReady());
     }
     /// An hour away offered in the popup; then the staff stop, so that only the offer pays.
     HexavigesimalNumber OfferAnHour() {
@@ -47,6 +53,7 @@ class OfflinePopupTest : public UiTest {
     game::FactoryService* factoryService = nullptr;
     game::OfflineSimulation* offline = nullptr;
     game::AdService* ads = nullptr;
+    std::shared_ptr<testing_support::ScriptedAdNetwork> network;
     HexavigesimalNumber money0;
 };
 
@@ -62,16 +69,16 @@ TEST_F(OfflinePopupTest, TheBackKeyCollectsThePlainAmountOnce) {
 }
 
 TEST_F(OfflinePopupTest, ADoublingWhoseVideoFailsPaysThePlainAmountOnceAtOnce) {
-    ads->videoReady = true;
+    MakeVideoReady();
     const HexavigesimalNumber offered = OfferAnHour();
     ASSERT_TRUE(ui.Press("UIOfflineCashPopup/PremiumButton"));
     ASSERT_TRUE(ui.Press("UIOfflineCashPopup/CollectButton")) << "the closing popup is still on screen";
     ui.Frames(240);
     EXPECT_EQ(Paid(), HexavigesimalNumber()) << "the video is on";
-    ads->ReportVideoEnded(false);
+    network->Watch(false);
     ui.Frames(240);
     EXPECT_EQ(Paid(), offered);
-    ads->ReportVideoEnded(true);
+    network->Watch(true);
     ui.Frames(240);
     EXPECT_EQ(Paid(), offered) << "a late report pays nothing more";
 }

@@ -226,7 +226,7 @@ TEST_F(TopBarTest, OptionSwitchesChangeTheProfileAndTheMixerAtOnce) {
     EXPECT_FALSE(users->User()->MuteMusic);
 }
 
-TEST_F(TopBarTest, TheInfoPopupShowsTheSupportIdAndSwitchesVideosOffOrSaysThereAreNone) {
+TEST_F(TopBarTest, TheInfoPopupShowsTheSupportIdAndSwitchesVideosOffAtOnceAndOnThroughThePrompt) {
     game::BackendCoreModule::PlayerData.reset();
     ASSERT_TRUE(ui.Press("UIMainTopNew/InfoButton"));
     ui.Frames(2);
@@ -252,12 +252,15 @@ TEST_F(TopBarTest, TheInfoPopupShowsTheSupportIdAndSwitchesVideosOffOrSaysThereA
     EXPECT_EQ(Text("UIInfoPopup/VideoOptButtonText"), game::TranslationManager::GetTranslation("activate_ads"));
     EXPECT_TRUE(ui.Shows("UIInfoPopup/VideosDeactivedImage"));
 
-    // On goes through the ads' prompt, which this build does not have: the player is told.
+    // On goes through the ads' opt-in prompt, which writes the preference; the button follows.
     ASSERT_TRUE(ui.Press("UIInfoPopup/VideoOptButton"));
     ui.Frames(15);
     EXPECT_EQ(engine::PlayerPrefs::GetString(key), "false");
-    ASSERT_TRUE(ui.Shows("UIBasicPopup"));
-    EXPECT_TRUE(ui.ScreenIsClean("UIBasicPopup"));
+    ASSERT_TRUE(ui.Press("MarlixVideoAdNotification/btn_Activate"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString(key), "true");
+    EXPECT_EQ(Text("UIInfoPopup/VideoOptButtonText"), game::TranslationManager::GetTranslation("deactivate_ads"));
+    ui.Frames(30);
+    EXPECT_FALSE(ui.Shows("MarlixVideoAdNotification"));
     EXPECT_EQ(game::UIInfoPopup::LegalPage("terms"), "https://legal.example/terms");
     EXPECT_EQ(game::UIInfoPopup::LegalPage("mprivacy?"), "https://legal.example/mprivacy?");
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -160,6 +161,18 @@ void Application::InstallQuitSignals() {
 bool Application::quitSignalReceived() { return gQuitSignal != 0; }
 
 void Application::Quit() { A().quit = true; }
+
+namespace {
+bool applicationPaused = false;
+}  // namespace
+
+void Application::SetPaused(bool paused) {
+    if (paused == applicationPaused) return;
+    applicationPaused = paused;
+    World::Get().SendApplicationPause(paused);
+}
+
+bool Application::isPaused() { return applicationPaused; }
 bool Application::quitRequested() {
     if (gQuitSignal) A().quit = true;
     return A().quit;

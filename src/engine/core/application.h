@@ -41,6 +41,12 @@ public:
     static bool quitRequested();
     static void ClearQuitRequest();
 
+    /// The platform sent the game to the background or brought it back (a window minimised and
+    /// restored, as leaving and returning on a phone): every component gets OnApplicationPause
+    /// once per change, and the frame loop stands still while paused.
+    static void SetPaused(bool paused);
+    static bool isPaused();
+
     /// Name of the current culture for number and date formats ("en-US" after start-up).
     static std::string currentCulture();
     static void SetCurrentCulture(const std::string& name);

@@ -97,6 +97,10 @@ class WindowDisplay : public gfx::Display {
                         lost_ = true;
                     } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
                         lost_ = true;
+                    else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        Application::SetPaused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                        Application::SetPaused(false);
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                         World::Get().SendApplicationFocus(true);
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
