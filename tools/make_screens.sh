@@ -405,6 +405,51 @@ if command -v xvfb-run > /dev/null; then
     fi
 fi
 
+# The progression screens: today's projects and the streak calendar of the project menu, the gift
+# box opened from the top bar, the running events, and a goody box that floats in over the top
+# floor (the game runs ten times as fast, so that one comes soon).
+folder=$(demo_folder progress --floors 12 --staff 30 --premium 300)
+run "progression" "$folder" --time-scale 10 <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press ButtonProject
+wait 30
+screenshot $out/progress-projects.png
+press UIQuestMenu/Tab1
+wait 20
+screenshot $out/progress-calendar.png
+press UIQuestMenu/CloseButton
+wait 10
+press UIMainBottom/LayerBlocker
+wait 20
+press GiftBox
+wait 40
+screenshot $out/progress-gift.png
+key back
+wait 20
+press ButtonTransport
+wait 20
+press TransportMenu/Events
+wait 30
+screenshot $out/progress-events.png
+key back
+wait 20
+drag 270 300 270 700 20
+wait 30
+drag 270 300 270 700 20
+wait 90
+wait-for GoodieBox 7200
+wait 240
+press GoodieBox
+wait 30
+screenshot $out/progress-goody-box.png
+press UIGoodyBoxPopup/CollectButton
+wait 60
+EOF
+
 # The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
 # waypoint view before its first random path, and the error window, which the path routine's
 # "start = end!" opens sooner or later.
