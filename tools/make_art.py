@@ -577,7 +577,23 @@ def ui_kit():
         out[G + "button_" + name] = ui_frame(96, 64, c, 18, highlight=mix(c, WHITE, .35))
     out.update(ui_room_parts())
     out.update(shop_art(G))
+    out.update(premium_art(G))
     return out
+
+
+def premium_art(G):
+    """The premium shop: the ticket-package card, the banners of a currency package (best price,
+    offer, discount), the glow behind an offer and the discount badge of a buff."""
+    return {G + "premium_combi": svg(96, 96, [rect(2, 2, 92, 92, mix(CREAM, GOLD, .25), 14, INK, 4),
+                                             rect(8, 62, 80, 26, WHITE, 8)]),
+            G + "premium_best_price": ui_ribbon(GREEN),
+            G + "premium_offer": ui_ribbon(PURPLE),
+            G + "premium_discount": ui_frame(80, 32, RED, 14, highlight=mix(RED, WHITE, .35)),
+            G + "premium_offer_glow": svg(96, 96, [rect(4, 4, 88, 88, mix(PURPLE, WHITE, .7), 12, opacity=.7),
+                                                   circle(48, 48, 38, mix(YELLOW, WHITE, .5), opacity=.5)]),
+            G + "premium_badge": svg(64, 64, [poly(star_points(32, 32, 30, 22, 12), RED, INK, 3),
+                                              circle(23, 23, 5, WHITE), circle(41, 41, 5, WHITE),
+                                              line(42, 20, 22, 44, WHITE, 5)])}
 
 
 def shop_art(G):

@@ -322,8 +322,8 @@ EOF
 
 # The shops: a returning player past the tutorial collects the time away and meets the timed
 # offer, which is too dear; the
-# message leads to the premium shop (the back key puts the offer away), and from there the boss
-# shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
+# message leads to the premium shop (the back key puts the offer away: without a store its
+# currency tab is not ready; its buff tab), and from there the boss shop's three tabs, today's offers, the ticket collection and a ticket popup. The same walk is
 # pictured once more in a window on a virtual display when Xvfb is there.
 shop_folder() {
     local folder
@@ -360,6 +360,11 @@ press UIBasicPopup/ConfirmButton
 wait 5
 key back
 wait-for UICompleteShop/PremiumPlane 60
+wait 10
+screenshot $out/premium-not-ready$1.png
+press PremiumPlane/Tab0
+wait 10
+screenshot $out/premium-buffs$1.png
 press UICompleteShop/BossShop
 wait 10
 screenshot $out/shop-boss-permanent$1.png
@@ -399,6 +404,51 @@ if command -v xvfb-run > /dev/null; then
         exit 1
     fi
 fi
+
+# The progression screens: today's projects and the streak calendar of the project menu, the gift
+# box opened from the top bar, the running events, and a goody box that floats in over the top
+# floor (the game runs ten times as fast, so that one comes soon).
+folder=$(demo_folder progress --floors 12 --staff 30 --premium 300)
+run "progression" "$folder" --time-scale 10 <<EOF
+wait-for UIOfflineCashPopup
+wait 200
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 30
+press ButtonProject
+wait 30
+screenshot $out/progress-projects.png
+press UIQuestMenu/Tab1
+wait 20
+screenshot $out/progress-calendar.png
+press UIQuestMenu/CloseButton
+wait 10
+press UIMainBottom/LayerBlocker
+wait 20
+press GiftBox
+wait 40
+screenshot $out/progress-gift.png
+key back
+wait 20
+press ButtonTransport
+wait 20
+press TransportMenu/Events
+wait 30
+screenshot $out/progress-events.png
+key back
+wait 20
+drag 270 300 270 700 20
+wait 30
+drag 270 300 270 700 20
+wait 90
+wait-for GoodieBox 7200
+wait 240
+press GoodieBox
+wait 30
+screenshot $out/progress-goody-box.png
+press UIGoodyBoxPopup/CollectButton
+wait 60
+EOF
 
 # The developer run's tools (--developer): the unfolded panel with the desk and dirt labels, the
 # waypoint view before its first random path, and the error window, which the path routine's

@@ -197,9 +197,12 @@ void BackendCoreModule::ResetStaticsForTests() {
     ServerTimeDifference.reset();
     apiKey.clear();
     secretKey.clear();
+    // Sub-modules keep class-wide lists and callbacks: a fresh process starts without them.
+    for (auto& [key, sub] : std::vector(subModules_)) sub->OnUnRegister();
     subModules_.clear();
     PaymentSubModule::ResetStaticsForTests();
     NotificationSubModule::ResetStaticsForTests();
+    LoggingSubModul::ResetStaticsForTests();
     ApiCalls::BaseUrl.clear();
     ApiCalls::Initialize();
     ModuleProtocol::Reset();

@@ -276,6 +276,7 @@ engine::Routine BackendCoreModule::LoadSaveGame() {
     LogModule("load savegame");
     // Not before the next frame: handlers added in the frame of the registration are in place.
     co_await engine::NextFrame();
+    NotificationSubModule::IsReloading = false;
     // A load still under way (a meta reply with an error status both fails and goes on) ends
     // first, so that the choice is made once with everything that came.
     while (loadRoutine && IsRoutineRunning(loadRoutine)) co_await engine::NextFrame();

@@ -5,6 +5,8 @@
 
 #include "backend/backend_core_module.h"
 #include "backend/json_builder.h"
+#include "backend/logging_sub_module.h"
+#include "backend/notification_sub_module.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -109,6 +111,8 @@ std::string BackendCoreModule::GenerateSaveString(const std::vector<std::string>
         for (int i = 0; i < 5; ++i)
             b.AppendValue("custom_" + std::to_string(i + 1), m ? m->CustomMetaData[static_cast<std::size_t>(i)] : 0);
         b.AppendValue("lastUpdated", CloudSaveContainer ? CloudSaveContainer->LastSave : NowSeconds());
+        if (NotificationsEnabled)
+            if (auto ids = NotificationSubModule::GetPendingNotificationIds()) b.AppendJson("notificationids", *ids);
     }
     b.AppendJson("blobs", blobs);
     b.AppendValue("deviceId", StringConvert::EscapeString(engine::SystemInfo::deviceUniqueIdentifier()));
@@ -154,6 +158,7 @@ void BackendCoreModule::OnCloudsaveSuccessful(const std::string& json) {
     if (confirmed) {
         // Only a save the server took confirms the names; a refusal sends them again next time.
         if (CloudSaveKeyBuffer) CloudSaveKeyBuffer->ClearBackup();
+        NotificationSubModule::ClearPendingNotifications();
         if (!PlayerData) PlayerData.emplace();
         auto j = engine::json::TryParse(json);
         if (j && j->is_object()) {
@@ -352,6 +357,11 @@ void BackendCoreModule::Save() {
         engine::Log::Error("BackendCoreModule : Event OnQuitSaving not subscribed to");
     else
         OnQuitSaving.Invoke();
+    if (LoggingEnabled && NotificationsEnabled) {
+        const auto start = static_cast<std::int32_t>(m_SessionStart.ToUnixSeconds());
+        const std::int32_t end = NowSeconds();
+        LoggingSubModul::LogUserSession(start, end, 1, end - start);
+    }
     StartQuitSaving(false);
 }
 

@@ -1,49 +1,52 @@
 #pragma once
-// The game's event logging to the save-game server.
+// The game's events as log records for the save-game server: one method per kind of event, each
+// queued with the logging sub-module with the highest building level ever reached as user level.
+// Without a registered logging sub-module (no backend in this process) nothing is logged.
 #include <string>
 
-#include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "simulation/types/offer_type.h"
 
 namespace game {
 
+class UserService;
+
 class LoggingService : public IService {
   public:
-    /// The collection of offline money (video: the doubled collection). Nothing is sent until the
-    /// server logging is built.
-    void CollectOfflineMoney(const HexavigesimalNumber& amountMoney, bool video) {
-        (void)amountMoney;
-        (void)video;
-    }
-    /// A goody box's reward was collected (video: the doubled collection); amount is the box's
-    /// whole amount, 0 for a share of the balance.
-    void CollectGoodieBox(OfferType rewardType, bool video, int amount) {
-        (void)rewardType;
-        (void)video;
-        (void)amount;
-    }
-    /// A store purchase was granted: its package and the premium currency it gave.
-    void BuyPremiumCurrency(const std::string& packageName, int amountPremium) {
-        (void)packageName;
-        (void)amountPremium;
-    }
+    void OnInitializedAll() override;
+
+    /// A ticket was upgraded to level.
+    void UpgradeOfficeSupply(int ticketId, int level);
+    /// A shop buff was bought for price premium currency.
+    void PurchaseBuff(int buffId, int price);
     /// A daily ticket offer was bought: amount cards of the ticket for price in the currency.
-    void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount) {
-        (void)ticketId;
-        (void)currencyType;
-        (void)price;
-        (void)amount;
-    }
-    /// The tower reached a floor count never reached before.
-    void AchievedMaxLevel(int level) { (void)level; }
-    /// A feature was unlocked ("Spy", "Projects", "Olympia", "Row").
-    void UnlockContent(const std::string& content) { (void)content; }
-    /// A mini quest reached its goal.
-    void MiniQuestCompleted() {}
+    void PurchaseTicketOffer(int ticketId, OfferType currencyType, int price, int amount);
+    /// A store purchase was granted: its package and the premium currency it gave.
+    void BuyPremiumCurrency(const std::string& packageName, int amountPremium);
+    /// A goody box's reward was collected (video: the doubled collection); amount is the box's
+    /// whole amount.
+    void CollectGoodieBox(OfferType type, bool video, int amount);
+    /// The offline earnings were collected (video: doubled); the amount as a whole number, held at
+    /// the largest 32-bit value.
+    void CollectOfflineMoney(const HexavigesimalNumber& amountMoney, bool video);
+    /// The video boost was started.
+    void ActivatePartyTime();
+    void MiniQuestCompleted();
+    /// A feature was unlocked ("Spy", "Projects", "Olympia", "Row", a sub-type or office type).
+    void UnlockContent(const std::string& contentName);
     /// A minigame attempt starts; game is "ThrowStapler" or "Row".
-    void PlayedOlympia(const std::string& game) { (void)game; }
+    void PlayedOlympia(const std::string& game);
+    /// The tower reached a building level never reached before.
+    void AchievedMaxLevel(int level);
+
+    /// The whole number a collected amount is logged as.
+    static int WholeAmount(const HexavigesimalNumber& amount);
+
+  private:
+    void Log(const std::string& text, const std::string& action, const std::string& target, const std::string& item,
+             int currency, long long value, int money);
+    UserService* userService_ = nullptr;
 };
 
 }  // namespace game

@@ -147,9 +147,12 @@ bool PaymentService::IsPaymentReady() const {
 // ---------------------------------------------------------------- purchase
 
 void PaymentService::Purchase(const std::string& packageName) {
+    // Refused by the rule that offers it: a machine type left to draw.
     if (packageName == kRandomVendingMachine && userService_ && userService_->User() &&
-        userService_->User()->UnlockedVendingMachines.size() > kMaxVendingMachinesForRandom)
+        !UserService::RandomVendingMachineLeft(userService_->User()->UnlockedVendingMachines)) {
+        engine::Log::Warning("Purchase of " + packageName + " refused: no vending machine type is left to draw");
         return;
+    }
     if (!paymentReady_ || !paymentModule_) {
         PaymentInProgress = false;
         engine::Log::Error("Payment not yet Ready...");

@@ -29,10 +29,8 @@ class UserService;
 
 class PaymentService : public IService {
   public:
-    /// The random vending machine; refused while more than kMaxVendingMachinesForRandom types are
-    /// unlocked.
+    /// The random vending machine; refused while no machine type is left to draw.
     static constexpr const char* kRandomVendingMachine = "hollowmarch09";
-    static constexpr std::size_t kMaxVendingMachinesForRandom = 4;
     static constexpr float kPurchasePollSeconds = 3;
     static constexpr float kNormalPollSeconds = 30;
     static constexpr int kWaitingPopupLayer = 5;

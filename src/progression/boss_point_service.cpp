@@ -1,5 +1,6 @@
 #include "progression/boss_point_service.h"
 
+#include "backend/logging_service.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -365,6 +366,7 @@ void BossPointService::TryBuyEmployeeUnlock(const BossShopResult& callback, Empl
         PriceOf(LoadPartsOfConfig::EmployeeUnlockCost, type, "EmployeeUnlockCost", std::string(EnumName(type)));
     if (!price || !Pay(*price)) return Report(callback, false);
     unlockedEmployee.push_back(type);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->UnlockContent(std::string(EnumName(type)));
     Report(callback, true);
     EventEmployeeSuccessfullyUnlocked.Invoke(type);
     Animate(assets::SubTypeCircle(type));
@@ -394,6 +396,8 @@ void BossPointService::TryBuyNeedRoomUnlock(const BossShopResult& callback, Room
         PriceOf(LoadPartsOfConfig::NeedRoomUnlockCost, *room, "NeedRoomUnlockCost", std::string(EnumName(*room)));
     if (!price || !Pay(*price)) return Report(callback, false);
     unlockedNeedRooms.push_back(*room);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
+        logging->UnlockContent(std::string(EnumName(key.Type)));
     Animate(assets::RoomCard(*room));
     Report(callback, true);
     EventNeedRoomUnlocked.Invoke();

@@ -1,5 +1,6 @@
 #include "progression/buff_service.h"
 
+#include "backend/logging_service.h"
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -170,6 +171,8 @@ bool BuffService::BuyBuff(int shopBuffId) {
         return false;
     }
     users->UseCurrency(offer.Price, offer.Type);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
+        logging->PurchaseBuff(shopBuffId, offer.Price);
     GetBuff(shopBuffId, true);
     UpdateAllBuffs();
     return true;

@@ -238,8 +238,6 @@ void GoodyBoxService::OnGoodyBoxClick(int rewardId, int firstBoxId) {
     if (popup) {
         popup->EventBoxCollected.Clear();
         popup->EventBoxCollected.Add(this, &GoodyBoxService::BoxUICollected);
-        popup->EventBoxDismissed.Clear();
-        popup->EventBoxDismissed.Add(this, &GoodyBoxService::BoxUIDismissed);
     } else {
         engine::Log::Error("The goody-box popup could not be opened; the box pays nothing");
         BoxUIDismissed(*data);

@@ -5,8 +5,9 @@
 // boxes float in a container that it keeps above the tower's top floor.
 //
 // The first boxes a player sees follow the start-box script (sheet "GoodyBoxFirstRewards"); a
-// start box counts as opened (UserData::OpenedStartGoodyBoxes) once its reward is collected, so a
-// popup closed without collecting, or a quit before it, brings the same start box again. Later
+// start box counts as opened (UserData::OpenedStartGoodyBoxes) once its reward is collected (a
+// popup closed without an answer collects the plain reward), so a quit before it, or a popup that
+// could not open, brings the same start box again. Later
 // rewards are drawn by weight among those the player may get (no olympia currency while the
 // minigames are locked). A ticket reward keeps the card drawn at the tap with its own popup.
 #include <deque>
@@ -110,7 +111,7 @@ class GoodyBoxService : public engine::Component, public IService {
     void PlayTicketAnimation(bool premium, const BlimpDataBlock& data);
     /// The popup's collection: counts a start box as opened, raises EventBoxUICollected and logs.
     void BoxUICollected(bool video, const UIGoodyBoxPopupData& box);
-    /// The popup closed without collecting: a start box comes again.
+    /// The popup could not be opened: a start box comes again.
     void BoxUIDismissed(const UIGoodyBoxPopupData& box);
     /// Shows or hides the container with all boxes (the minigames hide them).
     void ChangeBoxesVisibility(bool visible);

@@ -134,7 +134,9 @@ void TicketService::AddTicket(int ticketId, int amount) {
 
 void TicketService::UpgradeTicket(int ticketId) {
     Ticket& ticket = Entry(AllTickets, ticketId, "AllTickets");
-    if (ticket.Upgrade()) EventTicketChanged.Invoke(ticketId);
+    if (!ticket.Upgrade()) return;
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->UpgradeOfficeSupply(ticketId, ticket.Level);
+    EventTicketChanged.Invoke(ticketId);
 }
 
 bool TicketService::UpgradeTicket(int effectId, int employeeId, float amount) {

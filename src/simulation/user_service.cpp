@@ -596,15 +596,28 @@ void UserService::UnlockInvestors() {
         machines.push_back(VendingMachineType::Energy);
 }
 
-VendingMachineType UserService::AddRandomVendingMachine() {
-    auto& owned = user_->UnlockedVendingMachines;
-    if (owned.size() > 5) return VendingMachineType::Unknown;
-    // A uniform choice among the drawable types not owned yet (BubbleTea is never drawn).
+namespace {
+
+/// The drawable types (BubbleTea is never drawn) not owned yet.
+std::vector<VendingMachineType> MissingDrawableMachines(const std::vector<VendingMachineType>& owned) {
     std::vector<VendingMachineType> missing;
     for (int i = 0; i < 5; ++i) {
         auto type = static_cast<VendingMachineType>(i);
         if (std::find(owned.begin(), owned.end(), type) == owned.end()) missing.push_back(type);
     }
+    return missing;
+}
+
+}  // namespace
+
+bool UserService::RandomVendingMachineLeft(const std::vector<VendingMachineType>& owned) {
+    return !MissingDrawableMachines(owned).empty();
+}
+
+VendingMachineType UserService::AddRandomVendingMachine() {
+    auto& owned = user_->UnlockedVendingMachines;
+    // A uniform choice among the drawable types not owned yet.
+    const std::vector<VendingMachineType> missing = MissingDrawableMachines(owned);
     if (missing.empty()) return VendingMachineType::Unknown;
     VendingMachineType drawn = missing[static_cast<std::size_t>(
         engine::Random::Range(0, static_cast<std::int32_t>(missing.size())))];

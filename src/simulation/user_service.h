@@ -101,6 +101,9 @@ class UserService : public engine::Component, public IService {
     void UnlockInvestors();
     /// One machine type not yet unlocked (never BubbleTea), or Unknown when none is left.
     VendingMachineType AddRandomVendingMachine();
+    /// A drawable type (every one but BubbleTea) that the player does not own yet: the random
+    /// machine is sold and granted only then.
+    static bool RandomVendingMachineLeft(const std::vector<VendingMachineType>& owned);
     /// True once per investor cooldown while investors are unlocked.
     bool GetInvestorReadyAndStart();
     void OlympiaCheck();

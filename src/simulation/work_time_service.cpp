@@ -1,5 +1,6 @@
 #include "simulation/work_time_service.h"
 
+#include "backend/logging_service.h"
 #include "ui/hud/ui_main_top_new.h"
 
 #include "config/load_parts_of_config.h"
@@ -101,6 +102,7 @@ void WorkTimeService::AddTimeToOffline() {
     // Boosts stack end to end; an expired one starts again from now.
     if (!(VideoBoostEnding > now)) VideoBoostEnding = now;
     VideoBoostEnding = VideoBoostEnding.AddMinutes(Config::GeneralFactory.VideoAdBoostTime);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->ActivatePartyTime();
     if (animationService) {
         animationService->FindUIs();
         UIMainTopNew* top = animationService->topUi.get();

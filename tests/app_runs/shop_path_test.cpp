@@ -91,4 +91,20 @@ TEST_F(ShopPathTest, BossShopAndDailyOfferPurchasesAreSavedOnce) {
     EXPECT_EQ(record.at("MoneyBoosts").get<int>(), 1);
 }
 
+// The desktop has no store: the premium shop opens on its currency tab saying it is not ready,
+// its buff tab shows the buff cards, and nothing of it writes an error.
+TEST_F(ShopPathTest, ThePremiumShopShowsItsTabsWithoutAStore) {
+    ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
+    json record = ReadRecord(data);
+    record.at("UserData")["TutorialStep"] = 45;
+    WriteRecord(data, record);
+
+    Play("wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
+         "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\n"
+         "wait-for PremiumPlane/Tab2Selected 5\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+         "press PremiumPlane/Tab0\nwait-for PremiumPlane/Buff_0 5\nwait-for Buff_0/PurchaseButton 5\n"
+         "press PremiumPlane/Tab1\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+         "press UICompleteShop/CloseButton\nwait 5\n");
+}
+
 }  // namespace

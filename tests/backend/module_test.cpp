@@ -62,7 +62,8 @@ TEST_F(BackendTest, SubModulesRegisterOnceAndSetTheirFlagAfterOnRegister) {
 
     BackendCoreModule::CheckSubModuleEvents();
     EXPECT_EQ(CountingSubModule::checked, 1);
-    EXPECT_EQ(log().Count("Event OnQuitSaving not subscribed to", engine::LogType::Error), 1);
+    EXPECT_EQ(log().Count("Event OnQuitSaving not subscribed to", engine::LogType::Error), 0)
+        << "the logging sub-module keeps its queues at the quit save";
     EXPECT_EQ(log().Count("Event OnSaveLoaded not subscribed to", engine::LogType::Error), 0)
         << "the module's own game-record handler listens";
 }

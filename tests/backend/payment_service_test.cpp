@@ -113,6 +113,9 @@ class PaymentServiceTest : public testing_support::GameTest {
         backend->SetApiKey(testing_support::SaveGameServer::kApiKey, testing_support::SaveGameServer::kApiKey,
                            testing_support::SaveGameServer::kSecretKey, true, false);
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
+        // The registration save of the new player answers with an identity of the server's: the
+        // test's own comes after it, so that no late reply replaces it.
+        ASSERT_TRUE(testing_support::PumpUntil([] { return !BackendCoreModule::SgId().empty(); }));
         BackendCoreModule::PlayerData->PaymentID = 4711;
         BackendCoreModule::PlayerData->Sgid = "sg-1";
         users->InitializedLoad();
@@ -322,16 +325,18 @@ TEST_F(PaymentServiceTest, PurchasesBeforeTheConfigurationAndOfTheRandomMachine)
 
     ConfigurePayment();
     auto& unlocked = users->User()->UnlockedVendingMachines;
-    // BubbleTea and four others: five, so the random machine is refused without a word.
-    unlocked = {VendingMachineType::BubbleTea, VendingMachineType::Energy, VendingMachineType::Coffee,
-                VendingMachineType::Chocolate, VendingMachineType::Love};
+    // Every drawable type owned: the random machine has nothing left to give and is refused.
+    unlocked = {VendingMachineType::Energy, VendingMachineType::Coffee, VendingMachineType::Chocolate,
+                VendingMachineType::Love, VendingMachineType::Motivation};
     log().Clear();
     service->Purchase("hollowmarch09");
     EXPECT_TRUE(store->purchasesStarted.empty());
     EXPECT_FALSE(PaymentService::PaymentInProgress);
-    EXPECT_TRUE(log().lines().empty());
+    EXPECT_EQ(log().Count("no vending machine type is left to draw", engine::LogType::Warning), 1);
 
-    unlocked.pop_back();
+    // BubbleTea and four others: Motivation is still to draw, so the machine is sold.
+    unlocked = {VendingMachineType::BubbleTea, VendingMachineType::Energy, VendingMachineType::Coffee,
+                VendingMachineType::Chocolate, VendingMachineType::Love};
     service->Purchase("hollowmarch09");
     EXPECT_EQ(store->purchasesStarted, std::vector<std::string>{"hollowmarch09"});
     EXPECT_TRUE(PaymentService::PaymentInProgress);

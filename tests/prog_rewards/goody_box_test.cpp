@@ -150,29 +150,31 @@ TEST_F(GoodyBoxTest, APlayerWhoOpenedStartBoxesOneAndTwoGetsStartBoxThreeThenDra
     EXPECT_EQ(drawn->FirstBoxesId, -1);
 }
 
-TEST_F(GoodyBoxTest, AStartBoxCountsAsOpenedOnlyOnceItsRewardIsCollected) {
+TEST_F(GoodyBoxTest, AStartBoxCountsAsOpenedOnceItsPopupIsAnsweredOrClosed) {
     Load();
     GoodyBoxBehaviour* box = goody->SpawnBox(false);
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box->FirstBoxesId, 1);
+    int collected = 0;
+    goody->EventBoxUICollected.Add([&] { ++collected; });
     box->OnGoodieBoxClick();
     auto* popup = dynamic_cast<game::UIGoodyBoxPopup*>(popups->CurrentPopup());
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(users->User()->OpenedStartGoodyBoxes.empty()) << "a quit now keeps the start box";
+    // Closed without an answer: the plain reward is collected, so the box is not lost.
     popup->OnClickClose();
+    EXPECT_EQ(collected, 1);
+    EXPECT_EQ(users->User()->OpenedStartGoodyBoxes, (std::vector<std::int32_t>{1}));
 
-    // Closed without collecting: the same start box comes again.
     box = goody->SpawnBox(false);
-    ASSERT_EQ(box->FirstBoxesId, 1);
-    int collected = 0;
-    goody->EventBoxUICollected.Add([&] { ++collected; });
+    ASSERT_EQ(box->FirstBoxesId, 2);
     box->OnGoodieBoxClick();
     popup = dynamic_cast<game::UIGoodyBoxPopup*>(popups->CurrentPopup());
     ASSERT_NE(popup, nullptr);
     popup->OnCollectClick();
-    EXPECT_EQ(collected, 1);
-    EXPECT_EQ(users->User()->OpenedStartGoodyBoxes, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(goody->SpawnBox(false)->FirstBoxesId, 2);
+    EXPECT_EQ(collected, 2);
+    EXPECT_EQ(users->User()->OpenedStartGoodyBoxes, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(goody->SpawnBox(false)->FirstBoxesId, 3);
 }
 
 // ---- The draw -------------------------------------------------------------------------------

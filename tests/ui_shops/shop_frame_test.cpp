@@ -34,7 +34,7 @@ TEST_F(ShopTest, TheFirstOpeningShowsTheOfficeShopAndALaterOneTheShopLastChosen)
 }
 
 // The top bar's premium button opens the shop by its path, then picks shop 0 and its tab 2: one
-// shop event and one tab event. The premium plane has no offers yet and says so.
+// shop event and one tab event. Without a store the premium plane says it is not ready.
 TEST_F(ShopTest, AnOpenerPickingAShopAndATabRaisesEachEventOnce) {
     UICompleteShopController* shop = OpenShop();
     ASSERT_NE(shop, nullptr);

@@ -1,5 +1,6 @@
 #include "engine/core/application.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -281,5 +282,19 @@ std::string SystemInfo::operatingSystem() {
 }
 std::string SystemInfo::operatingSystemFamily() { return "Linux"; }
 std::string SystemInfo::platform() { return "LinuxPlayer"; }
+
+std::vector<std::string> SystemInfo::ipv4Addresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out.emplace_back(text);
+    }
+    freeifaddrs(list);
+    return out;
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -79,6 +80,8 @@ public:
     static std::string operatingSystem();
     static std::string operatingSystemFamily();
     static std::string platform();
+    /// The device's IPv4 addresses in dotted form (loopback included).
+    static std::vector<std::string> ipv4Addresses();
 };
 
 }  // namespace engine

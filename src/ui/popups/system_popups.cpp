@@ -10,6 +10,8 @@
 #include "ui/kit/widgets.h"
 #include "ui/popups/close_current_menu.h"
 #include "ui/popups/ui_close_game_popup.h"
+#include "ui/progress/event_screens.h"
+#include "ui/progress/quest_screens.h"
 #include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
@@ -223,6 +225,8 @@ void UseGamePopupParts(FactoryPopups* module) {
     module->CloseGamePopup = UICloseGamePopup::LoadTemplate();
     RegisterSystemPopupTemplates();
     RegisterShopTemplates();
+    RegisterQuestScreenTemplates();
+    RegisterEventScreenTemplates();
 }
 
 }  // namespace game

@@ -43,9 +43,14 @@ void UIGoodyBoxPopup::OnOpen(PopupDataPtr data) {
 bool UIGoodyBoxPopup::Showing() const { return !answered_ && gameObject()->activeInHierarchy(); }
 
 void UIGoodyBoxPopup::OnDisable() {
+    // Closed by the back key, the blocker or another popup: the box is gone already, so its plain
+    // reward is collected rather than lost.
     if (answered_) return;
     answered_ = true;
-    if (const auto& d = Data()) EventBoxDismissed.Invoke(*d);
+    std::shared_ptr<UIGoodyBoxPopupData> d = Data();
+    if (!d) return;
+    EventBoxCollected.Invoke(false, *d);
+    Pay(false);
 }
 
 void UIGoodyBoxPopup::RefreshUi() {

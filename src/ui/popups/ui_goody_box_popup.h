@@ -2,8 +2,7 @@
 // The goody-box popup: the reward of a tapped box, a collect button and, while a rewarded video
 // is ready, a button that doubles the reward after the video. It pays through the goody-box
 // service exactly once: the single reward when collected, the doubled one when the video's reward
-// has arrived and the game has the focus again. Closed without an answer it pays nothing and
-// says so (EventBoxDismissed).
+// has arrived and the game has the focus again. Closed any other way it pays the single reward.
 #include <memory>
 
 #include "engine/core/event.h"
@@ -33,8 +32,6 @@ class UIGoodyBoxPopup : public UIPopup<UIGoodyBoxPopupData> {
   public:
     /// Collected (true: doubled by a video) with the box.
     engine::Event<bool, const UIGoodyBoxPopupData&> EventBoxCollected;
-    /// Closed without collecting.
-    engine::Event<const UIGoodyBoxPopupData&> EventBoxDismissed;
 
     engine::Ref<engine::ui::Text> HeadText, ContainsText, AmountText, VideoButtonText, CollectButtonText;
     engine::Ref<engine::ui::Image> CurrencyIcon;

@@ -60,6 +60,13 @@ void UIQuestReward::OnClickClose() {
     if (RaiseClaimOnce()) UIPopup<QuestRewardData>::OnClickClose();
 }
 
+void UIQuestReward::OnDisable() {
+    if (claimRaised_ || EventClaimClick.empty()) return;
+    claimRaised_ = true;
+    EventClaimClick.Invoke();
+    EventClaimClick.Clear();
+}
+
 namespace {
 
 engine::GameObject* BuildQuestRewardPopup(engine::Transform* parent) {

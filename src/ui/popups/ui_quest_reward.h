@@ -5,7 +5,8 @@
 //
 // Contract: opening empties EventClaimClick, so callers add their claim handlers after the popup
 // has been opened. The claim button and closing each raise EventClaimClick once, empty it and
-// close the popup, so one opening grants at most once. A preview (DisableClaimButton) can only be
+// close the popup, so one opening grants at most once; hiding it any other way grants the
+// same way. A preview (DisableClaimButton) can only be
 // closed; its callers add no handlers, so nothing is granted.
 #include <memory>
 
@@ -38,6 +39,8 @@ class UIQuestReward : public UIPopup<QuestRewardData> {
     void OnClaimClick();
     /// The close button, the back key and a tap on the blocker.
     void OnClickClose() override;
+    /// Hidden without a close (another popup closed the layer's others): grants as a close does.
+    void OnDisable() override;
 
     /// The registered template; registers this minimal one first when none is.
     static engine::TemplateRef LoadTemplate();

@@ -92,7 +92,16 @@ void UITimedOffer::Update() {
     if (!timedOfferService_) return;
     const int price = timedOfferService_->GetPriceForRunningOffer();
     const bool affordable = userService_ && userService_->CanAfford(price, OfferType::HardCurrencyOffer);
-    if (ButtonImage) ButtonImage->color = affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
+    if (ButtonImage) {
+        const auto& buttons = affordable ? ResourcesHelper::OfferButtonsGreen() : ResourcesHelper::OfferButtonsRed();
+        auto it = buttons.find(OfferType::HardCurrencyOffer);
+        if (it != buttons.end() && it->second) {
+            ButtonImage->sprite = it->second;
+            ButtonImage->color = engine::Color::white();
+        } else {
+            ButtonImage->color = affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
+        }
+    }
     if (CurrentPriceValue) CurrentPriceValue->set_text(std::to_string(price));
     if (TimeRemainingValue) TimeRemainingValue->set_text(timedOfferService_->GetRemainingTime());
     if (TimeProgressBar) TimeProgressBar->fillAmount = std::max(0.01f, timedOfferService_->GetProgress());

@@ -5,6 +5,8 @@
 #include "framework/translation/translation_manager.h"
 #include "ui/camera_controller.h"
 #include "ui/kit/widgets.h"
+#include "ui/hud/buff_items.h"
+#include "ui/shop/package_planes.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
 #include "ui/shop/ticket_offer_panes.h"
@@ -170,9 +172,12 @@ engine::GameObject* BuildPremiumShop(engine::Transform* parent) {
     PopupTabs(panel.body, popup->TopPanelTabs, {&popup->PackagesTabText, &popup->BuffsTabText},
               {&popup->PackagesText, &popup->BuffsText}, {"PackagesTab", "BuffsTab"},
               [popup](int i) { popup->OnTabClick(i); });
-    // The packages and buffs panes are hosts for the premium shop's offers.
+    // The packages pane lists the store packages, the buffs pane the shop buffs.
     engine::RectTransform* packages = shop_layout::Area(panel.body, "PackagesPane", 0, 40, 0, 66);
+    BuildPackagePlane(packages);
     engine::RectTransform* buffs = shop_layout::Area(panel.body, "BuffsPane", 0, 0, 0, 66);
+    auto* buffList = buffs->gameObject()->AddComponent<BuffPlaneControllerNew>();
+    buffList->ContentPanel = kit::NewCardGrid(buffs, "BuffList", {220, 300}, 2)->content.get();
     popup->ContentArea = {packages->gameObject(), buffs->gameObject()};
     ui::Text* tax = kit::Label(panel.body, "TaxText", 18, kit::kInk);
     kit::Place(tax->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 32});
@@ -203,8 +208,10 @@ engine::GameObject* BuildBigShop(engine::Transform* parent) {
         engine::RectTransform* pane = shop_layout::Area(panel.body, std::string(names[i]) + "Pane", 0, 30, 0, 66);
         popup->Panes.emplace_back(pane->gameObject());
     }
-    // The ticket pane holds the daily offers; the others are hosts for the buff and notes planes.
+    // The ticket pane holds the daily offers, the notes pane the currency packages; the others
+    // are hosts for the upgrade and buff lists.
     BuildTicketPlane(popup->Panes[1].get()->transform());
+    BuildNotePlane(popup->Panes[3].get()->transform());
     ui::Text* support = kit::Label(panel.body, "DEBUGTEXTSUPPORTID", 14, kit::kInk);
     kit::Place(support->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 26});
     popup->DEBUGTEXTSUPPORTID = support;
