@@ -49,6 +49,11 @@ TEST_F(ProgressPathTest, AGoodyBoxTappedAndCollectedPaysOnceAndStaysPaid) {
     for (json& desk : record.at("Employees")) desk = 0;
     record["Money"] = {{"Number", 10000.0}, {"Exponent", 0}};
     record["UserData"]["OpenedStartGoodyBoxes"] = json::array();
+    // Past the tutorial's steps (boxes float in only then), its guided part left unmarked so that
+    // the start boxes come, and the first timed offer had, so that no launch popup covers the sky.
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = false;
+    record["UserData"]["TimedOfferStarted"] = json::array({0});
     WriteRecord(data, record);
 
     const fs::path script = dir / "box.txt";
