@@ -13,7 +13,7 @@
 namespace game {
 class AdService;
 class UserService;
-struct UserData;
+class UserData;
 }  // namespace game
 
 namespace platform_test {

@@ -12,7 +12,7 @@
 namespace game {
 
 class IPaymentModule;
-struct UserData;
+class UserData;
 
 namespace store_packages {
 
