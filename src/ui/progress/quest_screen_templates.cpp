@@ -29,7 +29,6 @@ constexpr const char* kDayPath = "Prefabs/UI/CalenderDay";
 constexpr const char* kHighlighterPath = "Prefabs/UI/CalenderProgress";
 
 constexpr Color kGreen{0.33f, 0.68f, 0.35f, 1};
-constexpr Color kRed{0.82f, 0.27f, 0.24f, 1};
 constexpr Color kGrey{0.72f, 0.72f, 0.76f, 1};
 constexpr Color kGold{0.98f, 0.78f, 0.20f, 1};
 
