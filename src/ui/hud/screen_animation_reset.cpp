@@ -16,6 +16,7 @@
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
+#include "ui/hud/town_modifier_text.h"
 
 namespace game {
 
@@ -29,26 +30,31 @@ void SetActive(engine::Component* c, bool on) {
     if (c) c->gameObject()->SetActive(on);
 }
 
-/// Science and happiness modifiers are better when they rise; times and chances when they fall.
+}  // namespace
+
+namespace town_modifiers {
+
 bool RisesWhenBetter(SettingAttribute a) {
     return a == SettingAttribute::ResearchModifier || a == SettingAttribute::HappinessModifier;
 }
 
-/// The strength of a modifier as "15%": the rolled share rounded to two decimals, times 100.
 std::string PercentText(SettingAttribute attribute, float effectValue) {
     const double share =
         engine::culture::RoundHalfEven(LoadPartsOfConfig::GetGameSettingModifierValue(attribute, effectValue), 2);
     return engine::culture::FormatGeneral(share * 100) + "%";
 }
 
-/// The translation of key with its first placeholder filled.
 std::string FormatTranslation(const std::string& key, const std::string& argument) {
     std::string text = TranslationManager::GetTranslation(key);
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
     return text;
 }
 
-}  // namespace
+}  // namespace town_modifiers
+
+using town_modifiers::FormatTranslation;
+using town_modifiers::PercentText;
+using town_modifiers::RisesWhenBetter;
 
 // ---------------------------------------------------------------- life
 

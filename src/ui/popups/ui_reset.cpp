@@ -20,6 +20,7 @@
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
+#include "ui/hud/town_modifier_text.h"
 #include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
 
@@ -43,24 +44,11 @@ engine::SpritePtr SettingIcon(SettingAttribute a) {
     return it == icons.end() ? nullptr : engine::Sprites::Load(it->second);
 }
 
-/// Science and happiness modifiers are better when they rise; times and chances when they fall.
-bool RisesWhenBetter(SettingAttribute a) {
-    return a == SettingAttribute::ResearchModifier || a == SettingAttribute::HappinessModifier;
-}
-
-std::string PercentText(SettingAttribute attribute, float effectValue) {
-    const double share =
-        engine::culture::RoundHalfEven(LoadPartsOfConfig::GetGameSettingModifierValue(attribute, effectValue), 2);
-    return engine::culture::FormatGeneral(share * 100) + "%";
-}
-
-std::string FormatTranslation(const std::string& key, const std::string& argument) {
-    std::string text = T::GetTranslation(key);
-    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
-    return text;
-}
-
 }  // namespace
+
+using town_modifiers::FormatTranslation;
+using town_modifiers::PercentText;
+using town_modifiers::RisesWhenBetter;
 
 // ---------------------------------------------------------------- reset popup
 
