@@ -7,6 +7,8 @@
 #include "support/loopback_server.h"
 #include "support/save_game_server.h"
 
+#include <functional>
+
 namespace {
 
 using namespace app_runs;
@@ -23,6 +25,16 @@ game::PlayerData Identity(const fs::path& data) {
     return out;
 }
 
+/// Whether cond held within the limit, checked every 20 ms.
+bool Eventually(const std::function<bool()>& cond, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return cond();
+}
+
 TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDown) {
     testing_support::SaveGameServer saves;
     auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
@@ -37,9 +49,16 @@ TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDow
     const fs::path data = dir / "data";
 
     // A fresh folder: the player registers, and the autosaves upload the tower (the quit save's
-    // own upload does not outlive the process).
-    ASSERT_EQ(RunToEnd({"--headless", "--frames", "200", "--time-scale", "100"}, data), 0)
-        << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
+    // own upload does not outlive the process). Headless frames take no real time, so the run
+    // goes on until the server has the tower, however slow the machine, and then the player quits.
+    last = Start({"--headless", "--time-scale", "100"}, data);
+    const bool uploaded = Eventually([&] {
+        const auto accounts = saves.Accounts();
+        return !accounts.empty() && !accounts.front().blobs.empty();
+    });
+    ::kill(last.pid, SIGTERM);
+    ASSERT_EQ(Wait(last), 0) << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
+    ASSERT_TRUE(uploaded) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
     const game::PlayerData identity = Identity(data);
     ASSERT_FALSE(identity.Sgid.empty()) << ReadFile(data / "hollowmarch.log");
     const auto account = saves.Account(identity.Sgid);
@@ -52,7 +71,11 @@ TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDow
 
     // A relaunch online asks for the save's meta data and the server's save and keeps the tower.
     saves.ClearReceived();
-    ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
+    last = Start({"--headless"}, data);
+    const bool loaded = Eventually([&] { return !saves.Received("api/savegame/load").empty(); });
+    ::kill(last.pid, SIGTERM);
+    ASSERT_EQ(Wait(last), 0) << ReadFile(last.err);
+    ASSERT_TRUE(loaded) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
     EXPECT_EQ(saves.Received("api/savegame/load/meta").size(), 1u);
     EXPECT_EQ(saves.Received("api/savegame/load").size(), 1u);
     EXPECT_EQ(Identity(data).Sgid, identity.Sgid) << "no second account";
