@@ -134,8 +134,14 @@ TEST_F(PlayerPathTest, AnHourAwayIsPaidOnce) {
     const double paid = Money(ReadRecord(data)) - before;
     EXPECT_GT(paid, 1) << "an hour of twelve programmers";
 
+    // The relaunch pays only the seconds it took to come up again (many on a slow machine), never
+    // the hour once more.
+    const auto relaunched = std::chrono::steady_clock::now();
     Play({"--frames", "60"});
-    EXPECT_NEAR(Money(ReadRecord(data)), before + paid, 1e-6 * (before + paid)) << "paid once";
+    const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - relaunched).count();
+    const double again = Money(ReadRecord(data)) - (before + paid);
+    EXPECT_GE(again, -1e-6 * (before + paid));
+    EXPECT_LE(again, paid * (away + 1) / 3600 + 1e-6 * (before + paid)) << "paid once";
 }
 
 // The bottom menu with the mouse: a player fires a programmer, buys a floor, the paternoster and

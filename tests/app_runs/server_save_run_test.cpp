@@ -45,6 +45,9 @@ TEST_F(AppRunTest, ThePlayersSaveGoesUpComesBackFromTheServerAndStaysWhenItIsDow
     settings["backend"] = saves.Settings()["backend"];
     settings["backend"]["apiKey"] = testing_support::SaveGameServer::kApiKey;
     settings["backend"]["secretKey"] = testing_support::SaveGameServer::kSecretKey;
+    // Real seconds: a loaded machine under the sanitizers answers far slower than the half second
+    // the in-process server tests use.
+    settings["backend"]["getTimeoutSeconds"] = 20;
     std::ofstream(assets / "settings.json") << settings.dump(2);
     const fs::path data = dir / "data";
 

@@ -51,7 +51,12 @@ TEST_F(ServicesRunTest, AQuitBySigtermLeavesOneScheduleWithTheTwoHourNoteAndNoth
     EXPECT_GE(set, 10);
 
     const std::string log = ReadFile(data / "hollowmarch.log");
-    EXPECT_NE(log.find("Attribution (not sent): app start, token t4wz1m7kx3c9, production"), std::string::npos);
+#ifdef HM_DEVELOPMENT_BUILD
+    const std::string environment = "sandbox";  // a Debug build is a development build
+#else
+    const std::string environment = "production";
+#endif
+    EXPECT_NE(log.find("Attribution (not sent): app start, token t4wz1m7kx3c9, " + environment), std::string::npos);
     EXPECT_NE(log.find("userID unset"), std::string::npos);
     EXPECT_EQ(log.find("1643029874"), std::string::npos) << "the app secret is never logged";
     size_t noNetwork = 0;

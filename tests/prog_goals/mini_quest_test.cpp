@@ -2,6 +2,7 @@
 // random draw and its waits on the UTC clock, completion, the claim and the saved quest.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -174,10 +175,11 @@ TEST_F(MiniQuestTest, AShareOfAnEmptyBalanceIsAGoalOfOneAndTheProgressStaysWithi
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->GoalValue, HexavigesimalNumber(1));
     EXPECT_FALSE(quest->QuestDone) << "an empty goal is not reached by nothing";
-    float progress = -1;
-    quests->EventQuestProgressChanged.Add(token, [&](float p) { progress = p; });
+    // Shared: the reward popup still open at the teardown reports once more when it closes.
+    auto progress = std::make_shared<float>(-1);
+    quests->EventQuestProgressChanged.Add(token, [progress](float p) { *progress = p; });
     users->AddCurrency(HexavigesimalNumber(5), OfferType::BossPointOffer);
-    EXPECT_FLOAT_EQ(progress, 1);
+    EXPECT_FLOAT_EQ(*progress, 1);
     EXPECT_FLOAT_EQ(quest->GetProgress(), 1);
     EXPECT_TRUE(quest->QuestDone);
 }
