@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -38,6 +40,22 @@ class Counter : public Component {
 public:
     int updates = 0;
     void Update() override { ++updates; }
+};
+
+// Destroys another object at once when it is enabled or disabled (a list rebuilt on enable).
+class DestroysOther : public Component {
+public:
+    GameObject* victim = nullptr;
+    bool onEnable = true;
+    void OnEnable() override {
+        if (onEnable) Gone();
+    }
+    void OnDisable() override {
+        if (!onEnable) Gone();
+    }
+    void Gone() {
+        if (victim) Object::DestroyImmediate(std::exchange(victim, nullptr));
+    }
 };
 
 class LifecycleTest : public EngineTest {
@@ -196,4 +214,29 @@ TEST_F(LifecycleTest, TransformKeepsWorldPositionOnReparent) {
     EXPECT_EQ(p->transform()->childCount(), 2);
     d->transform()->SetAsFirstSibling();
     EXPECT_EQ(p->transform()->GetChild(0), d->transform());
+}
+
+// A parent switched on or off whose first child's callback destroys the second child at once:
+// the second is skipped, not called on freed memory.
+TEST_F(LifecycleTest, ACallbackMayDestroyAnObjectSwitchedInTheSameCall) {
+    for (bool onEnable : {true, false}) {
+        SCOPED_TRACE(onEnable ? "on enable" : "on disable");
+        calls.clear();
+        auto* parent = GameObject::Create("p");
+        if (onEnable) parent->SetActive(false);
+        auto* first = GameObject::Create("first", parent->transform());
+        auto* second = GameObject::Create("second", parent->transform());
+        second->AddComponent<Recorder>("second");
+        auto* destroyer = first->AddComponent<DestroysOther>();
+        destroyer->onEnable = onEnable;
+        destroyer->victim = second;
+        calls.clear();
+        parent->SetActive(onEnable);
+        EXPECT_EQ(destroyer->victim, nullptr);
+        // Never woken when switched on; switched off, it gets its own ending and no second one.
+        const std::vector<std::string> ending =
+            onEnable ? std::vector<std::string>{} : std::vector<std::string>{"second.OnDisable", "second.OnDestroy"};
+        EXPECT_EQ(calls, ending);
+        Object::DestroyImmediate(parent);
+    }
 }

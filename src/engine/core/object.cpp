@@ -216,8 +216,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Changed();
     std::vector<GameObject*> on, off;
     GameObject::RefreshActive(go, np ? np->activeInHierarchy_ : true, on, off);
-    for (GameObject* g : off) world.Deactivate(g);
-    for (GameObject* g : on) world.Activate(g);
+    GameObject::ApplyActivation(on, off);
 }
 
 Transform* Transform::root() const {
@@ -369,9 +368,23 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     std::vector<GameObject*> on, off;
     RefreshActive(this, parent_ ? parent_->activeInHierarchy_ : true, on, off);
+    ApplyActivation(on, off);
+}
+
+void GameObject::ApplyActivation(const std::vector<GameObject*>& on, const std::vector<GameObject*>& off) {
+    // An OnEnable or OnDisable may destroy objects further down either list.
+    auto tokens = [](const std::vector<GameObject*>& list) {
+        std::vector<std::weak_ptr<void>> out;
+        out.reserve(list.size());
+        for (GameObject* g : list) out.push_back(g->LifeToken());
+        return out;
+    };
+    const auto offLife = tokens(off), onLife = tokens(on);
     World& world = World::Get();
-    for (GameObject* g : off) world.Deactivate(g);
-    for (GameObject* g : on) world.Activate(g);
+    for (std::size_t i = 0; i < off.size(); ++i)
+        if (!offLife[i].expired()) world.Deactivate(off[i]);
+    for (std::size_t i = 0; i < on.size(); ++i)
+        if (!onLife[i].expired()) world.Activate(on[i]);
 }
 
 void GameObject::RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,

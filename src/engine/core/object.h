@@ -444,6 +444,9 @@ private:
     /// Sets activeInHierarchy and the cached isActiveAndEnabled of every component with it.
     void SetActiveInHierarchy(bool active);
     /// Recomputes activeInHierarchy below g; lists the objects that switched on and off.
+    /// Deactivates then activates what RefreshActive collected, skipping objects that a callback
+    /// of an earlier one destroyed meanwhile.
+    static void ApplyActivation(const std::vector<GameObject*>& on, const std::vector<GameObject*>& off);
     static void RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,
                               std::vector<GameObject*>& off);
     template <class T>

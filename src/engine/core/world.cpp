@@ -403,9 +403,12 @@ void World::Activate(GameObject* go) {
 }
 
 void World::Deactivate(GameObject* go) {
+    auto life = go->LifeToken();
     std::vector<Component*> comps;
     for (auto& c : go->components_) comps.push_back(c.get());
     for (Component* c : comps) {
+        // An OnDisable may destroy the object itself at once.
+        if (life.expired()) return;
         if (!c->life_) continue;
         StopRoutinesOf(c);
         if (c->enableCalled_) CallDisable(c);
