@@ -259,8 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Order, PremiumOnceTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaterStepsTest, Step28IgnoresOtherBuffsAndMovesOnAtTheSkipADay) {
+    users->AddCurrency(10 - Premium(), OfferType::HardCurrencyOffer);
     LaunchAt(28);
-    EXPECT_GE(Premium(), 50) << "a relaunch tops up what the skip-a-day needs";
+    EXPECT_EQ(Premium(), 50) << "a relaunch tops up only what the skip-a-day still needs";
     ASSERT_TRUE(TapTextsAway());
     ASSERT_TRUE(PressArrow("28.1"));
     ui.Frames(3);
