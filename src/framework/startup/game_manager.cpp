@@ -341,8 +341,11 @@ void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
 }
 
 engine::Routine GameManager::KillLoadingScreenRoutine() {
-    double wait = 3.0 - engine::Time::timeAsDouble();
-    if (wait > 0) co_await engine::WaitForSeconds(wait);
+    // Three seconds from the start, of game time or of real time, whichever comes first: a game
+    // that starts in slow motion (a relaunch in the tutorial's kitchen step) must not keep the
+    // loading screen up for minutes.
+    while (engine::Time::timeAsDouble() < 3.0 && engine::Time::realtimeSinceStartupAsDouble() < 3.0)
+        co_await engine::NextFrame();
     // Give a rewarded video up to 12 s of real time to become ready, unless none can come.
     auto* ads = ServiceManager::TryGetService<AdService>();
     double waited = 0;
