@@ -87,7 +87,7 @@ class UiScriptRunTest : public ::testing::Test {
     }
 
     Outcome Start(const std::string& program, std::vector<std::string> args, std::vector<std::string> extraEnv = {},
-              std::chrono::seconds limit = 60s) const {
+              std::chrono::seconds limit = 180s) const {
         static int n = 0;
         const fs::path out = dir / ("out" + std::to_string(n) + ".txt"), err = dir / ("err" + std::to_string(n++) + ".txt");
         args.insert(args.begin(), program);

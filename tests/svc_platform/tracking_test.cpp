@@ -29,6 +29,12 @@ class TrackingTest : public PlatformTest {
 };
 
 TEST_F(TrackingTest, TheAppStartCarriesTheUserAndGameIdsInProduction) {
+    // As a release build starts it (a Debug build of the tests is a development build).
+    attribution::ResetForTests();
+    const bool development = engine::Application::isDevelopmentBuild();
+    engine::Application::SetDevelopmentBuild(false);
+    tracking()->OnInitializedAll();
+    engine::Application::SetDevelopmentBuild(development);
     ASSERT_TRUE(attribution::Started());
     const attribution::Config& start = attribution::StartConfig();
     EXPECT_EQ(start.appToken, "t4wz1m7kx3c9");
@@ -43,9 +49,10 @@ TEST_F(TrackingTest, TheAppStartCarriesTheUserAndGameIdsInProduction) {
 
 TEST_F(TrackingTest, ADevelopmentBuildReportsToTheSandbox) {
     attribution::ResetForTests();
+    const bool development = engine::Application::isDevelopmentBuild();
     engine::Application::SetDevelopmentBuild(true);
     tracking()->OnInitializedAll();
-    engine::Application::SetDevelopmentBuild(false);
+    engine::Application::SetDevelopmentBuild(development);
     EXPECT_EQ(attribution::StartConfig().environment, attribution::Environment::Sandbox);
 }
 
