@@ -1,5 +1,7 @@
 #include "ui/menu/game_menu.h"
 
+#include "ui/ambience/ambience_templates.h"
+
 #include <stdexcept>
 
 #include "backend/backend_core_module.h"
@@ -82,6 +84,8 @@ void GameMenu::Awake() {
     questService = ServiceManager::TryGetService<QuestService>();
     popupModule = ModuleManager::GetModule<IPopupModule>();
     PrepareTowerScene();
+    // The tower makes its town's backdrop as it is created.
+    RegisterAmbienceTemplates();
     cameraController = engine::Ref<CameraController>(CameraController::Main());
     if (auto* existing = engine::Object::FindObjectOfType<HighlightFadeController>())
         highlighter = engine::Ref<HighlightFadeController>(existing);
