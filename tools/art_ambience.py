@@ -10,6 +10,8 @@ import math
 from art_glyphs import *  # noqa: F401,F403
 
 NIGHT_GLOW = "#ffd86b"
+SKY_DAY = "#86c5ec"
+SKY_NIGHT = "#18214a"
 MOON = "#f3efd2"
 MOON_DARK = "#d8d1a8"
 CLOUD_SHADE = "#dfe9f2"
@@ -216,6 +218,8 @@ def park_strip():
 
 
 def ambience(out, G):
+    out[G + "Ambience/sky_day"] = svg(64, 64, [rect(0, 0, 64, 64, SKY_DAY)])
+    out[G + "Ambience/sky_night"] = svg(64, 64, [rect(0, 0, 64, 64, SKY_NIGHT)])
     out[G + "Ambience/sun"] = sun()
     out[G + "Ambience/moon"] = moon()
     out[G + "Ambience/stars"] = stars()

@@ -30,10 +30,14 @@ constexpr float kPixelsPerUnit = 160.f;
 constexpr float kStreetTop = FactoryBehaviour::groundLevelYOffset - FactoryBehaviour::kFloorHeight * 0.5f;
 /// The middle of the view's columns (the camera's x in the tower's scene).
 constexpr float kViewX = -1.f;
+/// The moon's picture beside the marker, over the side rooms' column.
+constexpr float kMoonX = 1.75f;
+/// The sky panels' size in world units: wider than the view and higher than the tallest screen's.
+constexpr Vector2 kSkyPanelSize{12, 32};
 
-// Drawing order, back to front: stars, sun, clouds, moon, skyline (its shadow above it), the
-// skyline's night lights, the street (and its shadow), then the scrolling rows.
-constexpr int kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12, kMoonOrder = -11, kSkylineOrder = -10,
+// Drawing order, back to front: the day sky, the night sky, stars, sun, clouds, moon, skyline (its
+// shadow above it), the skyline's night lights, the street (and its shadow), then the scrolling rows.
+constexpr int kDaySkyOrder = -16, kNightSkyOrder = -15, kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12, kMoonOrder = -11, kSkylineOrder = -10,
               kLightsOrder = -8, kStreetOrder = -6;
 
 SpritePtr Picture(const std::string& path, Vector2 pivot) {
@@ -55,22 +59,38 @@ engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent,
     return r;
 }
 
+/// A plain sky picture stretched over more than any view (the view is 7.4 units wide).
+engine::SpriteRenderer* SkyPanel(const std::string& name, Transform* parent, const std::string& path, float z, int order) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->set_localPosition({0, 0, z});
+    go->transform()->set_localScale({kSkyPanelSize.x, kSkyPanelSize.y, 1});
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    SpritePtr source = engine::Sprites::Load(path);
+    // One world unit across, whatever its pixels; the scale makes it the panel's size.
+    r->sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().width);
+    r->sprite->name = source->name;
+    r->sprite->isPlaceholder = source->isPlaceholder;
+    r->sortingOrder = order;
+    return r;
+}
+
 GameObject* BuildCloud(Transform* parent, const std::string& name, const std::string& path) {
     return SpriteObject(name, parent, {}, path, {0.5f, 0.5f}, kCloudOrder)->gameObject();
 }
 
 GameObject* BuildMoon(Transform* parent) {
     GameObject* root = GameObject::Create("Moon", parent);
-    // The picture hangs under the marker, so that it shows under the top bar at the highest view.
-    SpriteObject("MoonSprite", root->transform(), {0, -1.85f, 0}, "Graphics/Ambience/moon", {0.5f, 0.5f}, kMoonOrder);
+    // The picture hangs under the marker, so that it shows under the top bar at the highest view,
+    // and to the right, clear of the goody boxes over the tower.
+    SpriteObject("MoonSprite", root->transform(), {kMoonX, -1.85f, 0}, "Graphics/Ambience/moon", {0.5f, 0.5f}, kMoonOrder);
     engine::ui::Canvas* canvas = engine::ui::NewCanvas("MoonCanvas", engine::ui::RenderMode::WorldSpace);
     GameObject* sign = canvas->gameObject();
     sign->transform()->SetParent(root->transform(), false);
-    sign->transform()->set_localPosition({0, -2.75f, -0.01f});
+    sign->transform()->set_localPosition({kMoonX, -2.75f, -0.01f});
     sign->transform()->set_localScale({0.01f, 0.01f, 1});
     canvas->sortingOrder = kMoonOrder;
-    auto* box = engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {260, 44});
-    engine::ui::Text* text = StyleLabel(engine::ui::NewText("Text", box, ""), 26, engine::FontStyle::Bold,
+    auto* box = engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
+    engine::ui::Text* text = StyleLabel(engine::ui::NewText("Text", box, ""), 24, engine::FontStyle::Bold,
                                         engine::Color{0.96f, 0.95f, 0.86f, 1});
     auto* rect = text->rectTransform();
     rect->set_anchorMin({0, 0});
@@ -84,18 +104,22 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     Transform* t = root->transform();
     auto* day = root->AddComponent<BackgroundTimeController>();
 
-    // The sky that stays in view: stars at night and the sun's path, both around the camera.
+    // The sky that stays in view, around the camera: the day's blue, the night's dark blue with
+    // its stars over it (both fade with the day), and the sun's path, which starts and ends out of
+    // view so that the sun rises in from the left and sets on the right.
     GameObject* sky = GameObject::Create("Sky", t);
     sky->AddComponent<FollowCamera>();
+    SkyPanel("DaySky", sky->transform(), "Graphics/Ambience/sky_day", 32, kDaySkyOrder);
+    engine::SpriteRenderer* nightSky =
+        SkyPanel("NightSky", sky->transform(), "Graphics/Ambience/sky_night", 31.9f, kNightSkyOrder);
     engine::SpriteRenderer* stars =
         SpriteObject("Stars", sky->transform(), {0, 0, 30}, "Graphics/Ambience/stars", {0.5f, 0.5f}, kStarsOrder);
     engine::SpriteRenderer* sun =
         SpriteObject("Sun", sky->transform(), {0, 0, 29}, "Graphics/Ambience/sun", {0.5f, 0.5f}, kSunOrder);
     day->Sun = engine::Ref<Transform>(sun->transform());
-    // Up from the left over the top of the view, down on the right, relative to the camera.
-    day->StartPosition = {-3.0f, 1.8f, 29};
-    day->HelpVector = {0, 5.6f, 29};
-    day->EndPosition = {3.0f, 1.8f, 29};
+    day->StartPosition = {-4.6f, 1.2f, 29};
+    day->HelpVector = {0, 4.6f, 29};
+    day->EndPosition = {4.6f, 1.2f, 29};
 
     // The town behind the tower, standing on the street.
     engine::SpriteRenderer* skyline = SpriteObject("Skyline", t, {kViewX, kStreetTop, 20},
@@ -105,7 +129,8 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     engine::SpriteRenderer* street =
         SpriteObject("Street", t, {kViewX, kStreetTop, 2}, "Graphics/Tower/street", {0.5f, 1}, kStreetOrder);
     day->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline), engine::Ref<engine::SpriteRenderer>(street)};
-    day->NightSprites = {engine::Ref<engine::SpriteRenderer>(stars), engine::Ref<engine::SpriteRenderer>(lights)};
+    day->NightSprites = {engine::Ref<engine::SpriteRenderer>(nightSky), engine::Ref<engine::SpriteRenderer>(stars),
+                       engine::Ref<engine::SpriteRenderer>(lights)};
 
     // Trees behind the tower and hedges at the kerb, repeated sideways, with clouds over them.
     GameObject* rows = GameObject::Create("Scroll", t);
