@@ -1,6 +1,7 @@
 // Day and night around the tower: the sun on its curve through the daytime window, the backdrop's
 // shadow copies and the night sprites fading at dawn and dusk, the look after a jump of the clock,
 // the shadows' drawing order and the moon marker; and each town's backdrop as the tower makes it.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ struct LookCase {
     float sunAt;  // the curve parameter the sun must stand at
     float shadow, night;
 };
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 
 class DayNightLookTest : public DayNightTest, public ::testing::WithParamInterface<LookCase> {};
 

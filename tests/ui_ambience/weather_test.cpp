@@ -1,6 +1,7 @@
 // The happiness weather: as many dark clouds run as happiness falls short of 100, they hurry when
 // far from that number, wrap at the view's edges and leave one by one at the right edge when
 // happiness has risen; thunder flashes only below 20.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct TargetCase {
     float happiness;
     int target;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudTargetTest : public WeatherTest, public ::testing::WithParamInterface<TargetCase> {};
 
@@ -84,6 +86,7 @@ struct PaceCase {
     int clouds;  // all running
     float pace;  // speed factor
 };
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudPaceTest : public WeatherTest, public ::testing::WithParamInterface<PaceCase> {};
 
