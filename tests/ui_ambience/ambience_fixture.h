@@ -47,10 +47,12 @@ class AmbienceTest : public testing_support::GameTest {
     /// A plain picture of a width in pixels at 100 px to the unit.
     static engine::SpritePtr Tile(int widthPixels, int heightPixels = 50) {
         auto texture = std::make_shared<engine::Texture2D>(widthPixels, heightPixels);
-        return engine::Sprite::Create(texture, {0, 0, static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
+        return engine::Sprite::Create(
+            texture, {0, 0, static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
     }
 
-    static engine::SpriteRenderer* SpriteAt(const char* name, engine::Vector3 at, int order, engine::Transform* parent = nullptr) {
+    static engine::SpriteRenderer* SpriteAt(const char* name, engine::Vector3 at, int order,
+                                            engine::Transform* parent = nullptr) {
         engine::GameObject* go = engine::GameObject::Create(name, parent);
         go->transform()->set_position(at);
         auto* r = go->AddComponent<engine::SpriteRenderer>();

@@ -24,7 +24,9 @@ using game::BackgroundTimeController;
 constexpr engine::Vector3 kStart{-3, 0, 0}, kHelp{0, 6, 0}, kEnd{3, 0, 0};
 
 /// The day fraction at a share of the default daytime window.
-float DayFractionAt(float a) { return 0.106f + a * (0.744f - 0.106f); }
+float DayFractionAt(float a) {
+    return 0.106f + a * (0.744f - 0.106f);
+}
 
 class DayNightTest : public AmbienceTest {
   protected:
@@ -43,7 +45,8 @@ class DayNightTest : public AmbienceTest {
         controller->EndPosition = kEnd;
         controller->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline),
                                           engine::Ref<engine::SpriteRenderer>(street)};
-        controller->NightSprites = {engine::Ref<engine::SpriteRenderer>(stars), engine::Ref<engine::SpriteRenderer>(lights)};
+        controller->NightSprites = {engine::Ref<engine::SpriteRenderer>(stars),
+                                    engine::Ref<engine::SpriteRenderer>(lights)};
     }
 
     void ExpectLook(float shadow, float night) {
@@ -70,7 +73,9 @@ struct LookCase {
     float sunAt;  // the curve parameter the sun must stand at
     float shadow, night;
 };
-void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DayNightLookTest : public DayNightTest, public ::testing::WithParamInterface<LookCase> {};
 
@@ -78,14 +83,14 @@ TEST_P(DayNightLookTest, SunShadowsAndNightSpritesFollowTheDayFraction) {
     const LookCase& c = GetParam();
     SetDayFraction(c.dayFraction);
     RunFrames(2);
-    ExpectNear(sun->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, c.sunAt));
+    ExpectNear(sun->transform()->localPosition(),
+               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, c.sunAt));
     ExpectLook(c.shadow, c.night);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Day, DayNightLookTest,
-    ::testing::Values(LookCase{"Midnight", 0.f, 0, 0.8f, 1},
-                      LookCase{"WindowOpens", 0.106f, 0, 0.8f, 1},
+    ::testing::Values(LookCase{"Midnight", 0.f, 0, 0.8f, 1}, LookCase{"WindowOpens", 0.106f, 0, 0.8f, 1},
                       LookCase{"TenthOfTheWindow", DayFractionAt(0.1f), 0.1f, 0.4f, 0.5f},
                       LookCase{"DawnDone", DayFractionAt(0.2f), 0.2f, 0, 0},
                       LookCase{"Noon", 0.5f, (0.5f - 0.106f) / (0.744f - 0.106f), 0, 0},
@@ -156,10 +161,12 @@ TEST_F(DayNightTest, SunMovementMovesOnlyInsideTheWindow) {
     movement->EndPosition = kEnd;
     SetDayFraction(DayFractionAt(0.5f));
     RunFrames(2);
-    ExpectNear(other->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
+    ExpectNear(other->transform()->localPosition(),
+               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
     SetDayFraction(0.9f);  // night: it stays where it was
     RunFrames(2);
-    ExpectNear(other->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
+    ExpectNear(other->transform()->localPosition(),
+               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
     SetDayFraction(0.106f);
     RunFrames(1);
     ExpectNear(other->transform()->localPosition(), kStart);

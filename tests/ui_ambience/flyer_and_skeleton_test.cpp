@@ -72,9 +72,10 @@ TEST_F(FlyerTest, AFlyerIsRemovedTenSecondsAfterPassingXTen) {
 class SkeletonTest : public AmbienceTest {
   protected:
     static engine::spine::SkeletonDataPtr Data() {
-        return engine::spine::SkeletonData::Create(
-            "figure", {"default", "colourful_0", "colourful_1", "colourful_2", "colourful_3", "colourful_4", "colourful_5"},
-            {"walk"});
+        return engine::spine::SkeletonData::Create("figure",
+                                                   {"default", "colourful_0", "colourful_1", "colourful_2",
+                                                    "colourful_3", "colourful_4", "colourful_5"},
+                                                   {"walk"});
     }
 };
 

@@ -67,7 +67,8 @@ TEST_F(ScrollTest, RowsStartAroundTheCameraWithTheirTileWidths) {
     ExpectNear(scroll->transform()->position(), {5, 7, 0});
     EXPECT_FLOAT_EQ(scroll->foregroundSize, kNearWidth);
     EXPECT_FLOAT_EQ(scroll->backgroundSize, kFarWidth);
-    EXPECT_EQ(Names(scroll->foregroundObjects), (std::vector<std::string>{"foreground_0", "foreground_1", "foreground_2"}));
+    EXPECT_EQ(Names(scroll->foregroundObjects),
+              (std::vector<std::string>{"foreground_0", "foreground_1", "foreground_2"}));
     EXPECT_EQ(Xs(scroll->foregroundObjects), (std::vector<float>{-kNearWidth, 0, kNearWidth}));
     EXPECT_EQ(Xs(scroll->backgroundObjects), (std::vector<float>{-kFarWidth, 0, kFarWidth}));
     EXPECT_EQ(scroll->foregroundObjects[0]->transform()->localPosition().y, -3.f);
@@ -85,8 +86,10 @@ TEST_F(ScrollTest, ACameraThatDoesNotMoveNeverShiftsARow) {
         camera->transform()->set_position({x, 3, -10});
         MakeScroll();
         RunFrames(120);
-        EXPECT_EQ(Names(scroll->backgroundObjects), (std::vector<std::string>{"background_0", "background_1", "background_2"}));
-        EXPECT_EQ(Names(scroll->foregroundObjects), (std::vector<std::string>{"foreground_0", "foreground_1", "foreground_2"}));
+        EXPECT_EQ(Names(scroll->backgroundObjects),
+                  (std::vector<std::string>{"background_0", "background_1", "background_2"}));
+        EXPECT_EQ(Names(scroll->foregroundObjects),
+                  (std::vector<std::string>{"foreground_0", "foreground_1", "foreground_2"}));
         EXPECT_EQ(Xs(scroll->backgroundObjects), (std::vector<float>{-kFarWidth, 0, kFarWidth}));
         engine::Object::DestroyImmediate(scroll->gameObject());
     }
@@ -96,7 +99,8 @@ TEST_F(ScrollTest, PanningRightMovesTheLeftTileToTheRightEndAndBackLeftUndoesIt)
     MakeScroll();
     const std::size_t before = scroll->LiveClouds().size();
     MoveCameraTo(0.5f);
-    EXPECT_EQ(Names(scroll->backgroundObjects), (std::vector<std::string>{"background_1", "background_2", "background_0"}));
+    EXPECT_EQ(Names(scroll->backgroundObjects),
+              (std::vector<std::string>{"background_1", "background_2", "background_0"}));
     EXPECT_EQ(Xs(scroll->backgroundObjects), (std::vector<float>{0, kFarWidth, 2 * kFarWidth}));
     EXPECT_EQ(Xs(scroll->foregroundObjects), (std::vector<float>{0, kNearWidth, 2 * kNearWidth}));
     // The new far tile brought 0 to 6 clouds, above it.
@@ -106,7 +110,8 @@ TEST_F(ScrollTest, PanningRightMovesTheLeftTileToTheRightEndAndBackLeftUndoesIt)
 
     // Back left past the new middle tile: the right tile returns to the left end.
     MoveCameraTo(0.4f);
-    EXPECT_EQ(Names(scroll->backgroundObjects), (std::vector<std::string>{"background_0", "background_1", "background_2"}));
+    EXPECT_EQ(Names(scroll->backgroundObjects),
+              (std::vector<std::string>{"background_0", "background_1", "background_2"}));
     EXPECT_EQ(Xs(scroll->backgroundObjects), (std::vector<float>{-kFarWidth, 0, kFarWidth}));
     EXPECT_EQ(Xs(scroll->foregroundObjects), (std::vector<float>{-kNearWidth, 0, kNearWidth}));
 }
@@ -155,7 +160,8 @@ TEST_F(ScrollTest, CloudsFarOutOfReachAreRemovedWhileTheCameraKeepsPanning) {
     std::size_t mostAlive = 0;
     for (int frame = 0; frame < 1500; ++frame) {
         MoveCameraTo(0.5f * static_cast<float>(frame + 1));
-        if (scroll->backgroundObjects[1]->name() != middle) ++shifts, middle = scroll->backgroundObjects[1]->name();
+        if (scroll->backgroundObjects[1]->name() != middle)
+            ++shifts, middle = scroll->backgroundObjects[1]->name();
         mostAlive = std::max(mostAlive, scroll->LiveClouds().size());
     }
     ASSERT_GT(shifts, 150);  // the camera crossed many tiles

@@ -37,8 +37,8 @@ constexpr Vector2 kSkyPanelSize{12, 32};
 
 // Drawing order, back to front: the day sky, the night sky, stars, sun, clouds, moon, skyline (its
 // shadow above it), the skyline's night lights, the street (and its shadow), then the scrolling rows.
-constexpr int kDaySkyOrder = -16, kNightSkyOrder = -15, kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12, kMoonOrder = -11, kSkylineOrder = -10,
-              kLightsOrder = -8, kStreetOrder = -6;
+constexpr int kDaySkyOrder = -16, kNightSkyOrder = -15, kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12,
+              kMoonOrder = -11, kSkylineOrder = -10, kLightsOrder = -8, kStreetOrder = -6;
 
 SpritePtr Picture(const std::string& path, Vector2 pivot) {
     SpritePtr source = engine::Sprites::Load(path);
@@ -49,8 +49,8 @@ SpritePtr Picture(const std::string& path, Vector2 pivot) {
     return sprite;
 }
 
-engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent, Vector3 local, const std::string& path,
-                                     Vector2 pivot, int order) {
+engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent, Vector3 local,
+                                     const std::string& path, Vector2 pivot, int order) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->set_localPosition(local);
     auto* r = go->AddComponent<engine::SpriteRenderer>();
@@ -60,7 +60,8 @@ engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent,
 }
 
 /// A plain sky picture stretched over more than any view (the view is 7.4 units wide).
-engine::SpriteRenderer* SkyPanel(const std::string& name, Transform* parent, const std::string& path, float z, int order) {
+engine::SpriteRenderer* SkyPanel(const std::string& name, Transform* parent, const std::string& path, float z,
+                                 int order) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->set_localPosition({0, 0, z});
     go->transform()->set_localScale({kSkyPanelSize.x, kSkyPanelSize.y, 1});
@@ -82,14 +83,16 @@ GameObject* BuildMoon(Transform* parent) {
     GameObject* root = GameObject::Create("Moon", parent);
     // The picture hangs under the marker, so that it shows under the top bar at the highest view,
     // and to the right, clear of the goody boxes over the tower.
-    SpriteObject("MoonSprite", root->transform(), {kMoonX, -1.85f, 0}, "Graphics/Ambience/moon", {0.5f, 0.5f}, kMoonOrder);
+    SpriteObject("MoonSprite", root->transform(), {kMoonX, -1.85f, 0}, "Graphics/Ambience/moon", {0.5f, 0.5f},
+                 kMoonOrder);
     engine::ui::Canvas* canvas = engine::ui::NewCanvas("MoonCanvas", engine::ui::RenderMode::WorldSpace);
     GameObject* sign = canvas->gameObject();
     sign->transform()->SetParent(root->transform(), false);
     sign->transform()->set_localPosition({kMoonX, -2.75f, -0.01f});
     sign->transform()->set_localScale({0.01f, 0.01f, 1});
     canvas->sortingOrder = kMoonOrder;
-    auto* box = engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
+    auto* box =
+        engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
     engine::ui::Text* text = StyleLabel(engine::ui::NewText("Text", box, ""), 24, engine::FontStyle::Bold,
                                         engine::Color{0.96f, 0.95f, 0.86f, 1});
     auto* rect = text->rectTransform();
@@ -112,8 +115,8 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     SkyPanel("DaySky", sky->transform(), "Graphics/Ambience/sky_day", 32, kDaySkyOrder);
     engine::SpriteRenderer* nightSky =
         SkyPanel("NightSky", sky->transform(), "Graphics/Ambience/sky_night", 31.9f, kNightSkyOrder);
-    engine::SpriteRenderer* stars =
-        SpriteObject("Stars", sky->transform(), {0, 0, 30}, "Graphics/Ambience/stars", {0.5f, 0.5f}, kStarsOrder);
+    engine::SpriteRenderer* stars = SpriteObject("Stars", sky->transform(), {0, 0, 30},
+                                                 "Graphics/Ambience/stars", {0.5f, 0.5f}, kStarsOrder);
     engine::SpriteRenderer* sun =
         SpriteObject("Sun", sky->transform(), {0, 0, 29}, "Graphics/Ambience/sun", {0.5f, 0.5f}, kSunOrder);
     day->Sun = engine::Ref<Transform>(sun->transform());
@@ -124,13 +127,16 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     // The town behind the tower, standing on the street.
     engine::SpriteRenderer* skyline = SpriteObject("Skyline", t, {kViewX, kStreetTop, 20},
                                                    "Graphics/Enviroments/" + town, {0.5f, 0}, kSkylineOrder);
-    engine::SpriteRenderer* lights = SpriteObject("Lights", t, {kViewX, kStreetTop, 19.9f},
-                                                  "Graphics/Enviroments/Night/" + town, {0.5f, 0}, kLightsOrder);
+    engine::SpriteRenderer* lights =
+        SpriteObject("Lights", t, {kViewX, kStreetTop, 19.9f}, "Graphics/Enviroments/Night/" + town,
+                     {0.5f, 0}, kLightsOrder);
     engine::SpriteRenderer* street =
         SpriteObject("Street", t, {kViewX, kStreetTop, 2}, "Graphics/Tower/street", {0.5f, 1}, kStreetOrder);
-    day->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline), engine::Ref<engine::SpriteRenderer>(street)};
-    day->NightSprites = {engine::Ref<engine::SpriteRenderer>(nightSky), engine::Ref<engine::SpriteRenderer>(stars),
-                       engine::Ref<engine::SpriteRenderer>(lights)};
+    day->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline),
+                               engine::Ref<engine::SpriteRenderer>(street)};
+    day->NightSprites = {engine::Ref<engine::SpriteRenderer>(nightSky),
+                         engine::Ref<engine::SpriteRenderer>(stars),
+                         engine::Ref<engine::SpriteRenderer>(lights)};
 
     // Trees behind the tower and hedges at the kerb, repeated sideways, with clouds over them.
     GameObject* rows = GameObject::Create("Scroll", t);
@@ -142,7 +148,8 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     scroll->ForegroundYPosition = kStreetTop - 1.45f;
     scroll->BackgroundYPosition = kStreetTop;
     scroll->FarBackgroundYPosition = kStreetTop;
-    for (const std::string& path : CloudTemplatePaths()) scroll->Clouds.push_back(engine::Templates::Load(path));
+    for (const std::string& path : CloudTemplatePaths())
+        scroll->Clouds.push_back(engine::Templates::Load(path));
 
     // The happiness weather is there, but nothing fills it or starts it.
     root->AddComponent<HappynessVisualizer>();
@@ -163,7 +170,8 @@ const std::vector<std::string>& CloudTemplatePaths() {
 }
 
 const std::vector<std::string>& DarkCloudTemplatePaths() {
-    static const std::vector<std::string> paths = {"Prefabs/Ambience/DarkCloud1", "Prefabs/Ambience/DarkCloud2"};
+    static const std::vector<std::string> paths = {"Prefabs/Ambience/DarkCloud1",
+                                                   "Prefabs/Ambience/DarkCloud2"};
     return paths;
 }
 
@@ -188,7 +196,8 @@ void RegisterAmbienceTemplates() {
     for (std::size_t i = 0; i < CloudTemplatePaths().size(); ++i) {
         const std::string name = "Cloud" + std::to_string(i + 1);
         const std::string picture = "Graphics/Ambience/cloud_" + std::to_string(i + 1);
-        Templates::Register(CloudTemplatePaths()[i], [name, picture](Transform* p) { return BuildCloud(p, name, picture); });
+        Templates::Register(CloudTemplatePaths()[i],
+                            [name, picture](Transform* p) { return BuildCloud(p, name, picture); });
     }
     for (std::size_t i = 0; i < DarkCloudTemplatePaths().size(); ++i) {
         const std::string name = "DarkCloud" + std::to_string(i + 1);
@@ -198,7 +207,8 @@ void RegisterAmbienceTemplates() {
     }
     Templates::Register(ResourcesHelper::MoonPrefab, BuildMoon);
     for (const std::string& town : AmbienceTowns())
-        Templates::Register("Prefabs/Enviroments/" + town, [town](Transform* p) { return BuildTown(p, town); });
+        Templates::Register("Prefabs/Enviroments/" + town,
+                            [town](Transform* p) { return BuildTown(p, town); });
 }
 
 }  // namespace game

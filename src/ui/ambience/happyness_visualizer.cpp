@@ -62,7 +62,8 @@ void HappynessVisualizer::ResetCloud(CloudStruct& cloud) {
     cloud.speed = engine::Random::Range(0.1f, 0.9f);
     cloud.depth = engine::Random::Range(10.1f, 19.9f);
     const float cameraY = cameraTransform ? cameraTransform->position().y : 0.f;
-    if (engine::GameObject* go = cloud.refCloud.get()) go->transform()->set_position({-x_limit, cameraY + h, cloud.depth});
+    if (engine::GameObject* go = cloud.refCloud.get())
+        go->transform()->set_position({-x_limit, cameraY + h, cloud.depth});
     if (100.f - Happiness() <= static_cast<float>(runningclouds) && cloud.Running) {
         cloud.Running = false;
         --runningclouds;
@@ -79,8 +80,10 @@ void HappynessVisualizer::Update() {
         if (!cloud.Running || !go) continue;
         engine::Vector3 p = go->transform()->position();
         p.x += k * cloud.speed * dt;
-        if (p.y <= cameraY - y_limit) p.y += 2 * y_limit;
-        else if (p.y >= cameraY + y_limit) p.y -= 2 * y_limit;
+        if (p.y <= cameraY - y_limit)
+            p.y += 2 * y_limit;
+        else if (p.y >= cameraY + y_limit)
+            p.y -= 2 * y_limit;
         go->transform()->set_position(p);
         if (p.x >= x_limit) ResetCloud(cloud);
     }

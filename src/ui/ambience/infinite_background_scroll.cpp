@@ -19,8 +19,8 @@ float WorldX(const engine::Ref<engine::GameObject>& go) {
 }
 }  // namespace
 
-void InfiniteBackgroundScroll::MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite, float width,
-                                       float y, float z, int order) {
+void InfiniteBackgroundScroll::MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite,
+                                       float width, float y, float z, int order) {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* tile = engine::GameObject::Create(name + std::to_string(i), transform());
         tile->transform()->set_localPosition({(i - 1) * width, y, z});
@@ -33,7 +33,8 @@ void InfiniteBackgroundScroll::MakeRow(Row& row, const char* name, const engine:
 
 void InfiniteBackgroundScroll::Start() {
     if (!CameraPosition) {
-        if (engine::Camera* camera = engine::Camera::main()) CameraPosition = engine::Ref<engine::Transform>(camera->transform());
+        if (engine::Camera* camera = engine::Camera::main())
+            CameraPosition = engine::Ref<engine::Transform>(camera->transform());
     }
     if (engine::Transform* camera = CameraPosition.get())
         transform()->set_position(camera->position() + engine::Vector3{0, 0, 10});
@@ -102,11 +103,12 @@ void InfiniteBackgroundScroll::LateUpdate() {
 void InfiniteBackgroundScroll::SpawnClouds(engine::Vector3 p) {
     const int n = engine::Random::Range(0, kMaxCloudsPerSpawn + 1);
     for (int i = 0; i < n; ++i) {
-        const engine::Vector2 spot = engine::Random::insideUnitCircle() * engine::Random::Range(0.1f, kCloudSpread);
+        const engine::Vector2 spot =
+            engine::Random::insideUnitCircle() * engine::Random::Range(0.1f, kCloudSpread);
         const float z = engine::Random::Range(0.f, 10.f);
         if (Clouds.empty()) continue;
-        const engine::TemplateRef& cloud = Clouds[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(Clouds.size())))];
+        const engine::TemplateRef& cloud =
+            Clouds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(Clouds.size())))];
         engine::GameObject* go = cloud ? cloud->Instantiate(transform()) : nullptr;
         if (!go) continue;
         go->transform()->set_localPosition(p + engine::Vector3{spot.x, std::fabs(spot.y), z});

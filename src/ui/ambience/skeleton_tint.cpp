@@ -5,7 +5,8 @@
 namespace Marlix::MarlixFactory::Various {
 
 void SkeletonAnimationColorController::Awake() {
-    skeletonAnimation = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
+    skeletonAnimation =
+        engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
     StartRoutine(ChangeColor());
 }
 
@@ -26,7 +27,9 @@ engine::Routine SkeletonAnimationColorController::ChangeColor() {
 namespace game {
 
 void ChoseRandomSkin::Awake() {
-    if (!skeletonGraphic) skeletonGraphic = engine::Ref<engine::spine::SkeletonGraphic>(GetComponent<engine::spine::SkeletonGraphic>());
+    if (!skeletonGraphic)
+        skeletonGraphic =
+            engine::Ref<engine::spine::SkeletonGraphic>(GetComponent<engine::spine::SkeletonGraphic>());
     if (engine::spine::SkeletonGraphic* graphic = skeletonGraphic.get()) {
         graphic->Initialize();
         graphic->skeleton().SetSkin(SkinName(engine::Random::Range(kFirstSkin, kLastSkin + 1)));

@@ -39,7 +39,8 @@ class NyanMarketingMovement : public engine::Component {
     }
     void Update() override {
         const engine::Vector3 p = transform()->localPosition();
-        const engine::Vector3 next = engine::Vector3::MoveTowards(p, p + direction * 10.f, Speed * engine::Time::deltaTime());
+        const engine::Vector3 next =
+            engine::Vector3::MoveTowards(p, p + direction * 10.f, Speed * engine::Time::deltaTime());
         transform()->set_localPosition(next);
         if (!leaving_ && next.x >= kLeaveX) {
             leaving_ = true;
