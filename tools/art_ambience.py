@@ -1,4 +1,4 @@
-"""The sky around the tower for tools/make_art.py: the sun, the moon marker, the night stars, white
+"""The sky around the tower for tools/make_art.py: the sun, the moon marker, the night's stars, white
 and dark clouds, one skyline per town with its lights at night, and the street's repeating rows
 (trees behind the tower, hedges at the kerb, a strip of park).
 
@@ -10,8 +10,6 @@ import math
 from art_glyphs import *  # noqa: F401,F403
 
 NIGHT_GLOW = "#ffd86b"
-SKY_DAY = "#86c5ec"
-SKY_NIGHT = "#18214a"
 MOON = "#f3efd2"
 MOON_DARK = "#d8d1a8"
 CLOUD_SHADE = "#dfe9f2"
@@ -53,19 +51,6 @@ def moon():
     out = [circle(96, 96, 84, MOON, INK, 5), circle(70, 74, 16, MOON_DARK), circle(122, 118, 22, MOON_DARK),
            circle(118, 60, 10, MOON_DARK), circle(74, 132, 9, MOON_DARK)]
     return svg(192, 192, out)
-
-
-def stars():
-    w, h = 1280, 2240
-    dice = Dice(7)
-    out = []
-    for _ in range(90):
-        x, y, r = dice.range(10, w - 10), dice.range(10, h - 10), dice.range(2, 5)
-        out.append(circle(x, y, r, WHITE, opacity=round(dice.range(0.55, 1), 2)))
-    for _ in range(10):
-        x, y = dice.range(40, w - 40), dice.range(40, h - 40)
-        out.append(poly(star_points(x, y, 14, 5, 4), "#fff6c8"))
-    return svg(w, h, out)
 
 
 def cloud(kind, dark=False):
@@ -218,11 +203,10 @@ def park_strip():
 
 
 def ambience(out, G):
-    out[G + "Ambience/sky_day"] = svg(64, 64, [rect(0, 0, 64, 64, SKY_DAY)])
-    out[G + "Ambience/sky_night"] = svg(64, 64, [rect(0, 0, 64, 64, SKY_NIGHT)])
+    out[G + "Ambience/star"] = svg(24, 24, [poly(star_points(12, 12, 11, 4, 4), "#fff6c8")])
+    out[G + "Ambience/star_big"] = svg(40, 40, [poly(star_points(20, 20, 19, 6, 4), "#fff6c8"), circle(20, 20, 4, WHITE)])
     out[G + "Ambience/sun"] = sun()
     out[G + "Ambience/moon"] = moon()
-    out[G + "Ambience/stars"] = stars()
     for i in range(3):
         out[f"{G}Ambience/cloud_{i + 1}"] = cloud(i)
     for i in range(2):

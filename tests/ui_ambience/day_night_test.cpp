@@ -51,13 +51,16 @@ class DayNightTest : public AmbienceTest {
 
     void ExpectLook(float shadow, float night) {
         ASSERT_EQ(controller->backgroundShadows.size(), 2u);
+        // Fully transparent sprites are switched off, the others on.
         for (auto& s : controller->backgroundShadows) {
             EXPECT_NEAR(s->color.a, shadow, 1e-4) << s->gameObject()->name();
             EXPECT_EQ(s->color.r, 0.f);
+            EXPECT_EQ(s->enabled(), shadow > 0) << s->gameObject()->name();
         }
         for (auto* n : {stars, lights}) {
             EXPECT_NEAR(n->color.a, night, 1e-4) << n->gameObject()->name();
             EXPECT_EQ(n->color.r, 1.f);
+            EXPECT_EQ(n->enabled(), night > 0) << n->gameObject()->name();
         }
     }
 
@@ -213,6 +216,27 @@ TEST_P(TownBackdropTest, TheTownsTemplateDrawsShippedPicturesAndDarkensAtNight) 
 
 INSTANTIATE_TEST_SUITE_P(Towns, TownBackdropTest, ::testing::ValuesIn(game::AmbienceTowns()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST_F(AmbienceTest, TheSkyColourFollowsTheBackdropsNightOverTheClocksTint) {
+    engine::GameObject* town = engine::Templates::Instantiate("Prefabs/Enviroments/City");
+    ASSERT_NE(town, nullptr);
+    auto* tint = town->GetComponent<game::SkyTint>();
+    ASSERT_NE(tint, nullptr);
+    struct Case {
+        float hour;
+        float night;  // share of the night colour
+    };
+    clock->ChangeBackgroundColor = true;
+    for (const Case& c : {Case{12, 0}, Case{0, 1}, Case{24 * (0.106f + 0.1f * 0.638f), 0.5f}, Case{20, 1}}) {
+        SCOPED_TRACE(c.hour);
+        clock->ForceSetTime(c.hour);  // tints the camera with the clock's own colours first
+        RunFrames(1);
+        const engine::Color want = engine::Color::Lerp(tint->DayColor, tint->NightColor, c.night);
+        EXPECT_NEAR(camera->backgroundColor.r, want.r, 1e-3);
+        EXPECT_NEAR(camera->backgroundColor.g, want.g, 1e-3);
+        EXPECT_NEAR(camera->backgroundColor.b, want.b, 1e-3);
+    }
+}
 
 TEST_F(AmbienceTest, TheTowerMakesItsTownsBackdrop) {
     game::FactoryBehaviour* tower = testing_support::NewTowerInAnOrdinaryTown();

@@ -1,5 +1,7 @@
 #include "ui/ambience/ambience_templates.h"
 
+#include <cmath>
+
 #include "engine/core/templates.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/renderer.h"
@@ -32,13 +34,25 @@ constexpr float kStreetTop = FactoryBehaviour::groundLevelYOffset - FactoryBehav
 constexpr float kViewX = -1.f;
 /// The moon's picture beside the marker, over the side rooms' column.
 constexpr float kMoonX = 1.75f;
-/// The sky panels' size in world units: wider than the view and higher than the tallest screen's.
-constexpr Vector2 kSkyPanelSize{12, 32};
+/// The stars around the camera (its view is 7.4 units wide and at most some 16 high).
+struct StarPlace {
+    float x, y;
+    bool big;
+};
+constexpr StarPlace kStars[] = {
+    {-3.3f, 7.1f, false},  {-1.9f, 6.2f, true},  {-0.4f, 7.5f, false},  {1.2f, 6.6f, false},
+    {2.9f, 7.3f, true},    {-2.8f, 4.9f, false}, {0.6f, 5.2f, false},   {3.2f, 4.4f, false},
+    {-3.5f, 3.1f, true},   {-1.2f, 3.6f, false}, {2.2f, 2.9f, false},   {-2.4f, 1.4f, false},
+    {0.2f, 1.9f, true},    {3.4f, 1.1f, false},  {-3.1f, -0.6f, false}, {1.6f, -0.2f, false},
+    {-0.9f, -1.8f, false}, {2.8f, -2.4f, true},  {-3.4f, -3.2f, false}, {0.9f, -3.9f, false},
+    {-2.0f, -5.1f, true},  {3.1f, -5.6f, false}, {-0.3f, -6.4f, false}, {1.9f, -7.2f, false},
+    {-3.2f, -7.6f, false},
+};
 
-// Drawing order, back to front: the day sky, the night sky, stars, sun, clouds, moon, skyline (its
+// Drawing order, back to front (the sky's colour is the camera's): stars, sun, clouds, moon, skyline (its
 // shadow above it), the skyline's night lights, the street (and its shadow), then the scrolling rows.
-constexpr int kDaySkyOrder = -16, kNightSkyOrder = -15, kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12,
-              kMoonOrder = -11, kSkylineOrder = -10, kLightsOrder = -8, kStreetOrder = -6;
+constexpr int kStarsOrder = -14, kSunOrder = -13, kCloudOrder = -12, kMoonOrder = -11, kSkylineOrder = -10,
+              kLightsOrder = -8, kStreetOrder = -6;
 
 SpritePtr Picture(const std::string& path, Vector2 pivot) {
     SpritePtr source = engine::Sprites::Load(path);
@@ -55,22 +69,6 @@ engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent,
     go->transform()->set_localPosition(local);
     auto* r = go->AddComponent<engine::SpriteRenderer>();
     r->sprite = Picture(path, pivot);
-    r->sortingOrder = order;
-    return r;
-}
-
-/// A plain sky picture stretched over more than any view (the view is 7.4 units wide).
-engine::SpriteRenderer* SkyPanel(const std::string& name, Transform* parent, const std::string& path, float z,
-                                 int order) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->set_localPosition({0, 0, z});
-    go->transform()->set_localScale({kSkyPanelSize.x, kSkyPanelSize.y, 1});
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    SpritePtr source = engine::Sprites::Load(path);
-    // One world unit across, whatever its pixels; the scale makes it the panel's size.
-    r->sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().width);
-    r->sprite->name = source->name;
-    r->sprite->isPlaceholder = source->isPlaceholder;
     r->sortingOrder = order;
     return r;
 }
@@ -107,18 +105,21 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     Transform* t = root->transform();
     auto* day = root->AddComponent<BackgroundTimeController>();
 
-    // The sky that stays in view, around the camera: the day's blue, the night's dark blue with
-    // its stars over it (both fade with the day), and the sun's path, which starts and ends out of
-    // view so that the sun rises in from the left and sets on the right.
+    // The sky that stays in view, around the camera: the night's stars, which fade with the day,
+    // and the sun's path, which starts and ends out of view so that the sun rises in from the left
+    // and sets on the right. The sky's own colour is the camera's (SkyTint).
     GameObject* sky = GameObject::Create("Sky", t);
     sky->AddComponent<FollowCamera>();
-    SkyPanel("DaySky", sky->transform(), "Graphics/Ambience/sky_day", 32, kDaySkyOrder);
-    engine::SpriteRenderer* nightSky =
-        SkyPanel("NightSky", sky->transform(), "Graphics/Ambience/sky_night", 31.9f, kNightSkyOrder);
-    engine::SpriteRenderer* stars = SpriteObject("Stars", sky->transform(), {0, 0, 30},
-                                                 "Graphics/Ambience/stars", {0.5f, 0.5f}, kStarsOrder);
-    engine::SpriteRenderer* sun =
-        SpriteObject("Sun", sky->transform(), {0, 0, 29}, "Graphics/Ambience/sun", {0.5f, 0.5f}, kSunOrder);
+    std::vector<engine::Ref<engine::SpriteRenderer>> night;
+    for (const StarPlace& star : kStars)
+        night.emplace_back(SpriteObject("Star", sky->transform(), {star.x, star.y, 30},
+                                        star.big ? "Graphics/Ambience/star_big" : "Graphics/Ambience/star",
+                                        {0.5f, 0.5f}, kStarsOrder));
+    GameObject* sun = GameObject::Create("Sun", sky->transform());
+    sun->transform()->set_localPosition({0, 0, 29});
+    SpriteObject("SunPicture", sun->transform(), {}, "Graphics/Ambience/sun", {0.5f, 0.5f}, kSunOrder)
+        ->gameObject()
+        ->AddComponent<PixelSnap>();
     day->Sun = engine::Ref<Transform>(sun->transform());
     day->StartPosition = {-4.6f, 1.2f, 29};
     day->HelpVector = {0, 4.6f, 29};
@@ -134,9 +135,9 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
         SpriteObject("Street", t, {kViewX, kStreetTop, 2}, "Graphics/Tower/street", {0.5f, 1}, kStreetOrder);
     day->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline),
                                engine::Ref<engine::SpriteRenderer>(street)};
-    day->NightSprites = {engine::Ref<engine::SpriteRenderer>(nightSky),
-                         engine::Ref<engine::SpriteRenderer>(stars),
-                         engine::Ref<engine::SpriteRenderer>(lights)};
+    night.emplace_back(lights);
+    day->NightSprites = night;
+    root->AddComponent<SkyTint>()->Backdrop = engine::Ref<BackgroundTimeController>(day);
 
     // Trees behind the tower and hedges at the kerb, repeated sideways, with clouds over them.
     GameObject* rows = GameObject::Create("Scroll", t);
@@ -181,6 +182,33 @@ void FollowCamera::LateUpdate() {
         const Vector3 p = transform()->position();
         transform()->set_position({c.x, c.y, p.z});
     }
+}
+
+engine::Color SkyTint::ColorAt(float dayFraction) const {
+    const BackgroundTimeController* backdrop = Backdrop.get();
+    return engine::Color::Lerp(DayColor, NightColor, backdrop ? backdrop->NightShareAt(dayFraction) : 0.f);
+}
+
+void SkyTint::LateUpdate() {
+    engine::Camera* camera = engine::Camera::main();
+    const BackgroundTimeController* backdrop = Backdrop.get();
+    if (!camera || !backdrop) return;
+    camera->backgroundColor = ColorAt(DayFraction(backdrop->timeService));
+}
+
+void PixelSnap::LateUpdate() {
+    engine::Camera* camera = engine::Camera::main();
+    Transform* parent = transform()->parent();
+    if (!camera || !parent) return;
+    const float unit = camera->unitsPerPixel();
+    if (!(unit > 0)) return;
+    const Vector3 c = camera->transform()->position();
+    const Vector3 p = parent->position();
+    const float x = c.x + std::round((p.x - c.x) / unit) * unit;
+    const float y = c.y + std::round((p.y - c.y) / unit) * unit;
+    // Close numbers subtract exactly, so the parent's place plus this offset gives the snapped
+    // place to the bit, frame after frame.
+    transform()->set_localPosition({x - p.x, y - p.y, 0});
 }
 
 void HoldHeight::LateUpdate() {

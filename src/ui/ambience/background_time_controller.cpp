@@ -22,6 +22,10 @@ float BackgroundTimeController::WindowParameter(float f) const {
     return (f - StartTime) / durationValue;
 }
 
+float BackgroundTimeController::NightShareAt(float dayFraction) const {
+    return NightShare(WindowParameter(dayFraction));
+}
+
 float BackgroundTimeController::NightShare(float a) const {
     const float p = BackgroundFadePercent;
     if (p <= 0) return a <= 0 ? 1.f : 0.f;
@@ -35,10 +39,19 @@ void BackgroundTimeController::Apply(float dayFraction) {
     // Recoloured on every frame, not only inside the fades: a clock that jumps (a restore at
     // 10:00, a forced hour) must not keep the night of the last fade frame.
     const float night = NightShare(a);
+    // A sprite too faint to show (under half a step of 8-bit opacity) is switched off: it would
+    // cost the drawing of its whole area for nothing.
+    constexpr float kFaintest = 0.5f / 255.f;
     for (auto& shadow : backgroundShadows)
-        if (engine::SpriteRenderer* r = shadow.get()) r->color = {0, 0, 0, night * BackgroundFadeNightTime};
+        if (engine::SpriteRenderer* r = shadow.get()) {
+            r->color = {0, 0, 0, night * BackgroundFadeNightTime};
+            r->set_enabled(r->color.a >= kFaintest);
+        }
     for (auto& sprite : NightSprites)
-        if (engine::SpriteRenderer* r = sprite.get()) r->color = {1, 1, 1, night};
+        if (engine::SpriteRenderer* r = sprite.get()) {
+            r->color = {1, 1, 1, night};
+            r->set_enabled(night >= kFaintest);
+        }
     if (engine::Transform* sun = Sun.get())
         sun->set_localPosition(MathHelper::PointOnBezierCurve(StartPosition, HelpVector, EndPosition, a));
 }

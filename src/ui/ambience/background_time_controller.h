@@ -41,6 +41,7 @@ class BackgroundTimeController : public engine::Component {
     /// How much night the backdrop shows at a window parameter: 1 at either end of the window,
     /// falling to 0 over the dawn and dusk fades and 0 between them.
     float NightShare(float a) const;
+    float NightShareAt(float dayFraction) const;
     /// The whole look of a day fraction: shadows, night sprites and the sun.
     void Apply(float dayFraction);
 
