@@ -85,7 +85,7 @@ void GameMenu::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     PrepareTowerScene();
     // The tower makes its town's backdrop as it is created.
-    if (!getenv("HM_NO_SKY")) RegisterAmbienceTemplates();
+    RegisterAmbienceTemplates();
     cameraController = engine::Ref<CameraController>(CameraController::Main());
     if (auto* existing = engine::Object::FindObjectOfType<HighlightFadeController>())
         highlighter = engine::Ref<HighlightFadeController>(existing);
