@@ -1,7 +1,5 @@
 #include "ui/menu/game_menu.h"
 
-#include "ui/ambience/ambience_templates.h"
-
 #include <stdexcept>
 
 #include "backend/backend_core_module.h"
@@ -37,6 +35,7 @@
 #include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
