@@ -72,6 +72,8 @@ def cloud(kind, dark=False):
 # ---- Skylines --------------------------------------------------------------------------------------
 
 SKY_W, SKY_H = 1920, 1280
+# How high each town's skyline reaches above the street, in pixels (its picture's height).
+SKYLINE_HEIGHTS = {"City": 1280, "SmallCity": 640, "Alps": 880, "Beach": 640, "Backyard": 760}
 
 
 def buildings(seed, count, lo, hi, colours, roofs=False):
@@ -167,7 +169,15 @@ def town_parts(name):
         dice = Dice(3)
         for _ in range(24):
             night.append(circle(dice.range(40, SKY_W - 40), dice.range(900, 1240), 5, "#e6ff7a"))
-    return svg(SKY_W, SKY_H, day), svg(SKY_W, SKY_H, night)
+    # Cropped to the town's tallest roof: the transparent sky above it would cost drawing for nothing.
+    top = SKY_H - SKYLINE_HEIGHTS[name]
+    return cropped(day, top), cropped(night, top)
+
+
+def cropped(body, top):
+    h = SKY_H - top
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{SKY_W}" height="{h}" viewBox="0 {top} {SKY_W} {h}">'
+            + "".join(body) + "</svg>\n")
 
 
 # ---- The street's rows ------------------------------------------------------------------------------
