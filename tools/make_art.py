@@ -18,6 +18,7 @@ from art_glyphs import *  # noqa: E402,F401,F403
 import art_glyphs as A  # noqa: E402
 import art_olympia  # noqa: E402
 import art_topbar  # noqa: E402
+import art_ambience  # noqa: E402
 
 PPU = 160
 ROLES = ["Artist", "Designer", "Janitor", "Lead", "Marketing", "Programmer", "Technician", "Trainer", "Support"]
@@ -838,8 +839,10 @@ def catalogue():
     out[G + "Tower/street"] = street()
     out[G + "Tower/pillar1"] = pillar(1)
     out[G + "Tower/pillar2"] = pillar(2)
-    for t in ("SmallCity", "Backyard", "Beach", "Alps", "City", "InfiniteBeach", "InfiniteHills"):
+    for t in ("InfiniteBeach", "InfiniteHills"):
         out[f"{G}Enviroments/{t}"] = town(t)
+    # The towns' skylines and their lights at night, the sun, the moon, the stars and the clouds.
+    art_ambience.ambience(out, G)
     out[G + "SpecialAdditions/Rooms/vending_room"] = vending_room()
     for m in MACHINES:
         out[G + "SpecialAdditions/" + m] = machine(m) if m != "automat_unknown" else machine_card(m)

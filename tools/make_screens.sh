@@ -589,4 +589,39 @@ tutorial_screens
     { echo "make_screens: the services pictures failed:" >&2; tail -5 "$work/services.log" >&2; exit 1; }
 echo "video prompt, no video, rating"
 
+# ---- The sky around the tower ---------------------------------------------------------------
+# Dawn, dusk and noon over a small tower, and night at the top of a tower at the highest floor,
+# where the moon marks the limit. Every launch on a demo folder starts at 10:00 once its offline
+# earnings are collected; at --time-scale 100 a headless frame is a third of a game second, so a
+# game day of 144 s lasts 432 frames, and the waits below reach the middle of dusk (day fraction
+# 0.68), a tenth into the next day's window (0.17, half night) and then the sun's noon, the middle
+# of the daytime window (0.41).
+folder=$(demo_folder sky --floors 6 --staff 18 --transport paternoster)
+run "sky at dusk, dawn and noon" "$folder" --time-scale 100 <<EOF
+wait-for UIOfflineCashPopup
+wait 30
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wheel 270 480 -12
+wait 65
+screenshot $out/sky-dusk.png
+wait 211
+screenshot $out/sky-dawn.png
+wheel 270 480 12
+wait 104
+screenshot $out/sky-noon.png
+EOF
+
+# Night (day fraction 0.85) at the top of a tower of 80 floors, the highest the game allows.
+folder=$(demo_folder moon --floors 80 --staff 40 --transport lift)
+run "sky at night with the moon" "$folder" --time-scale 100 <<EOF
+wait-for UIOfflineCashPopup
+wait 30
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 139
+screenshot $out/sky-night.png
+EOF
+# ---- end of the sky ---------------------------------------------------------------------------
+
 echo "pictures written to $out"

@@ -103,6 +103,8 @@ class ResourcesHelper {
     static const SpriteTable<OfficeType>& OfficeUpgradeSprites();
     static const SpriteTable<int>& BuffImprovementSprites();
     static const TemplateTable<std::string>& BigEffects();
+    /// The moon marker's template, placed at the height of the highest floor.
+    static inline const std::string MoonPrefab = "Prefabs/Moon";
     static const SpriteTable<std::pair<int, int>>& BuffParticleSprites();
     static const ColorTable<int>& BuffColors();
     static const SpriteTable<int>& BuffEmployeeEffectIcons();

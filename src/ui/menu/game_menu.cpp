@@ -35,6 +35,7 @@
 #include "simulation/view/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
@@ -82,6 +83,8 @@ void GameMenu::Awake() {
     questService = ServiceManager::TryGetService<QuestService>();
     popupModule = ModuleManager::GetModule<IPopupModule>();
     PrepareTowerScene();
+    // The tower makes its town's backdrop as it is created.
+    RegisterAmbienceTemplates();
     cameraController = engine::Ref<CameraController>(CameraController::Main());
     if (auto* existing = engine::Object::FindObjectOfType<HighlightFadeController>())
         highlighter = engine::Ref<HighlightFadeController>(existing);
