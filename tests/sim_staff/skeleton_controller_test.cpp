@@ -166,8 +166,8 @@ TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeCha
         {"camera zoomed in", [&] { camera->orthographicSize = 5; }, false},
         {"view widened to the whole screen", [&] { camera->rect = {0, 0, 1, 1}; }, true},
         {"view narrowed again", [&] { camera->rect = {0, 0, 0.5f, 1}; }, false},
-        {"figure grew", [&] { figure->Animator->figureSize = {10, 2}; }, true},
-        {"figure shrank", [&] { figure->Animator->figureSize = {0.6f, 1.2f}; }, false},
+        {"figure grew", [&] { figure->Animator->set_figureSize({10, 2}); }, true},
+        {"figure shrank", [&] { figure->Animator->set_figureSize({0.6f, 1.2f}); }, false},
         {"second camera over it",
          [&] {
              second = engine::GameObject::Create("Second");

@@ -613,6 +613,12 @@ void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin
     }
 }
 
+void SkeletonAnimation::set_figureSize(Vector2 size) {
+    if (size.x == figureSize_.x && size.y == figureSize_.y) return;
+    figureSize_ = size;
+    if (Transform* t = transform()) t->WakePoseWatcher();
+}
+
 void SkeletonAnimation::Initialize(bool overwrite) {
     play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
 }
@@ -666,8 +672,8 @@ void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
     Vector3 scale = transform()->lossyScale();
     Vector3 s = camera.WorldToScreenPoint(pos);
     float upp = camera.unitsPerPixel();
-    float w = figureSize.x * std::fabs(scale.x * play_.skeleton.ScaleX) / upp;
-    float h = figureSize.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
+    float w = figureSize_.x * std::fabs(scale.x * play_.skeleton.ScaleX) / upp;
+    float h = figureSize_.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
     Skeleton sk = play_.skeleton;
     if (scale.x < 0) sk.ScaleX = -sk.ScaleX;
     DrawFigure(p, {s.x, s.y}, w, h, sk, AnimationName(), play_.bob, Color::white());

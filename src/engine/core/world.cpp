@@ -49,6 +49,14 @@ std::unique_ptr<World>& CurrentWorld() {
 }
 }  // namespace
 
+static std::vector<World::LateUpdateObserver>& LateObservers() {
+    static std::vector<World::LateUpdateObserver> o;
+    return o;
+}
+static void RunLateObservers() {
+    for (World::LateUpdateObserver fn : LateObservers()) fn();
+}
+
 int FrameSystems::Add(FramePhase phase, Fn fn) {
     int id = g_nextSystem++;
     Systems().push_back({id, phase, std::move(fn)});
@@ -329,11 +337,18 @@ void World::RefreshPhases(Component* c) {
     }
 }
 
+void World::AddLateUpdateObserver(LateUpdateObserver fn) {
+    auto& all = LateObservers();
+    if (std::find(all.begin(), all.end(), fn) == all.end()) all.push_back(fn);
+}
+
 void World::RunPhase(int phase) {
     PhaseList& list = impl_->phases[phase];
     void (Component::*fn)() = phase == kFixedPhase    ? &Component::FixedUpdate
                               : phase == kUpdatePhase ? &Component::Update
                                                       : &Component::LateUpdate;
+    const bool observed = phase == kLatePhase && !LateObservers().empty();
+    if (observed) RunLateObservers();
     list.iterating = true;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
@@ -362,6 +377,7 @@ void World::RunPhase(int phase) {
             continue;
         }
         RunLifecycle(c, fn);
+        if (observed) RunLateObservers();
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
