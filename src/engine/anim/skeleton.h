@@ -179,12 +179,15 @@ class SkeletonAnimation : public Renderer {
     SpritePtr CurrentPoseSprite() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Render(gfx::Painter& painter, const Camera& camera) override;
     void Step(float dt);
 
   private:
     SkeletonPlayback play_;
     Vector2 figureSize_{0.6f, 1.2f};
+    uint64_t stepSeq_;  // creation order, the order skeletons step in
 };
 
 /// A skeleton shown in the user interface.
