@@ -81,6 +81,10 @@ struct RoutineState {
 namespace {
 // The lifecycle phases that keep a list of the components wanting them.
 enum : int { kStartPhase, kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+/// A bit of Component::phases_ above the phase bits: some routine was started for the component,
+/// so stopping or ending it looks for its routines (most components never own one).
+constexpr uint8_t kOwnsRoutines = 0x80;
+static_assert(kPhaseCount < 8);
 
 struct PhaseEntry {
     uint64_t order;
@@ -624,6 +628,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     auto st = std::make_unique<RoutineState>();
     st->id = impl_->nextRoutine++;
     st->owner = owner;
+    owner->phases_ |= kOwnsRoutines;
     st->ownerLife = owner->LifeToken();
     st->root = routine.Release();
     RoutineState* raw = st.get();
@@ -668,6 +673,7 @@ void World::FileRoutine(RoutineState* st) {
 }
 
 void World::RoutineOwnerGone(Component* owner) {
+    if (!(owner->phases_ & kOwnsRoutines)) return;  // most components never own one: no walk over all
     for (auto& r : impl_->routines) {
         if (!r || r->owner != owner || !r->root || r->stopped) continue;
         // Every pass looks at it again (and stops it) whatever it waits for.
@@ -703,6 +709,7 @@ void World::StopRoutine(RoutineHandle h) {
 }
 
 void World::StopRoutinesOf(Component* owner) {
+    if (!owner || !(owner->phases_ & kOwnsRoutines)) return;
     std::vector<uint64_t> ids;
     for (auto& r : impl_->routines)
         if (r && r->owner == owner && r->root && !r->stopped) ids.push_back(r->id);
