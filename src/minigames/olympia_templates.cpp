@@ -73,7 +73,7 @@ engine::spine::SkeletonAnimation* AddFigure(GameObject* go, int order) {
     auto* skeleton = go->AddComponent<engine::spine::SkeletonAnimation>();
     skeleton->skeletonDataAsset = OlympiaSkeletonData();
     skeleton->initialSkinName = "programmer_0";
-    skeleton->figureSize = {0.6f, 1.2f};
+    skeleton->set_figureSize({0.6f, 1.2f});
     skeleton->sortingOrder = order;
     return skeleton;
 }

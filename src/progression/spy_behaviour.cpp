@@ -140,7 +140,7 @@ engine::GameObject* BuildSpy(engine::Transform* parent) {
     auto* rig = go->AddComponent<engine::spine::SkeletonAnimation>();
     rig->skeletonDataAsset = SpySkeletonData();
     rig->initialSkinName = "spy_0";
-    rig->figureSize = {0.6f, 1.2f};
+    rig->set_figureSize({0.6f, 1.2f});
     rig->loop = true;
     rig->sortingOrder = 6;
     auto* balloonObject = engine::GameObject::Create("Balloon", go->transform());

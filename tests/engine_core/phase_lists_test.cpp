@@ -3,6 +3,7 @@
 // in registration order that tests each one's state when its turn comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,4 +223,67 @@ TEST_F(PhaseListsTest, TimedWaitsResumeInStartOrderAndOutliveTheCleanUpOfFinishe
     RunFrames(5, 1.0);
     EXPECT_EQ(order, (std::vector<std::string>{"long"}));
     EXPECT_EQ(World::Get().routineCount(), 0u);
+}
+
+// A component that pauses its LateUpdate while its transform stands still is woken by any change
+// of its world pose, its own or an ancestor's, and by nothing else. As the stamp does, the watch
+// reports changes from the pose last read: the watcher reads it before it pauses.
+TEST_F(PhaseListsTest, AWatchedTransformWakesAPausedLateUpdateWhenItsPoseMayChange) {
+    struct Watcher : Probe {
+        void LateUpdate() override {
+            Probe::LateUpdate();
+            (void)transform()->worldVersion();
+            SetLateUpdatePaused(true);
+        }
+    };
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    auto* w = child->AddComponent<Watcher>();
+    w->id = "w";
+    child->transform()->SetPoseWatcher(w);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool woken;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [] {}, false},
+        {"own place", [&] { child->transform()->set_localPosition({1, 0, 0}); }, true},
+        {"the same place again", [&] { child->transform()->set_localPosition({1, 0, 0}); }, false},
+        {"parent moved", [&] { parent->transform()->set_position({0, 2, 0}); }, true},
+        {"parent turned", [&] { parent->transform()->Rotate(90); }, true},
+        {"parent scaled", [&] { parent->transform()->set_localScale({2, 2, 1}); }, true},
+        {"new parent", [&] { child->transform()->SetParent(nullptr); }, true},
+        {"a read of the pose", [&] { (void)child->transform()->position(); }, false},
+    };
+    RunFrames(2);
+    for (const Case& c : cases) {
+        c.change();
+        trace.clear();
+        RunFrames(1);
+        const bool called = std::find(trace.begin(), trace.end(), "w.Late") != trace.end();
+        EXPECT_EQ(called, c.woken) << c.what;
+    }
+}
+
+// A check that runs before the LateUpdate calls and after each sees what every call changed,
+// in the order of the calls.
+TEST_F(PhaseListsTest, ALateUpdateObserverRunsBeforeTheCallsAndAfterEachOfThem) {
+    static std::vector<std::string>* seen = nullptr;
+    static std::vector<std::string>* source = nullptr;
+    std::vector<std::string> observed;
+    seen = &observed;
+    source = &trace;
+    auto* a = GameObject::Create("a")->AddComponent<Probe>();
+    a->id = "a";
+    auto* b = GameObject::Create("b")->AddComponent<Probe>();
+    b->id = "b";
+    RunFrames(1);
+    World::AddLateUpdateObserver([] {
+        if (seen) seen->push_back(source->empty() ? std::string("-") : source->back());
+    });
+    trace.clear();
+    RunFrames(1);
+    seen = nullptr;
+    EXPECT_EQ(observed, (std::vector<std::string>{"b.Update", "a.Late", "b.Late"}));
 }

@@ -1,4 +1,7 @@
 // Animator states, transitions and events on game time; the skeleton stand-in's completion events.
+#include <string>
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton.h"
 #include "pres_fixture.h"
@@ -207,6 +210,46 @@ TEST_F(AnimTest, SkeletonsDestroyedOrAddedWhileSteppingAreSkippedUntilNextFrame)
     RunFrames(1, 0.15);
     EXPECT_FLOAT_EQ(added->state().GetCurrent(0)->trackTime, 0.15f);
     EXPECT_FLOAT_EQ(last->state().GetCurrent(0)->trackTime, 0.3f);
+}
+
+// Only the skeletons that are on step, always in creation order: one switched on again goes back
+// to its place, one switched on by a handler during the walk steps in it when its place lies ahead
+// and from the next frame when it lies behind, one switched off there no longer steps.
+TEST_F(AnimTest, SkeletonsThatAreOnStepInCreationOrderWhateverOrderTheyWereSwitchedOnIn) {
+    auto data = spine::SkeletonData::Create("employee", {}, {"walk:0.1"});
+    std::vector<std::string> steps;
+    auto make = [&](const char* name) {
+        auto* sk = GameObject::Create(name)->AddComponent<spine::SkeletonAnimation>();
+        sk->skeletonDataAsset = data;
+        sk->Initialize(true);
+        sk->state().SetAnimation(0, "walk", true);
+        sk->state().Complete.Add([&steps, name](spine::TrackEntry*) { steps.push_back(name); });
+        return sk;
+    };
+    spine::SkeletonAnimation* a = make("a");
+    spine::SkeletonAnimation* b = make("b");
+    spine::SkeletonAnimation* c = make("c");
+    spine::SkeletonAnimation* d = make("d");
+    c->set_enabled(false);
+    a->set_enabled(false);
+    a->set_enabled(true);
+    c->set_enabled(true);
+    RunFrames(1, 0.12);
+    EXPECT_EQ(steps, (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    a->set_enabled(false);
+    d->set_enabled(false);
+    b->state().Complete.Add([&](spine::TrackEntry*) {
+        a->set_enabled(true);   // behind: from the next frame
+        d->set_enabled(true);   // ahead: in this walk
+        c->set_enabled(false);  // ahead: not any more
+    });
+    steps.clear();
+    RunFrames(1, 0.12);
+    EXPECT_EQ(steps, (std::vector<std::string>{"b", "d"}));
+    steps.clear();
+    RunFrames(1, 0.12);
+    EXPECT_EQ(steps, (std::vector<std::string>{"a", "b", "d"}));
 }
 
 TEST_F(AnimTest, SkeletonFiguresLookLikeTheirSkins) {

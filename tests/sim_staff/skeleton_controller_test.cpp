@@ -166,8 +166,8 @@ TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeCha
         {"camera zoomed in", [&] { camera->orthographicSize = 5; }, false},
         {"view widened to the whole screen", [&] { camera->rect = {0, 0, 1, 1}; }, true},
         {"view narrowed again", [&] { camera->rect = {0, 0, 0.5f, 1}; }, false},
-        {"figure grew", [&] { figure->Animator->figureSize = {10, 2}; }, true},
-        {"figure shrank", [&] { figure->Animator->figureSize = {0.6f, 1.2f}; }, false},
+        {"figure grew", [&] { figure->Animator->set_figureSize({10, 2}); }, true},
+        {"figure shrank", [&] { figure->Animator->set_figureSize({0.6f, 1.2f}); }, false},
         {"second camera over it",
          [&] {
              second = engine::GameObject::Create("Second");
@@ -185,6 +185,42 @@ TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeCha
         RunFrames(2);
         EXPECT_EQ(figure->Animator->enabled(), step.seen) << step.what;
     }
+}
+
+// A still figure is not called until something wakes it; a camera moved by a LateUpdate that runs
+// before the figure's own check still reaches it in that frame, one that runs after it in the next.
+TEST_F(SkeletonControllerTest, ACameraMovedDuringLateUpdateReachesStillFiguresInCallOrder) {
+    struct Mover : engine::Component {
+        engine::Transform* camera = nullptr;
+        engine::Vector3 to{};
+        bool armed = false;
+        void LateUpdate() override {
+            if (armed) camera->set_position(to);
+            armed = false;
+        }
+    };
+    auto* cameraObject = engine::GameObject::Create("Camera");
+    cameraObject->transform()->set_position({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>();
+    auto* early = engine::GameObject::Create("Early")->AddComponent<Mover>();
+    auto* figure = Figure();
+    auto* late = engine::GameObject::Create("Late")->AddComponent<Mover>();
+    early->camera = late->camera = cameraObject->transform();
+    figure->transform()->set_position({100, 0, 0});
+    RunFrames(3);
+    ASSERT_FALSE(figure->Animator->enabled());
+
+    early->to = {100, 0, -10};
+    early->armed = true;
+    RunFrames(1);
+    EXPECT_TRUE(figure->Animator->enabled()) << "moved before the figure's check";
+
+    late->to = {0, 0, -10};
+    late->armed = true;
+    RunFrames(1);
+    EXPECT_TRUE(figure->Animator->enabled()) << "moved after the figure's check: seen next frame";
+    RunFrames(1);
+    EXPECT_FALSE(figure->Animator->enabled());
 }
 
 TEST_F(SkeletonControllerTest, WithoutAnyCameraEveryFigureCountsAsOnScreen) {

@@ -49,8 +49,67 @@ struct Registry {
         }
     }
 };
-Registry<SkeletonAnimation>& WorldSkeletons() {
-    static Registry<SkeletonAnimation> l;
+/// The world skeletons that are on (OnEnable ran, OnDisable has not), in creation order: most
+/// figures are off screen and switched off, so the frame's walk visits only the few that step.
+/// As with the registry, a skeleton created during a walk waits for the next frame; one switched
+/// on during it is stepped in this walk when its place lies ahead, and one switched off leaves a
+/// hole that is closed after the walk.
+struct StepList {
+    struct Entry {
+        uint64_t seq;
+        SkeletonAnimation* s;  // null: switched off or gone while a walk ran
+    };
+    std::vector<Entry> items;
+    std::size_t cursor = 0;
+    int walking = 0;
+    bool holes = false;
+    uint64_t nextSeq = 1;
+
+    static bool Before(const Entry& e, uint64_t seq) { return e.seq < seq; }
+    void On(SkeletonAnimation* s, uint64_t seq) {
+        auto it = std::lower_bound(items.begin(), items.end(), seq, Before);
+        if (it != items.end() && it->seq == seq) {
+            it->s = s;
+            return;
+        }
+        const auto pos = static_cast<std::size_t>(it - items.begin());
+        items.insert(it, Entry{seq, s});
+        if (walking > 0 && pos <= cursor) ++cursor;
+    }
+    void Off(uint64_t seq) {
+        auto it = std::lower_bound(items.begin(), items.end(), seq, Before);
+        if (it == items.end() || it->seq != seq) return;
+        if (walking == 0) {
+            items.erase(it);
+            return;
+        }
+        it->s = nullptr;
+        holes = true;
+    }
+    template <class F>
+    void Walk(F&& f) {
+        if (walking > 0) return;  // a step does not start another walk
+        struct Guard {
+            StepList& l;
+            ~Guard() {
+                l.walking = 0;
+                if (l.holes) {
+                    std::erase_if(l.items, [](const Entry& e) { return e.s == nullptr; });
+                    l.holes = false;
+                }
+            }
+        } guard{*this};
+        walking = 1;
+        const uint64_t limit = nextSeq;
+        for (cursor = 0; cursor < items.size(); ++cursor) {
+            if (cursor + 4 < items.size()) __builtin_prefetch(items[cursor + 4].s);
+            const Entry e = items[cursor];
+            if (e.s && e.seq < limit) f(e.s);
+        }
+    }
+};
+StepList& WorldSkeletons() {
+    static StepList l;
     return l;
 }
 Registry<SkeletonGraphic>& UiSkeletons() {
@@ -588,12 +647,19 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
 }  // namespace
 
 // ---------------------------------------------------------------- SkeletonAnimation
-SkeletonAnimation::SkeletonAnimation() {
+SkeletonAnimation::SkeletonAnimation() : stepSeq_(WorldSkeletons().nextSeq++) {
     EnsureSystem();
-    WorldSkeletons().Add(this);
 }
 SkeletonAnimation::~SkeletonAnimation() {
-    WorldSkeletons().Remove(this);
+    WorldSkeletons().Off(stepSeq_);
+}
+void SkeletonAnimation::OnEnable() {
+    Renderer::OnEnable();
+    WorldSkeletons().On(this, stepSeq_);
+}
+void SkeletonAnimation::OnDisable() {
+    WorldSkeletons().Off(stepSeq_);
+    Renderer::OnDisable();
 }
 
 void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string& skin, bool overwrite) {
@@ -611,6 +677,12 @@ void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin
         // A one-shot animation holds its last pose once it has played.
         if (!e->loop) bob = std::min(bob, 0.999f);
     }
+}
+
+void SkeletonAnimation::set_figureSize(Vector2 size) {
+    if (size.x == figureSize_.x && size.y == figureSize_.y) return;
+    figureSize_ = size;
+    if (Transform* t = transform()) t->WakePoseWatcher();
 }
 
 void SkeletonAnimation::Initialize(bool overwrite) {
@@ -666,8 +738,8 @@ void SkeletonAnimation::Render(gfx::Painter& p, const Camera& camera) {
     Vector3 scale = transform()->lossyScale();
     Vector3 s = camera.WorldToScreenPoint(pos);
     float upp = camera.unitsPerPixel();
-    float w = figureSize.x * std::fabs(scale.x * play_.skeleton.ScaleX) / upp;
-    float h = figureSize.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
+    float w = figureSize_.x * std::fabs(scale.x * play_.skeleton.ScaleX) / upp;
+    float h = figureSize_.y * std::fabs(scale.y * play_.skeleton.ScaleY) / upp;
     Skeleton sk = play_.skeleton;
     if (scale.x < 0) sk.ScaleX = -sk.ScaleX;
     DrawFigure(p, {s.x, s.y}, w, h, sk, AnimationName(), play_.bob, Color::white());

@@ -153,8 +153,10 @@ class SkeletonAnimation : public Renderer {
     ~SkeletonAnimation() override;
     SkeletonDataPtr skeletonDataAsset;
     std::string initialSkinName = "default";
-    /// Size of the figure in world units.
-    Vector2 figureSize{0.6f, 1.2f};
+    /// Size of the figure in world units. A change counts as a change of the figure's pose for
+    /// whoever watches its transform (a figure's on-screen check).
+    Vector2 figureSize() const { return figureSize_; }
+    void set_figureSize(Vector2 size);
     bool unscaledTime = false;
     /// Scales every track's time.
     float timeScale = 1;
@@ -177,11 +179,15 @@ class SkeletonAnimation : public Renderer {
     SpritePtr CurrentPoseSprite() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Render(gfx::Painter& painter, const Camera& camera) override;
     void Step(float dt);
 
   private:
     SkeletonPlayback play_;
+    Vector2 figureSize_{0.6f, 1.2f};
+    uint64_t stepSeq_;  // creation order, the order skeletons step in
 };
 
 /// A skeleton shown in the user interface.

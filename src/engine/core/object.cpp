@@ -100,7 +100,8 @@ void Component::SetUpdatePaused(bool paused) {
 void Component::SetLateUpdatePaused(bool paused) {
     if (lateUpdatePaused_ == paused) return;
     lateUpdatePaused_ = paused;
-    World::Get().ComponentPhasesChanged(this);
+    // A wake while the world itself is being torn down has no list to put it in.
+    if (World* w = World::TryGet()) w->ComponentPhasesChanged(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return World::Get().StartRoutine(this, std::move(routine)); }
@@ -125,6 +126,7 @@ void Transform::MarkDirty() {
     dirty_ = true;
     worldVersion_ = NextWorldVersion();
     if (watched_) ++detail::colliderVersion;
+    WakePoseWatcher();
     GameObject* go = gameObject();
     if (!go) return;
     for (GameObject* c : go->children_)
@@ -342,6 +344,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     }
     Transform* raw = t.get();
     raw->gameObject_ = this;
+    if (old) raw->poseWatcher_ = old->poseWatcher_;
     for (auto& c : components_)
         if (c.get() == old) {
             old->EndLife();
@@ -353,6 +356,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     transform_ = raw;
     raw->parent_ = parent_ ? parent_->transform_ : nullptr;
     raw->MarkDirty();  // a read before it was attached saw it as a root
+    raw->WakePoseWatcher();  // a new transform starts out dirty, so MarkDirty woke no one
     raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_;
     for (auto& c : components_) c->transform_ = raw;
     for (GameObject* child : children_) {

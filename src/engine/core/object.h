@@ -187,6 +187,13 @@ protected:
     bool updatePaused() const { return updatePaused_; }
     bool lateUpdatePaused() const { return lateUpdatePaused_; }
 
+public:
+    /// Resumes the LateUpdate calls of a component that paused them (a watched transform moved,
+    /// a camera changed); nothing when they were not paused.
+    void WakeLateUpdate() {
+        if (lateUpdatePaused_) SetLateUpdatePaused(false);
+    }
+
 private:
     friend class World;
     friend class GameObject;
@@ -269,6 +276,15 @@ public:
     /// Pose changes of this transform are counted in detail::colliderVersion from now on.
     void WatchPose() { watched_ = true; }
 
+    /// A component whose LateUpdate is woken (Component::WakeLateUpdate) whenever this
+    /// transform's world pose may change, as worldVersion() would show: one that pauses its
+    /// LateUpdate while it stands still. One watcher a transform; none clears it.
+    void SetPoseWatcher(Component* watcher) { poseWatcher_ = Ref<Component>(watcher); }
+    /// Wakes the watcher as a pose change would (for what else it depends on: a figure's size).
+    void WakePoseWatcher() const {
+        if (Component* w = poseWatcher_.get()) w->WakeLateUpdate();
+    }
+
     /// Asks for the cache lines of the cached world pose ahead of a read (objects are not
     /// aligned to lines, so the pose may straddle two).
     void PrefetchPose() const {
@@ -300,6 +316,7 @@ private:
     mutable bool dirty_ = true;
     bool watched_ = false;
     mutable uint64_t worldVersion_ = NextWorldVersion();
+    Ref<Component> poseWatcher_;
 };
 
 namespace detail {

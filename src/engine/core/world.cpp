@@ -49,6 +49,14 @@ std::unique_ptr<World>& CurrentWorld() {
 }
 }  // namespace
 
+static std::vector<World::LateUpdateObserver>& LateObservers() {
+    static std::vector<World::LateUpdateObserver> o;
+    return o;
+}
+static void RunLateObservers() {
+    for (World::LateUpdateObserver fn : LateObservers()) fn();
+}
+
 int FrameSystems::Add(FramePhase phase, Fn fn) {
     int id = g_nextSystem++;
     Systems().push_back({id, phase, std::move(fn)});
@@ -73,6 +81,10 @@ struct RoutineState {
 namespace {
 // The lifecycle phases that keep a list of the components wanting them.
 enum : int { kStartPhase, kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
+/// A bit of Component::phases_ above the phase bits: some routine was started for the component,
+/// so stopping or ending it looks for its routines (most components never own one).
+constexpr uint8_t kOwnsRoutines = 0x80;
+static_assert(kPhaseCount < 8);
 
 struct PhaseEntry {
     uint64_t order;
@@ -329,11 +341,18 @@ void World::RefreshPhases(Component* c) {
     }
 }
 
+void World::AddLateUpdateObserver(LateUpdateObserver fn) {
+    auto& all = LateObservers();
+    if (std::find(all.begin(), all.end(), fn) == all.end()) all.push_back(fn);
+}
+
 void World::RunPhase(int phase) {
     PhaseList& list = impl_->phases[phase];
     void (Component::*fn)() = phase == kFixedPhase    ? &Component::FixedUpdate
                               : phase == kUpdatePhase ? &Component::Update
                                                       : &Component::LateUpdate;
+    const bool observed = phase == kLatePhase && !LateObservers().empty();
+    if (observed) RunLateObservers();
     list.iterating = true;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
@@ -362,6 +381,7 @@ void World::RunPhase(int phase) {
             continue;
         }
         RunLifecycle(c, fn);
+        if (observed) RunLateObservers();
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
@@ -611,6 +631,7 @@ RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
     auto st = std::make_unique<RoutineState>();
     st->id = impl_->nextRoutine++;
     st->owner = owner;
+    owner->phases_ |= kOwnsRoutines;
     st->ownerLife = owner->LifeToken();
     st->root = routine.Release();
     RoutineState* raw = st.get();
@@ -655,6 +676,7 @@ void World::FileRoutine(RoutineState* st) {
 }
 
 void World::RoutineOwnerGone(Component* owner) {
+    if (!(owner->phases_ & kOwnsRoutines)) return;  // most components never own one: no walk over all
     for (auto& r : impl_->routines) {
         if (!r || r->owner != owner || !r->root || r->stopped) continue;
         // Every pass looks at it again (and stops it) whatever it waits for.
@@ -690,6 +712,7 @@ void World::StopRoutine(RoutineHandle h) {
 }
 
 void World::StopRoutinesOf(Component* owner) {
+    if (!owner || !(owner->phases_ & kOwnsRoutines)) return;
     std::vector<uint64_t> ids;
     for (auto& r : impl_->routines)
         if (r && r->owner == owner && r->root && !r->stopped) ids.push_back(r->id);

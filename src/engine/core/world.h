@@ -42,6 +42,14 @@ class World {
 public:
     /// The current world, created on first use. Asked for everywhere, so it is inline.
     static World& Get() { return current_ ? *current_ : Create(); }
+    /// The current world, or none while one is being torn down or before the first.
+    static World* TryGet() { return current_; }
+    /// A check called right before the LateUpdate calls of a frame begin and after each of them:
+    /// for a cache that must see, in the order of the calls, whatever a call changed (the views of
+    /// the cameras, which components that pause their LateUpdate depend on). Process-wide, like
+    /// the frame systems; adding one twice changes nothing.
+    using LateUpdateObserver = void (*)();
+    static void AddLateUpdateObserver(LateUpdateObserver fn);
     /// Destroys every object and starts a fresh world (clocks at zero, time scale 1).
     static void Reset();
     /// Raised at the start of Reset, before objects go.

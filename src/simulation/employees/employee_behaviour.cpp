@@ -48,6 +48,18 @@ std::vector<EmployeeBehaviour*>& PausedStaff() {
     return paused;
 }
 
+/// The bubble timers of the leads and designers that wait, side by side, so that a frame steps
+/// them in one short walk instead of calling each of them.
+struct ParkedBubble {
+    EmployeeBehaviour* who;
+    float timer;
+    uint64_t frame;  // the frame whose time the timer holds last
+};
+std::vector<ParkedBubble>& ParkedBubbles() {
+    static std::vector<ParkedBubble> parked;
+    return parked;
+}
+
 bool SameKind(const Task* a, const Task* b) { return a && b && typeid(*a) == typeid(*b); }
 
 float Distance(engine::Vector3 a, engine::Vector3 b) {
@@ -134,9 +146,13 @@ void EmployeeBehaviour::Update() {
         for (auto& buff : ended) std::erase(BuffList, buff);
     }
 
-    // Only leads and designers make bubbles, so only theirs is timed.
-    if (Type == Employee::Lead || Type == Employee::Designer) {
-        bubbleTimer += static_cast<float>(engine::World::Get().deltaTime());
+    // Only leads and designers make bubbles, so only theirs is timed. A timer stepped for this
+    // frame while its owner waited is not stepped again.
+    const bool bubbles = Type == Employee::Lead || Type == Employee::Designer;
+    if (bubbles) {
+        const uint64_t frame = engine::World::Get().frameCount();
+        if (bubbleFrame_ != frame) bubbleTimer += static_cast<float>(engine::World::Get().deltaTime());
+        bubbleFrame_ = frame;
         if (bubbleTimer > 1.5f) {
             bubbleTimer -= 1.5f;
             GenerateBubble();
@@ -145,6 +161,11 @@ void EmployeeBehaviour::Update() {
     if (OnlyWaits()) {
         pausedIndex_ = static_cast<int>(PausedStaff().size());
         PausedStaff().push_back(this);
+        if (bubbles) {
+            bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
+            ParkedBubbles().push_back({this, bubbleTimer, bubbleFrame_});
+            InstallBubbleStep();
+        }
         SetUpdatePaused(true);
         return;
     }
@@ -153,9 +174,10 @@ void EmployeeBehaviour::Update() {
 }
 
 // A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
-// queue, its walk and its buffs and finds nothing to do; leads and designers also time bubbles.
+// queue, its walk and its buffs and finds nothing to do; the bubble timer of a lead or designer
+// goes on without it (InstallBubbleStep).
 bool EmployeeBehaviour::OnlyWaits() const {
-    if (Type == Employee::Lead || Type == Employee::Designer || Type == Employee::Default) return false;
+    if (Type == Employee::Default) return false;
     if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
     const Task* task = currentTask.get();
     return typeid(*task) == typeid(Task_WalkTo) && static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
@@ -163,6 +185,18 @@ bool EmployeeBehaviour::OnlyWaits() const {
 
 void EmployeeBehaviour::Wake() {
     if (pausedIndex_ < 0) return;
+    if (bubbleIndex_ >= 0) {
+        auto& bubbles = ParkedBubbles();
+        const auto at = static_cast<std::size_t>(bubbleIndex_);
+        if (at < bubbles.size() && bubbles[at].who == this) {
+            bubbleTimer = bubbles[at].timer;
+            bubbleFrame_ = bubbles[at].frame;
+            bubbles[at] = bubbles.back();
+            bubbles[at].who->bubbleIndex_ = bubbleIndex_;
+            bubbles.pop_back();
+        }
+        bubbleIndex_ = -1;
+    }
     auto& paused = PausedStaff();
     const auto at = static_cast<std::size_t>(pausedIndex_);
     if (at >= paused.size() || paused[at] != this) {
@@ -175,6 +209,37 @@ void EmployeeBehaviour::Wake() {
     paused.pop_back();
     pausedIndex_ = -1;
     SetUpdatePaused(false);
+}
+
+// At the start of every frame, once its time is known: each waiting lead's and designer's timer
+// takes the frame's time as its Update would; one that would make a bubble in this frame is woken
+// and makes it in its own Update, in its place among the others.
+void EmployeeBehaviour::InstallBubbleStep() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    engine::FrameSystems::Add(engine::FramePhase::Input, [] {
+        auto& bubbles = ParkedBubbles();
+        if (bubbles.empty()) return;
+        engine::World& world = engine::World::Get();
+        const uint64_t frame = world.frameCount();
+        const auto dt = static_cast<float>(world.deltaTime());
+        for (std::size_t i = 0; i < bubbles.size();) {
+            ParkedBubble& b = bubbles[i];
+            // An employee that is off gets no Update, so its timer stands.
+            if (!b.who->isActiveAndEnabled() || b.frame == frame) {
+                ++i;
+                continue;
+            }
+            if (b.timer + dt > 1.5f) {
+                b.who->Wake();  // takes it out of the list: the next one moved into its place
+                continue;
+            }
+            b.timer += dt;
+            b.frame = frame;
+            ++i;
+        }
+    });
 }
 
 void EmployeeBehaviour::WakeAll() {

@@ -1,6 +1,7 @@
 #pragma once
 // The component of every employee and investor: its task queue and day plan, stepped every frame,
 // its state, speeds, office level, happiness losses, lead calls and dismissal.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -161,6 +162,9 @@ class EmployeeBehaviour : public engine::Component {
     /// Whether the next frames' Update would do nothing until something wakes the employee.
     bool OnlyWaits() const;
     int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
+    int bubbleIndex_ = -1;  // place of a waiting lead's or designer's bubble timer
+    uint64_t bubbleFrame_ = 0;  // the frame whose time bubbleTimer holds last
+    static void InstallBubbleStep();
     engine::RoutineHandle happinessRoutine_{};
     bool happinessStarted_ = false;
     double nextHappinessTick_ = 0;

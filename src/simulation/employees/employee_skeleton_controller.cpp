@@ -61,6 +61,7 @@ std::string EmployeeSkeletonController::CurrentAnimation() const {
 }
 
 void EmployeeSkeletonController::OnBecameVisible() {
+    WakeLateUpdate();  // what the last check found no longer stands
     visible_ = true;
     if (auto* animator = Animator.get()) {
         animator->set_enabled(true);
@@ -74,6 +75,7 @@ void EmployeeSkeletonController::OnBecameVisible() {
 }
 
 void EmployeeSkeletonController::OnBecameInvisible() {
+    WakeLateUpdate();
     visible_ = false;
     if (auto* animator = Animator.get()) animator->set_enabled(false);
     EventBecameVisible.Invoke(false);
@@ -83,6 +85,24 @@ void EmployeeSkeletonController::Awake() {
     if (!Animator) Animator = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
     HookAnimator();
     SetRandomSkin();
+    Figures().push_back(this);
+    listed_ = static_cast<int>(Figures().size()) - 1;
+    engine::World::AddLateUpdateObserver(&CheckCameras);
+    transform()->SetPoseWatcher(this);
+}
+
+EmployeeSkeletonController::~EmployeeSkeletonController() { Unlist(); }
+
+void EmployeeSkeletonController::Unlist() {
+    if (listed_ < 0) return;
+    auto& all = Figures();
+    const auto at = static_cast<std::size_t>(listed_);
+    if (at < all.size() && all[at] == this) {
+        all[at] = all.back();
+        all[at]->listed_ = listed_;
+        all.pop_back();
+    }
+    listed_ = -1;
 }
 
 void EmployeeSkeletonController::HookAnimator() {
@@ -152,20 +172,43 @@ CameraViews& Views() {
 }
 }  // namespace
 
+std::vector<EmployeeSkeletonController*>& EmployeeSkeletonController::Figures() {
+    static std::vector<EmployeeSkeletonController*> all;
+    return all;
+}
+
+// Run before the frame's LateUpdate calls and after each: a change of the views reaches every
+// figure whose check has not run yet in this frame, the others in the next, as when every figure
+// looked at the cameras in its own call. Which figure is woken first does not matter: each goes
+// back to its place in the order of calls.
+void EmployeeSkeletonController::CheckCameras() {
+    CameraViews& cameras = Views();
+    static uint64_t announced = 0;
+    cameras.Refresh();
+    if (cameras.stamp == announced) return;
+    announced = cameras.stamp;
+    for (EmployeeSkeletonController* figure : Figures()) figure->WakeLateUpdate();
+}
+
 // Off-screen figures are not animated. A figure counts as on screen while its bounds meet the
 // view of any camera; without any camera (headless runs) every figure counts as on screen.
 // Most figures stand still or the camera does not move, so a figure whose place, size and camera
-// views are what they were at its last check keeps its answer.
+// views are what they were at its last check keeps its answer, and stops being called until one
+// of them changes (its transform, its size or the cameras wake it).
 void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
     CameraViews& cameras = Views();
     cameras.Refresh();
     const uint64_t pose = transform()->worldVersion();
-    const engine::Vector2 size = animator->figureSize;
+    const engine::Vector2 size = animator->figureSize();
     if (visibilityKnown_ && pose == checkedPose_ && cameras.stamp == checkedViews_ && size == checkedSize_ &&
-        visible_ == checkedOnScreen_)
+        visible_ == checkedOnScreen_) {
+        // A size change wakes the watcher of the animator's transform, which is this one only
+        // when both sit on one object.
+        if (animator->gameObject() == gameObject() && listed_ >= 0) SetLateUpdatePaused(true);
         return;
+    }
     checkedPose_ = pose;
     checkedViews_ = cameras.stamp;
     checkedSize_ = size;
@@ -198,6 +241,7 @@ void EmployeeSkeletonController::LateUpdate() {
 void EmployeeSkeletonController::OnDestroy() {
     if (hookedState_ && Animator) hookedState_->Complete.Remove(completeToken_);
     hookedState_ = nullptr;
+    Unlist();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/skeleton.h"
 #include "engine/core/event.h"
@@ -41,9 +42,16 @@ class EmployeeSkeletonController : public engine::Component {
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    ~EmployeeSkeletonController() override;
 
   private:
     void HookAnimator();
+    void Unlist();
+    /// Every figure that woke up once (Awake), in no particular order.
+    static std::vector<EmployeeSkeletonController*>& Figures();
+    static void CheckCameras();
+    /// Place in the list of figures a camera change wakes (-1: not listed).
+    int listed_ = -1;
     engine::EventToken completeToken_{};
     engine::spine::AnimationState* hookedState_ = nullptr;
     bool visible_ = true;

@@ -52,7 +52,7 @@ engine::GameObject* BuildEmployee(Employee role, EmployeeSubType subType, engine
     auto* animator = go->AddComponent<engine::spine::SkeletonAnimation>();
     animator->skeletonDataAsset = EmployeeSkeletonData();
     animator->initialSkinName = EmployeeSkeletonController::SkinBaseName(role, subType) + "_0";
-    animator->figureSize = {0.6f, 1.2f};
+    animator->set_figureSize({0.6f, 1.2f});
     animator->loop = true;
 
     auto* skeleton = go->AddComponent<EmployeeSkeletonController>();

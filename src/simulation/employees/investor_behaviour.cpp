@@ -23,7 +23,7 @@ engine::GameObject* BuildInvestor(engine::Transform* parent) {
     auto* animator = go->AddComponent<engine::spine::SkeletonAnimation>();
     animator->skeletonDataAsset = EmployeeSkeletonData();
     animator->initialSkinName = "investor_0";
-    animator->figureSize = {0.6f, 1.2f};
+    animator->set_figureSize({0.6f, 1.2f});
     animator->loop = true;
     auto* skeleton = go->AddComponent<EmployeeSkeletonController>();
     skeleton->Animator = engine::Ref<engine::spine::SkeletonAnimation>(animator);

@@ -110,7 +110,7 @@ engine::spine::SkeletonAnimation* AddDust(Transform* parent, const std::string& 
     GameObject* go = Child(name, parent, {x, kWalkY + 0.2f, -0.1f});
     auto* dust = go->AddComponent<engine::spine::SkeletonAnimation>();
     dust->skeletonDataAsset = engine::spine::SkeletonData::Create("dust", {"default"}, {"animation"});
-    dust->figureSize = {0.8f, 0.5f};
+    dust->set_figureSize({0.8f, 0.5f});
     dust->loop = false;
     return dust;
 }
@@ -345,7 +345,7 @@ GameObject* BuildDirt(Transform* parent) {
     GameObject* root = Child("Dirt", parent);
     auto* skeleton = root->AddComponent<engine::spine::SkeletonAnimation>();
     skeleton->skeletonDataAsset = engine::spine::SkeletonData::Create("dirt", {"default"}, {"animation"});
-    skeleton->figureSize = {0.35f, 0.12f};
+    skeleton->set_figureSize({0.35f, 0.12f});
     skeleton->sortingOrder = 3;
     root->AddComponent<DirtBehaviour>();
     return root;
