@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     }
     if (script && script->failed()) {
         std::cerr << "hollowmarch: " << opt.uiScript << ": " << script->error() << "\n";
-        rc = 2;
+        // A wait that ran out is the game not getting there; any other failure is the script's.
+        rc = script->timedOut() ? 1 : 2;
     }
     if (const std::string error = game::StartupError(); !error.empty()) {
         std::cerr << "hollowmarch: start-up stopped: " << error << "\n";

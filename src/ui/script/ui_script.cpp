@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,11 @@
 #include "engine/input/input.h"
 #include "engine/io/culture.h"
 #include "engine/ui/graphic.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/user_data.h"
+#include "simulation/user_service.h"
 #include "ui/script/ui_probe.h"
 
 namespace game {
@@ -78,7 +84,31 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             p = {static_cast<float>(x), static_cast<float>(y)};
             return true;
         };
-        if (name == "wait") {
+        if (name == "wait" && w.size() > 1 && w[1] == "until") {
+            // wait until step N | popup NAME | object PATH, within Ss
+            s.kind = Step::Kind::WaitUntil;
+            const char* form = "wait until takes \"step N\", \"popup NAME\" or \"object PATH\" and a limit: "
+                               "wait until step 12 within 60s";
+            if (w.size() != 6 || w[4] != "within") return bad(form);
+            if (w[2] == "step") {
+                s.until = Step::Until::Step;
+                double n = 0;
+                if (!WholeNumber(w[3], n) || n < 1 || n > 45)
+                    return bad("wait until step takes a step of 1 to 45, not \"" + w[3] + "\"");
+                s.step = static_cast<int>(n);
+            } else if (w[2] == "popup") {
+                s.until = Step::Until::Popup;
+            } else if (w[2] == "object") {
+                s.until = Step::Until::Object;
+            } else {
+                return bad(form);
+            }
+            s.text = w[3];
+            const std::string& limit = w[5];
+            if (limit.size() < 2 || limit.back() != 's' || !Number(limit.substr(0, limit.size() - 1), s.amount) ||
+                s.amount <= 0 || s.amount > kLongestWait)
+                return bad("wait until takes a limit in game seconds above 0, as \"within 30s\", not \"" + limit + "\"");
+        } else if (name == "wait") {
             if (w.size() != 2) return bad("wait takes one number of frames (or seconds, as \"2.5s\")");
             const std::string& v = w[1];
             if (v.size() > 1 && v.back() == 's') {
@@ -138,7 +168,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             s.expected.erase(0, s.expected.find_first_not_of(" \t"));
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait-for, press, tap, drag, wheel, key, screenshot, expect-text)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -164,6 +194,37 @@ bool UiScript::Fail(const Step& s, const std::string& why) {
     return false;
 }
 
+bool UiScript::UntilReached(const Step& s, std::string* seen) {
+    switch (s.until) {
+        case Step::Until::Step: {
+            // The saved step: it only grows, so a step passed over in one frame still counts.
+            const auto* users = ServiceManager::TryGetService<UserService>();
+            const UserData* user = users ? users->User() : nullptr;
+            const int step = user ? user->TutorialStep : 0;
+            *seen = user ? "the step is " + std::to_string(step) : "no player's record yet";
+            return user && step >= s.step;
+        }
+        case Step::Until::Popup: {
+            auto* popups = ModuleManager::GetModule<IPopupModule>();
+            std::string open;
+            if (popups) {
+                for (IPopup* p : popups->ActivePopups()) {
+                    const engine::GameObject* go = p ? p->GetGameObject() : nullptr;
+                    if (!go) continue;
+                    if (go->name() == s.text) return true;
+                    open += (open.empty() ? "" : ", ") + go->name();
+                }
+            }
+            *seen = open.empty() ? "no popup is open" : "open: " + open;
+            return false;
+        }
+        case Step::Until::Object:
+            *seen = "nothing shown is named so";
+            return !uiprobe::FindAll(s.text).empty();
+    }
+    return false;
+}
+
 engine::Vector2 UiScript::ToScreen(engine::Vector2 p) {
     return {p.x, static_cast<float>(engine::Screen::height()) - p.y};
 }
@@ -186,10 +247,34 @@ bool UiScript::BeforeFrame() {
             }
             case Step::Kind::WaitFor:
                 if (!uiprobe::FindAll(s.text).empty()) break;
-                if (phase >= static_cast<int>(s.amount))
+                if (phase >= static_cast<int>(s.amount)) {
+                    timedOut_ = true;
                     return Fail(s, s.text + " did not show within " + std::to_string(phase) + " frames");
+                }
                 frame = true;
                 break;
+            case Step::Kind::WaitUntil: {
+                // Game seconds since the wait began; a frozen game counts the clock's seconds.
+                if (phase == 0) {
+                    waited_ = 0;
+                } else {
+                    const auto& world = engine::World::Get();
+                    waited_ += world.timeScale() > 0 ? world.deltaTime() : world.unscaledDeltaTime();
+                }
+                std::string seen;
+                if (UntilReached(s, &seen)) break;
+                if (waited_ >= s.amount) {
+                    timedOut_ = true;
+                    const std::string what = s.until == Step::Until::Step ? "step " + std::to_string(s.step)
+                                             : s.until == Step::Until::Popup ? "popup " + s.text
+                                                                             : "object " + s.text;
+                    char limit[32];
+                    std::snprintf(limit, sizeof limit, "%g", s.amount);
+                    return Fail(s, "wait until " + what + " ran out after " + limit + " game seconds (" + seen + ")");
+                }
+                frame = true;
+                break;
+            }
             case Step::Kind::Press:
             case Step::Kind::Tap:
                 if (phase == 0) {

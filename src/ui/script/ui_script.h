@@ -8,6 +8,13 @@
 //                         game time (real time in a window, 1/60 s a frame headless)
 //   wait-for Factory [600]                  until the path names a shown object (at most the
 //                                           frames, 3600 unless told; then the script fails)
+//   wait until step 12 within 300s          until the tutorial's saved step is 12 or later
+//   wait until popup UIReset within 10s     until a popup of that name is open
+//   wait until object UIReset/ResetButton within 10s
+//                                           until the path names a shown object
+//                         The limits count game seconds: scaled by --time-scale, and seconds of
+//                         the clock while the game stands still (a popup that freezes it), so a
+//                         wait always ends. A wait that runs out fails the script as timed out.
 //   press NoConnectionPopup/CloseButton     press and release a widget by its object path; fails
 //                                           when it is not on screen or something covers it
 //   tap 270 480           press and release at a screen pixel (from the top left, as a picture)
@@ -22,6 +29,7 @@
 //
 // A line that is not a step stops the parse with the line's number; a step that cannot be done
 // when its turn comes (a path that names nothing, a covered widget) stops the script likewise.
+// The game exits with status 1 for a wait that ran out and with status 2 for any other failure.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +41,17 @@ namespace game {
 class UiScript {
   public:
     struct Step {
-        enum class Kind { Wait, WaitSeconds, WaitFor, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText };
+        enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText };
+        /// What a "wait until" waits for.
+        enum class Until { Step, Popup, Object };
         Kind kind = Kind::Wait;
+        Until until = Until::Step;
+        int step = 0;  // the tutorial step of "wait until step"
         int line = 0;
         std::string text;  // path of wait-for, press, key back until, screenshot and expect-text
         std::string expected;  // the text expect-text wants
         engine::Vector2 from, to;  // pixels from the top left
-        double amount = 0;         // frames, seconds or wheel notches
+        double amount = 0;         // frames, seconds (also a wait's limit) or wheel notches
     };
 
     /// The script in a text; none with error "line N: why" when a line is not a step.
@@ -54,16 +66,22 @@ class UiScript {
     bool failed() const { return !error_.empty(); }
     /// "line N: why" of the step that failed.
     const std::string& error() const { return error_; }
+    /// Whether the failure was a wait that ran out (rather than a step that could not be done).
+    bool timedOut() const { return timedOut_; }
     const std::vector<Step>& steps() const { return steps_; }
 
   private:
     bool Fail(const Step& s, const std::string& why);
+    /// Whether what a "wait until" waits for is there; what is there instead in seen.
+    static bool UntilReached(const Step& s, std::string* seen);
     /// Screen pixels (origin bottom left) of a point given from the top left.
     static engine::Vector2 ToScreen(engine::Vector2 topLeft);
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     int phase_ = 0;        // frames spent in the current step
     double started_ = 0;   // real time a timed wait began
+    double waited_ = 0;    // game seconds the current "wait until" has waited
+    bool timedOut_ = false;
     engine::Vector2 at_;   // where the current press is (screen pixels)
     std::string error_;
 };
