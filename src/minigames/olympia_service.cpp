@@ -1,4 +1,5 @@
 #include "minigames/olympia_service.h"
+#include "minigames/ui_olympia_skills.h"
 
 #include <cmath>
 #include <limits>
@@ -65,6 +66,9 @@ void OlympiaService::OnInitializedAll() {
     if (!OlympiaGameRow) OlympiaGameRow = engine::Templates::Load(kRowGamePath);
     if (!OlympiaGameThrow) OlympiaGameThrow = engine::Templates::Load(kThrowGamePath);
     if (!NotEnoughAttemptsPopup) NotEnoughAttemptsPopup = UIOlympiaTimer::LoadTemplate();
+    // The menus open the olympia menu by its path: it must be known before the first click, or
+    // they open an empty stand-in.
+    UIOlympiaSkills::LoadTemplate();
     if (!OlympiaOverSound) OlympiaOverSound = engine::AudioClips::Load(kOlympiaOverSoundPath);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
@@ -16,6 +17,7 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "simulation/time_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/script/ui_probe.h"
@@ -166,9 +168,16 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             const std::string rest = Rest(line, "expect-text");
             s.expected = rest.substr(std::min(rest.size(), s.text.size()));
             s.expected.erase(0, s.expected.find_first_not_of(" \t"));
+        } else if (name == "read-clock") {
+            s.kind = Step::Kind::ReadClock;
+            if (w.size() != 1) return bad("read-clock takes nothing more");
+        } else if (name == "read-text") {
+            s.kind = Step::Kind::ReadText;
+            if (w.size() != 2) return bad("read-text takes an object path");
+            s.text = w[1];
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, read-text, read-clock)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -325,15 +334,30 @@ bool UiScript::BeforeFrame() {
                 frame = true;
                 break;
             }
-            case Step::Kind::ExpectText: {
+            case Step::Kind::ExpectText:
+            case Step::Kind::ReadText: {
                 std::string why;
                 engine::GameObject* target = uiprobe::Find(s.text, &why);
                 if (!target) return Fail(s, "cannot read: " + why);
                 auto* text = target->GetComponent<engine::ui::Text>();
                 if (!text) text = target->GetComponentInChildren<engine::ui::Text>();
                 const std::string shown = text ? text->text() : std::string();
-                if (shown != s.expected)
+                if (s.kind == Step::Kind::ReadText)
+                    engine::Log::Info("Script line " + std::to_string(s.line) + ": " + s.text + " reads \"" + shown + "\"");
+                else if (shown != s.expected)
                     return Fail(s, s.text + " shows \"" + shown + "\", not \"" + s.expected + "\"");
+                break;
+            }
+            case Step::Kind::ReadClock: {
+                const auto* clock = ServiceManager::TryGetService<TimeService>();
+                if (!clock) return Fail(s, "cannot read the clock: the game has none yet");
+                const int hour = static_cast<int>(clock->CurrentHour());
+                const int minute = static_cast<int>(clock->CurrentMinute);
+                char line[160];
+                std::snprintf(line, sizeof line, "Script line %d: the clock reads %02d:%02d, %s, time scale %g", s.line,
+                              hour, minute, clock->IsRunning() ? "running" : "stopped",
+                              static_cast<double>(engine::World::Get().timeScale()));
+                engine::Log::Info(line);
                 break;
             }
             case Step::Kind::Screenshot: {

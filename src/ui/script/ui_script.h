@@ -26,6 +26,12 @@
 //   screenshot docs/screens/x.png           the last drawn frame as PNG
 //   expect-text UIMainTopNew/PremiumText 25 the text of the object the path names must read so
 //                                           (the rest of the line); otherwise the script fails
+//   read-text UIOlympiaVictory/RewardAmountText
+//                                           writes what the object's text reads into the log:
+//                                           "Script line N: PATH reads "TEXT"" (for a test to
+//                                           check what the script saw)
+//   read-clock            writes the in-game clock into the log: "Script line N: the clock reads
+//                         HH:MM, running (or stopped), time scale S"
 //
 // A line that is not a step stops the parse with the line's number; a step that cannot be done
 // when its turn comes (a path that names nothing, a covered widget) stops the script likewise.
@@ -41,14 +47,15 @@ namespace game {
 class UiScript {
   public:
     struct Step {
-        enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText };
+        enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
+                          ReadText, ReadClock };
         /// What a "wait until" waits for.
         enum class Until { Step, Popup, Object };
         Kind kind = Kind::Wait;
         Until until = Until::Step;
         int step = 0;  // the tutorial step of "wait until step"
         int line = 0;
-        std::string text;  // path of wait-for, press, key back until, screenshot and expect-text
+        std::string text;  // path of the waits, press, key back until, screenshot, expect-text, read-text
         std::string expected;  // the text expect-text wants
         engine::Vector2 from, to;  // pixels from the top left
         double amount = 0;         // frames, seconds (also a wait's limit) or wheel notches
