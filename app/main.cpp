@@ -1,5 +1,6 @@
 // hollowmarch: runs the game's frame loop, headless or in a window.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
             // Nobody reads a headless loading screen: a start-up that stopped ends the run.
             if (frame % 30 == 1 && !game::StartupError().empty()) break;
         }
+    }
+    if (script) {
+        char ran[160];
+        std::snprintf(ran, sizeof ran, "Script ran %ld frames, %.0f s of game time", frame, engine::World::Get().time());
+        engine::Log::Info(ran);
     }
     if (script && script->failed()) {
         std::cerr << "hollowmarch: " << opt.uiScript << ": " << script->error() << "\n";

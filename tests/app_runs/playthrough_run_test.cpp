@@ -126,4 +126,41 @@ TEST_F(PlaythroughRunTest, TheStaplerThrowIsUnlockedPlayedAndPaidAndTheTowerCome
         EXPECT_TRUE(fs::exists(dir / "docs" / "screens" / shot)) << shot;
 }
 
+// The parts of the new player's script, each ending with a quit at the step it names.
+struct Part {
+    const char* script;
+    int quitsAt;
+};
+constexpr Part kNewPlayerParts[] = {
+    {"new-player-1.script", 7},
+    {"new-player-2.script", 12},
+};
+
+TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnFromTheSavedStep) {
+    int previous = 0;
+    std::string logs;  // each launch writes its log anew
+    for (const Part& part : kNewPlayerParts) {
+        SCOPED_TRACE(part.script);
+        ASSERT_EQ(Play(part.script, "10"), 0) << ReadFile(last.err);
+        const std::string log = ReadFile(data / "hollowmarch.log");
+        logs += log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+        // A relaunch starts the saved step again from its beginning.
+        if (previous > 0) {
+            EXPECT_NE(log.find("Tutorial step " + std::to_string(previous) + "\n"), std::string::npos) << log;
+        }
+        const json user = Record(data).at("UserData");
+        EXPECT_EQ(user.at("TutorialStep"), part.quitsAt);
+        previous = part.quitsAt;
+    }
+    // Where the parts end: the opening's steps done, the later ones still ahead.
+    const json user = Record(data).at("UserData");
+    EXPECT_FALSE(user.at("TutorialDone").get<bool>());
+    EXPECT_FALSE(user.at("GenerateRandomMiniQuests").get<bool>());
+    EXPECT_EQ(user.at("AmountResets"), 0);
+    EXPECT_EQ(user.at("TutorialAdditionalCounter"), 0) << "the joins of steps 3 and 10 were counted out";
+    for (int step = 1; step <= previous; ++step)
+        EXPECT_NE(logs.find("Tutorial step " + std::to_string(step) + "\n"), std::string::npos) << step;
+}
+
 }  // namespace
