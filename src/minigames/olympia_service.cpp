@@ -1,5 +1,6 @@
 #include "minigames/olympia_service.h"
 #include "minigames/ui_olympia_skills.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 #include <cmath>
 #include <limits>
@@ -289,8 +290,13 @@ void OlympiaService::StartGame(OlympiaGames game) {
     counter += 1;
     if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->PlayedOlympia(EnumToString(game));
 
-    // The next-floor panel of the game menu joins this list once the menu exists.
+    // The panel that buys the next floor, and the floor counter, which would otherwise stand over
+    // the game's screen; only what shows now, so that the way back shows nothing new.
     ObjectsToDisable.clear();
+    if (auto* next = engine::Object::FindObjectOfType<BuyNextLevelPanel>(); next && next->gameObject()->activeSelf())
+        ObjectsToDisable.emplace_back(next->gameObject());
+    if (auto* counter = engine::Object::FindObjectOfType<HeigthCounter>(); counter && counter->gameObject()->activeSelf())
+        ObjectsToDisable.emplace_back(counter->gameObject());
     if (goodyBoxService) goodyBoxService->ChangeBoxesVisibility(false);
     FloatingTextService::DestroyAllFloatingTexts();
     if (GameMenu* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->KillPreview();
