@@ -9,6 +9,8 @@
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/message_popups.h"
+#include "engine/ui/selectable.h"
+#include "ui/script/ui_probe.h"
 #include "ui/script/ui_script.h"
 #include "ui_fixture.h"
 
@@ -150,6 +152,20 @@ TEST_F(ScriptRunTest, AWaitUntilGoesOnOnceItsConditionHoldsAndRunsOutAfterItsGam
     const game::UiScript frozen = Run("wait until popup UIReset within 0.5s\n");
     engine::World::Get().ReleaseTimeScale(&stillFrame);
     EXPECT_TRUE(frozen.timedOut()) << frozen.error();
+}
+
+TEST_F(ScriptRunTest, ExpectInteractableNamesEveryButtonThatTakesNoPresses) {
+    game::IPopup* popup = Open(game::NoConnectionPopup::LoadTemplate(), 2);
+    EXPECT_EQ(Run("expect-interactable NoConnectionPopup\n").error(), "");
+    engine::GameObject* confirm = ui.Find("NoConnectionPopup/ConfirmButton");
+    ASSERT_NE(confirm, nullptr);
+    confirm->GetComponent<engine::ui::Selectable>()->set_interactable(false);
+    const game::UiScript locked = Run("wait 1\nexpect-interactable NoConnectionPopup\n");
+    EXPECT_EQ(locked.error(), "line 2: these do not take presses: " + game::uiprobe::PathOf(confirm)) << locked.error();
+    EXPECT_FALSE(locked.timedOut());
+    // The button itself may be named.
+    EXPECT_NE(Run("expect-interactable NoConnectionPopup/ConfirmButton\n").error(), "");
+    popup->OnClickClose();
 }
 
 TEST_F(ScriptRunTest, AStepThatCannotBeDoneStopsTheScriptNamingItsLine) {

@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/io/culture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -168,6 +169,10 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             const std::string rest = Rest(line, "expect-text");
             s.expected = rest.substr(std::min(rest.size(), s.text.size()));
             s.expected.erase(0, s.expected.find_first_not_of(" \t"));
+        } else if (name == "expect-interactable") {
+            s.kind = Step::Kind::ExpectInteractable;
+            if (w.size() != 2) return bad("expect-interactable takes an object path");
+            s.text = w[1];
         } else if (name == "read-clock") {
             s.kind = Step::Kind::ReadClock;
             if (w.size() != 1) return bad("read-clock takes nothing more");
@@ -177,7 +182,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             s.text = w[1];
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, read-text, read-clock)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -346,6 +351,20 @@ bool UiScript::BeforeFrame() {
                     engine::Log::Info("Script line " + std::to_string(s.line) + ": " + s.text + " reads \"" + shown + "\"");
                 else if (shown != s.expected)
                     return Fail(s, s.text + " shows \"" + shown + "\", not \"" + s.expected + "\"");
+                break;
+            }
+            case Step::Kind::ExpectInteractable: {
+                std::string why;
+                engine::GameObject* target = uiprobe::Find(s.text, &why);
+                if (!target) return Fail(s, "cannot look at: " + why);
+                std::vector<engine::ui::Selectable*> buttons = target->GetComponentsInChildren<engine::ui::Selectable>();
+                if (auto* own = target->GetComponent<engine::ui::Selectable>();
+                    own && std::find(buttons.begin(), buttons.end(), own) == buttons.end())
+                    buttons.insert(buttons.begin(), own);
+                std::string locked;
+                for (const engine::ui::Selectable* b : buttons)
+                    if (!b->IsInteractable()) locked += (locked.empty() ? "" : ", ") + uiprobe::PathOf(b->gameObject());
+                if (!locked.empty()) return Fail(s, "these do not take presses: " + locked);
                 break;
             }
             case Step::Kind::ReadClock: {

@@ -30,6 +30,9 @@
 //                                           writes what the object's text reads into the log:
 //                                           "Script line N: PATH reads "TEXT"" (for a test to
 //                                           check what the script saw)
+//   expect-interactable UIMainBottom        every shown button below the object the path names
+//                                           (and the object itself) must take presses; otherwise
+//                                           the script fails naming those that do not
 //   read-clock            writes the in-game clock into the log: "Script line N: the clock reads
 //                         HH:MM, running (or stopped), time scale S"
 //
@@ -48,7 +51,7 @@ class UiScript {
   public:
     struct Step {
         enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
-                          ReadText, ReadClock };
+                          ReadText, ReadClock, ExpectInteractable };
         /// What a "wait until" waits for.
         enum class Until { Step, Popup, Object };
         Kind kind = Kind::Wait;
