@@ -35,6 +35,11 @@
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
 #include "ui/popups/ui_quest_reward.h"
+#include "framework/feedback/screen_animation_service.h"
+#include "progression/height_goal_service.h"
+#include "progression/ticket_service.h"
+#include "progression/timed_offer_service.h"
+#include "simulation/work_time_service.h"
 
 namespace game {
 
@@ -89,6 +94,11 @@ void TutorialService::OnInitializedAll() {
     goodyBoxService_ = ServiceManager::TryGetService<GoodyBoxService>();
     buffService_ = ServiceManager::TryGetService<BuffService>();
     miniQuestService_ = ServiceManager::TryGetService<MiniQuestService>();
+    workTimeService_ = ServiceManager::TryGetService<WorkTimeService>();
+    screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
+    heightGoalService_ = ServiceManager::TryGetService<HeightGoalService>();
+    ticketService_ = ServiceManager::TryGetService<TicketService>();
+    timedOfferService_ = ServiceManager::TryGetService<TimedOfferService>();
     popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!TutorialPopupPrefab) TutorialPopupPrefab = TutorialPopup::LoadTemplate();
     RegisterTutorialArrowTemplates();
@@ -100,6 +110,7 @@ void TutorialService::OnInitializedAll() {
 }
 
 void TutorialService::OnDestroy() {
+    EndSlowMotion();
     if (subscribed_) engine::SceneManager::sceneLoaded().Remove(this, &TutorialService::OnLoadComplete);
     subscribed_ = false;
 }
@@ -133,8 +144,6 @@ engine::Routine TutorialService::WaitRoutine() {
     if (tutorialStep_ >= 12) NeedKitchen = true;
     if (tutorialStep_ >= 34) NeedBathroom = NeedFunZone = true;
     if (tutorialStep_ >= 31 && goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
-    // A step that is not built yet has handed the game over, boxes included.
-    if (tutorialStep_ >= kFirstWaitingStep && goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
 }
 
 void TutorialService::CarryOverEarlierSave() {
@@ -196,6 +205,8 @@ void TutorialService::set_additionalCounter(int value) {
 void TutorialService::StartTutorialStep(int number) {
     if (number < 1 || number > kLastStep) return;
     engine::Log::Info("Tutorial step " + std::to_string(number));
+    // Step 12's slow motion belongs to its first text; any other step ends it.
+    if (number != 12) EndSlowMotion();
     try {
         switch (number) {
             case 1: TutorialPreparation(); break;
@@ -209,7 +220,39 @@ void TutorialService::StartTutorialStep(int number) {
             case 9: TutorialStep_9(); break;
             case 10: TutorialStep_10(); break;
             case 11: TutorialStep_11(); break;
-            default: WaitForLaterSteps(); break;
+            case 12: TutorialStep_12(); break;
+            case 13: TutorialStep_13(); break;
+            case 14: TutorialStep_14(); break;
+            case 15: TutorialStep_15(); break;
+            case 16: TutorialStep_16(); break;
+            case 17: TutorialStep_17(); break;
+            case 18: TutorialStep_18(); break;
+            case 19: TutorialStep_19(); break;
+            case 20: StartRoutine(TutorialRoutineStep_20()); break;
+            case 21: TutorialStep_21(); break;
+            case 22: TutorialStep_22(); break;
+            case 23: TutorialStep_23(); break;
+            case 24: TutorialStep_24(); break;
+            case 25: TutorialStep_25(); break;
+            case 26: TutorialStep_26(); break;
+            case 27: TutorialStep_27(); break;
+            case 28: TutorialStep_28(); break;
+            case 29: TutorialStep_29(); break;
+            case 30: TutorialStep_30(); break;
+            case 31: TutorialStep_31(); break;
+            case 32: TutorialStep_32(); break;
+            case 33: TutorialStep_33(); break;
+            case 34: TutorialStep_34(); break;
+            case 35: TutorialStep_35(); break;
+            case 36: TutorialStep_36(); break;
+            case 37: TutorialStep_37(); break;
+            case 38: StartRoutine(RoutineStep_38()); break;
+            case 39: TutorialStep_39(); break;
+            case 40: StartRoutine(RoutineStep_40()); break;
+            case 41: TutorialStep_41(); break;
+            case 42: StartRoutine(RoutineStep_42()); break;
+            case 43: TutorialStep_43(); break;
+            case 44: TutorialStep_44(); break;
         }
     } catch (const std::exception& e) {
         engine::Log::Error("Tutorial step " + std::to_string(number) + ": " + e.what());
@@ -229,20 +272,8 @@ void TutorialService::FinishTutorial() {
         bossPointService_->LockAllEmployees();
         bossPointService_->UnlockTutorialEmployees(true);
     }
-}
-
-void TutorialService::WaitForLaterSteps() {
-    engine::Log::Info("Tutorial: the steps from " + std::to_string(kFirstWaitingStep) +
-                      " on are not there yet; the game goes on as after the tutorial");
-    if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->EventTextsDone.Clear();
-    RemoveTutorialArrows();
-    UnlockAllUIs();
-    if (goodyBoxService_) goodyBoxService_->SpawnBoxes = true;
-    SetAllGates();
-    if (bossPointService_) {
-        bossPointService_->LockAllEmployees();
-        bossPointService_->UnlockTutorialEmployees(true);
-    }
+    if (UIMainTopNew* top = engine::Object::FindObjectOfType<UIMainTopNew>())
+        if (top->GiftBox) top->GiftBox->SetActive(true);
 }
 
 // ---- Tools ----------------------------------------------------------------------------------------

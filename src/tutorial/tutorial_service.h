@@ -6,9 +6,9 @@
 // and the freeze of a mini quest are rebuilt by the step's start). Besides the script the service
 // owns the class-wide gates that hold features back until the script releases them.
 //
-// Steps 1 to 11 are built. The steps after them are not yet: step 12 hands the game over as a
-// finished tutorial would, in memory only, so the player is never held, and the saved step stays
-// 12 for the later steps to resume from.
+// Steps 1 to 36 are the guided part (texts, arrows, locks, waits on game events); FinishTutorial at
+// the end of step 36 releases everything, and steps 37 to 44 force the last scripted mini quests and
+// the first timed offer before random mini quests take over (step 45: finished).
 #include <map>
 #include <string>
 
@@ -19,6 +19,8 @@
 #include "framework/registry/i_service.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/room_type.h"
+#include "simulation/types/offer_type.h"
+#include <functional>
 
 namespace game {
 
@@ -27,9 +29,18 @@ class BuffService;
 class FactoryBehaviour;
 class FactoryService;
 class GoodyBoxService;
+class HeightGoalService;
+class IPopup;
 class IPopupModule;
 class MiniQuestService;
 class NewRoomPanel;
+class ScreenAnimationService;
+class TicketService;
+class TimedOfferService;
+class UICompleteShopController;
+class UIReset;
+class UITicketUpgradeNew;
+class WorkTimeService;
 class TimeService;
 class TutorialPopup;
 class UIMainBottom;
@@ -42,8 +53,10 @@ class TutorialService : public engine::Component, public IService {
     /// The step of a finished tutorial; the steps run from 1 to kLastStep.
     static constexpr int kFinishedStep = 45;
     static constexpr int kLastStep = 44;
-    /// The first step that is not built yet (see the file comment).
-    static constexpr int kFirstWaitingStep = 12;
+    /// The game's time scale while step 12's first text shows.
+    static constexpr float kSlowMotionScale = 0.01f;
+    /// The premium currency and boss points the script makes sure of before their purchases.
+    static constexpr int kScriptCurrency = 50;
     /// The money a new player starts the script with.
     static constexpr double kStartMoney = 2500;
 
@@ -80,12 +93,17 @@ class TutorialService : public engine::Component, public IService {
     engine::Ref<UIMainTopNew> topUi;
     engine::Ref<UIMainBottom> botUi;
     engine::Ref<NewRoomPanel> roomUi;
+    /// The shop popup a step opened a tab of; the reset popup of steps 32 and 33.
+    engine::Ref<UICompleteShopController> completeShop;
+    engine::Ref<UIReset> resetUi;
 
     // IService
     void OnRegister() override {}
     void OnUnRegister() override {}
     void OnInitializedAll() override;
     void OnDestroy() override;
+    /// Ends step 12's slow motion once its first text is gone, however it went.
+    void Update() override;
 
     int tutorialStep() const { return tutorialStep_; }
     /// Writes the step into the record, starts it, then keeps it as the current step. Refused
@@ -148,15 +166,113 @@ class TutorialService : public engine::Component, public IService {
     void TutorialStep_10();
     void TutorialStep_11();
     void TextDoneStep_11();
-    /// The steps not built yet: the game is handed over as a finished tutorial would hand it
-    /// over, without writing the finish into the record.
-    void WaitForLaterSteps();
+    void TutorialStep_12();
+    void TextDoneStep_12();
+    void RoomBuildStep_12(RoomType type);
+    void TutorialStep_13();
+    void TextDoneStep_13();
+    void TutorialStep_14();
+    void TutorialStep_15();
+    void TextDoneStep_15();
+    void TextDoneStep_15_2();
+    void TutorialStep_16();
+    void MenuClickStep_16();
+    void EmployeeHiredStep_16(Employee role, EmployeeSubType subType);
+    void TutorialStep_17();
+    void TextDoneStep_17();
+    void RoomPlacedStep_17(RoomType type);
+    void TextDoneStep_17_2();
+    void TutorialStep_18();
+    void MenuClickStep_18();
+    void MiniQuestDoneStep_18();
+    void TutorialStep_19();
+    void TutorialTextDoneStep_19();
+    void TutorialStep_21();
+    void VideoButtonClickStep_21();
+    void TutorialPartyStep_21();
+    void TextDoneStep_21();
+    void TutorialStep_22();
+    void TutorialStep_23();
+    void EmployeeHiredStep_23(Employee role, EmployeeSubType subType);
+    void TutorialStep_24();
+    void TextDoneStep_24();
+    void TutorialStep_25();
+    void TextDoneStep_25();
+    void ShopMenuClickStep_25();
+    void TextDoneStep_25_2();
+    void TextDoneStep_25_3();
+    void AddCurrencyStep_25();
+    void EmployeeUnlockedStep_25(EmployeeSubType subType);
+    void TutorialStep_26();
+    void EmployeeMenuClickStep_26();
+    void MiniQuestCompleteStep_26();
+    void MiniQuestRewardedStep_26();
+    void TutorialStep_27();
+    void TextDoneStep_27_1();
+    void TextDoneStep_27_2();
+    void AddCurrencyStep_27();
+    void TextDoneStep_27();
+    void TutorialStep_28();
+    void ShopsMenuClickStep_28();
+    void BuffAppliedStep_28(int buffId);
+    void TutorialStep_29();
+    void TextDoneStep_29();
+    void TutorialStep_30();
+    void MiniQuestDoneStep_27();
+    void Step31Check();
+    void TutorialStep_31();
+    void BoxCollectedStep_31();
+    void TextDoneStep_31();
+    void TutorialStep_32();
+    void TextDoneStep_32_1();
+    void ResetClickStep_32();
+    void TextDoneStep_32();
+    void ResetPremiumBoostedStep_32();
+    void TutorialStep_33();
+    void TextDoneStep_33();
+    void FactoryResetStep_33();
+    void TutorialStep_34();
+    void RealTutorialStep_34();
+    void TextDoneStep_34();
+    void TutorialStep_35();
+    void ShopOpenedStep_35();
+    void ShopTabChangedStep_35(int tab);
+    void SubShopTabChangedStep_35(int page);
+    void TutorialStep_35_2();
+    void TicketPopupOpenedStep_35(IPopup* popup);
+    void UpgradeArrowStep_35();
+    void TextDoneStep_35();
+    void TicketChangedStep_35(int ticketId);
+    void TutorialStep_36();
+    void TextDoneStep_36();
+    void TextDoneStep_36_2();
+    void TutorialStep_37();
+    void MiniQuestDoneStep_37();
+    void TutorialStep_39();
+    void MiniQuestDoneStep_39();
+    void TutorialStep_41();
+    void MiniQuestDoneStep_41();
+    void TutorialStep_43();
+    void MiniQuestDoneStep_43();
+    void TutorialStep_44();
+
+    /// Whether step 12's slow motion holds.
+    bool SlowMotion() const { return slowMotion_; }
 
   private:
     void OnLoadComplete(engine::Scene& scene, engine::LoadSceneMode mode);
     engine::Routine WaitRoutine();
     engine::Routine TutorialRoutineStep_6();
     engine::Routine TutorialRoutineStep_7();
+    engine::Routine TutorialRoutineStep_14();
+    engine::Routine TutorialRoutineStep_20();
+    engine::Routine TutorialRoutineStep_22();
+    engine::Routine RoutineStep_25();
+    engine::Routine RoutineStep_38();
+    engine::Routine RoutineStep_40();
+    engine::Routine RoutineStep_42();
+    /// Waits a scripted mini quest's 3 s of game time, then forces it and sets the next step.
+    engine::Routine ForceQuestAfterWait(int quest, int nextStep, bool timedOffer);
     /// A record of step 0 whose tower has floors was saved before the script existed.
     void CarryOverEarlierSave();
 
@@ -173,6 +289,16 @@ class TutorialService : public engine::Component, public IService {
     void CloseAllPopups();
     void SubscribeBottomBar();
     void LookAt(float y);
+    /// An open popup of the type on any layer (the last one found), or null.
+    template <class T> T* OpenPopupOf() const;
+    void BeginSlowMotion();
+    void EndSlowMotion();
+    /// A currency fly-in of kScriptCurrency from the bubble's picture; done runs on arrival.
+    void FlyCurrencyIn(OfferType currency, std::function<void()> done);
+    /// Sets an arrow's canvas sorting order (arrows above popups).
+    void SortArrow(engine::GameObject* arrow, int order, bool overrideSorting = false);
+    void ClaimOpenQuestReward();
+    class ShopPlaneController* ShopPlane(int index) const;
     /// A missing view, popup or button: logged with the step, never a crash.
     void Missing(const std::string& what) const;
 
@@ -187,6 +313,18 @@ class TutorialService : public engine::Component, public IService {
     BuffService* buffService_ = nullptr;
     MiniQuestService* miniQuestService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
+    WorkTimeService* workTimeService_ = nullptr;
+    ScreenAnimationService* screenAnimationService_ = nullptr;
+    HeightGoalService* heightGoalService_ = nullptr;
+    TicketService* ticketService_ = nullptr;
+    TimedOfferService* timedOfferService_ = nullptr;
+    bool slowMotion_ = false;
+    /// Premium currency of step 27's fly-in still on its way (paid on arrival).
+    int premiumInFlight_ = 0;
+    /// The reset screen's done event has moved step 34 on already.
+    bool step34Done_ = false;
+    engine::Ref<UITicketUpgradeNew> ticketPopup_;
+    engine::Ref<class ScreenAnimationReset> resetScreen_;
 };
 
 }  // namespace game

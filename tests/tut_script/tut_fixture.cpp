@@ -18,8 +18,12 @@
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
 #include "ui/game_mode_manager.h"
+#include "ui/hud/main_top.h"
+#include "ui/hud/ui_main_top_new.h"
 #include "ui/popups/system_popups.h"
 #include "ui/touch_service.h"
+#include "ui/script/ui_probe.h"
+#include "engine/ui/selectable.h"
 
 namespace tut_test {
 
@@ -66,13 +70,17 @@ void TutorialTest::SetUp() {
     factoryService->set_MaxLevels(40);
 }
 
-void TutorialTest::MakeScene() {
+void TutorialTest::MakeScene(bool withTopBar) {
     menu = engine::GameObject::Create("GameRoot")->AddComponent<game::GameMenu>();
     bar = menu->uiMainBottom.get();
     tower = menu->factory.get();
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(tower, nullptr);
+    if (withTopBar) mainTop = engine::GameObject::Create("MainTop")->AddComponent<game::MainTop>();
     ui.Frames(1);
+    if (!withTopBar) return;
+    top = mainTop->currentUi.get();
+    ASSERT_NE(top, nullptr);
 }
 
 void TutorialTest::Launch() {
@@ -108,6 +116,20 @@ bool TutorialTest::Interactable(const std::string& name) const {
 bool TutorialTest::HasArrow(const std::string& label) const {
     auto it = tutorial->TutorialArrows.find(label);
     return it != tutorial->TutorialArrows.end() && it->second.get() != nullptr;
+}
+
+::testing::AssertionResult TutorialTest::PressArrow(const std::string& label) {
+    auto it = tutorial->TutorialArrows.find(label);
+    engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
+    if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
+    engine::Transform* target = arrow->transform()->parent();
+    if (!target) return ::testing::AssertionFailure() << "the arrow \"" << label << "\" has no target";
+    // A label inside a button (the party popup's) is pressed through its button, as a finger does.
+    engine::Transform* pressed = target;
+    while (pressed && !pressed->gameObject()->GetComponent<engine::ui::Selectable>()) pressed = pressed->parent();
+    auto r = ui.Press(game::uiprobe::PathOf((pressed ? pressed : target)->gameObject()));
+    ui.Frames(2);
+    return r;
 }
 
 ::testing::AssertionResult TutorialTest::TapTextsAway(int n) {

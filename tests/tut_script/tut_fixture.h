@@ -18,6 +18,8 @@
 #include "ui/menu/game_menu.h"
 
 namespace game {
+class MainTop;
+class UIMainTopNew;
 class FactoryService;
 class UserService;
 class BossPointService;
@@ -35,8 +37,11 @@ class TutorialTest : public testing_support::GameTest {
 
     /// The scene's load as the game raises it, and the frames the tutorial's start waits.
     void Launch();
-    /// The scene "Game" with its menu and tower (a saved tower is restored by it).
-    void MakeScene();
+    /// The scene "Game" with its menu and tower (a saved tower is restored by it), and the top
+    /// bar unless a test builds its own.
+    void MakeScene(bool withTopBar = true);
+    /// Presses the object an arrow points at, as the player follows it.
+    ::testing::AssertionResult PressArrow(const std::string& label);
     /// Taps the bubble until it closes (at most n taps), also through lists that follow.
     ::testing::AssertionResult TapTextsAway(int n = 8);
     /// Taps the bubble n times.
@@ -58,6 +63,8 @@ class TutorialTest : public testing_support::GameTest {
     game::FactoryPopups* popups = nullptr;
     game::GameMenu* menu = nullptr;
     game::UIMainBottom* bar = nullptr;
+    game::MainTop* mainTop = nullptr;
+    game::UIMainTopNew* top = nullptr;
     game::FactoryBehaviour* tower = nullptr;
     game::FactoryService* factoryService = nullptr;
     game::UserService* users = nullptr;

@@ -100,7 +100,7 @@ TEST_F(TutorialTest, ArrowLabelsAreUniqueAndRemovalEmptiesTheTable) {
 }
 
 TEST_F(TutorialTest, LockingLeavesTheTopBarsOptionsAndInfoUsable) {
-    MakeScene();
+    MakeScene(false);
     // A top bar whose table holds the circle but, as it should, not its options and info buttons.
     engine::GameObject* top = engine::ui::NewUiObject("UIMainTopNew", popups->MainCanvas()->transform());
     auto* view = top->AddComponent<game::UIMainTopNew>();

@@ -127,16 +127,15 @@ TEST_F(TutorialTest, ANewPlayerIsLedByMouseThroughTheOpeningAndThenPlaysOnFreely
     EXPECT_EQ(User().TutorialStep, 11);
     EXPECT_EQ(BubbleText(), T(TK::Tutorial_Step11_Text1));
     EXPECT_EQ(User().TutorialAdditionalCounter, 0);
-    ASSERT_TRUE(TapTextsAway());
+    ASSERT_TRUE(Tap(2));
 
-    // Beyond step 11 the game is the player's: nothing locked, every gate open.
+    // Step 12 follows: the kitchen, in slow motion while its first text shows.
     EXPECT_EQ(User().TutorialStep, 12);
-    EXPECT_TRUE(TutorialService::TutorialDone && TutorialService::NeedKitchen && TutorialService::NeedFunZone);
-    for (const char* name : {"ButtonRooms", "ButtonEmployees", "ButtonSell", "Programmer", "Artist"})
-        EXPECT_TRUE(Interactable(name)) << name;
-    EXPECT_TRUE(boss->IsEmployeeUnlocked(EmployeeSubType::Basis_Artist));
-    EXPECT_FALSE(User().TutorialDone) << "the finish is not written until the later steps exist";
-    EXPECT_TRUE(ui.Press("UIQuestReward/ConfirmButton"));
+    EXPECT_EQ(BubbleText(), T(TK::Tutorial_Step12_Text1));
+    EXPECT_TRUE(TutorialService::NeedKitchen);
+    EXPECT_FALSE(TutorialService::TutorialDone || TutorialService::NeedFunZone);
+    EXPECT_FALSE(ui.Shows("UIQuestReward")) << "step 12 claims the reward of mini quest 2";
+    EXPECT_FALSE(Interactable("ButtonRooms"));
 }
 
 struct SavedStep {
@@ -171,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SavedStep{"Finished", 45, true, true, true, true, true, true},
                       SavedStep{"Step8", 8, false, true, false, false, false, false},
                       SavedStep{"Step10", 10, false, true, true, false, false, false},
-                      // The later steps are not there: their start hands the game over.
-                      SavedStep{"Step12HandsOver", 12, true, true, true, true, true, true},
-                      SavedStep{"Step34HandsOver", 34, true, true, true, true, true, true}),
+                      SavedStep{"Step12", 12, false, true, true, true, false, false},
+                      SavedStep{"Step31", 31, false, true, true, true, false, true},
+                      SavedStep{"Step34", 34, false, true, true, true, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, AFinishedTutorialShowsNothingAndLocksNothing) {

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
@@ -127,13 +128,22 @@ NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent) {
                                                                 {"Kitchen", RoomType::Diner},
                                                                 {"Toilet", RoomType::Toilet},
                                                                 {"FunZone", RoomType::Funzone}};
+    // The four buttons side by side, so that each can be pressed.
+    float x = -225;
     for (const auto& [name, type] : kButtons) {
         engine::ui::Button* button = engine::ui::NewButton(name, part->transform(), name);
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(button->transform())) {
+            rect->set_sizeDelta({140, 80});
+            rect->set_anchoredPosition({x, 0});
+        }
+        x += 150;
         button->onClick.Add([self, id = static_cast<int>(type)] {
             if (auto* p = self.get()) p->OnIconClick(id);
         });
     }
     engine::ui::Text* price = engine::ui::NewText("NextLevelBossPrice", root->transform(), "");
+    // A label only: it must not take the presses of the buttons under it.
+    price->raycastTarget = false;
     panel->Canvas = engine::Ref<engine::ui::Canvas>(canvas);
     panel->NewRoomPart = engine::Ref<engine::GameObject>(part);
     panel->NextLevelBossPrice = engine::Ref<engine::ui::Text>(price);
