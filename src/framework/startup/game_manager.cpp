@@ -74,6 +74,8 @@ namespace game {
 namespace fe = Marlix::Modules::FormulaEvaluator;
 
 namespace {
+// The least time the loading screen stays after launch.
+constexpr double kLoadingScreenSeconds = 3.0;
 /// A service that the boot scene holds: the first active component of that type in the scene.
 template <class T>
 void RegisterFromScene() {
@@ -341,8 +343,11 @@ void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
 }
 
 engine::Routine GameManager::KillLoadingScreenRoutine() {
-    double wait = 3.0 - engine::Time::timeAsDouble();
-    if (wait > 0) co_await engine::WaitForSeconds(wait);
+    // At least 3 s of game time after launch; a launch that slows the game down at once (the
+    // tutorial's slow motion at step 12) must not keep the screen up for minutes, so 3 s of the
+    // clock end the wait as well.
+    while (engine::Time::timeAsDouble() < kLoadingScreenSeconds && engine::Time::unscaledTime() < kLoadingScreenSeconds)
+        co_await engine::NextFrame();
     // Give a rewarded video up to 12 s of real time to become ready, unless none can come.
     auto* ads = ServiceManager::TryGetService<AdService>();
     double waited = 0;

@@ -18,9 +18,11 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/time_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "ui/kit/widgets.h"
 #include "ui/script/ui_probe.h"
 
 namespace game {
@@ -33,6 +35,12 @@ constexpr int kDefaultWaitForFrames = 3600;
 constexpr int kMostBackPresses = 12;
 constexpr int kFramesPerBackPress = 4;
 constexpr double kLongestWait = 1.0e6;
+// The speech bubble's tap area, and the frames between two taps on it (a text needs a frame to
+// take the next one).
+constexpr const char* kBubbleTapArea = "TutorialPopup/ClickArea";
+constexpr int kFramesPerBubbleTap = 4;
+// The tutorial's arrows are named after their labels and sit on their targets.
+constexpr const char* kArrowPrefix = "TutorialArrow_";
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
@@ -90,7 +98,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
         if (name == "wait" && w.size() > 1 && w[1] == "until") {
             // wait until step N | popup NAME | object PATH, within Ss
             s.kind = Step::Kind::WaitUntil;
-            const char* form = "wait until takes \"step N\", \"popup NAME\" or \"object PATH\" and a limit: "
+            const char* form = "wait until takes \"step N\", \"popup NAME\", \"object PATH\" or \"affordable PATH\" and a limit: "
                                "wait until step 12 within 60s";
             if (w.size() != 6 || w[4] != "within") return bad(form);
             if (w[2] == "step") {
@@ -103,6 +111,8 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
                 s.until = Step::Until::Popup;
             } else if (w[2] == "object") {
                 s.until = Step::Until::Object;
+            } else if (w[2] == "affordable") {
+                s.until = Step::Until::Affordable;
             } else {
                 return bad(form);
             }
@@ -169,6 +179,15 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             const std::string rest = Rest(line, "expect-text");
             s.expected = rest.substr(std::min(rest.size(), s.text.size()));
             s.expected.erase(0, s.expected.find_first_not_of(" \t"));
+        } else if (name == "press-arrow") {
+            s.kind = Step::Kind::PressArrow;
+            if (w.size() != 2) return bad("press-arrow takes the arrow's label");
+            s.text = w[1];
+        } else if (name == "tap-texts-away") {
+            s.kind = Step::Kind::TapTextsAway;
+            if (w.size() != 3 || w[1] != "within" || w[2].size() < 2 || w[2].back() != 's' ||
+                !Number(w[2].substr(0, w[2].size() - 1), s.amount) || s.amount <= 0 || s.amount > kLongestWait)
+                return bad("tap-texts-away takes a limit in game seconds: tap-texts-away within 20s");
         } else if (name == "expect-interactable") {
             s.kind = Step::Kind::ExpectInteractable;
             if (w.size() != 2) return bad("expect-interactable takes an object path");
@@ -182,7 +201,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             s.text = w[1];
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock, press-arrow, tap-texts-away)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -206,6 +225,23 @@ std::optional<UiScript> UiScript::Load(const std::string& file, std::string* err
 bool UiScript::Fail(const Step& s, const std::string& why) {
     error_ = "line " + std::to_string(s.line) + ": " + why;
     return false;
+}
+
+engine::GameObject* UiScript::ArrowTarget(const std::string& label, std::string* why) {
+    const std::vector<engine::GameObject*> arrows = uiprobe::FindAll(kArrowPrefix + label);
+    if (arrows.size() != 1) {
+        *why = arrows.empty() ? "no arrow of that label shows" : "more than one arrow has that label";
+        return nullptr;
+    }
+    engine::Transform* target = arrows.front()->transform()->parent();
+    if (!target) {
+        *why = "the arrow sits on nothing";
+        return nullptr;
+    }
+    // An arrow on a label inside a button points at the button, as a finger presses it.
+    for (engine::Transform* t = target; t; t = t->parent())
+        if (t->gameObject()->GetComponent<engine::ui::Selectable>()) return t->gameObject();
+    return target->gameObject();
 }
 
 bool UiScript::UntilReached(const Step& s, std::string* seen) {
@@ -235,6 +271,24 @@ bool UiScript::UntilReached(const Step& s, std::string* seen) {
         case Step::Until::Object:
             *seen = "nothing shown is named so";
             return !uiprobe::FindAll(s.text).empty();
+        case Step::Until::Affordable: {
+            const std::vector<engine::GameObject*> found = uiprobe::FindAll(s.text);
+            const kit::PriceButton* button = nullptr;
+            if (found.size() == 1) {
+                button = found.front()->GetComponent<kit::PriceButton>();
+                if (!button) button = found.front()->GetComponentInChildren<kit::PriceButton>();
+            }
+            const auto* users = ServiceManager::TryGetService<UserService>();
+            const engine::ui::Text* text = button ? button->priceText.get() : nullptr;
+            const auto price = text ? HexavigesimalNumber::TryParse(text->text()) : std::nullopt;
+            if (!users || !price) {
+                *seen = found.size() != 1 ? "the path names " + std::to_string(found.size()) + " shown objects"
+                                          : "no price shows there";
+                return false;
+            }
+            *seen = "the price is " + text->text();
+            return users->CanAfford(*price, button->currency());
+        }
     }
     return false;
 }
@@ -279,9 +333,10 @@ bool UiScript::BeforeFrame() {
                 if (UntilReached(s, &seen)) break;
                 if (waited_ >= s.amount) {
                     timedOut_ = true;
-                    const std::string what = s.until == Step::Until::Step ? "step " + std::to_string(s.step)
+                    const std::string what = s.until == Step::Until::Step    ? "step " + std::to_string(s.step)
                                              : s.until == Step::Until::Popup ? "popup " + s.text
-                                                                             : "object " + s.text;
+                                             : s.until == Step::Until::Object ? "object " + s.text
+                                                                              : "affordable " + s.text;
                     char limit[32];
                     std::snprintf(limit, sizeof limit, "%g", s.amount);
                     return Fail(s, "wait until " + what + " ran out after " + limit + " game seconds (" + seen + ")");
@@ -290,12 +345,18 @@ bool UiScript::BeforeFrame() {
                 break;
             }
             case Step::Kind::Press:
+            case Step::Kind::PressArrow:
             case Step::Kind::Tap:
                 if (phase == 0) {
                     if (s.kind == Step::Kind::Press) {
                         std::string why;
                         engine::GameObject* target = uiprobe::Find(s.text, &why);
                         if (!target || !uiprobe::PressPoint(target, &at_, &why)) return Fail(s, "cannot press: " + why);
+                    } else if (s.kind == Step::Kind::PressArrow) {
+                        std::string why;
+                        engine::GameObject* target = ArrowTarget(s.text, &why);
+                        if (!target || !uiprobe::PressPoint(target, &at_, &why))
+                            return Fail(s, "cannot press the arrow " + s.text + ": " + why);
                     } else {
                         at_ = ToScreen(s.from);
                     }
@@ -351,6 +412,33 @@ bool UiScript::BeforeFrame() {
                     engine::Log::Info("Script line " + std::to_string(s.line) + ": " + s.text + " reads \"" + shown + "\"");
                 else if (shown != s.expected)
                     return Fail(s, s.text + " shows \"" + shown + "\", not \"" + s.expected + "\"");
+                break;
+            }
+            case Step::Kind::TapTextsAway: {
+                if (phase == 0) {
+                    waited_ = 0;
+                } else {
+                    const auto& world = engine::World::Get();
+                    waited_ += world.timeScale() > 0 ? world.deltaTime() : world.unscaledDeltaTime();
+                }
+                const int beat = phase % kFramesPerBubbleTap;
+                engine::GameObject* bubble = nullptr;
+                if (beat == 0) {
+                    bubble = uiprobe::Find(kBubbleTapArea);
+                    if (!bubble) break;  // closed
+                    if (waited_ >= s.amount) {
+                        timedOut_ = true;
+                        char limit[32];
+                        std::snprintf(limit, sizeof limit, "%g", s.amount);
+                        return Fail(s, std::string("the speech bubble was still open after ") + limit + " game seconds");
+                    }
+                    std::string why;
+                    if (!uiprobe::PressPoint(bubble, &at_, &why)) return Fail(s, "cannot tap the speech bubble: " + why);
+                    Input::InjectMouseButton(0, true, at_);
+                } else if (beat == 1) {
+                    Input::InjectMouseButton(0, false, at_);
+                }
+                frame = true;
                 break;
             }
             case Step::Kind::ExpectInteractable: {

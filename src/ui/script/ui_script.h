@@ -12,11 +12,19 @@
 //   wait until popup UIReset within 10s     until a popup of that name is open
 //   wait until object UIReset/ResetButton within 10s
 //                                           until the path names a shown object
+//   wait until affordable UIPurchasePopup/BuyButton within 600s
+//                                           until the player can pay the price the price button
+//                                           the path names shows (the tower earns meanwhile)
 //                         The limits count game seconds: scaled by --time-scale, and seconds of
 //                         the clock while the game stands still (a popup that freezes it), so a
 //                         wait always ends. A wait that runs out fails the script as timed out.
 //   press NoConnectionPopup/CloseButton     press and release a widget by its object path; fails
 //                                           when it is not on screen or something covers it
+//   press-arrow 32.1      press what the tutorial's arrow of that label points at (the button it
+//                         sits on, or the tower object)
+//   tap-texts-away within 20s               tap the speech bubble, a few frames apart, until it
+//                                           closes; a bubble still open at the limit is a wait
+//                                           that ran out
 //   tap 270 480           press and release at a screen pixel (from the top left, as a picture)
 //   drag 270 700 270 300 [frames]           press, move over the frames (default 10), release
 //   wheel 270 480 -2      turn the mouse wheel at a pixel (positive: up)
@@ -44,6 +52,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace game {
 
@@ -51,9 +60,9 @@ class UiScript {
   public:
     struct Step {
         enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
-                          ReadText, ReadClock, ExpectInteractable };
+                          ReadText, ReadClock, ExpectInteractable, PressArrow, TapTextsAway };
         /// What a "wait until" waits for.
-        enum class Until { Step, Popup, Object };
+        enum class Until { Step, Popup, Object, Affordable };
         Kind kind = Kind::Wait;
         Until until = Until::Step;
         int step = 0;  // the tutorial step of "wait until step"
@@ -84,6 +93,8 @@ class UiScript {
     bool Fail(const Step& s, const std::string& why);
     /// Whether what a "wait until" waits for is there; what is there instead in seen.
     static bool UntilReached(const Step& s, std::string* seen);
+    /// What the tutorial's arrow of the label points at: the button it sits in, or its target.
+    static engine::GameObject* ArrowTarget(const std::string& label, std::string* why);
     /// Screen pixels (origin bottom left) of a point given from the top left.
     static engine::Vector2 ToScreen(engine::Vector2 topLeft);
     std::vector<Step> steps_;
