@@ -142,6 +142,13 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
         } else if (name == "press") {
             s.kind = Step::Kind::Press;
             s.text = Rest(line, "press");
+            // "press PATH if shown": a popup that may have closed by itself is closed if not.
+            const std::string optional = " if shown";
+            if (s.text.size() > optional.size() && s.text.compare(s.text.size() - optional.size(), optional.size(), optional) == 0) {
+                s.ifShown = true;
+                s.text.erase(s.text.size() - optional.size());
+                s.text.erase(s.text.find_last_not_of(" \t") + 1);
+            }
             if (s.text.empty()) return bad("press takes an object path");
         } else if (name == "tap") {
             s.kind = Step::Kind::Tap;
@@ -349,6 +356,7 @@ bool UiScript::BeforeFrame() {
             case Step::Kind::Tap:
                 if (phase == 0) {
                     if (s.kind == Step::Kind::Press) {
+                        if (s.ifShown && uiprobe::FindAll(s.text).empty()) break;
                         std::string why;
                         engine::GameObject* target = uiprobe::Find(s.text, &why);
                         if (!target || !uiprobe::PressPoint(target, &at_, &why)) return Fail(s, "cannot press: " + why);
@@ -415,8 +423,15 @@ bool UiScript::BeforeFrame() {
                 break;
             }
             case Step::Kind::TapTextsAway: {
+                // The texts of the step that shows them: a tap that moves the tutorial on ends
+                // the step, so that the next step's texts are the script's to tap.
+                const auto* users = ServiceManager::TryGetService<UserService>();
+                const int tutorialStep = users && users->User() ? users->User()->TutorialStep : 0;
                 if (phase == 0) {
                     waited_ = 0;
+                    startStep_ = tutorialStep;
+                } else if (tutorialStep != startStep_ && phase % kFramesPerBubbleTap == 0) {
+                    break;
                 } else {
                     const auto& world = engine::World::Get();
                     waited_ += world.timeScale() > 0 ? world.deltaTime() : world.unscaledDeltaTime();

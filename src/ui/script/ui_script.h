@@ -20,11 +20,13 @@
 //                         wait always ends. A wait that runs out fails the script as timed out.
 //   press NoConnectionPopup/CloseButton     press and release a widget by its object path; fails
 //                                           when it is not on screen or something covers it
+//   press UIPurchaseEmployeePopup/CloseButton if shown
+//                                           the same, and nothing when the path names nothing
 //   press-arrow 32.1      press what the tutorial's arrow of that label points at (the button it
 //                         sits on, or the tower object)
 //   tap-texts-away within 20s               tap the speech bubble, a few frames apart, until it
-//                                           closes; a bubble still open at the limit is a wait
-//                                           that ran out
+//                                           closes or the tutorial moves to another step; a
+//                                           bubble still open at the limit is a wait that ran out
 //   tap 270 480           press and release at a screen pixel (from the top left, as a picture)
 //   drag 270 700 270 300 [frames]           press, move over the frames (default 10), release
 //   wheel 270 480 -2      turn the mouse wheel at a pixel (positive: up)
@@ -66,6 +68,7 @@ class UiScript {
         Kind kind = Kind::Wait;
         Until until = Until::Step;
         int step = 0;  // the tutorial step of "wait until step"
+        bool ifShown = false;  // "press PATH if shown"
         int line = 0;
         std::string text;  // path of the waits, press, key back until, screenshot, expect-text, read-text
         std::string expected;  // the text expect-text wants
@@ -103,6 +106,7 @@ class UiScript {
     double started_ = 0;   // real time a timed wait began
     double waited_ = 0;    // game seconds the current "wait until" has waited
     bool timedOut_ = false;
+    int startStep_ = 0;    // the tutorial step a tap-texts-away began in
     engine::Vector2 at_;   // where the current press is (screen pixels)
     std::string error_;
 };
