@@ -134,6 +134,7 @@ struct Part {
 constexpr Part kNewPlayerParts[] = {
     {"new-player-1.script", 7},
     {"new-player-2.script", 12},
+    {"new-player-3.script", 29},
 };
 
 TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnFromTheSavedStep) {
@@ -158,7 +159,8 @@ TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnF
     EXPECT_FALSE(user.at("TutorialDone").get<bool>());
     EXPECT_FALSE(user.at("GenerateRandomMiniQuests").get<bool>());
     EXPECT_EQ(user.at("AmountResets"), 0);
-    EXPECT_EQ(user.at("TutorialAdditionalCounter"), 0) << "the joins of steps 3 and 10 were counted out";
+    // Steps 27 to 30 count the end of a text and the fifth mini quest's completion.
+    EXPECT_LE(user.at("TutorialAdditionalCounter").get<int>(), 1);
     for (int step = 1; step <= previous; ++step)
         EXPECT_NE(logs.find("Tutorial step " + std::to_string(step) + "\n"), std::string::npos) << step;
 }

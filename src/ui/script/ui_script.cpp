@@ -98,7 +98,7 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
         if (name == "wait" && w.size() > 1 && w[1] == "until") {
             // wait until step N | popup NAME | object PATH, within Ss
             s.kind = Step::Kind::WaitUntil;
-            const char* form = "wait until takes \"step N\", \"popup NAME\", \"object PATH\" or \"affordable PATH\" and a limit: "
+            const char* form = "wait until takes \"step N\", \"popup NAME\", \"object PATH\", \"gone PATH\" or \"affordable PATH\" and a limit: "
                                "wait until step 12 within 60s";
             if (w.size() != 6 || w[4] != "within") return bad(form);
             if (w[2] == "step") {
@@ -111,6 +111,8 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
                 s.until = Step::Until::Popup;
             } else if (w[2] == "object") {
                 s.until = Step::Until::Object;
+            } else if (w[2] == "gone") {
+                s.until = Step::Until::Gone;
             } else if (w[2] == "affordable") {
                 s.until = Step::Until::Affordable;
             } else {
@@ -278,6 +280,9 @@ bool UiScript::UntilReached(const Step& s, std::string* seen) {
         case Step::Until::Object:
             *seen = "nothing shown is named so";
             return !uiprobe::FindAll(s.text).empty();
+        case Step::Until::Gone:
+            *seen = "it still shows";
+            return uiprobe::FindAll(s.text).empty();
         case Step::Until::Affordable: {
             const std::vector<engine::GameObject*> found = uiprobe::FindAll(s.text);
             const kit::PriceButton* button = nullptr;
@@ -343,6 +348,7 @@ bool UiScript::BeforeFrame() {
                     const std::string what = s.until == Step::Until::Step    ? "step " + std::to_string(s.step)
                                              : s.until == Step::Until::Popup ? "popup " + s.text
                                              : s.until == Step::Until::Object ? "object " + s.text
+                                             : s.until == Step::Until::Gone   ? "gone " + s.text
                                                                               : "affordable " + s.text;
                     char limit[32];
                     std::snprintf(limit, sizeof limit, "%g", s.amount);

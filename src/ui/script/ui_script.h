@@ -12,6 +12,7 @@
 //   wait until popup UIReset within 10s     until a popup of that name is open
 //   wait until object UIReset/ResetButton within 10s
 //                                           until the path names a shown object
+//   wait until gone BlimpSparkle within 10s until the path names no shown object
 //   wait until affordable UIPurchasePopup/BuyButton within 600s
 //                                           until the player can pay the price the price button
 //                                           the path names shows (the tower earns meanwhile)
@@ -64,7 +65,7 @@ class UiScript {
         enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
                           ReadText, ReadClock, ExpectInteractable, PressArrow, TapTextsAway };
         /// What a "wait until" waits for.
-        enum class Until { Step, Popup, Object, Affordable };
+        enum class Until { Step, Popup, Object, Gone, Affordable };
         Kind kind = Kind::Wait;
         Until until = Until::Step;
         int step = 0;  // the tutorial step of "wait until step"
