@@ -491,6 +491,98 @@ if command -v xvfb-run > /dev/null; then
     echo "developer tools in a window"
 fi
 
+# ---- The tutorial -------------------------------------------------------------------------------
+# A new player's first bubble with the arrow on the employees button, then relaunches of a demo
+# player at saved tutorial steps: the kitchen, the boss shop's trainer, the reset popup, the ticket
+# popup's upgrade, and the great blimp.
+tutorial_folder() {
+    local folder
+    folder=$(demo_folder "$1" --floors 8 --staff 20 --boss-points 0 --premium 0)
+    python3 - "$2" "$folder/game.dat" "$folder/game.previous.dat" <<'PY'
+import gzip, json, os, sys
+step = int(sys.argv[1])
+for path in sys.argv[2:]:
+    if not os.path.exists(path):
+        continue
+    raw = open(path, "rb").read()
+    packed = raw[:2] == b"\x1f\x8b"
+    save = json.loads(gzip.decompress(raw) if packed else raw)
+    record = json.loads(save["Blobs"]["UserData"])
+    record["UserData"]["TutorialStep"] = step
+    record["UserData"]["TutorialDone"] = False
+    record["UserData"]["TutorialAdditionalCounter"] = 0
+    save["Blobs"]["UserData"] = json.dumps(record)
+    text = json.dumps(save).encode()
+    open(path, "wb").write(gzip.compress(text) if packed else text)
+PY
+    echo "$folder"
+}
+tutorial_screens() {
+    local tap="press TutorialPopup/ClickArea
+wait 4"
+    run "tutorial bubble" "$work/tutorial-fresh" <<EOF
+wait-for TutorialPopup 600
+wait 200
+$tap
+$tap
+wait 20
+screenshot $out/tutorial-bubble.png
+EOF
+    run "tutorial kitchen" "$(tutorial_folder tutorial-kitchen 12)" <<EOF
+wait-for TutorialPopup 600
+wait 200
+$tap
+wait 40
+screenshot $out/tutorial-kitchen.png
+EOF
+    run "tutorial boss shop" "$(tutorial_folder tutorial-boss 25)" <<EOF
+wait-for TutorialPopup 600
+wait 200
+$tap
+$tap
+$tap
+$tap
+press ButtonSell
+wait 15
+$tap
+wait 20
+screenshot $out/tutorial-boss-shop.png
+EOF
+    run "tutorial reset popup" "$(tutorial_folder tutorial-reset 33)" <<EOF
+wait-for UIReset 600
+wait 200
+$tap
+$tap
+wait 20
+screenshot $out/tutorial-reset-popup.png
+EOF
+    run "tutorial ticket upgrade" "$(tutorial_folder tutorial-ticket 35)" <<EOF
+wait-for TutorialPopup 600
+wait 200
+$tap
+press ButtonSell
+wait 15
+press UICompleteShop/OfficeShop
+wait 10
+press OfficePlane/Tab0
+wait 10
+$tap
+$tap
+press Ticket_1
+wait 15
+$tap
+wait 20
+screenshot $out/tutorial-ticket-upgrade.png
+EOF
+    run "tutorial great blimp" "$(tutorial_folder tutorial-blimp 36)" <<EOF
+wait-for TutorialPopup 600
+wait 260
+screenshot $out/tutorial-great-blimp.png
+EOF
+}
+tutorial_screens
+# ---- end of the tutorial ------------------------------------------------------------------------
+
 # The video-ad prompt, the desktop's no-video message and the rating prompt, which no screen of the
 # game opens yet on its own (the party-mode popup and the reset popup belong to the top bar).
 "$build/tools/hollowmarch-services-screens" "$out" > "$work/services.log" 2>&1 ||

@@ -60,11 +60,17 @@ TEST_F(TutorialPathTest, AFreshGameIsLedThroughTheOpeningByMouseAndARelaunchResu
     for (int step = 1; step <= 11; ++step)
         EXPECT_NE(log.find("Tutorial step " + std::to_string(step) + "\n"), std::string::npos) << step;
 
-    // The relaunch talks step 11 again over the second quest's reward; its texts tapped away and
-    // the reward claimed, the game is the player's.
-    Play("relaunch.txt", "wait-for TutorialPopup 600\nwait 200\n" + Taps(2) +
-                             "press UIQuestReward/ConfirmButton\nwait 10\npress ButtonRooms\nwait 15\npress RoomsMenu/Office\nwait 10\n");
-    EXPECT_NE(ReadFile(data / "hollowmarch.log").find("Tutorial step 11\n"), std::string::npos);
+    // The relaunch talks step 11 again over the second quest's reward; its texts tapped away, step
+    // 12 claims the reward and points at the hungry employee, then at the kitchen button.
+    Play("relaunch.txt", "wait-for TutorialPopup 600\nwait 200\n" + Taps(2) + "wait-for TutorialArrow_12 600\n" +
+                             Taps(1) + "wait-for TutorialArrow_12.2 600\nwait 5\n");
+    const std::string relaunch = ReadFile(data / "hollowmarch.log");
+    EXPECT_NE(relaunch.find("Tutorial step 11\n"), std::string::npos);
+    EXPECT_NE(relaunch.find("Tutorial step 12\n"), std::string::npos);
+    EXPECT_EQ(SavedStep(), 12);
+
+    // A relaunch at step 12 starts the kitchen again.
+    Play("kitchen.txt", "wait-for TutorialPopup 600\nwait 200\n" + Taps(1) + "wait-for TutorialArrow_12.2 600\n");
     EXPECT_EQ(SavedStep(), 12);
 }
 

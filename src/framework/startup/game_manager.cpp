@@ -74,8 +74,6 @@ namespace game {
 namespace fe = Marlix::Modules::FormulaEvaluator;
 
 namespace {
-// The least time the loading screen stays after launch.
-constexpr double kLoadingScreenSeconds = 3.0;
 /// A service that the boot scene holds: the first active component of that type in the scene.
 template <class T>
 void RegisterFromScene() {
@@ -343,10 +341,10 @@ void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
 }
 
 engine::Routine GameManager::KillLoadingScreenRoutine() {
-    // At least 3 s of game time after launch; a launch that slows the game down at once (the
-    // tutorial's slow motion at step 12) must not keep the screen up for minutes, so 3 s of the
-    // clock end the wait as well.
-    while (engine::Time::timeAsDouble() < kLoadingScreenSeconds && engine::Time::unscaledTime() < kLoadingScreenSeconds)
+    // Three seconds from the start, of game time or of real time, whichever comes first: a game
+    // that starts in slow motion (a relaunch in the tutorial's kitchen step) must not keep the
+    // loading screen up for minutes.
+    while (engine::Time::timeAsDouble() < 3.0 && engine::Time::realtimeSinceStartupAsDouble() < 3.0)
         co_await engine::NextFrame();
     // Give a rewarded video up to 12 s of real time to become ready, unless none can come.
     auto* ads = ServiceManager::TryGetService<AdService>();
