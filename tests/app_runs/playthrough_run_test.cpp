@@ -135,6 +135,7 @@ constexpr Part kNewPlayerParts[] = {
     {"new-player-1.script", 7},
     {"new-player-2.script", 12},
     {"new-player-3.script", 29},
+    {"new-player-4.script", 33},
 };
 
 TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnFromTheSavedStep) {
