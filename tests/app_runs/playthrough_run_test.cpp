@@ -1,7 +1,9 @@
 // The committed play scripts of tests/data/playthrough on the built executable, headless: a
 // minigame played from a demo folder one floor below the olympia goal, and a new player's
 // tutorial in parts, each a launch of its own on the same game folder.
+#include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "app_run_fixture.h"
@@ -136,6 +138,7 @@ constexpr Part kNewPlayerParts[] = {
     {"new-player-2.script", 12},
     {"new-player-3.script", 29},
     {"new-player-4.script", 33},
+    {"new-player-5.script", 45},
 };
 
 TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnFromTheSavedStep) {
@@ -155,15 +158,26 @@ TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnF
         EXPECT_EQ(user.at("TutorialStep"), part.quitsAt);
         previous = part.quitsAt;
     }
-    // Where the parts end: the opening's steps done, the later ones still ahead.
+    // The tutorial is finished and the game is the player's.
     const json user = Record(data).at("UserData");
-    EXPECT_FALSE(user.at("TutorialDone").get<bool>());
-    EXPECT_FALSE(user.at("GenerateRandomMiniQuests").get<bool>());
-    EXPECT_EQ(user.at("AmountResets"), 0);
-    // Steps 27 to 30 count the end of a text and the fifth mini quest's completion.
-    EXPECT_LE(user.at("TutorialAdditionalCounter").get<int>(), 1);
-    for (int step = 1; step <= previous; ++step)
+    EXPECT_TRUE(user.at("TutorialDone").get<bool>());
+    EXPECT_TRUE(user.at("GenerateRandomMiniQuests").get<bool>());
+    EXPECT_EQ(user.at("AmountResets"), 1) << "the tutorial's reset, once";
+    EXPECT_FALSE(user.at("RatedGame").get<bool>());
+    // Every step started (step 45 is the finished tutorial: nothing starts there).
+    for (int step = 1; step <= std::min(previous, 44); ++step)
         EXPECT_NE(logs.find("Tutorial step " + std::to_string(step) + "\n"), std::string::npos) << step;
+    // The tutorial's end was reported for attribution, with the token of the settings.
+    const json settings = json::parse(ReadFile(runAssets / "settings.json"));
+    const std::string token = settings.at("attribution").at("tutorialCompleteEventToken").get<std::string>();
+    ASSERT_FALSE(token.empty());
+    EXPECT_NE(logs.find("Attribution (not sent): event " + token + ","), std::string::npos) << logs;
+    // The quits left one set of scheduled notifications, not one a launch.
+    const json notes = json::parse(ReadFile(data / "notifications.json"));
+    ASSERT_TRUE(notes.at("pending").is_array());
+    EXPECT_FALSE(notes.at("pending").empty());
+    std::set<int> ids;
+    for (const json& n : notes.at("pending")) EXPECT_TRUE(ids.insert(n.at("id").get<int>()).second) << n.dump();
 }
 
 }  // namespace

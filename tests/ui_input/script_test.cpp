@@ -159,7 +159,7 @@ TEST_F(ScriptRunTest, ExpectInteractableNamesEveryButtonThatTakesNoPresses) {
     EXPECT_EQ(Run("expect-interactable NoConnectionPopup\n").error(), "");
     engine::GameObject* confirm = ui.Find("NoConnectionPopup/ConfirmButton");
     ASSERT_NE(confirm, nullptr);
-    confirm->GetComponent<engine::ui::Selectable>()->set_interactable(false);
+    confirm->GetComponent<engine::ui::Button>()->set_interactable(false);
     const game::UiScript locked = Run("wait 1\nexpect-interactable NoConnectionPopup\n");
     EXPECT_EQ(locked.error(), "line 2: these do not take presses: " + game::uiprobe::PathOf(confirm)) << locked.error();
     EXPECT_FALSE(locked.timedOut());

@@ -466,13 +466,22 @@ bool UiScript::BeforeFrame() {
                 std::string why;
                 engine::GameObject* target = uiprobe::Find(s.text, &why);
                 if (!target) return Fail(s, "cannot look at: " + why);
-                std::vector<engine::ui::Selectable*> buttons = target->GetComponentsInChildren<engine::ui::Selectable>();
-                if (auto* own = target->GetComponent<engine::ui::Selectable>();
+                // Buttons: sliders and other controls that only show a value are left out.
+                std::vector<engine::ui::Button*> buttons = target->GetComponentsInChildren<engine::ui::Button>();
+                if (auto* own = target->GetComponent<engine::ui::Button>();
                     own && std::find(buttons.begin(), buttons.end(), own) == buttons.end())
                     buttons.insert(buttons.begin(), own);
                 std::string locked;
-                for (const engine::ui::Selectable* b : buttons)
+                for (const engine::ui::Button* b : buttons) {
+                    // A part folded away to nothing (the mini-quest circle between quests) shows
+                    // no button.
+                    if (auto* rect = dynamic_cast<engine::RectTransform*>(b->transform())) {
+                        engine::Vector3 corners[4];
+                        rect->GetWorldCorners(corners);
+                        if (corners[0].x == corners[2].x || corners[0].y == corners[2].y) continue;
+                    }
                     if (!b->IsInteractable()) locked += (locked.empty() ? "" : ", ") + uiprobe::PathOf(b->gameObject());
+                }
                 if (!locked.empty()) return Fail(s, "these do not take presses: " + locked);
                 break;
             }
