@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"WaitUntilStepOfAWord", "wait until step twelve within 3s\n", "line 1: wait until step takes"},
                       BadScript{"WaitUntilLimitInFrames", "wait until popup UIReset within 600\n", "line 1: wait until takes a limit in game seconds"},
                       BadScript{"WaitUntilNoTime", "wait until object Factory within 0s\n", "line 1: wait until takes a limit in game seconds"},
-                      BadScript{"WaitUntilAfterTheLimit", "wait until popup UIReset within 3s later\n", "line 1: wait until takes"}),
+                      BadScript{"WaitUntilAfterTheLimit", "wait until popup UIReset within 3s later\n", "line 1: wait until takes"},
+                      BadScript{"PressArrowOfNothing", "press-arrow\n", "line 1: press-arrow takes the arrow's label"},
+                      BadScript{"TapTextsAwayWithoutLimit", "tap-texts-away\n", "line 1: tap-texts-away takes a limit"},
+                      BadScript{"TapTextsAwayInFrames", "tap-texts-away within 60\n", "line 1: tap-texts-away takes a limit"},
+                      BadScript{"ExpectInteractableOfNothing", "expect-interactable\n", "line 1: expect-interactable takes"},
+                      BadScript{"ReadClockOfSomething", "read-clock now\n", "line 1: read-clock takes nothing"},
+                      BadScript{"PressIfShownOfNothing", "press  if shown\n", "line 1: press takes an object path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptTest, ReadsEveryStep) {
@@ -146,6 +152,11 @@ TEST_F(ScriptRunTest, AWaitUntilGoesOnOnceItsConditionHoldsAndRunsOutAfterItsGam
         EXPECT_EQ(script.timedOut(), *c.error != 0) << c.wait;
         EXPECT_TRUE(script.done()) << c.wait;
     }
+    // A press of what may have closed by itself, and a wait for something to go.
+    EXPECT_EQ(Run("press NoSuchPopup/CloseButton if shown\nwait until gone NoSuchPopup within 1s\n").error(), "");
+    EXPECT_EQ(Run("wait until gone NoConnectionPopup within 0.5s\n").error(),
+              "line 1: wait until gone NoConnectionPopup ran out after 0.5 game seconds (it still shows)");
+    EXPECT_EQ(Run("press NoConnectionPopup/CloseButton if shown\nwait until gone NoConnectionPopup within 2s\n").error(), "");
     // A game that stands still (as under the reset popup) still lets a wait run out.
     int stillFrame = 0;
     engine::World::Get().FreezeTimeScale(&stillFrame);

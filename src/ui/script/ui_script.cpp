@@ -145,10 +145,14 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             s.kind = Step::Kind::Press;
             s.text = Rest(line, "press");
             // "press PATH if shown": a popup that may have closed by itself is closed if not.
-            const std::string optional = " if shown";
-            if (s.text.size() > optional.size() && s.text.compare(s.text.size() - optional.size(), optional.size(), optional) == 0) {
+            const std::string optional = "if shown";
+            const std::string words = " " + s.text;
+            if (words.size() > optional.size() &&
+                words.compare(words.size() - optional.size() - 1, optional.size() + 1, " " + optional) == 0) {
                 s.ifShown = true;
-                s.text.erase(s.text.size() - optional.size());
+                s.text = words.substr(0, words.size() - optional.size() - 1);
+                const auto first = s.text.find_first_not_of(" \t");
+                s.text = first == std::string::npos ? std::string() : s.text.substr(first);
                 s.text.erase(s.text.find_last_not_of(" \t") + 1);
             }
             if (s.text.empty()) return bad("press takes an object path");
