@@ -1,5 +1,6 @@
 // hollowmarch: runs the game's frame loop, headless or in a window.
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -124,9 +125,15 @@ int main(int argc, char** argv) {
             if (frame % 30 == 1 && !game::StartupError().empty()) break;
         }
     }
+    if (script) {
+        char ran[160];
+        std::snprintf(ran, sizeof ran, "Script ran %ld frames, %.0f s of game time", frame, engine::World::Get().time());
+        engine::Log::Info(ran);
+    }
     if (script && script->failed()) {
         std::cerr << "hollowmarch: " << opt.uiScript << ": " << script->error() << "\n";
-        rc = 2;
+        // A wait that ran out is the game not getting there; any other failure is the script's.
+        rc = script->timedOut() ? 1 : 2;
     }
     if (const std::string error = game::StartupError(); !error.empty()) {
         std::cerr << "hollowmarch: start-up stopped: " << error << "\n";

@@ -1,7 +1,7 @@
 // hollowmarch-demo-folder: writes a game folder with a demo player (floors, staff, balances) through
 // the game's own start-up and save, for screenshots and tests.
 //
-//   build/tools/hollowmarch-demo-folder --data-dir /tmp/demo [--floors N] [--staff N]
+//   build/tools/hollowmarch-demo-folder --data-dir /tmp/demo [--floors N] [--floor-limit N] [--staff N]
 //       [--transport stairs|paternoster|lift|hypertube] [--money 2.5B] [--science 120A]
 //       [--boss-points 40] [--premium N] [--away-hours H]
 //
@@ -29,7 +29,7 @@ constexpr long kStartFrames = 1800;  // 30 s of game time for start-up, far more
 
 int Usage(const std::string& error) {
     std::cerr << "hollowmarch-demo-folder: " << error << "\n"
-              << "usage: hollowmarch-demo-folder --data-dir DIR [--floors N] [--staff N]\n"
+              << "usage: hollowmarch-demo-folder --data-dir DIR [--floors N] [--floor-limit N] [--staff N]\n"
                  "       [--transport stairs|paternoster|lift|hypertube] [--money X] [--science X]\n"
                  "       [--boss-points X] [--premium N] [--away-hours H]\n";
     return 2;
@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
             dir = v;
         } else if (a == "--floors") {
             if (!Whole(v, 1, kMostFloors, demo.floors)) return Usage("--floors takes 1 to 400, not \"" + v + "\"");
+        } else if (a == "--floor-limit") {
+            if (!Whole(v, 1, kMostFloors, demo.floorLimit))
+                return Usage("--floor-limit takes 1 to 400, not \"" + v + "\"");
         } else if (a == "--staff") {
             if (!Whole(v, 0, kMostStaff, demo.staff)) return Usage("--staff takes 0 to 1600, not \"" + v + "\"");
         } else if (a == "--premium") {

@@ -50,7 +50,7 @@ bool BuildDemoTower(const DemoTower& demo, std::string* error) {
     // ...who has had the first timed offer, so that no offer opens over the demo at its launch.
     if (std::find(user->TimedOfferStarted.begin(), user->TimedOfferStarted.end(), 0) == user->TimedOfferStarted.end())
         user->TimedOfferStarted.push_back(0);
-    factoryService->set_MaxLevels(std::max(factoryService->MaxLevels(), demo.floors));
+    factoryService->set_MaxLevels(std::max({factoryService->MaxLevels(), demo.floors, demo.floorLimit}));
     factoryService->set_MaxEmployees(std::max(factoryService->MaxEmployees(), demo.staff));
     for (int floor = tower->BuildingLevel(); floor < demo.floors; ++floor) {
         const RoomType kind = FloorKind(floor);

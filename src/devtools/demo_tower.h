@@ -13,6 +13,8 @@ struct DemoTower {
     /// Floors of the tower (the first five are the new player's offices; a kitchen, a restroom and
     /// a fun zone follow, then offices, with a need room every sixth floor).
     int floors = 12;
+    /// Floors the player may build (the boss shop's floor limit); never below floors.
+    int floorLimit = 0;
     /// Staff in all, roles taken in turn, at the first free desks.
     int staff = 36;
     ElevatorType transport = ElevatorType::Lift;

@@ -1,4 +1,6 @@
 #include "minigames/olympia_service.h"
+#include "minigames/ui_olympia_skills.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 #include <cmath>
 #include <limits>
@@ -65,6 +67,9 @@ void OlympiaService::OnInitializedAll() {
     if (!OlympiaGameRow) OlympiaGameRow = engine::Templates::Load(kRowGamePath);
     if (!OlympiaGameThrow) OlympiaGameThrow = engine::Templates::Load(kThrowGamePath);
     if (!NotEnoughAttemptsPopup) NotEnoughAttemptsPopup = UIOlympiaTimer::LoadTemplate();
+    // The menus open the olympia menu by its path: it must be known before the first click, or
+    // they open an empty stand-in.
+    UIOlympiaSkills::LoadTemplate();
     if (!OlympiaOverSound) OlympiaOverSound = engine::AudioClips::Load(kOlympiaOverSoundPath);
 }
 
@@ -285,8 +290,13 @@ void OlympiaService::StartGame(OlympiaGames game) {
     counter += 1;
     if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->PlayedOlympia(EnumToString(game));
 
-    // The next-floor panel of the game menu joins this list once the menu exists.
+    // The panel that buys the next floor, and the floor counter, which would otherwise stand over
+    // the game's screen; only what shows now, so that the way back shows nothing new.
     ObjectsToDisable.clear();
+    if (auto* next = engine::Object::FindObjectOfType<BuyNextLevelPanel>(); next && next->gameObject()->activeSelf())
+        ObjectsToDisable.emplace_back(next->gameObject());
+    if (auto* counter = engine::Object::FindObjectOfType<HeigthCounter>(); counter && counter->gameObject()->activeSelf())
+        ObjectsToDisable.emplace_back(counter->gameObject());
     if (goodyBoxService) goodyBoxService->ChangeBoxesVisibility(false);
     FloatingTextService::DestroyAllFloatingTexts();
     if (GameMenu* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->KillPreview();

@@ -163,6 +163,24 @@ TEST_F(UiScriptRunTest, ABadStepExitsWithStatusTwoNamingItsLine) {
     EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the quit path ran";
 }
 
+TEST_F(UiScriptRunTest, AWaitThatRunsOutExitsWithStatusOneNamingItsLine) {
+    // A fresh game gets to the tutorial's bubble; a popup that never opens ends the run.
+    const fs::path data = dir / "waits";
+    Outcome r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
+                      Script("waits.txt", "wait until step 2 within 60s\nwait until object TutorialPopup/ClickArea within 30s\n"
+                                          "# the reset popup is not open\nwait until popup UIReset within 2s\nwait 1\n")
+                          .string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("waits.txt: line 4: wait until popup UIReset ran out after 2 game seconds"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the quit path ran";
+    // A wait whose line does not read is refused before the game starts.
+    r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
+              Script("badwait.txt", "wait until step 2\n").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 1: wait until takes"), std::string::npos) << r.err;
+}
+
 TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoConnection) {
     const fs::path shots = dir / "shots";
     // A player past the tutorial, whose speech bubble would keep the back key from the question.

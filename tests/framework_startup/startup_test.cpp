@@ -256,6 +256,18 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
     EXPECT_TRUE(engine::GameObject::Find("GameManager")) << "survives the scene load";
 }
 
+// A launch that slows the game down at once (the tutorial's slow motion of a relaunch at the
+// kitchen step) loses the loading screen after 3 s of the clock, not 3 s of slowed game time.
+TEST_F(StartupTest, ALaunchInSlowMotionLosesTheLoadingScreenAfterThreeSecondsOfTheClock) {
+    Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
+    ASSERT_TRUE(PumpUntil([&] { return GameLoaded(); }, 20));
+    engine::World::Get().SetTimeScale(0.01f);
+    ASSERT_TRUE(PumpUntil([&] { return !loading; }, 10)) << "the screen stayed up";
+    EXPECT_LT(engine::Time::time(), 1.0f) << "far less than 3 s of game time went by";
+    EXPECT_GE(engine::Time::unscaledTime(), 3.0f);
+    engine::World::Get().SetTimeScale(1);
+}
+
 // A new player's tower is decided after the scene has restored nothing: the first offices come
 // then, linked to the street, and their staff walk in and earn.
 TEST_F(StartupTest, ANewPlayersStaffComeInFromTheStreetAndEarn) {

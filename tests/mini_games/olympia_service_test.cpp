@@ -13,6 +13,8 @@
 #include "mini_games/olympia_fixture.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/view/tower_view.h"
+#include "ui/rooms/ui_add_side_room.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
 
@@ -237,6 +239,8 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     ASSERT_NE(tower, nullptr);
     auto* top = engine::GameObject::Create("UIMainTopNew")->AddComponent<game::UIMainTopNew>();
     auto* bottom = engine::GameObject::Create("UIMainBottom")->AddComponent<game::UIMainBottom>();
+    game::AddSceneHudStandIns();
+    engine::GameObject* floorCounter = engine::Object::FindObjectOfType<game::HeigthCounter>()->gameObject();
     auto* time = game::ServiceManager::GetService<game::TimeService>();
     RunFrames(2);
     auto* goody = game::ServiceManager::GetService<game::GoodyBoxService>();
@@ -255,6 +259,7 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     EXPECT_FALSE(top->gameObject()->activeSelf());
     EXPECT_FALSE(bottom->gameObject()->activeSelf());
     EXPECT_FALSE(boxes->activeSelf());
+    EXPECT_FALSE(floorCounter->activeSelf()) << "the floor counter would stand over the game";
     EXPECT_FALSE(time->ChangeBackgroundColor);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(controller->lockCamera);
@@ -273,6 +278,7 @@ TEST_F(OlympiaServiceTest, AGameHidesTheTowerAndHoldsTheClockAndFinishingBringsT
     EXPECT_TRUE(top->gameObject()->activeSelf());
     EXPECT_TRUE(bottom->gameObject()->activeSelf());
     EXPECT_TRUE(boxes->activeSelf());
+    EXPECT_TRUE(floorCounter->activeSelf());
     EXPECT_TRUE(time->ChangeBackgroundColor);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2);
     EXPECT_FLOAT_EQ(time->CurrentTime(), game::TimeService::GetTimeAtHour(17));

@@ -1,8 +1,10 @@
 #include "framework/feedback/screen_animation_service.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/random.h"
+#include "engine/gfx/backend.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "framework/feedback/feedback_templates.h"
@@ -86,6 +88,22 @@ void ScreenAnimationService::FindUIs() {
     foundUIs = true;
 }
 
+Vector3 ScreenAnimationService::CanvasPositionOf(engine::Transform* target) const {
+    if (!target) return {};
+    // An element of the interface: its world position is the canvas's, not the camera's, so it
+    // goes through its canvas to the screen (through the camera it lands far off the screen).
+    if (dynamic_cast<RectTransform*>(target))
+        if (const auto* canvas = target->gameObject()->GetComponentInParent<engine::ui::Canvas>()) {
+            const Vector2 screen = canvas->WorldToScreen(target->position());
+            const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+            if (sw > 0 && sh > 0) {
+                const float w = popupRect.width, h = popupRect.height;
+                return {screen.x / sw * w - w / 2, screen.y / sh * h - h / 2, 0};
+            }
+        }
+    return CanvasPosition(target->position());
+}
+
 Vector3 ScreenAnimationService::CanvasPosition(Vector3 world) const {
     engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::main();
     Vector3 v = cam ? cam->WorldToViewportPoint(world) : Vector3{0.5f, 0.5f, 0};
@@ -108,9 +126,6 @@ void SetAnchored(GameObject* go, Vector3 p) {
     else
         go->transform()->set_localPosition(p);
 }
-Vector3 WorldPositionOf(engine::Component* c) {
-    return c ? c->transform()->position() : Vector3{};
-}
 }  // namespace
 
 BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, const BlimpDataBlock& data,
@@ -121,7 +136,12 @@ BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, cons
     if (!sparkle)
         throw std::invalid_argument(
             "ScreenAnimationService: the reward sparkle template has no BlimpSparkle");
-    SetAnchored(go, CanvasPosition(position));
+    // A start off the canvas (a point of the interface given as a world point lands far off
+    // through the camera) starts from the nearest edge: the fly-in shows and arrives on time.
+    Vector3 start = CanvasPosition(position);
+    start.x = std::clamp(start.x, -popupRect.width / 2, popupRect.width / 2);
+    start.y = std::clamp(start.y, -popupRect.height / 2, popupRect.height / 2);
+    SetAnchored(go, start);
     sparkle->SetData(data);
 
     engine::Component* target = nullptr;
@@ -148,7 +168,7 @@ BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, cons
             // callback still runs on arrival so that the reward is granted.
             break;
     }
-    sparkle->MoveToTarget = target ? CanvasPosition(WorldPositionOf(target)) : Vector3{};
+    sparkle->MoveToTarget = target ? CanvasPositionOf(target->transform()) : Vector3{};
     if (done) sparkle->EventTargetReached.Add(std::move(done));
     SoundSystem::PlaySound(RewardSound, sparkle->transform()->position(), 25, MixerGroups::UISounds, 1);
     return sparkle;
@@ -267,7 +287,7 @@ void ScreenAnimationService::UIFlowAnimation(const engine::SpritePtr& sprite, co
     if (!flow) return;
     SetAnchored(go, CanvasPosition(startPosition));
     if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->set_sizeDelta(startSize);
-    flow->Target = CanvasPosition(target->position());
+    flow->Target = CanvasPositionOf(target);
     Vector2 goal = target->rect().size();
     if (goal.x < 0) goal = {-goal.x, -goal.y};
     flow->GoalSize = goal;
@@ -284,7 +304,7 @@ void ScreenAnimationService::PlayUiAnimation(Vector3 startPosition, engine::Tran
     BlimpDataBlock data;
     data.Sprite = sprite;
     sparkle->SetData(data);
-    Vector3 goal = target ? CanvasPosition(target->position()) : Vector3{};
+    Vector3 goal = target ? CanvasPositionOf(target) : Vector3{};
     sparkle->MoveToTarget = goal + Vector3{60, 10, 0};
     SoundSystem::PlaySound(RewardSound, sparkle->transform()->position(), 25, MixerGroups::UISounds, 1);
 }

@@ -81,6 +81,9 @@ class ScreenAnimationService : public engine::Component, public IService {
 
     /// Canvas position of a world point through the main camera.
     engine::Vector3 CanvasPosition(engine::Vector3 world) const;
+    /// Where an object shows, in the popup canvas: an interface element through its own canvas,
+    /// a world object through the main camera.
+    engine::Vector3 CanvasPositionOf(engine::Transform* target) const;
     void FindUIs();
 
     void OnRegister() override;

@@ -26,9 +26,12 @@ engine::GameObject* BuildBlimpUnlock(engine::Transform* parent) {
     auto* popup = p.root->AddComponent<UIBlimpUnlock>();
     popup->HeadText = p.title;
     engine::Transform* panel = p.body->transform()->parent();
+    // Taller than a message: the picture and the name stand above the description, which needs
+    // its own band between the name and the button.
+    static_cast<engine::RectTransform*>(panel->parent())->set_sizeDelta({460, 560});
     ui::Image* image = ui::NewImage("Image", panel, engine::Color::white());
     image->rectTransform()->set_sizeDelta({120, 120});
-    image->rectTransform()->set_anchoredPosition({0, 70});
+    image->rectTransform()->set_anchoredPosition({0, 110});
     image->preserveAspect = true;
     image->raycastTarget = false;
     popup->Image = image;
@@ -38,10 +41,11 @@ engine::GameObject* BuildBlimpUnlock(engine::Transform* parent) {
     name->alignment = engine::TextAnchor::MiddleCenter;
     name->raycastTarget = false;
     name->rectTransform()->set_sizeDelta({400, 36});
-    name->rectTransform()->set_anchoredPosition({0, -10});
+    name->rectTransform()->set_anchoredPosition({0, 30});
     popup->NameText = name;
-    p.body->rectTransform()->set_offsetMin({34, 120});
-    p.body->rectTransform()->set_offsetMax({-34, -330});
+    // From above the button (84 high) to below the name.
+    p.body->rectTransform()->set_offsetMin({10, 96});
+    p.body->rectTransform()->set_offsetMax({-10, -238});
     popup->DescriptionText = p.body;
     popup->ConfirmText = p.buttonLabel;
     p.button->onClick.Add(popup, &UIBlimpUnlock::OnConfirmClick);
