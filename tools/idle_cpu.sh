@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How much of a core the game uses while it sits in a window untouched: starts it on a virtual
-# display (Xvfb) with a fresh game folder, lets start-up finish, then reads the process's CPU time
-# from /proc over a stretch of seconds. Prints the share of one core; exits 1 when it is above the
-# limit (a fifth of a core unless told).
+# display (Xvfb) with a game folder holding a tall tower (40 floors, 120 staff, a lift; written by
+# hollowmarch-demo-folder, a fresh game folder when that is not built), lets start-up finish, then
+# reads the process's CPU time from /proc over a stretch of seconds. Prints the share of one core;
+# exits 1 when it is above the limit (a fifth of a core unless told).
 #
 #   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT]     (defaults: build, 10, 0.2)
 set -euo pipefail
@@ -34,6 +35,12 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n1 "$work/display")
 [ -n "$display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 
+# The tall tower, its player not away (no offline earnings open over it).
+demo=$build/tools/hollowmarch-demo-folder
+if [ -x "$demo" ]; then
+    "$demo" --data-dir "$work/game" --floors 40 --staff 120 --transport lift --away-hours 0 > "$work/demo.log" 2>&1 ||
+        { echo "idle_cpu: the demo folder failed" >&2; tail -3 "$work/demo.log" >&2; exit 1; }
+fi
 DISPLAY=:$display "$game" --data-dir "$work/game" > "$work/game.log" 2>&1 &
 game_pid=$!
 # Start-up (at least 3 s of loading screen), then the idle tower.
