@@ -119,3 +119,38 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Occlusion, ::testing::ValuesIn(kScenes), [](con
 });
 
 }  // namespace
+
+namespace {
+
+// A rotated fill is drawn row by row over the columns it can reach; the picture is the one the
+// test of every pixel of its bounds gives.
+TEST(RotatedFill, CoversExactlyThePixelsInsideTheQuad) {
+    struct Case {
+        const char* name;
+        Quad q;
+    };
+    const Case cases[] = {
+        {"a thin limb at a slant", Quad{{{10, 10}, {14, 12}, {74, 62}, {70, 60}}}},
+        {"a diamond", Quad{{{40, 5}, {10, 40}, {40, 75}, {70, 40}}}},
+        {"nearly upright", Quad{{{30, 5}, {30.01f, 70}, {50.01f, 70}, {50, 5}}}},
+        {"reaching past the edges", Quad{{{-30, -20}, {-10, 120}, {130, 100}, {110, -40}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b(96, 80, {0, 0, 0, 255});
+        Painter p(b);
+        p.FillQuad(c.q, Color{1, 0, 0, 0.5f});
+        // The same test the fill makes, pixel by pixel.
+        const engine::Vector2 o = c.q.corner[0], ex = c.q.corner[3] - o, ey = c.q.corner[1] - o;
+        const float det = ex.x * ey.y - ey.x * ex.y;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const float px = x + 0.5f - o.x, py = y + 0.5f - o.y;
+                const float s = ey.y / det * px + -ey.x / det * py, t = -ex.y / det * px + ex.x / det * py;
+                const bool inside = s >= 0 && s < 1 && t >= 0 && t < 1;
+                ASSERT_EQ(b.At(x, 79 - y).r > 0, inside) << "pixel (" << x << ", " << y << ")";
+            }
+    }
+}
+
+}  // namespace

@@ -152,6 +152,7 @@ struct Screen {
     const char* popup;               // the popup's object name
     const char* closeButton;         // the path of its own way out
     bool besideIt = true;            // false: it fills the screen or keeps the tower free, no blocker
+    bool unlocked = false;           // the daily projects and the olympia unlocked, as later in a game
 };
 
 std::ostream& operator<<(std::ostream& os, const Screen& s) { return os << s.name; }
@@ -171,6 +172,11 @@ const Screen kScreens[] = {
     {"Shop", {"ButtonSell"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
     {"Projects", {"ButtonProject"}, "UIUnlockExplanation", "UIUnlockExplanation/CloseButton"},
     {"Olympia", {"ButtonTransport", "TransportMenu/Olympia"}, "UIUnlockExplanation", "UIUnlockExplanation/CloseButton"},
+    // The progression screens once unlocked.
+    {"ProjectMenu", {"ButtonProject"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
+    {"StreakCalendar", {"ButtonProject", "UIQuestMenu/Tab1"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
+    {"OlympiaMenu", {"ButtonTransport", "TransportMenu/Olympia"}, "UIOlympiaSkills", "UIOlympiaSkills/CloseButton", true,
+     true},
     {"BuildOffice", {"ButtonRooms", "RoomsMenu/Office"}, "UIPurchasePopup", "UIPurchasePopup/CloseButton"},
     // A need room still locked leads to its unlock in the boss shop.
     {"LockedKitchen", {"ButtonRooms", "RoomsMenu/Kitchen"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
@@ -204,6 +210,10 @@ class EveryPopup : public Player, public ::testing::WithParamInterface<Screen> {
 
 TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
     const Screen& screen = GetParam();
+    if (screen.unlocked) {
+        users->User()->QuestsUnlocked = true;
+        users->User()->OlympiaUnlocked = true;
+    }
     for (WayOut way : {WayOut::Button, WayOut::BackKey, WayOut::BlockerTap}) {
         if (way == WayOut::BlockerTap && !screen.besideIt) continue;
         const char* wayName = way == WayOut::Button ? "its button" : way == WayOut::BackKey ? "the back key" : "a blocker tap";

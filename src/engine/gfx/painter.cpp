@@ -146,6 +146,26 @@ Inverse Invert(const Quad& q) {
     if (std::fabs(det) < 1e-9f) return {o, 0, 0, 0, 0, false};
     return {o, ey.y / det, -ey.x / det, -ex.y / det, ex.x / det, true};
 }
+// The pixel columns of a row where a rotated quad may lie: s = a·px + sRow and t = c·px + tRow
+// (px = x + 0.5 − originX) must both lie in [0, 1). Narrows [x0, x1) with a pixel to spare on each
+// side, so that the exact test per pixel decides as before; false when no pixel can lie inside.
+bool RowSpan(float a, float sRow, float c, float tRow, float originX, int& x0, int& x1) {
+    float lo = -1e30f, hi = 1e30f;
+    auto narrow = [&](float slope, float at0) {
+        if (slope == 0) return at0 >= 0 && at0 < 1;
+        float p0 = (0 - at0) / slope, p1 = (1 - at0) / slope;
+        if (p0 > p1) std::swap(p0, p1);
+        lo = std::max(lo, p0), hi = std::min(hi, p1);
+        return true;
+    };
+    if (!narrow(a, sRow) || !narrow(c, tRow)) return false;
+    if (lo > hi) return false;
+    const float from = std::floor(lo + originX - 0.5f) - 1, to = std::ceil(hi + originX - 0.5f) + 2;
+    if (!(to > static_cast<float>(x0) && from < static_cast<float>(x1))) return false;
+    if (from > static_cast<float>(x0)) x0 = static_cast<int>(from);
+    if (to < static_cast<float>(x1)) x1 = static_cast<int>(to);
+    return x0 < x1;
+}
 }  // namespace
 
 void Painter::FillQuad(const Quad& q, Color c) {
@@ -176,7 +196,9 @@ void Painter::FillQuad(const Quad& q, Color c) {
         float py = y + 0.5f - inv.origin.y;
         // The span a later opaque rectangle covers in this row.
         const bool skipRow = covered && y >= covered->y0 && y < covered->y1;
-        for (int x = bd.x0; x < bd.x1; ++x) {
+        int xBegin = bd.x0, xEnd = bd.x1;
+        if (!axisAligned && !RowSpan(inv.a, inv.b * py, inv.c, inv.d * py, inv.origin.x, xBegin, xEnd)) continue;
+        for (int x = xBegin; x < xEnd; ++x) {
             if (skipRow && x >= covered->x0 && x < covered->x1) {
                 x = covered->x1 - 1;
                 continue;
