@@ -35,17 +35,27 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n1 "$work/display")
 [ -n "$display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 
-# The tall tower, its player not away (no offline earnings open over it).
+# The tall tower, its player not away. What the launch opens over it (a running event's overview,
+# a message) is put away by the back key as a player would, then nothing touches the game.
 demo=$build/tools/hollowmarch-demo-folder
+script=()
 if [ -x "$demo" ]; then
     "$demo" --data-dir "$work/game" --floors 40 --staff 120 --transport lift --away-hours 0 > "$work/demo.log" 2>&1 ||
         { echo "idle_cpu: the demo folder failed" >&2; tail -3 "$work/demo.log" >&2; exit 1; }
+    cat > "$work/idle.script" <<EOF
+wait-for UIMainTopNew
+wait 4s
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 100000s
+EOF
+    script=(--ui-script "$work/idle.script")
 fi
-DISPLAY=:$display "$game" --data-dir "$work/game" > "$work/game.log" 2>&1 &
+DISPLAY=:$display "$game" --data-dir "$work/game" "${script[@]}" > "$work/game.log" 2>&1 &
 game_pid=$!
-# Start-up (at least 3 s of loading screen), then the idle tower.
+# Start-up (at least 3 s of loading screen), the launch's popups put away, then the idle tower.
 for _ in $(seq 300); do grep -q "Finished Loading" "$work/game/hollowmarch.log" 2> /dev/null && break; sleep 0.1; done
-sleep 2
+sleep 8
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)

@@ -236,6 +236,7 @@ void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float 
     int tw = tex.width(), th = tex.height();
     auto toInt = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 256.f + 0.5f); };
     int tr = toInt(tint.r), tg = toInt(tint.g), tb = toInt(tint.b), ta = toInt(tint.a);
+    const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
     // Texel columns of the pixel columns, once per quad.
     int width = bd.x1 - bd.x0;
     if (width <= 0) return;
@@ -258,6 +259,17 @@ void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float 
         const Rgba* src = tex.Row(th - 1 - ty);
         Rgba* row = target_->Row(H - 1 - y) + bd.x0;
         auto span = [&](int from, int to) {
+            if (plain) {
+                // Untinted: an opaque texel is copied as it is (what the blend gives it too).
+                for (int i = from; i < to; ++i) {
+                    int c = cols[i];
+                    if (c < 0) continue;
+                    Rgba p = src[c];
+                    if (p.a == 255) row[i] = p;
+                    else if (p.a != 0) BlendInt(row[i], p, tr, tg, tb, ta);
+                }
+                return;
+            }
             for (int i = from; i < to; ++i) {
                 int c = cols[i];
                 if (c < 0) continue;
