@@ -369,9 +369,18 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     std::vector<GameObject*> on, off;
     RefreshActive(this, parent_ ? parent_->activeInHierarchy_ : true, on, off);
-    World& world = World::Get();
-    for (GameObject* g : off) world.Deactivate(g);
-    for (GameObject* g : on) world.Activate(g);
+    // A callback of one object may destroy another of the lists at once (a calendar rebuilding its
+    // marks as it is enabled): those are passed over.
+    auto walk = [](const std::vector<GameObject*>& objects, void (World::*step)(GameObject*)) {
+        std::vector<std::weak_ptr<void>> lives;
+        lives.reserve(objects.size());
+        for (GameObject* g : objects) lives.push_back(g->LifeToken());
+        World& world = World::Get();
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (!lives[i].expired()) (world.*step)(objects[i]);
+    };
+    walk(off, &World::Deactivate);
+    walk(on, &World::Activate);
 }
 
 void GameObject::RefreshActive(GameObject* g, bool parentActive, std::vector<GameObject*>& on,
