@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How much of a core the game uses while it sits in a window untouched: starts it on a virtual
-# display (Xvfb) with a fresh game folder, lets start-up finish, then reads the process's CPU time
-# from /proc over a stretch of seconds. Prints the share of one core; exits 1 when it is above the
-# limit (a fifth of a core unless told).
+# display (Xvfb) with a game folder holding a tall tower (40 floors, 120 staff, a lift; written by
+# hollowmarch-demo-folder, a fresh game folder when that is not built), lets start-up finish, then
+# reads the process's CPU time from /proc over a stretch of seconds. Prints the share of one core;
+# exits 1 when it is above the limit (a fifth of a core unless told).
 #
 #   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT]     (defaults: build, 10, 0.2)
 set -euo pipefail
@@ -34,11 +35,27 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(head -n1 "$work/display")
 [ -n "$display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 
-DISPLAY=:$display "$game" --data-dir "$work/game" > "$work/game.log" 2>&1 &
+# The tall tower, its player not away. What the launch opens over it (a running event's overview,
+# a message) is put away by the back key as a player would, then nothing touches the game.
+demo=$build/tools/hollowmarch-demo-folder
+script=()
+if [ -x "$demo" ]; then
+    "$demo" --data-dir "$work/game" --floors 40 --staff 120 --transport lift --away-hours 0 > "$work/demo.log" 2>&1 ||
+        { echo "idle_cpu: the demo folder failed" >&2; tail -3 "$work/demo.log" >&2; exit 1; }
+    cat > "$work/idle.script" <<EOF
+wait-for UIMainTopNew
+wait 4s
+key back until UICloseGamePopup
+press UICloseGamePopup/CloseButton
+wait 100000s
+EOF
+    script=(--ui-script "$work/idle.script")
+fi
+DISPLAY=:$display "$game" --data-dir "$work/game" "${script[@]}" > "$work/game.log" 2>&1 &
 game_pid=$!
-# Start-up (at least 3 s of loading screen), then the idle tower.
+# Start-up (at least 3 s of loading screen), the launch's popups put away, then the idle tower.
 for _ in $(seq 300); do grep -q "Finished Loading" "$work/game/hollowmarch.log" 2> /dev/null && break; sleep 0.1; done
-sleep 2
+sleep 8
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)

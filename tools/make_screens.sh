@@ -67,37 +67,32 @@ wait 30
 screenshot $out/loading-screen.png
 EOF
 
-# A new player's tower in the first morning (the staff have come in from the street and work), then
-# the same game about three game days on after a relaunch, then closed an hour ago: the relaunch
-# restores the tower and offers the time away.
-run "new player, quit question" "$work/player" --time-scale 20 <<EOF
+# A new player's tower in the first morning (the staff have come in from the street and work, the
+# tutorial's first bubble over them), then the same game about three game days on after a relaunch,
+# then closed an hour ago: the relaunch restores the tower and offers the time away. The tutorial's
+# bubble stays on the back key, so the quit question is pictured on a tower past the tutorial.
+run "new player" "$work/player" --time-scale 20 <<EOF
 wait-for Factory
-wait 20
-key back until UICloseGamePopup
-wait 10
-screenshot $out/system-quit.png
-press UICloseGamePopup/CloseButton
-wait 860
+wait 880
 screenshot $out/tower-new-player.png
 EOF
 
 run "third day" "$work/player" --time-scale 20 <<EOF
 wait-for Factory
-wait 20
-key back until UICloseGamePopup
-press UICloseGamePopup/CloseButton
-wait 6250
+wait 6270
 screenshot $out/tower-third-day.png
 EOF
 
 # A small tower like the new player's, its player away for an hour (saves are signed: a demo
 # folder is written with the game's own code instead of editing one).
 folder=$(demo_folder hour --floors 3 --staff 6 --away-hours 1)
-run "back after an hour" "$folder" <<EOF
+run "back after an hour, quit question" "$folder" <<EOF
 wait-for UIOfflineCashPopup
 wait 200
 screenshot $out/tower-back-after-an-hour.png
 key back until UICloseGamePopup
+wait 10
+screenshot $out/system-quit.png
 press UICloseGamePopup/CloseButton
 EOF
 
@@ -262,6 +257,14 @@ press SellMenu/SellFloor
 wait 40
 screenshot $out/menu-sale.png
 press UIConfirmSalePopup/CloseButton
+wait 10
+press ButtonProject
+wait-for UIUnlockExplanation 60
+wait 30
+screenshot $out/progress-locked-projects.png
+press UIUnlockExplanation/CloseButton
+wait 2
+EOF
 folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
 # The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room: the
 # top office at launch, the kitchen on floor 10 and its side slot one floor's scroll later (at
@@ -403,6 +406,15 @@ if command -v xvfb-run > /dev/null; then
         tail -5 "$work/shops-window.log" >&2
         exit 1
     fi
+fi
+
+# The premium shop's money tabs with a store: the desktop has none, so the interface test of the
+# packages draws them on its scripted store (when the tests are built).
+if [ -x "$build/tests/test_ui_premium" ]; then
+    HM_SCREENSHOT_DIR=$out HOLLOWMARCH_ASSETS=${HOLLOWMARCH_ASSETS:-$root/assets} "$build/tests/test_ui_premium" \
+        --gtest_filter='*PicturesOfTheCurrencyAndTheTicketPackages' > "$work/premium.log" 2>&1 ||
+        { echo "make_screens: the premium packages failed:" >&2; tail -5 "$work/premium.log" >&2; exit 1; }
+    echo "premium packages"
 fi
 
 # The progression screens: today's projects and the streak calendar of the project menu, the gift

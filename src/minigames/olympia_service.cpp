@@ -67,9 +67,6 @@ void OlympiaService::OnInitializedAll() {
     if (!OlympiaGameRow) OlympiaGameRow = engine::Templates::Load(kRowGamePath);
     if (!OlympiaGameThrow) OlympiaGameThrow = engine::Templates::Load(kThrowGamePath);
     if (!NotEnoughAttemptsPopup) NotEnoughAttemptsPopup = UIOlympiaTimer::LoadTemplate();
-    // The menus open the olympia menu by its path: it must be known before the first click, or
-    // they open an empty stand-in.
-    UIOlympiaSkills::LoadTemplate();
     if (!OlympiaOverSound) OlympiaOverSound = engine::AudioClips::Load(kOlympiaOverSoundPath);
 }
 

@@ -16,6 +16,7 @@
 #include "minigames/olympia_service.h"
 #include "minigames/olympia_throw_stapler.h"
 #include "minigames/types/olympia_types.h"
+#include "minigames/ui_olympia_skills.h"
 #include "simulation/tower/tower_templates.h"
 
 namespace game {
@@ -391,6 +392,8 @@ void RegisterOlympiaTemplates() {
         engine::Templates::Register(kBirdPath, BuildBird);
         engine::Templates::Register(OlympiaService::kRowGamePath, BuildRowGame);
         engine::Templates::Register(OlympiaService::kThrowGamePath, BuildThrowGame);
+        // The menu the bars open by its path: without it they would get a plain popup, no way out.
+        UIOlympiaSkills::LoadTemplate();
         return true;
     }();
     (void)once;

@@ -23,6 +23,66 @@ void Painter::SetClip(Rect c) {
 void Painter::SetSignatureMode(bool on) {
     signing_ = on;
     hash_ = 1469598103934665603ull;
+    call_ = 0;
+    if (on) occluders_.clear();
+}
+
+void Painter::NoteOccluder(Bounds b) {
+    // Small pieces save little and make every later check longer.
+    constexpr int kMinSide = 24;
+    constexpr std::size_t kMaxOccluders = 24;
+    if (b.x1 - b.x0 < kMinSide || b.y1 - b.y0 < kMinSide) return;
+    auto area = [](const Bounds& o) { return static_cast<long>(o.x1 - o.x0) * (o.y1 - o.y0); };
+    if (occluders_.size() >= kMaxOccluders) {
+        auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                         [&](const Occluder& a, const Occluder& o) { return area(a.b) < area(o.b); });
+        if (area(smallest->b) >= area(b)) return;
+        occluders_.erase(smallest);
+    }
+    occluders_.push_back({b, call_});
+}
+
+bool Painter::Hidden(const Bounds& b, const Bounds** partly) const {
+    *partly = nullptr;
+    long best = 0;
+    for (const Occluder& o : occluders_) {
+        if (o.call <= call_) continue;
+        const int x0 = std::max(b.x0, o.b.x0), x1 = std::min(b.x1, o.b.x1);
+        const int y0 = std::max(b.y0, o.b.y0), y1 = std::min(b.y1, o.b.y1);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (x0 == b.x0 && x1 == b.x1 && y0 == b.y0 && y1 == b.y1) return true;
+        const long overlap = static_cast<long>(x1 - x0) * (y1 - y0);
+        if (overlap > best) best = overlap, *partly = &o.b;
+    }
+    return false;
+}
+
+bool Painter::Opaque(const Bitmap& tex, Rect uv) {
+    // The same pictures are asked about every frame: the answer is kept per texture revision and area.
+    struct Key {
+        const Bitmap* tex;
+        uint64_t revision;
+        int x0, y0, x1, y1;
+        bool operator==(const Key&) const = default;
+    };
+    thread_local std::vector<std::pair<Key, bool>> known;
+    const int tw = tex.width(), th = tex.height();
+    const float u0 = std::min(uv.x, uv.x + uv.width), u1 = std::max(uv.x, uv.x + uv.width);
+    const float v0 = std::min(uv.y, uv.y + uv.height), v1 = std::max(uv.y, uv.y + uv.height);
+    const Key key{&tex, tex.revision(), std::clamp(static_cast<int>(std::floor(u0 * tw)), 0, tw),
+                  std::clamp(static_cast<int>(std::floor(v0 * th)), 0, th),
+                  std::clamp(static_cast<int>(std::ceil(u1 * tw)), 0, tw),
+                  std::clamp(static_cast<int>(std::ceil(v1 * th)), 0, th)};
+    for (const auto& [k, opaque] : known)
+        if (k == key) return opaque;
+    bool opaque = key.x0 < key.x1 && key.y0 < key.y1;
+    for (int y = key.y0; y < key.y1 && opaque; ++y) {
+        const Rgba* row = tex.Row(th - 1 - y);
+        for (int x = key.x0; x < key.x1 && opaque; ++x) opaque = row[x].a == 255;
+    }
+    if (known.size() >= 512) known.clear();
+    known.push_back({key, opaque});
+    return opaque;
 }
 
 void Painter::Mix(const void* data, std::size_t bytes) {
@@ -86,20 +146,45 @@ Inverse Invert(const Quad& q) {
     if (std::fabs(det) < 1e-9f) return {o, 0, 0, 0, 0, false};
     return {o, ey.y / det, -ey.x / det, -ex.y / det, ex.x / det, true};
 }
+// The pixel columns of a row where a rotated quad may lie: s = a·px + sRow and t = c·px + tRow
+// (px = x + 0.5 − originX) must both lie in [0, 1). Narrows [x0, x1) with a pixel to spare on each
+// side, so that the exact test per pixel decides as before; false when no pixel can lie inside.
+bool RowSpan(float a, float sRow, float c, float tRow, float originX, int& x0, int& x1) {
+    float lo = -1e30f, hi = 1e30f;
+    auto narrow = [&](float slope, float at0) {
+        if (slope == 0) return at0 >= 0 && at0 < 1;
+        float p0 = (0 - at0) / slope, p1 = (1 - at0) / slope;
+        if (p0 > p1) std::swap(p0, p1);
+        lo = std::max(lo, p0), hi = std::min(hi, p1);
+        return true;
+    };
+    if (!narrow(a, sRow) || !narrow(c, tRow)) return false;
+    if (lo > hi) return false;
+    const float from = std::floor(lo + originX - 0.5f) - 1, to = std::ceil(hi + originX - 0.5f) + 2;
+    if (!(to > static_cast<float>(x0) && from < static_cast<float>(x1))) return false;
+    if (from > static_cast<float>(x0)) x0 = static_cast<int>(from);
+    if (to < static_cast<float>(x1)) x1 = static_cast<int>(to);
+    return x0 < x1;
+}
 }  // namespace
 
 void Painter::FillQuad(const Quad& q, Color c) {
+    ++call_;
     if (c.a <= 0) return;
     Bounds bd = QuadBounds(q, clip_);
     if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;  // nothing of it in the clip
     Inverse inv = Invert(q);
     if (!inv.ok) return;
+    bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
     if (signing_) {
         MixValue('F'), MixValue(q), MixValue(c), MixValue(bd);
+        if (axisAligned && c.a >= 0.999f) NoteOccluder(bd);
         return;
     }
+    const Bounds* covered = nullptr;
+    if (Hidden(bd, &covered)) return;
+    if (!axisAligned) covered = nullptr;
     int H = target_->height();
-    bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
     if (axisAligned && c.a >= 0.999f) {
         // Opaque rectangles (backgrounds, skies) are plain row fills.
         Rgba fill = ToRgba(Color{c.r, c.g, c.b, 1});
@@ -109,7 +194,15 @@ void Painter::FillQuad(const Quad& q, Color c) {
     for (int y = bd.y0; y < bd.y1; ++y) {
         Rgba* row = target_->Row(H - 1 - y);
         float py = y + 0.5f - inv.origin.y;
-        for (int x = bd.x0; x < bd.x1; ++x) {
+        // The span a later opaque rectangle covers in this row.
+        const bool skipRow = covered && y >= covered->y0 && y < covered->y1;
+        int xBegin = bd.x0, xEnd = bd.x1;
+        if (!axisAligned && !RowSpan(inv.a, inv.b * py, inv.c, inv.d * py, inv.origin.x, xBegin, xEnd)) continue;
+        for (int x = xBegin; x < xEnd; ++x) {
+            if (skipRow && x >= covered->x0 && x < covered->x1) {
+                x = covered->x1 - 1;
+                continue;
+            }
             if (!axisAligned) {
                 float px = x + 0.5f - inv.origin.x;
                 float s = inv.a * px + inv.b * py, t = inv.c * px + inv.d * py;
@@ -138,11 +231,12 @@ static inline void BlendInt(Rgba& d, Rgba p, int tr, int tg, int tb, int ta) {
 
 // The common case: an unrotated quad (s depends on x only, t on y only) without tiling.
 void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex,
-                              Rect uv, Color tint) {
+                              Rect uv, Color tint, const Bounds* covered) {
     int H = target_->height();
     int tw = tex.width(), th = tex.height();
     auto toInt = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 256.f + 0.5f); };
     int tr = toInt(tint.r), tg = toInt(tint.g), tb = toInt(tint.b), ta = toInt(tint.a);
+    const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
     // Texel columns of the pixel columns, once per quad.
     int width = bd.x1 - bd.x0;
     if (width <= 0) return;
@@ -164,32 +258,60 @@ void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float 
         int ty = std::clamp(static_cast<int>(v * th), 0, th - 1);
         const Rgba* src = tex.Row(th - 1 - ty);
         Rgba* row = target_->Row(H - 1 - y) + bd.x0;
-        for (int i = 0; i < width; ++i) {
-            int c = cols[i];
-            if (c < 0) continue;
-            Rgba p = src[c];
-            if (p.a == 0) continue;
-            BlendInt(row[i], p, tr, tg, tb, ta);
+        auto span = [&](int from, int to) {
+            if (plain) {
+                // Untinted: an opaque texel is copied as it is (what the blend gives it too).
+                for (int i = from; i < to; ++i) {
+                    int c = cols[i];
+                    if (c < 0) continue;
+                    Rgba p = src[c];
+                    if (p.a == 255) row[i] = p;
+                    else if (p.a != 0) BlendInt(row[i], p, tr, tg, tb, ta);
+                }
+                return;
+            }
+            for (int i = from; i < to; ++i) {
+                int c = cols[i];
+                if (c < 0) continue;
+                Rgba p = src[c];
+                if (p.a == 0) continue;
+                BlendInt(row[i], p, tr, tg, tb, ta);
+            }
+        };
+        if (covered && y >= covered->y0 && y < covered->y1) {
+            // Only what a later opaque rectangle leaves uncovered on this row.
+            span(0, std::clamp(covered->x0 - bd.x0, 0, width));
+            span(std::clamp(covered->x1 - bd.x0, 0, width), width);
+        } else {
+            span(0, width);
         }
     }
 }
 
 void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bool repeat) {
+    ++call_;
     if (tint.a <= 0 || tex.empty()) return;
     Bounds bd = QuadBounds(q, clip_);
     if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
     Inverse inv = Invert(q);
     if (!inv.ok) return;
+    const bool axisAligned = inv.b == 0 && inv.c == 0 && !repeat;
     if (signing_) {
         MixValue('Q'), MixValue(q), MixValue(bd), MixValue(uv), MixValue(tint), MixValue(repeat);
         const Bitmap* texture = &tex;
         MixValue(texture), MixValue(tex.revision());
+        // An opaque picture covers its rectangle but perhaps the outermost pixel rows and columns
+        // (the texel lookup leaves out pixels whose centre lies outside the quad).
+        if (axisAligned && tint.a >= 1.f && Opaque(tex, uv))
+            NoteOccluder({bd.x0 + 1, bd.y0 + 1, bd.x1 - 1, bd.y1 - 1});
         return;
     }
+    const Bounds* covered = nullptr;
+    if (Hidden(bd, &covered)) return;
     int H = target_->height();
     int tw = tex.width(), th = tex.height();
-    if (inv.b == 0 && inv.c == 0 && !repeat) {
-        DrawAxisAligned(bd, inv.origin, inv.a, inv.d, tex, uv, tint);
+    if (axisAligned) {
+        DrawAxisAligned(bd, inv.origin, inv.a, inv.d, tex, uv, tint, covered);
         return;
     }
     for (int y = bd.y0; y < bd.y1; ++y) {
@@ -215,6 +337,7 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
 }
 
 void Painter::FillCircle(Vector2 center, float radius, Color c) {
+    ++call_;
     if (radius <= 0 || c.a <= 0) return;
     Quad q{{{center.x - radius, center.y - radius},
             {center.x - radius, center.y + radius},
@@ -226,6 +349,8 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
         MixValue('O'), MixValue(center), MixValue(radius), MixValue(c), MixValue(bd);
         return;
     }
+    const Bounds* covered = nullptr;
+    if (Hidden(bd, &covered)) return;
     int H = target_->height();
     float r2 = radius * radius;
     for (int y = bd.y0; y < bd.y1; ++y) {
@@ -239,6 +364,7 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
 }
 
 void Painter::DrawText(const TextLayout& layout, Vector2 topLeft, float alpha, const Color* overrideColor) {
+    ++call_;
     if (signing_) {
         MixValue('T'), MixValue(topLeft), MixValue(alpha), MixValue(clip_);
         if (overrideColor) MixValue(*overrideColor);

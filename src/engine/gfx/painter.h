@@ -43,6 +43,9 @@ class Painter {
 
     /// Signature mode: nothing is drawn; every call that would draw something folds what it would
     /// draw into a hash instead (equal hashes: an equal picture). Off again with false.
+    /// The signature pass also notes the opaque rectangles drawn (a panel, a backdrop): when the
+    /// same calls follow with signature mode off, what a later opaque rectangle covers entirely is
+    /// not drawn, and rows of a rectangle behind one skip the covered span.
     void SetSignatureMode(bool on);
     uint64_t signature() const { return hash_; }
 
@@ -59,9 +62,24 @@ class Painter {
     }
     bool signing_ = false;
     uint64_t hash_ = 1469598103934665603ull;
+
+    // Occlusion: the number of the drawing call (counted alike in both passes) and the opaque
+    // rectangles the signature pass saw, each with the call that drew it.
+    struct Occluder {
+        Bounds b;
+        int call;
+    };
+    int call_ = 0;
+    std::vector<Occluder> occluders_;
+    /// Notes an opaque rectangle drawn by the current call (signature pass only).
+    void NoteOccluder(Bounds b);
+    /// Whether a later opaque rectangle hides the bounds entirely; otherwise the later one that
+    /// overlaps them most (or none) for the row spans to skip.
+    bool Hidden(const Bounds& b, const Bounds** partly) const;
+    static bool Opaque(const Bitmap& tex, Rect uv);
     void Blend(Rgba& dst, float r, float g, float b, float a);
     void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
-                         Color tint);
+                         Color tint, const Bounds* covered);
     Bitmap* target_;
     Rect clip_;
 };

@@ -25,6 +25,9 @@ bool CloseCurrentMenu::OverOtherUi() {
     for (engine::GameObject* go : CameraController::ElementsUnderPointer()) {
         if (go->CompareTag(TouchService::kIgnoreTag)) continue;
         if (go->GetComponent<CloseCurrentMenu>()) continue;
+        // The bottom bar's own blocker is a blocker too: its project and shop buttons leave it
+        // shown behind the popup they open, and a tap beside that popup still closes it.
+        if (auto* bar = go->GetComponentInParent<UIMainBottom>(true); bar && bar->LayerBlocker.get() == go) continue;
         return true;
     }
     return false;

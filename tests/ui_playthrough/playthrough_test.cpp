@@ -1,0 +1,344 @@
+// A new player plays the game through its screens with nothing but the pointer, the wheel and the
+// back key: every screen it reaches shows its texts within their boxes, no "nan", "inf" or bare
+// translation key, and a way out of every popup, and every popup closes by its button, the back key
+// and a tap beside it.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
+#include "simulation/factory_service.h"
+#include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/room_data.h"
+#include "simulation/tower/tower_tap_input.h"
+#include "simulation/user_data.h"
+#include "simulation/user_service.h"
+#include "ui/camera_controller.h"
+#include "ui/game_mode_manager.h"
+#include "ui/hud/ui_main_bottom.h"
+#include "ui/script/ui_probe.h"
+
+#include "playthrough_fixture.h"
+
+namespace playthrough_test {
+namespace {
+
+using engine::Vector2;
+
+/// What the player does to reach a screen: a press on a widget by its path, or one of the taps
+/// on the tower below.
+const std::string kTapTopOffice = "tap the top office";
+const std::string kTapShaft = "tap the shaft";
+
+class Player : public PlaythroughTest {
+  protected:
+    void SetUp() override {
+        PlaythroughTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Enough of each currency to buy whatever the screens offer.
+        factoryService->SetMoney(game::HexavigesimalNumber(1e9));
+        users->AddCurrency(5000, game::OfferType::HardCurrencyOffer);
+        users->AddCurrency(50000, game::OfferType::BossPointOffer);
+    }
+
+    /// One step of the player, reported on failure.
+    ::testing::AssertionResult Do(const std::string& step) {
+        if (step == kTapTopOffice || step == kTapShaft) {
+            engine::GameObject* target = nullptr;
+            if (step == kTapTopOffice) {
+                game::RoomBehaviour* room = tower->MainRoomOnFloor(Floors() - 1);
+                if (room) target = room->gameObject();
+            } else {
+                return TapShaft();
+            }
+            if (!target) return ::testing::AssertionFailure() << "nothing to tap for " << step;
+            Vector2 at;
+            if (!TowerPoint(target, &at)) return ::testing::AssertionFailure() << "no place on screen taps " << target->name();
+            ui.Tap(at);
+        } else if (auto pressed = ui.Press(step); !pressed) {
+            // A tab or shop that is chosen already shows its chosen look in place of its button.
+            if (!ui.Shows(step + "Selected")) return pressed;
+        }
+        ui.Frames(20);
+        return ::testing::AssertionSuccess();
+    }
+
+    /// A screen point where a tap reaches the tower object (or one of its parts).
+    bool TowerPoint(engine::GameObject* target, Vector2* at) const {
+        auto* taps = tower->GetComponent<game::TowerTapInput>();
+        if (!taps) return false;
+        for (float y = 200; y < 800; y += 10)
+            for (float x = 20; x < 540; x += 10) {
+                const engine::GameObject* hit = taps->HitAt({x, y});
+                bool onTarget = false;
+                for (; hit && !onTarget; hit = hit->parent()) onTarget = hit == target;
+                // Only where no part of the interface covers it.
+                if (onTarget && !game::uiprobe::TopElementAt({x, y})) {
+                    *at = {x, y};
+                    return true;
+                }
+            }
+        return false;
+    }
+
+    /// Taps the shaft's tap area where it shows between the floors and the bars.
+    ::testing::AssertionResult TapShaft() {
+        for (float y = 200; y < 800; y += 10)
+            for (float x = 20; x < 540; x += 10)
+                if (engine::GameObject* top = game::uiprobe::TopElementAt({x, y}); top && top->name() == "ShaftButton") {
+                    ui.Tap({x, y});
+                    ui.Frames(20);
+                    return ::testing::AssertionSuccess();
+                }
+        return ::testing::AssertionFailure() << "the shaft shows nowhere";
+    }
+
+    /// Closes an open fold-out of the bottom bar by its button (a locked need room leaves the rooms
+    /// fold-out open behind the shop it opens).
+    void PutAwayFoldOuts() {
+        game::UIMainBottom* bar = menu->uiMainBottom.get();
+        const std::pair<engine::Animator*, const char*> foldOuts[] = {
+            {bar->RoomsMenuAnimator.get(), "ButtonRooms"},
+            {bar->ElevatorsMenuAnimator.get(), "ButtonTransport"},
+            {bar->EmployeesMenuAnimator.get(), "ButtonEmployees"},
+            {bar->SellMenuAnimator.get(), "ButtonSellMenu"}};
+        for (const auto& [animator, button] : foldOuts)
+            if (animator && animator->GetBool("Open")) {
+                EXPECT_TRUE(Do(button));
+            }
+    }
+
+    /// The names of the popups on screen, for a failure's message.
+    std::string Shown() const {
+        std::string out;
+        for (game::IPopup* p : ShownPopups()) out += " " + p->GetGameObject()->name();
+        return out.empty() ? " none" : out;
+    }
+    /// Whether one of the popups named ("A" or "A|B") is shown.
+    bool PopupShown(const std::string& names) const {
+        for (const std::string& name : Alternatives(names))
+            for (game::IPopup* p : ShownPopups())
+                if (p->GetGameObject()->name() == name) return true;
+        return false;
+    }
+    /// The first of the paths ("A" or "A|B") that is shown; the first one when none is.
+    std::string ShownPath(const std::string& paths) const {
+        const std::vector<std::string> all = Alternatives(paths);
+        for (const std::string& path : all)
+            if (ui.Shows(path)) return path;
+        return all.front();
+    }
+    static std::vector<std::string> Alternatives(const std::string& names) {
+        std::vector<std::string> out;
+        for (std::size_t start = 0;;) {
+            const std::size_t bar = names.find('|', start);
+            out.push_back(names.substr(start, bar - start));
+            if (bar == std::string::npos) return out;
+            start = bar + 1;
+        }
+    }
+};
+
+// ---------------------------------------------------------------- every popup, every way out
+
+enum class WayOut { Button, BackKey, BlockerTap };
+
+struct Screen {
+    const char* name;
+    std::vector<std::string> steps;  // from the bare tower to the popup
+    const char* popup;               // the popup's object name
+    const char* closeButton;         // the path of its own way out
+    bool besideIt = true;            // false: it fills the screen or keeps the tower free, no blocker
+    bool unlocked = false;           // the daily projects and the olympia unlocked, as later in a game
+};
+
+std::ostream& operator<<(std::ostream& os, const Screen& s) { return os << s.name; }
+
+const Screen kScreens[] = {
+    // The top bar.
+    {"Options", {"UIMainTopNew/OptionsButton"}, "UIOptionMenu", "UIOptionMenu/CloseButton"},
+    {"Info", {"UIMainTopNew/InfoButton"}, "UIInfoPopup", "UIInfoPopup/CloseButton"},
+    {"Party", {"UIMainTopNew/VideoButton"}, "UIPartyMode", "UIPartyMode/CloseButton"},
+    {"Reset", {"UIMainTopNew/BossBar"}, "UIReset", "UIReset/CloseButton"},
+    // The gift box pays once; after that it shows its cooldown.
+    {"GiftBox", {"UIMainTopNew/GiftBox"}, "UITimedGiftDescription|UIGiftBoxCooldown",
+     "UITimedGiftDescription/CollectButton|UIGiftBoxCooldown/CloseButton"},
+    {"MoneyShop", {"UIMainTopNew/MoneyButton"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
+    {"PremiumShop", {"UIMainTopNew/PremiumButton"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
+    // The bottom bar.
+    {"Shop", {"ButtonSell"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
+    {"Projects", {"ButtonProject"}, "UIUnlockExplanation", "UIUnlockExplanation/CloseButton"},
+    {"Olympia", {"ButtonTransport", "TransportMenu/Olympia"}, "UIUnlockExplanation", "UIUnlockExplanation/CloseButton"},
+    // The progression screens once unlocked.
+    {"ProjectMenu", {"ButtonProject"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
+    {"StreakCalendar", {"ButtonProject", "UIQuestMenu/Tab1"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
+    {"OlympiaMenu", {"ButtonTransport", "TransportMenu/Olympia"}, "UIOlympiaSkills", "UIOlympiaSkills/CloseButton", true,
+     true},
+    {"BuildOffice", {"ButtonRooms", "RoomsMenu/Office"}, "UIPurchasePopup", "UIPurchasePopup/CloseButton"},
+    // A need room still locked leads to its unlock in the boss shop.
+    {"LockedKitchen", {"ButtonRooms", "RoomsMenu/Kitchen"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
+    // A transport not researched yet opens the shaft's popup, which researches it.
+    {"Paternoster", {"ButtonTransport", "TransportMenu/Paternoster"}, "UIStairsUpgrade", "UIStairsUpgrade/CloseButton"},
+    {"Hire", {"ButtonEmployees", "EmployeesMenu/Programmer"}, "UIPurchaseEmployeePopup",
+     "UIPurchaseEmployeePopup/CloseButton"},
+    {"Fire", {"ButtonSellMenu", "SellMenu/SellStaff"}, "UISellPopup", "UISellPopup/CloseButton", false},
+    {"BossShop", {"ButtonSellMenu", "SellMenu/ShopBoss"}, "UIBossShopNew", "UIBossShopNew/CloseButton"},
+    {"TicketShop", {"ButtonSellMenu", "SellMenu/ShopTickets"}, "UIOfficeShop", "UIOfficeShop/CloseButton"},
+    // The tower.
+    {"Office", {kTapTopOffice}, "UIRoomPopupBasic", "UIRoomPopupBasic/CloseButton"},
+    {"Shaft", {kTapShaft}, "UIStairsUpgrade", "UIStairsUpgrade/CloseButton"},
+    // The complete shop's planes and tabs.
+    {"PremiumPlane", {"ButtonSell", "UICompleteShop/PremiumShop"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
+    {"PremiumBuffs", {"ButtonSell", "UICompleteShop/PremiumShop", "PremiumPlane/Tab0"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+    {"BossPermanent", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab0"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+    {"BossEmployees", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab1"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+    {"BossRooms", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab2"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+    {"DailyOffers", {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab1"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+    {"Tickets", {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab0"}, "UICompleteShop",
+     "UICompleteShop/CloseButton", false},
+};
+
+class EveryPopup : public Player, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
+    const Screen& screen = GetParam();
+    if (screen.unlocked) {
+        users->User()->QuestsUnlocked = true;
+        users->User()->OlympiaUnlocked = true;
+    }
+    for (WayOut way : {WayOut::Button, WayOut::BackKey, WayOut::BlockerTap}) {
+        if (way == WayOut::BlockerTap && !screen.besideIt) continue;
+        const char* wayName = way == WayOut::Button ? "its button" : way == WayOut::BackKey ? "the back key" : "a blocker tap";
+        SCOPED_TRACE(wayName);
+        for (const std::string& step : screen.steps) ASSERT_TRUE(Do(step));
+        ASSERT_TRUE(PopupShown(screen.popup)) << screen.popup << " is not shown; shown:" << Shown();
+        EXPECT_TRUE(ScreenIsSound(screen.name));
+
+        switch (way) {
+            case WayOut::Button:
+                ASSERT_TRUE(ui.Press(ShownPath(screen.closeButton)));
+                break;
+            case WayOut::BackKey:
+                ui.Back();
+                break;
+            case WayOut::BlockerTap: {
+                Vector2 beside;
+                ASSERT_TRUE(BlockerPoint(&beside));
+                ui.Tap(beside);
+                break;
+            }
+        }
+        ui.Frames(40);
+        EXPECT_TRUE(ShownPopups().empty()) << "closed by " << wayName << ", still shown:" << Shown();
+        EXPECT_EQ(game::GameModeManager::CurrentMode, game::GameMode::Default);
+        EXPECT_TRUE(ScreenIsSound(std::string(screen.name) + ", closed"));
+        // Whatever stayed goes the way a player puts it away.
+        while (!ShownPopups().empty()) ui.Back();
+        PutAwayFoldOuts();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryPopup, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a play-through
+
+TEST_F(Player, ScrollsBuildsHiresBuysAndFiresByPointerAlone) {
+    ASSERT_TRUE(ScreenIsSound("the bare tower"));
+    game::CameraController* camera = game::CameraController::Main();
+    ASSERT_NE(camera, nullptr);
+
+    // Builds three offices: the rooms fold-out, the office, the purchase popup's buy button.
+    const double moneyBefore = Money();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int floors = Floors();
+        ASSERT_TRUE(Do("ButtonRooms"));
+        ASSERT_TRUE(ScreenIsSound("rooms fold-out"));
+        ASSERT_TRUE(Do("RoomsMenu/Office"));
+        ASSERT_TRUE(ScreenIsSound("office purchase"));
+        ASSERT_TRUE(Do("UIPurchasePopup/BuyButton"));
+        EXPECT_EQ(Floors(), floors + 1);
+        EXPECT_TRUE(ShownPopups().empty()) << Shown();
+    }
+    EXPECT_LT(Money(), moneyBefore);
+
+    // Scrolls up the taller tower by a drag and back down by the wheel.
+    const float home = camera->transform()->position().y;
+    ui.Drag({270, 300}, {270, 700}, 20);
+    ui.Frames(60);
+    const float dragged = camera->transform()->position().y;
+    EXPECT_NE(dragged, home) << "a drag moves the camera";
+    EXPECT_TRUE(ScreenIsSound("scrolled by a drag"));
+    ui.Wheel({270, 480}, -12);
+    ui.Frames(60);
+    EXPECT_NE(camera->transform()->position().y, dragged) << "the wheel moves the camera";
+    EXPECT_TRUE(ScreenIsSound("scrolled by the wheel"));
+
+    // Hires a programmer at the new offices' free desks.
+    const int staff = Staff();
+    ASSERT_TRUE(Do("ButtonEmployees"));
+    ASSERT_TRUE(ScreenIsSound("staff fold-out"));
+    ASSERT_TRUE(Do("EmployeesMenu/Programmer"));
+    ASSERT_TRUE(ScreenIsSound("hire"));
+    ASSERT_TRUE(Do("UIPurchaseEmployeePopup/BuyButton0"));
+    EXPECT_EQ(Staff(), staff + 1);
+    EXPECT_TRUE(ScreenIsSound("hired one"));
+    ui.Back();
+    ui.Frames(30);
+    EXPECT_TRUE(ShownPopups().empty()) << Shown();
+
+    // Buys in the boss shop: the floor plane's first offer.
+    auto* boss = game::ServiceManager::GetService<game::BossPointService>();
+    ASSERT_NE(boss, nullptr);
+    const double bossBefore = users->GetCurrency(game::OfferType::BossPointOffer).GetDouble();
+    ASSERT_TRUE(Do("ButtonSell"));
+    ASSERT_TRUE(Do("UICompleteShop/BossShop"));
+    ASSERT_TRUE(Do("BossPlane/Tab0"));
+    ASSERT_TRUE(ScreenIsSound("boss shop"));
+    ASSERT_TRUE(Do("BossPlane/BuyMoneyButton"));
+    EXPECT_LT(users->GetCurrency(game::OfferType::BossPointOffer).GetDouble(), bossBefore);
+    EXPECT_TRUE(ScreenIsSound("bought in the boss shop"));
+    while (!ShownPopups().empty()) ui.Back();
+    ui.Frames(30);
+
+    // Fires the first employee of the top office: the sell fold-out, the firing mode, the desk,
+    // the confirmation.
+    const int staffBefore = Staff();
+    game::OfficeRoomBehaviour* office = nullptr;
+    for (int floor = 0; floor < Floors() && !office; ++floor)
+        if (auto* o = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(floor)))
+            for (auto& desk : o->Desks)
+                if (desk && !desk->Free) office = o;
+    ASSERT_NE(office, nullptr);
+    camera->ForceToLookAt(office->transform()->position().y);
+    ui.Frames(40);
+    ASSERT_TRUE(Do("ButtonSellMenu"));
+    ASSERT_TRUE(Do("SellMenu/SellStaff"));
+    ASSERT_TRUE(ScreenIsSound("firing mode"));
+    for (auto& desk : office->Desks)
+        if (desk && !desk->Free) {
+            ui.TapWorld(desk->transform()->position());
+            break;
+        }
+    ui.Frames(20);
+    ASSERT_TRUE(PopupShown("UIConfirmSalePopup")) << Shown();
+    ASSERT_TRUE(ScreenIsSound("fire question"));
+    ASSERT_TRUE(Do("UIConfirmSalePopup/ConfirmButton"));
+    EXPECT_EQ(Staff(), staffBefore - 1);
+    ui.Back();
+    ui.Frames(30);
+    EXPECT_TRUE(ShownPopups().empty()) << Shown();
+    EXPECT_TRUE(ScreenIsSound("after firing"));
+}
+
+}  // namespace
+}  // namespace playthrough_test
