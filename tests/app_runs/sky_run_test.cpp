@@ -45,9 +45,10 @@ TEST_F(SkyRunTest, TheSkyBesideTheTowerIsDayBlueAtNoonAndDarkAtNight) {
     ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--ui-script", script.string()}, dir / "game"),
               0)
         << ReadFile(last.err);
-    // Beside the top floors, right of the tower: only sky there in a new player's view.
-    const engine::Color noon = MeanColour(dir / "noon.png", 495, 250, 30);
-    const engine::Color night = MeanColour(dir / "night.png", 495, 250, 30);
+    // Beside the top floors, right of the tower and below the new-room panel: only sky there in a
+    // new player's view.
+    const engine::Color noon = MeanColour(dir / "noon.png", 470, 330, 30);
+    const engine::Color night = MeanColour(dir / "night.png", 470, 330, 30);
     ASSERT_GE(noon.a, 0);
     ASSERT_GE(night.a, 0);
     EXPECT_GT(Brightness(noon), 0.6f);
