@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,26 @@ inline void FinishTutorialInSave(const std::filesystem::path& data, const std::f
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+/// The player's record in a game folder: the blob "UserData" of the local save.
+inline nlohmann::json ReadRecord(const fs::path& data) {
+    const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+    return nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+}
+
+/// The record changed as a save of the game (with the shipped secret key) would write it.
+inline void WriteRecord(const fs::path& data, const nlohmann::json& record) {
+    nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+    save["Blobs"]["UserData"] = record.dump();
+    testing_support::WriteTrustedLocalSave(data, save.dump(),
+                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
+}
+
+/// The record's money as a plain number.
+inline double Money(const nlohmann::json& record) {
+    const nlohmann::json& m = record.at("Money");
+    return m.at("Number").get<double>() * std::pow(1000.0, m.at("Exponent").get<int>());
+}
 
 inline std::string ReadFile(const fs::path& p) {
     std::ifstream in(p);

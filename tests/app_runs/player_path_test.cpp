@@ -12,25 +12,6 @@ using namespace app_runs;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-/// The player's record in a game folder: the blob "UserData" of the local save.
-json ReadRecord(const fs::path& data) {
-    const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    return json::parse(save.at("Blobs").at("UserData").get<std::string>());
-}
-
-/// The record changed as a save of the game (with the shipped secret key) would write it.
-void WriteRecord(const fs::path& data, const json& record) {
-    json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    save["Blobs"]["UserData"] = record.dump();
-    testing_support::WriteTrustedLocalSave(data, save.dump(),
-                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
-}
-
-double Money(const json& record) {
-    const json& m = record.at("Money");
-    return m.at("Number").get<double>() * std::pow(1000.0, m.at("Exponent").get<int>());
-}
-
 int Staff(const json& record) {
     int n = 0;
     for (const json& role : record.at("Employees")) n += role.get<int>() != 0;

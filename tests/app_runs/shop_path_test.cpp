@@ -14,18 +14,6 @@ using namespace app_runs;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json ReadRecord(const fs::path& data) {
-    const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    return json::parse(save.at("Blobs").at("UserData").get<std::string>());
-}
-
-void WriteRecord(const fs::path& data, const json& record) {
-    json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    save["Blobs"]["UserData"] = record.dump();
-    testing_support::WriteTrustedLocalSave(data, save.dump(),
-                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
-}
-
 double Big(const json& n) { return n.at("Number").get<double>() * std::pow(1000.0, n.at("Exponent").get<int>()); }
 
 /// Cards held over every ticket of the record.

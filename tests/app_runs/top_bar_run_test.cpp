@@ -15,18 +15,6 @@ namespace fs = std::filesystem;
 using game::HexavigesimalNumber;
 using nlohmann::json;
 
-json ReadRecord(const fs::path& data) {
-    const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    return json::parse(save.at("Blobs").at("UserData").get<std::string>());
-}
-
-void WriteRecord(const fs::path& data, const json& record) {
-    json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-    save["Blobs"]["UserData"] = record.dump();
-    testing_support::WriteTrustedLocalSave(data, save.dump(),
-                                           testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
-}
-
 HexavigesimalNumber Big(const json& j) {
     return HexavigesimalNumber::Raw(j.at("Number").get<double>(), j.at("Exponent").get<int>());
 }
