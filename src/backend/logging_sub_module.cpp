@@ -162,6 +162,20 @@ std::vector<engine::json::Json> WriteList(const std::vector<T>& a, const std::ve
     return out;
 }
 
+// The player file's list after one record was appended to the queue and the oldest `dropped` were
+// cut from its front (the new one too when the queue came out empty). A list that did not mirror
+// the records before is left to be written whole.
+template <class T>
+void MirrorAppended(std::vector<engine::json::Json>& fileList, const std::vector<T>& sent, const std::vector<T>& queue,
+                    std::size_t dropped) {
+    const std::size_t keptOld = queue.empty() ? 0 : queue.size() - 1;
+    const std::size_t droppedOld = queue.empty() ? dropped - 1 : dropped;
+    if (fileList.size() != sent.size() + keptOld + droppedOld) return;
+    if (!queue.empty()) fileList.push_back(engine::json::Write(queue.back()));
+    const auto from = fileList.begin() + static_cast<std::ptrdiff_t>(sent.size());
+    fileList.erase(from, from + static_cast<std::ptrdiff_t>(droppedOld));
+}
+
 template <class T>
 void MoveAll(std::vector<T>& from, std::vector<T>& to) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -224,8 +238,8 @@ std::int32_t LoggingSubModul::IntervalTimestamp() {
 }
 
 template <class T>
-void LoggingSubModul::Cap(std::vector<T>& queue, const std::vector<T>& sent, const char* kind) {
-    if (queue.size() + sent.size() <= kMaxRecordsPerKind || queue.empty()) return;
+std::size_t LoggingSubModul::Cap(std::vector<T>& queue, const std::vector<T>& sent, const char* kind) {
+    if (queue.size() + sent.size() <= kMaxRecordsPerKind || queue.empty()) return 0;
     const std::size_t drop = std::min(queue.size(), queue.size() + sent.size() - kMaxRecordsPerKind);
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(drop));
     if (!capWarned_) {
@@ -233,6 +247,7 @@ void LoggingSubModul::Cap(std::vector<T>& queue, const std::vector<T>& sent, con
         engine::Log::Warning(std::string("LoggingSubModul : too many ") + kind +
                              " records wait for the server; the oldest are dropped");
     }
+    return drop;
 }
 
 void LoggingSubModul::LogEvent(const std::string& text, const std::string& action, const std::string& target,
@@ -244,31 +259,43 @@ void LoggingSubModul::LogEvent(const std::string& text, const std::string& actio
         return q.action == r.action && q.item == r.item && q.target == r.target && q.currency == r.currency &&
                q.userLevel == r.userLevel && q.timestamp == r.timestamp;
     });
+    if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
+    auto& fileList = BackendCoreModule::PlayerData->LogDataList;
+    const std::size_t sent = m_SentLogDataList.size();
     if (same != m_LogDataList.end()) {
         same->value += r.value;
         same->money += r.money;
+        if (fileList.size() == sent + m_LogDataList.size())
+            fileList[sent + static_cast<std::size_t>(same - m_LogDataList.begin())] = engine::json::Write(*same);
     } else {
         m_LogDataList.push_back(std::move(r));
-        Cap(m_LogDataList, m_SentLogDataList, "event");
+        const std::size_t dropped = Cap(m_LogDataList, m_SentLogDataList, "event");
+        MirrorAppended(fileList, m_SentLogDataList, m_LogDataList, dropped);
     }
     m_UnsentLogs = true;
-    StoreInPlayerFile();
+    StoreLoggedInPlayerFile();
 }
 
 void LoggingSubModul::LogUserSession(int start, int end, int userLevel, int playtime) {
     RequireNotifications();
     m_UserSessionLogDataList.push_back({start, end, userLevel, playtime, IntervalTimestamp()});
-    Cap(m_UserSessionLogDataList, m_SentUserSessionLogDataList, "session");
+    if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
+    const std::size_t dropped = Cap(m_UserSessionLogDataList, m_SentUserSessionLogDataList, "session");
+    MirrorAppended(BackendCoreModule::PlayerData->UserSessionLogDataList, m_SentUserSessionLogDataList, m_UserSessionLogDataList,
+                   dropped);
     m_UnsentLogs = true;
-    StoreInPlayerFile();
+    StoreLoggedInPlayerFile();
 }
 
 void LoggingSubModul::LogUserLevel(int userLevel, int playtime) {
     RequireNotifications();
     m_UserLevelLogDataList.push_back({userLevel, playtime, IntervalTimestamp()});
-    Cap(m_UserLevelLogDataList, m_SentUserLevelLogDataList, "user level");
+    if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
+    const std::size_t dropped = Cap(m_UserLevelLogDataList, m_SentUserLevelLogDataList, "user level");
+    MirrorAppended(BackendCoreModule::PlayerData->UserLevelLogDataList, m_SentUserLevelLogDataList, m_UserLevelLogDataList,
+                   dropped);
     m_UnsentLogs = true;
-    StoreInPlayerFile();
+    StoreLoggedInPlayerFile();
 }
 
 void LoggingSubModul::LogAchievement(const std::string& achievementId, int achievementLevel, int userLevel,
@@ -276,9 +303,12 @@ void LoggingSubModul::LogAchievement(const std::string& achievementId, int achie
     RequireNotifications();
     // The text is escaped where it is written, like every other value.
     m_AchievementLogDataList.push_back({achievementId, achievementLevel, userLevel, playtime, IntervalTimestamp(), text});
-    Cap(m_AchievementLogDataList, m_SentAchievementLogDataList, "achievement");
+    if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
+    const std::size_t dropped = Cap(m_AchievementLogDataList, m_SentAchievementLogDataList, "achievement");
+    MirrorAppended(BackendCoreModule::PlayerData->AchievementLogDataList, m_SentAchievementLogDataList, m_AchievementLogDataList,
+                   dropped);
     m_UnsentLogs = true;
-    StoreInPlayerFile();
+    StoreLoggedInPlayerFile();
 }
 
 void LoggingSubModul::StoreInPlayerFile() {
@@ -288,6 +318,18 @@ void LoggingSubModul::StoreInPlayerFile() {
     file.UserSessionLogDataList = WriteList(m_SentUserSessionLogDataList, m_UserSessionLogDataList);
     file.UserLevelLogDataList = WriteList(m_SentUserLevelLogDataList, m_UserLevelLogDataList);
     file.AchievementLogDataList = WriteList(m_SentAchievementLogDataList, m_AchievementLogDataList);
+}
+
+void LoggingSubModul::StoreLoggedInPlayerFile() {
+    // A list that no longer mirrors its records (a replaced player file) is written whole.
+    auto& file = *BackendCoreModule::PlayerData;
+    auto sync = [](auto& fileList, const auto& sent, const auto& queue) {
+        if (fileList.size() != sent.size() + queue.size()) fileList = WriteList(sent, queue);
+    };
+    sync(file.LogDataList, m_SentLogDataList, m_LogDataList);
+    sync(file.UserSessionLogDataList, m_SentUserSessionLogDataList, m_UserSessionLogDataList);
+    sync(file.UserLevelLogDataList, m_SentUserLevelLogDataList, m_UserLevelLogDataList);
+    sync(file.AchievementLogDataList, m_SentAchievementLogDataList, m_AchievementLogDataList);
 }
 
 void LoggingSubModul::SetSaveData() {

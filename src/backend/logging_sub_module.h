@@ -130,8 +130,12 @@ class LoggingSubModul : public ISubModule {
     static std::int32_t IntervalTimestamp();
     /// The player file's lists: what is in flight and what waits, so that a kill loses none.
     static void StoreInPlayerFile();
+    /// The same after one record was logged: only what changed is written again, so logging stays
+    /// cheap while thousands of records wait for the server.
+    static void StoreLoggedInPlayerFile();
+    /// Drops the oldest waiting records beyond the cap; returns how many.
     template <class T>
-    static void Cap(std::vector<T>& queue, const std::vector<T>& sent, const char* kind);
+    static std::size_t Cap(std::vector<T>& queue, const std::vector<T>& sent, const char* kind);
 
     static inline std::vector<LogData> m_LogDataList, m_SentLogDataList;
     static inline std::vector<UserSessionLogData> m_UserSessionLogDataList, m_SentUserSessionLogDataList;

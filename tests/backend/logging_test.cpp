@@ -191,6 +191,54 @@ TEST_F(LoggingTest, QueuesAreCappedWithOneWarningAndNeedTheNotificationModule) {
     BackendCoreModule::Offline = false;
 }
 
+// What the player file holds after each record is written in place; it must be what writing every
+// list whole gives, with records in flight, merges and the cap among them.
+TEST_F(LoggingTest, ThePlayerFileMirrorsInFlightMergedAndCappedRecords) {
+    RegisterLogging();
+    Event("in-flight");
+    server->Override(kBulk, Answer::Slow(3000));
+    LoggingSubModul::SendBulk();
+    ASSERT_EQ(LoggingSubModul::Sent().size(), 1u);
+    BackendCoreModule::Offline = true;
+    Event("b", 1, 10);
+    Event("c");
+    Event("b", 1, 15);
+    LoggingSubModul::LogAchievement("tower", 2, 3, 40, "Tower");
+    for (std::size_t i = 0; i < LoggingSubModul::kMaxRecordsPerKind; ++i) LoggingSubModul::LogUserLevel(int(i), 0);
+    for (std::size_t i = 0; i < LoggingSubModul::kMaxRecordsPerKind; ++i) Event("n" + std::to_string(i));
+
+    const auto& file = *BackendCoreModule::PlayerData;
+    ASSERT_EQ(file.LogDataList.size(), LoggingSubModul::kMaxRecordsPerKind);
+    EXPECT_EQ(file.LogDataList.front().at("item"), "in-flight");
+    EXPECT_EQ(file.LogDataList.back().at("item"), "n" + std::to_string(LoggingSubModul::kMaxRecordsPerKind - 1));
+    const auto written = file;
+    // Writing every list whole (as the quit does) changes nothing.
+    LoggingSubModul::SetSaveData();
+    EXPECT_EQ(file.LogDataList, written.LogDataList);
+    EXPECT_EQ(file.UserLevelLogDataList, written.UserLevelLogDataList);
+    EXPECT_EQ(file.AchievementLogDataList, written.AchievementLogDataList);
+    EXPECT_EQ(file.UserSessionLogDataList, written.UserSessionLogDataList);
+    BackendCoreModule::Offline = false;
+}
+
+TEST_F(LoggingTest, AMergedRecordIsWrittenInPlace) {
+    RegisterLogging();
+    BackendCoreModule::Offline = true;
+    Event("b", 1, 10);
+    Event("c");
+    Event("b", 1, 15);
+    const auto& list = BackendCoreModule::PlayerData->LogDataList;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].at("money"), 25);
+    EXPECT_EQ(list[0].at("value"), 2);
+    // A player file replaced meanwhile is written whole at the next record.
+    BackendCoreModule::PlayerData->LogDataList.clear();
+    Event("c");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].at("value"), 2);
+    BackendCoreModule::Offline = false;
+}
+
 // ---------------------------------------------------------------- the game's rows
 
 struct Row {
