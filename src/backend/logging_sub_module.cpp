@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 #include "backend/backend_core_module.h"
 #include "backend/json_builder.h"
@@ -436,7 +437,23 @@ engine::Routine LoggingSubModul::SendSingleLogs(std::vector<T>* list) {
         list->pop_back();
         BackendCoreModule::StartRoutineToPostToServer(BackendCoreModule::CompressGZip(SingleBody(record)),
                                                       SingleUrl(record), nullptr, nullptr, nullptr);
-        StoreInPlayerFile();
+        // The list is a kind's records in flight, which come first in the player file: the record
+        // gone stood right after those left.
+        if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
+        auto& file = *BackendCoreModule::PlayerData;
+        std::vector<engine::json::Json>* fileList = nullptr;
+        std::size_t queued = 0;
+        if constexpr (std::is_same_v<T, LogData>)
+            fileList = &file.LogDataList, queued = m_LogDataList.size();
+        else if constexpr (std::is_same_v<T, UserSessionLogData>)
+            fileList = &file.UserSessionLogDataList, queued = m_UserSessionLogDataList.size();
+        else if constexpr (std::is_same_v<T, UserLevelLogData>)
+            fileList = &file.UserLevelLogDataList, queued = m_UserLevelLogDataList.size();
+        else
+            fileList = &file.AchievementLogDataList, queued = m_AchievementLogDataList.size();
+        if (fileList->size() == list->size() + queued + 1)
+            fileList->erase(fileList->begin() + static_cast<std::ptrdiff_t>(list->size()));
+        StoreLoggedInPlayerFile();
         if (++sentSinceWait == 10 && !list->empty()) {
             sentSinceWait = 0;
             co_await engine::WaitForSeconds(1);

@@ -139,6 +139,11 @@ TEST_F(LoggingTest, AFailedBulkFallsBackToItsKindThenToSingleRecordsTenASecond) 
     EXPECT_EQ(server->Received("api/savegame/log/add").size(), 10u);
     // Newest first.
     EXPECT_EQ(items(0, 10), range(15, 24));
+    // The player file keeps those not sent yet, oldest first.
+    const auto& kept = BackendCoreModule::PlayerData->LogDataList;
+    ASSERT_EQ(kept.size(), 15u);
+    EXPECT_EQ(kept.front().at("item"), "0");
+    EXPECT_EQ(kept.back().at("item"), "14");
     engine::Time::SetTimeScale(1);
     RunFrames(1, 1.0);
     engine::Time::SetTimeScale(0);
@@ -150,6 +155,7 @@ TEST_F(LoggingTest, AFailedBulkFallsBackToItsKindThenToSingleRecordsTenASecond) 
     EXPECT_EQ(items(20, 25), range(0, 4));
     EXPECT_EQ(server->Received("api/savegame/log/add")[0].json.at("value"), "1");
     EXPECT_TRUE(LoggingSubModul::Sent().empty());
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(LoggingTest, APauseQueuesTheSessionAndRecordsInFlightAndOfflineSurviveInThePlayerFile) {
