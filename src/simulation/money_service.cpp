@@ -1,6 +1,7 @@
 #include "simulation/money_service.h"
 
 #include <cmath>
+#include <vector>
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
@@ -36,6 +37,29 @@ HexavigesimalNumber Big(double value) {
 
 bool IsWorking(const EmployeeBehaviour& e) { return e.currentState() == EmployeeState::Work; }
 
+// A programmer's earnings depend only on its office level and buff (and on nothing that changes
+// while one sum is taken), so a sum over the whole staff reads each sheet once per kind instead of
+// once per programmer: the same amounts added in the same order.
+class ProgrammerMoneyMemo {
+  public:
+    HexavigesimalNumber Of(const ProgrammerBehaviour& p) {
+        for (const Entry& entry : entries_)
+            if (entry.service == p.moneyService && entry.level == p.RoomLevel && entry.buffed == p.Buffed)
+                return entry.money;
+        entries_.push_back({p.moneyService, p.RoomLevel, p.Buffed, p.GetGeneratedMoney()});
+        return entries_.back().money;
+    }
+
+  private:
+    struct Entry {
+        const MoneyService* service;
+        int level;
+        bool buffed;
+        HexavigesimalNumber money;
+    };
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 HexavigesimalNumber MoneyService::GetProgrammerMoney(int roomUpgrade, bool buffed) const {
@@ -66,13 +90,14 @@ HexavigesimalNumber MoneyService::GetMarketingMoney(int roomUpgrade, float& perc
     int all = 0, working = 0;
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
     if (factory) {
+        ProgrammerMoneyMemo memo;
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Programmer) continue;
             ++all;
             if (!IsWorking(*e)) continue;
             ++working;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + p->GetGeneratedMoney();
+            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + memo.Of(*p);
         }
     }
     const HexavigesimalNumber factor =
@@ -92,10 +117,11 @@ HexavigesimalNumber MoneyService::GetMarketingMoneyWithPercent(int roomUpgrade, 
     HexavigesimalNumber sum(0);
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
     if (factory) {
+        ProgrammerMoneyMemo memo;
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Programmer) continue;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + p->GetGeneratedMoney();
+            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + memo.Of(*p);
         }
     }
     // A share that is not a number earns nothing rather than spreading NaN into the money.

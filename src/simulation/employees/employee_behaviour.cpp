@@ -60,6 +60,20 @@ std::vector<ParkedBubble>& ParkedBubbles() {
     return parked;
 }
 
+/// The timers of the timed tasks whose owners only count them, side by side: a frame adds its
+/// time to each as the task would and wakes the owner in the frame in which the task ends.
+struct ParkedTimer {
+    float time;   // the task's currentIdleTime
+    float limit;  // its IdleTime
+    EmployeeBehaviour* who;
+    Task_Idle* task;
+    uint64_t frame;  // the frame whose time `time` holds last
+};
+std::vector<ParkedTimer>& ParkedTimers() {
+    static std::vector<ParkedTimer> parked;
+    return parked;
+}
+
 bool SameKind(const Task* a, const Task* b) { return a && b && typeid(*a) == typeid(*b); }
 
 float Distance(engine::Vector3 a, engine::Vector3 b) {
@@ -158,9 +172,17 @@ void EmployeeBehaviour::Update() {
             GenerateBubble();
         }
     }
-    if (OnlyWaits()) {
+    const bool waits = OnlyWaits();
+    if (waits || OnlyCounts()) {
         pausedIndex_ = static_cast<int>(PausedStaff().size());
         PausedStaff().push_back(this);
+        if (!waits) {
+            auto* task = static_cast<Task_Idle*>(currentTask.get());
+            timerIndex_ = static_cast<int>(ParkedTimers().size());
+            ParkedTimers().push_back(
+                {task->currentIdleTime, task->IdleTime, this, task, engine::World::Get().frameCount()});
+            InstallTimerStep();
+        }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
             ParkedBubbles().push_back({this, bubbleTimer, bubbleFrame_});
@@ -180,11 +202,42 @@ bool EmployeeBehaviour::OnlyWaits() const {
     if (Type == Employee::Default) return false;
     if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
     const Task* task = currentTask.get();
-    return typeid(*task) == typeid(Task_WalkTo) && static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
+    return task->parking == Task::Parking::WaitsForTransport &&
+           static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
+}
+
+// The same for a timed task whose frame only adds the frame's time until it is due: the queue
+// holds the next task (so no day plan is looked at), and the end comes from the timer or from a
+// call that wakes the employee (a dismissal, a lock, a forced task, a buff).
+bool EmployeeBehaviour::OnlyCounts() const {
+    if (Type == Employee::Default || Fired) return false;
+    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
+    const Task* task = currentTask.get();
+    if (task->parking != Task::Parking::Timer) return false;
+    const auto* timed = static_cast<const Task_Idle*>(task);
+    return timed->IdleTime > timed->currentIdleTime;
 }
 
 void EmployeeBehaviour::Wake() {
     if (pausedIndex_ < 0) return;
+    if (timerIndex_ >= 0) {
+        auto& timers = ParkedTimers();
+        const auto at = static_cast<std::size_t>(timerIndex_);
+        if (at < timers.size() && timers[at].who == this) {
+            // The task takes its time back; when it holds this frame's already, the Update still
+            // to come in this frame must not add it again. A task dropped meanwhile (the new day
+            // resets the current task before the reset wakes) gets nothing.
+            if (Task_Idle* task = timers[at].task; task == currentTask.get()) {
+                task->currentIdleTime = timers[at].time;
+                const engine::World* world = engine::World::TryGet();
+                task->countedFrame = world && timers[at].frame == world->frameCount() ? timers[at].frame : 0;
+            }
+            timers[at] = timers.back();
+            timers[at].who->timerIndex_ = timerIndex_;
+            timers.pop_back();
+        }
+        timerIndex_ = -1;
+    }
     if (bubbleIndex_ >= 0) {
         auto& bubbles = ParkedBubbles();
         const auto at = static_cast<std::size_t>(bubbleIndex_);
@@ -240,6 +293,43 @@ void EmployeeBehaviour::InstallBubbleStep() {
             ++i;
         }
     });
+}
+
+// At the start of every frame, once its time is known: each counted task's timer takes the frame's
+// time as the task's frame would; a task that would end in this frame has its owner woken, to end
+// it in its own Update in its place among the others (the timer not stepped: the Update does it).
+void EmployeeBehaviour::InstallTimerStep() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    engine::FrameSystems::Add(engine::FramePhase::Input, [] {
+        auto& timers = ParkedTimers();
+        if (timers.empty()) return;
+        engine::World& world = engine::World::Get();
+        const uint64_t frame = world.frameCount();
+        const auto dt = static_cast<float>(world.deltaTime());
+        for (std::size_t i = 0; i < timers.size();) {
+            ParkedTimer& t = timers[i];
+            if (t.frame == frame) {
+                ++i;
+                continue;
+            }
+            const float next = t.time + dt;
+            if (t.limit <= next) {
+                t.who->Wake();  // takes it out of the list: the next one moved into its place
+                continue;
+            }
+            t.time = next;
+            t.frame = frame;
+            ++i;
+        }
+    });
+}
+
+// An employee switched off gets no Update, so nothing of it may count on in the lists meanwhile;
+// switched on, its Update looks again.
+void EmployeeBehaviour::OnDisable() {
+    if (engine::World::TryGet()) Wake();
 }
 
 void EmployeeBehaviour::WakeAll() {

@@ -30,6 +30,8 @@ bool IdlesLikeADesigner(EmployeeSubType subType) {
 Task_Idle::Task_Idle(EmployeeBehaviour* employee, float time) : Task(employee), idleTime(time) {
     WorkState = EmployeeState::Idle;
     setState = true;
+    // Kinds whose frame does more than count (or that end otherwise) say so in their constructor.
+    parking = Parking::Timer;
     AnimationName = employee && IdlesLikeADesigner(employee->SubType) ? "idle_designer-technician-trainer" : "idle";
 }
 
@@ -41,13 +43,17 @@ void Task_Idle::PickUp() {
         if (auto* factory = ServiceManager::TryGetService<FactoryService>())
             IdleTime *= factory->Setting.GetSettingValue(SettingAttribute::IdleTime);
     currentIdleTime = 0;
+    countedFrame = 0;
     Finished = false;
     if (auto* e = Employee.get()) e->set_FacingRight(true);
     Task::PickUp();
 }
 
 void Task_Idle::DoTask() {
-    currentIdleTime += static_cast<float>(engine::World::Get().deltaTime());
+    const engine::World& world = engine::World::Get();
+    if (countedFrame == 0 || countedFrame != world.frameCount())
+        currentIdleTime += static_cast<float>(world.deltaTime());
+    countedFrame = 0;
     auto* e = Employee.get();
     if (IdleTime <= currentIdleTime || (e && e->Fired)) FinishIdle();
 }
