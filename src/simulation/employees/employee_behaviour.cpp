@@ -60,17 +60,38 @@ std::vector<ParkedBubble>& ParkedBubbles() {
     return parked;
 }
 
-/// The timers of the timed tasks whose owners only count them, side by side: a frame adds its
-/// time to each as the task would and wakes the owner in the frame in which the task ends.
-struct ParkedTimer {
-    float time;   // the task's currentIdleTime
-    float limit;  // its IdleTime
-    EmployeeBehaviour* who;
-    Task_Idle* task;
-    uint64_t frame;  // the frame whose time `time` holds last
+/// The timers of the timed tasks whose owners only count them: a frame adds its time to each as
+/// the task would and wakes the owner in the frame in which the task ends. The values the frame
+/// steps lie apart from their owners, so that the step walks eight bytes an entry.
+struct ParkedTimers {
+    std::vector<float> time;   // the task's currentIdleTime
+    std::vector<float> limit;  // its IdleTime
+    struct Owner {
+        EmployeeBehaviour* who;
+        Task_Idle* task;
+        uint64_t parkedFrame;  // the frame in whose Update it was parked
+    };
+    std::vector<Owner> owners;
+    uint64_t steppedFrame = 0;  // the last frame whose time the step added to every entry
+    std::vector<EmployeeBehaviour*> due;
+
+    std::size_t size() const { return owners.size(); }
+    void Add(float t, float l, Owner owner) {
+        time.push_back(t);
+        limit.push_back(l);
+        owners.push_back(owner);
+    }
+    void RemoveAt(std::size_t at) {
+        time[at] = time.back();
+        limit[at] = limit.back();
+        owners[at] = owners.back();
+        time.pop_back();
+        limit.pop_back();
+        owners.pop_back();
+    }
 };
-std::vector<ParkedTimer>& ParkedTimers() {
-    static std::vector<ParkedTimer> parked;
+ParkedTimers& Timers() {
+    static ParkedTimers parked;
     return parked;
 }
 
@@ -172,15 +193,15 @@ void EmployeeBehaviour::Update() {
             GenerateBubble();
         }
     }
-    const bool waits = OnlyWaits();
-    if (waits || OnlyCounts()) {
+    const Task::Parking parking = Parking();
+    if (parking != Task::Parking::None) {
         pausedIndex_ = static_cast<int>(PausedStaff().size());
         PausedStaff().push_back(this);
-        if (!waits) {
+        if (parking == Task::Parking::Timer) {
             auto* task = static_cast<Task_Idle*>(currentTask.get());
-            timerIndex_ = static_cast<int>(ParkedTimers().size());
-            ParkedTimers().push_back(
-                {task->currentIdleTime, task->IdleTime, this, task, engine::World::Get().frameCount()});
+            ParkedTimers& timers = Timers();
+            timerIndex_ = static_cast<int>(timers.size());
+            timers.Add(task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
             InstallTimerStep();
         }
         if (bubbles) {
@@ -197,44 +218,47 @@ void EmployeeBehaviour::Update() {
 
 // A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
 // queue, its walk and its buffs and finds nothing to do; the bubble timer of a lead or designer
-// goes on without it (InstallBubbleStep).
-bool EmployeeBehaviour::OnlyWaits() const {
-    if (Type == Employee::Default) return false;
-    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
+// goes on without it (InstallBubbleStep). The same for a timed task whose frame only adds the
+// frame's time until it is due: the queue holds the next task (so no day plan is looked at), and
+// the end comes from the timer (InstallTimerStep) or from a call that wakes the employee (a
+// dismissal, a lock, a forced task, a buff).
+Task::Parking EmployeeBehaviour::Parking() const {
+    using P = Task::Parking;
+    if (!ParkIdleStaff || Type == Employee::Default) return P::None;
+    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
     const Task* task = currentTask.get();
-    return task->parking == Task::Parking::WaitsForTransport &&
-           static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
-}
-
-// The same for a timed task whose frame only adds the frame's time until it is due: the queue
-// holds the next task (so no day plan is looked at), and the end comes from the timer or from a
-// call that wakes the employee (a dismissal, a lock, a forced task, a buff).
-bool EmployeeBehaviour::OnlyCounts() const {
-    if (Type == Employee::Default || Fired) return false;
-    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
-    const Task* task = currentTask.get();
-    if (task->parking != Task::Parking::Timer) return false;
-    const auto* timed = static_cast<const Task_Idle*>(task);
-    return timed->IdleTime > timed->currentIdleTime;
+    switch (task->parking) {
+        case P::WaitsForTransport:
+            return static_cast<const Task_WalkTo*>(task)->WaitsForTransport() ? P::WaitsForTransport : P::None;
+        case P::Timer: {
+            const auto* timed = static_cast<const Task_Idle*>(task);
+            return !Fired && timed->IdleTime > timed->currentIdleTime ? P::Timer : P::None;
+        }
+        case P::None:
+            break;
+    }
+    return P::None;
 }
 
 void EmployeeBehaviour::Wake() {
     if (pausedIndex_ < 0) return;
     if (timerIndex_ >= 0) {
-        auto& timers = ParkedTimers();
+        ParkedTimers& timers = Timers();
         const auto at = static_cast<std::size_t>(timerIndex_);
-        if (at < timers.size() && timers[at].who == this) {
-            // The task takes its time back; when it holds this frame's already, the Update still
-            // to come in this frame must not add it again. A task dropped meanwhile (the new day
-            // resets the current task before the reset wakes) gets nothing.
-            if (Task_Idle* task = timers[at].task; task == currentTask.get()) {
-                task->currentIdleTime = timers[at].time;
+        if (at < timers.size() && timers.owners[at].who == this) {
+            // The task takes its time back; when it holds this frame's already (stepped, or
+            // parked in this frame's Update), the Update still to come in this frame must not add
+            // it again. A task dropped meanwhile (the new day resets the current task before the
+            // reset wakes) gets nothing.
+            const ParkedTimers::Owner& owner = timers.owners[at];
+            if (Task_Idle* task = owner.task; task == currentTask.get()) {
+                task->currentIdleTime = timers.time[at];
                 const engine::World* world = engine::World::TryGet();
-                task->countedFrame = world && timers[at].frame == world->frameCount() ? timers[at].frame : 0;
+                const uint64_t now = world ? world->frameCount() : 0;
+                task->countedFrame = now != 0 && (timers.steppedFrame == now || owner.parkedFrame == now) ? now : 0;
             }
-            timers[at] = timers.back();
-            timers[at].who->timerIndex_ = timerIndex_;
-            timers.pop_back();
+            timers.RemoveAt(at);
+            if (at < timers.size()) timers.owners[at].who->timerIndex_ = timerIndex_;
         }
         timerIndex_ = -1;
     }
@@ -303,26 +327,24 @@ void EmployeeBehaviour::InstallTimerStep() {
     if (installed) return;
     installed = true;
     engine::FrameSystems::Add(engine::FramePhase::Input, [] {
-        auto& timers = ParkedTimers();
-        if (timers.empty()) return;
+        ParkedTimers& timers = Timers();
+        if (timers.size() == 0) return;
         engine::World& world = engine::World::Get();
-        const uint64_t frame = world.frameCount();
         const auto dt = static_cast<float>(world.deltaTime());
-        for (std::size_t i = 0; i < timers.size();) {
-            ParkedTimer& t = timers[i];
-            if (t.frame == frame) {
-                ++i;
-                continue;
-            }
-            const float next = t.time + dt;
-            if (t.limit <= next) {
-                t.who->Wake();  // takes it out of the list: the next one moved into its place
-                continue;
-            }
-            t.time = next;
-            t.frame = frame;
-            ++i;
+        float* time = timers.time.data();
+        const float* limit = timers.limit.data();
+        const std::size_t n = timers.size();
+        timers.due.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const float next = time[i] + dt;
+            if (limit[i] <= next)
+                timers.due.push_back(timers.owners[i].who);
+            else
+                time[i] = next;
         }
+        // Woken before the frame counts as stepped: their timers do not hold this frame's time.
+        for (std::size_t i = 0; i < timers.due.size(); ++i) timers.due[i]->Wake();
+        timers.steppedFrame = world.frameCount();
     });
 }
 

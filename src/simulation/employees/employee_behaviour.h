@@ -142,6 +142,9 @@ class EmployeeBehaviour : public engine::Component {
     void Wake();
     /// Wakes every employee that waits so (a waypoint went: a waiting walk may lead over it).
     static void WakeAll();
+    /// Off: every employee runs its Update every frame (to compare a run against one without the
+    /// waiting lists).
+    static inline bool ParkIdleStaff = true;
 
     void Awake() override;
     void OnEnable() override;
@@ -162,10 +165,9 @@ class EmployeeBehaviour : public engine::Component {
     engine::Routine HappinessRoutine();
     void StartHappinessRoutine();
     void ReleaseStaleLock();
-    /// Whether the next frames' Update would do nothing until something wakes the employee.
-    bool OnlyWaits() const;
-    /// Whether the next frames' Update would only count the timed task at hand, which is not due.
-    bool OnlyCounts() const;
+    /// Whether the next frames' Update would do nothing until something wakes the employee (it
+    /// only waits for the transport), or only count the timed task at hand, which is not due.
+    Task::Parking Parking() const;
     int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
     int timerIndex_ = -1;   // place of the counting task's timer in the list stepped at frame start
     int bubbleIndex_ = -1;  // place of a waiting lead's or designer's bubble timer
