@@ -53,6 +53,7 @@ std::vector<EmployeeBehaviour*>& PausedStaff() {
 struct ParkedBubble {
     EmployeeBehaviour* who;
     float timer;
+    float before;    // the timer before the last step
     uint64_t frame;  // the frame whose time the timer holds last
 };
 std::vector<ParkedBubble>& ParkedBubbles() {
@@ -64,8 +65,9 @@ std::vector<ParkedBubble>& ParkedBubbles() {
 /// the task would and wakes the owner in the frame in which the task ends. The values the frame
 /// steps lie apart from their owners, so that the step walks eight bytes an entry.
 struct ParkedTimers {
-    std::vector<float> time;   // the task's currentIdleTime
-    std::vector<float> limit;  // its IdleTime
+    std::vector<float> time;    // the task's currentIdleTime
+    std::vector<float> before;  // the same before the last step
+    std::vector<float> limit;   // its IdleTime
     struct Owner {
         EmployeeBehaviour* who;
         Task_Idle* task;
@@ -78,14 +80,17 @@ struct ParkedTimers {
     std::size_t size() const { return owners.size(); }
     void Add(float t, float l, Owner owner) {
         time.push_back(t);
+        before.push_back(t);
         limit.push_back(l);
         owners.push_back(owner);
     }
     void RemoveAt(std::size_t at) {
         time[at] = time.back();
+        before[at] = before.back();
         limit[at] = limit.back();
         owners[at] = owners.back();
         time.pop_back();
+        before.pop_back();
         limit.pop_back();
         owners.pop_back();
     }
@@ -206,7 +211,7 @@ void EmployeeBehaviour::Update() {
         }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
-            ParkedBubbles().push_back({this, bubbleTimer, bubbleFrame_});
+            ParkedBubbles().push_back({this, bubbleTimer, bubbleTimer, bubbleFrame_});
             InstallBubbleStep();
         }
         SetUpdatePaused(true);
@@ -242,20 +247,22 @@ Task::Parking EmployeeBehaviour::Parking() const {
 
 void EmployeeBehaviour::Wake() {
     if (pausedIndex_ < 0) return;
+    // A timer stepped at the start of this frame holds a time the Update would add only in its
+    // place: woken before that place, the employee gets the timer as it was, and its Update adds
+    // the frame's time (or, switched off meanwhile, does not, as it would not have).
+    const engine::World* world = engine::World::TryGet();
+    const uint64_t now = world ? world->frameCount() : 0;
+    const bool beforeItsPlace = world && !world->UpdatePlaceReached(this);
     if (timerIndex_ >= 0) {
         ParkedTimers& timers = Timers();
         const auto at = static_cast<std::size_t>(timerIndex_);
         if (at < timers.size() && timers.owners[at].who == this) {
-            // The task takes its time back; when it holds this frame's already (stepped, or
-            // parked in this frame's Update), the Update still to come in this frame must not add
-            // it again. A task dropped meanwhile (the new day resets the current task before the
-            // reset wakes) gets nothing.
+            // A task dropped meanwhile (the new day resets the current task before the reset
+            // wakes) gets nothing.
             const ParkedTimers::Owner& owner = timers.owners[at];
             if (Task_Idle* task = owner.task; task == currentTask.get()) {
-                task->currentIdleTime = timers.time[at];
-                const engine::World* world = engine::World::TryGet();
-                const uint64_t now = world ? world->frameCount() : 0;
-                task->countedFrame = now != 0 && (timers.steppedFrame == now || owner.parkedFrame == now) ? now : 0;
+                const bool stepped = timers.steppedFrame == now && owner.parkedFrame != now;
+                task->currentIdleTime = stepped && beforeItsPlace ? timers.before[at] : timers.time[at];
             }
             timers.RemoveAt(at);
             if (at < timers.size()) timers.owners[at].who->timerIndex_ = timerIndex_;
@@ -268,6 +275,10 @@ void EmployeeBehaviour::Wake() {
         if (at < bubbles.size() && bubbles[at].who == this) {
             bubbleTimer = bubbles[at].timer;
             bubbleFrame_ = bubbles[at].frame;
+            if (bubbleFrame_ == now && beforeItsPlace) {
+                bubbleTimer = bubbles[at].before;
+                bubbleFrame_ = now - 1;
+            }
             bubbles[at] = bubbles.back();
             bubbles[at].who->bubbleIndex_ = bubbleIndex_;
             bubbles.pop_back();
@@ -312,6 +323,7 @@ void EmployeeBehaviour::InstallBubbleStep() {
                 b.who->Wake();  // takes it out of the list: the next one moved into its place
                 continue;
             }
+            b.before = b.timer;
             b.timer += dt;
             b.frame = frame;
             ++i;
@@ -335,12 +347,15 @@ void EmployeeBehaviour::InstallTimerStep() {
         const float* limit = timers.limit.data();
         const std::size_t n = timers.size();
         timers.due.clear();
+        float* before = timers.before.data();
         for (std::size_t i = 0; i < n; ++i) {
             const float next = time[i] + dt;
-            if (limit[i] <= next)
+            if (limit[i] <= next) {
                 timers.due.push_back(timers.owners[i].who);
-            else
+            } else {
+                before[i] = time[i];
                 time[i] = next;
+            }
         }
         // Woken before the frame counts as stepped: their timers do not hold this frame's time.
         for (std::size_t i = 0; i < timers.due.size(); ++i) timers.due[i]->Wake();

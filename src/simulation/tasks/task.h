@@ -41,9 +41,6 @@ class Task {
     /// the Update calls meanwhile (EmployeeBehaviour::Wake).
     enum class Parking : uint8_t { None, WaitsForTransport, Timer };
     Parking parking = Parking::None;
-    /// The frame whose time a timer handed back by a waiting owner holds already (0: none), so
-    /// that the owner's Update in that frame does not count it again.
-    uint64_t countedFrame = 0;
 
     /// Shared by every task; filled from the registry at every pick-up.
     static inline FloatingTextService* floatingTextService = nullptr;

@@ -43,17 +43,13 @@ void Task_Idle::PickUp() {
         if (auto* factory = ServiceManager::TryGetService<FactoryService>())
             IdleTime *= factory->Setting.GetSettingValue(SettingAttribute::IdleTime);
     currentIdleTime = 0;
-    countedFrame = 0;
     Finished = false;
     if (auto* e = Employee.get()) e->set_FacingRight(true);
     Task::PickUp();
 }
 
 void Task_Idle::DoTask() {
-    const engine::World& world = engine::World::Get();
-    if (countedFrame == 0 || countedFrame != world.frameCount())
-        currentIdleTime += static_cast<float>(world.deltaTime());
-    countedFrame = 0;
+    currentIdleTime += static_cast<float>(engine::World::Get().deltaTime());
     auto* e = Employee.get();
     if (IdleTime <= currentIdleTime || (e && e->Fired)) FinishIdle();
 }
