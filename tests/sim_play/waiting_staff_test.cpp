@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -99,9 +100,21 @@ const std::vector<Meddling>& Meddlings() {
     return all;
 }
 
+const char* MomentName(Moment moment) {
+    switch (moment) {
+        case Moment::BetweenFrames: return "BetweenFrames";
+        case Moment::FrameStart: return "AtFrameStart";
+        case Moment::AfterUpdates: return "AfterUpdates";
+    }
+    return "?";
+}
+
 struct WaitingCase {
     std::size_t meddling;
     Moment moment;
+    friend void PrintTo(const WaitingCase& c, std::ostream* os) {
+        *os << Meddlings()[c.meddling].name << "_" << MomentName(c.moment);
+    }
 };
 
 class WaitingStaffTest : public PlayTest, public ::testing::WithParamInterface<WaitingCase> {
@@ -222,10 +235,8 @@ std::vector<WaitingCase> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Meddlings, WaitingStaffTest, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<WaitingCase>& info) {
-                             const char* moment = info.param.moment == Moment::BetweenFrames ? "BetweenFrames"
-                                                  : info.param.moment == Moment::FrameStart  ? "AtFrameStart"
-                                                                                              : "AfterUpdates";
-                             return std::string(Meddlings()[info.param.meddling].name) + "_" + moment;
+                             return std::string(Meddlings()[info.param.meddling].name) + "_" +
+                                    MomentName(info.param.moment);
                          });
 
 }  // namespace
