@@ -136,8 +136,6 @@ class WaitingStaffTest : public PlayTest, public ::testing::WithParamInterface<W
     }
 
     std::vector<std::string> Outcome() const {
-        // A waiting task's timer lives in the waiting list until its owner wakes.
-        EmployeeBehaviour::WakeAll();
         std::vector<std::string> out;
         const auto money = Money(), science = Science();
         out.push_back("money " + Hex(money.Number) + " " + std::to_string(money.Exponent));

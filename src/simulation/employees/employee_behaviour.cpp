@@ -62,11 +62,12 @@ std::vector<ParkedBubble>& ParkedBubbles() {
 }
 
 /// The timers of the timed tasks whose owners only count them: a frame adds its time to each as
-/// the task would and wakes the owner in the frame in which the task ends. The values the frame
-/// steps lie apart from their owners, so that the step walks eight bytes an entry.
+/// the task would and wakes the owner in the frame in which the task ends. The task's own timer is
+/// stepped, so that whoever reads it between frames reads it right; what the step needs besides
+/// lies apart from the owners, so that it walks a few bytes an entry and one line of each task.
 struct ParkedTimers {
-    std::vector<float> time;    // the task's currentIdleTime
-    std::vector<float> before;  // the same before the last step
+    std::vector<float*> time;   // the task's currentIdleTime
+    std::vector<float> before;  // its value before the last step
     std::vector<float> limit;   // its IdleTime
     struct Owner {
         EmployeeBehaviour* who;
@@ -78,9 +79,9 @@ struct ParkedTimers {
     std::vector<EmployeeBehaviour*> due;
 
     std::size_t size() const { return owners.size(); }
-    void Add(float t, float l, Owner owner) {
+    void Add(float* t, float l, Owner owner) {
         time.push_back(t);
-        before.push_back(t);
+        before.push_back(*t);
         limit.push_back(l);
         owners.push_back(owner);
     }
@@ -200,14 +201,14 @@ void EmployeeBehaviour::Update() {
     }
     const Task::Parking parking = Parking();
     if (parking != Task::Parking::None) {
+        InstallTimerStep();
         pausedIndex_ = static_cast<int>(PausedStaff().size());
         PausedStaff().push_back(this);
         if (parking == Task::Parking::Timer) {
             auto* task = static_cast<Task_Idle*>(currentTask.get());
             ParkedTimers& timers = Timers();
             timerIndex_ = static_cast<int>(timers.size());
-            timers.Add(task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
-            InstallTimerStep();
+            timers.Add(&task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
         }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
@@ -258,11 +259,11 @@ void EmployeeBehaviour::Wake() {
         const auto at = static_cast<std::size_t>(timerIndex_);
         if (at < timers.size() && timers.owners[at].who == this) {
             // A task dropped meanwhile (the new day resets the current task before the reset
-            // wakes) gets nothing.
+            // wakes) is not touched.
             const ParkedTimers::Owner& owner = timers.owners[at];
             if (Task_Idle* task = owner.task; task == currentTask.get()) {
                 const bool stepped = timers.steppedFrame == now && owner.parkedFrame != now;
-                task->currentIdleTime = stepped && beforeItsPlace ? timers.before[at] : timers.time[at];
+                if (stepped && beforeItsPlace) task->currentIdleTime = timers.before[at];
             }
             timers.RemoveAt(at);
             if (at < timers.size()) timers.owners[at].who->timerIndex_ = timerIndex_;
@@ -338,23 +339,37 @@ void EmployeeBehaviour::InstallTimerStep() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    // A world torn down without callbacks leaves no entry behind for the next one to step.
+    engine::World::Resetting().Add([] {
+        PausedStaff().clear();
+        ParkedBubbles().clear();
+        ParkedTimers& timers = Timers();
+        timers.time.clear();
+        timers.before.clear();
+        timers.limit.clear();
+        timers.owners.clear();
+    });
     engine::FrameSystems::Add(engine::FramePhase::Input, [] {
         ParkedTimers& timers = Timers();
         if (timers.size() == 0) return;
         engine::World& world = engine::World::Get();
         const auto dt = static_cast<float>(world.deltaTime());
-        float* time = timers.time.data();
+        float* const* time = timers.time.data();
         const float* limit = timers.limit.data();
-        const std::size_t n = timers.size();
-        timers.due.clear();
         float* before = timers.before.data();
+        const std::size_t n = timers.size();
+        constexpr std::size_t kAhead = 8;  // the tasks lie all over the heap
+        for (std::size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(time[i], 1);
+        timers.due.clear();
         for (std::size_t i = 0; i < n; ++i) {
-            const float next = time[i] + dt;
+            if (i + kAhead < n) __builtin_prefetch(time[i + kAhead], 1);
+            float& t = *time[i];
+            const float next = t + dt;
             if (limit[i] <= next) {
                 timers.due.push_back(timers.owners[i].who);
             } else {
-                before[i] = time[i];
-                time[i] = next;
+                before[i] = t;
+                t = next;
             }
         }
         // Woken before the frame counts as stepped: their timers do not hold this frame's time.
