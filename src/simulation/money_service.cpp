@@ -1,6 +1,7 @@
 #include "simulation/money_service.h"
 
 #include <cmath>
+#include <vector>
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
@@ -36,6 +37,34 @@ HexavigesimalNumber Big(double value) {
 
 bool IsWorking(const EmployeeBehaviour& e) { return e.currentState() == EmployeeState::Work; }
 
+// What a programmer earns (or an artist makes) depends only on its office level, its buff and its
+// service, none of which a sum over the staff changes, so such a sum reads the sheets once per kind
+// instead of once per employee: the same amounts added in the same order.
+template <class Value>
+class EarningsMemo {
+  public:
+    template <class Compute>
+    Value Of(const MoneyService* service, int level, bool buffed, Compute compute) {
+        for (const Entry& entry : entries_)
+            if (entry.service == service && entry.level == level && entry.buffed == buffed) return entry.value;
+        entries_.push_back({service, level, buffed, compute()});
+        return entries_.back().value;
+    }
+
+  private:
+    struct Entry {
+        const MoneyService* service;
+        int level;
+        bool buffed;
+        Value value;
+    };
+    std::vector<Entry> entries_;
+};
+
+HexavigesimalNumber MoneyOf(EarningsMemo<HexavigesimalNumber>& memo, const ProgrammerBehaviour& p) {
+    return memo.Of(p.moneyService, p.RoomLevel, p.Buffed, [&p] { return p.GetGeneratedMoney(); });
+}
+
 }  // namespace
 
 HexavigesimalNumber MoneyService::GetProgrammerMoney(int roomUpgrade, bool buffed) const {
@@ -66,13 +95,14 @@ HexavigesimalNumber MoneyService::GetMarketingMoney(int roomUpgrade, float& perc
     int all = 0, working = 0;
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
     if (factory) {
+        EarningsMemo<HexavigesimalNumber> memo;
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Programmer) continue;
             ++all;
             if (!IsWorking(*e)) continue;
             ++working;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + p->GetGeneratedMoney();
+            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + MoneyOf(memo, *p);
         }
     }
     const HexavigesimalNumber factor =
@@ -92,10 +122,11 @@ HexavigesimalNumber MoneyService::GetMarketingMoneyWithPercent(int roomUpgrade, 
     HexavigesimalNumber sum(0);
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
     if (factory) {
+        EarningsMemo<HexavigesimalNumber> memo;
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Programmer) continue;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + p->GetGeneratedMoney();
+            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + MoneyOf(memo, *p);
         }
     }
     // A share that is not a number earns nothing rather than spreading NaN into the money.
@@ -112,10 +143,12 @@ float MoneyService::GetSupportHappiness(int roomUpgrade) const {
     float s = 0;
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
     if (factory) {
+        EarningsMemo<float> memo;
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Artist || !IsWorking(*e)) continue;
-            if (auto* a = dynamic_cast<ArtistBehaviour*>(e)) s += a->GetGeneratedHappiness();
+            if (auto* a = dynamic_cast<ArtistBehaviour*>(e))
+                s += memo.Of(a->moneyService, a->RoomLevel, false, [a] { return a->GetGeneratedHappiness(); });
         }
     }
     const float factor = static_cast<float>(Config::GeneralEmployee.SupportMulti +

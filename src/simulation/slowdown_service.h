@@ -1,6 +1,8 @@
 #pragma once
 // Walking-speed factor of a floor: the higher above the start floors of the configured slowdown
 // effects, the slower the staff walk there.
+#include <vector>
+
 #include "engine/core/object.h"
 #include "framework/registry/i_service.h"
 
@@ -15,6 +17,14 @@ class SlowdownService : public IService {
     void OnRegister() override {}
     void OnUnRegister() override {}
     void OnInitializedAll() override {}
+
+  private:
+    // Every walker asks for its floor's factor every frame: each floor's is kept while the rows'
+    // start floors (all the factor reads of them) stay those it was worked out from.
+    mutable std::vector<int> knownStarts_;
+    mutable std::vector<float> knownFactor_;  // by floor
+    mutable std::vector<bool> known_;
+    static constexpr int kKnownFloors = 4096;
 };
 
 }  // namespace game

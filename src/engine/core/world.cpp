@@ -394,6 +394,14 @@ void World::RunPhase(int phase) {
     list.iterating = false;
 }
 
+bool World::UpdatePlaceReached(const Component* c) const {
+    if (frame_ != 0 && updateDoneFrame_ == frame_) return true;
+    const PhaseList& list = impl_->phases[kUpdatePhase];
+    if (!list.iterating) return false;
+    if (list.cursor >= list.items.size()) return true;
+    return c->order_ <= list.items[list.cursor].order;
+}
+
 void World::CompactPhases() {
     for (PhaseList& list : impl_->phases) {
         if (!list.holes || list.iterating) continue;
@@ -849,6 +857,7 @@ void World::Tick(double dt) {
 
     RunPhase(kStartPhase);
     RunPhase(kUpdatePhase);
+    updateDoneFrame_ = frame_;
     RunSystems(FramePhase::PostUpdate);
     RunRoutines(RoutinePhase::Update);
     RunPhase(kLatePhase);

@@ -106,6 +106,10 @@ public:
     void ComponentEnabledChanged(Component* c);
     /// A component paused or resumed a phase (Component::SetUpdatePaused).
     void ComponentPhasesChanged(Component* c) { RefreshPhases(c); }
+    /// Whether this frame's Update calls have reached the component's place in registration
+    /// order (its callback ran, or would have run were it not paused): one resumed now is next
+    /// called in the next frame.
+    bool UpdatePlaceReached(const Component* c) const;
     void QueueDestroy(Object* o, double delay);
     void DestroyNow(Object* o);
     void MoveToPersistent(GameObject* root);
@@ -142,6 +146,7 @@ private:
     float timeScale_ = 1;
     std::vector<const void*> timeFreezes_;
     uint64_t frame_ = 0;
+    uint64_t updateDoneFrame_ = 0;  // the last frame whose Update calls are all made
     uint64_t routinePass_ = 1;
     bool inFixed_ = false;
     bool inFrame_ = false;

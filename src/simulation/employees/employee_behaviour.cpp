@@ -53,10 +53,51 @@ std::vector<EmployeeBehaviour*>& PausedStaff() {
 struct ParkedBubble {
     EmployeeBehaviour* who;
     float timer;
+    float before;    // the timer before the last step
     uint64_t frame;  // the frame whose time the timer holds last
 };
 std::vector<ParkedBubble>& ParkedBubbles() {
     static std::vector<ParkedBubble> parked;
+    return parked;
+}
+
+/// The timers of the timed tasks whose owners only count them: a frame adds its time to each as
+/// the task would and wakes the owner in the frame in which the task ends. The task's own timer is
+/// stepped, so that whoever reads it between frames reads it right; what the step needs besides
+/// lies apart from the owners, so that it walks a few bytes an entry and one line of each task.
+struct ParkedTimers {
+    std::vector<float*> time;   // the task's currentIdleTime
+    std::vector<float> before;  // its value before the last step
+    std::vector<float> limit;   // its IdleTime
+    struct Owner {
+        EmployeeBehaviour* who;
+        Task_Idle* task;
+        uint64_t parkedFrame;  // the frame in whose Update it was parked
+    };
+    std::vector<Owner> owners;
+    uint64_t steppedFrame = 0;  // the last frame whose time the step added to every entry
+    std::vector<EmployeeBehaviour*> due;
+
+    std::size_t size() const { return owners.size(); }
+    void Add(float* t, float l, Owner owner) {
+        time.push_back(t);
+        before.push_back(*t);
+        limit.push_back(l);
+        owners.push_back(owner);
+    }
+    void RemoveAt(std::size_t at) {
+        time[at] = time.back();
+        before[at] = before.back();
+        limit[at] = limit.back();
+        owners[at] = owners.back();
+        time.pop_back();
+        before.pop_back();
+        limit.pop_back();
+        owners.pop_back();
+    }
+};
+ParkedTimers& Timers() {
+    static ParkedTimers parked;
     return parked;
 }
 
@@ -158,12 +199,20 @@ void EmployeeBehaviour::Update() {
             GenerateBubble();
         }
     }
-    if (OnlyWaits()) {
+    const Task::Parking parking = Parking();
+    if (parking != Task::Parking::None) {
+        InstallTimerStep();
         pausedIndex_ = static_cast<int>(PausedStaff().size());
         PausedStaff().push_back(this);
+        if (parking == Task::Parking::Timer) {
+            auto* task = static_cast<Task_Idle*>(currentTask.get());
+            ParkedTimers& timers = Timers();
+            timerIndex_ = static_cast<int>(timers.size());
+            timers.Add(&task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
+        }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
-            ParkedBubbles().push_back({this, bubbleTimer, bubbleFrame_});
+            ParkedBubbles().push_back({this, bubbleTimer, bubbleTimer, bubbleFrame_});
             InstallBubbleStep();
         }
         SetUpdatePaused(true);
@@ -175,22 +224,62 @@ void EmployeeBehaviour::Update() {
 
 // A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
 // queue, its walk and its buffs and finds nothing to do; the bubble timer of a lead or designer
-// goes on without it (InstallBubbleStep).
-bool EmployeeBehaviour::OnlyWaits() const {
-    if (Type == Employee::Default) return false;
-    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return false;
+// goes on without it (InstallBubbleStep). The same for a timed task whose frame only adds the
+// frame's time until it is due: the queue holds the next task (so no day plan is looked at), and
+// the end comes from the timer (InstallTimerStep) or from a call that wakes the employee (a
+// dismissal, a lock, a forced task, a buff).
+Task::Parking EmployeeBehaviour::Parking() const {
+    using P = Task::Parking;
+    if (!ParkIdleStaff || Type == Employee::Default) return P::None;
+    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
     const Task* task = currentTask.get();
-    return typeid(*task) == typeid(Task_WalkTo) && static_cast<const Task_WalkTo*>(task)->WaitsForTransport();
+    switch (task->parking) {
+        case P::WaitsForTransport:
+            return static_cast<const Task_WalkTo*>(task)->WaitsForTransport() ? P::WaitsForTransport : P::None;
+        case P::Timer: {
+            const auto* timed = static_cast<const Task_Idle*>(task);
+            return !Fired && timed->IdleTime > timed->currentIdleTime ? P::Timer : P::None;
+        }
+        case P::None:
+            break;
+    }
+    return P::None;
 }
 
 void EmployeeBehaviour::Wake() {
     if (pausedIndex_ < 0) return;
+    // A timer stepped at the start of this frame holds a time the Update would add only in its
+    // place: woken before that place, the employee gets the timer as it was, and its Update adds
+    // the frame's time (or, switched off meanwhile, does not, as it would not have).
+    const engine::World* world = engine::World::TryGet();
+    const uint64_t now = world ? world->frameCount() : 0;
+    const bool beforeItsPlace = world && !world->UpdatePlaceReached(this);
+    if (timerIndex_ >= 0) {
+        ParkedTimers& timers = Timers();
+        const auto at = static_cast<std::size_t>(timerIndex_);
+        if (at < timers.size() && timers.owners[at].who == this) {
+            // A task dropped meanwhile (the new day resets the current task before the reset
+            // wakes) is not touched.
+            const ParkedTimers::Owner& owner = timers.owners[at];
+            if (Task_Idle* task = owner.task; task == currentTask.get()) {
+                const bool stepped = timers.steppedFrame == now && owner.parkedFrame != now;
+                if (stepped && beforeItsPlace) task->currentIdleTime = timers.before[at];
+            }
+            timers.RemoveAt(at);
+            if (at < timers.size()) timers.owners[at].who->timerIndex_ = timerIndex_;
+        }
+        timerIndex_ = -1;
+    }
     if (bubbleIndex_ >= 0) {
         auto& bubbles = ParkedBubbles();
         const auto at = static_cast<std::size_t>(bubbleIndex_);
         if (at < bubbles.size() && bubbles[at].who == this) {
             bubbleTimer = bubbles[at].timer;
             bubbleFrame_ = bubbles[at].frame;
+            if (bubbleFrame_ == now && beforeItsPlace) {
+                bubbleTimer = bubbles[at].before;
+                bubbleFrame_ = now - 1;
+            }
             bubbles[at] = bubbles.back();
             bubbles[at].who->bubbleIndex_ = bubbleIndex_;
             bubbles.pop_back();
@@ -235,11 +324,64 @@ void EmployeeBehaviour::InstallBubbleStep() {
                 b.who->Wake();  // takes it out of the list: the next one moved into its place
                 continue;
             }
+            b.before = b.timer;
             b.timer += dt;
             b.frame = frame;
             ++i;
         }
     });
+}
+
+// At the start of every frame, once its time is known: each counted task's timer takes the frame's
+// time as the task's frame would; a task that would end in this frame has its owner woken, to end
+// it in its own Update in its place among the others (the timer not stepped: the Update does it).
+void EmployeeBehaviour::InstallTimerStep() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // A world torn down without callbacks leaves no entry behind for the next one to step.
+    engine::World::Resetting().Add([] {
+        PausedStaff().clear();
+        ParkedBubbles().clear();
+        ParkedTimers& timers = Timers();
+        timers.time.clear();
+        timers.before.clear();
+        timers.limit.clear();
+        timers.owners.clear();
+    });
+    engine::FrameSystems::Add(engine::FramePhase::Input, [] {
+        ParkedTimers& timers = Timers();
+        if (timers.size() == 0) return;
+        engine::World& world = engine::World::Get();
+        const auto dt = static_cast<float>(world.deltaTime());
+        float* const* time = timers.time.data();
+        const float* limit = timers.limit.data();
+        float* before = timers.before.data();
+        const std::size_t n = timers.size();
+        constexpr std::size_t kAhead = 8;  // the tasks lie all over the heap
+        for (std::size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(time[i], 1);
+        timers.due.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(time[i + kAhead], 1);
+            float& t = *time[i];
+            const float next = t + dt;
+            if (limit[i] <= next) {
+                timers.due.push_back(timers.owners[i].who);
+            } else {
+                before[i] = t;
+                t = next;
+            }
+        }
+        // Woken before the frame counts as stepped: their timers do not hold this frame's time.
+        for (std::size_t i = 0; i < timers.due.size(); ++i) timers.due[i]->Wake();
+        timers.steppedFrame = world.frameCount();
+    });
+}
+
+// An employee switched off gets no Update, so nothing of it may count on in the lists meanwhile;
+// switched on, its Update looks again.
+void EmployeeBehaviour::OnDisable() {
+    if (engine::World::TryGet()) Wake();
 }
 
 void EmployeeBehaviour::WakeAll() {

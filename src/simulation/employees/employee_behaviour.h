@@ -135,14 +135,20 @@ class EmployeeBehaviour : public engine::Component {
     void ConsumeHappiness();
 
     /// Takes up the per-frame work again. An employee that only waits for the transport (or rides
-    /// it) leaves the frame's Update calls, since its frame would do nothing; whatever can change
-    /// that (its walk, its tasks, a lock, a buff, a waypoint that goes) wakes it through here.
+    /// it) leaves the frame's Update calls, since its frame would do nothing; so does one whose
+    /// frame only counts a timed task (work at the desk, a break) towards its end, while the
+    /// timer goes on in a list stepped at frame start. Whatever can change that (its walk, its
+    /// tasks, a lock, a buff, a waypoint that goes, the timer's end) wakes it through here.
     void Wake();
     /// Wakes every employee that waits so (a waypoint went: a waiting walk may lead over it).
     static void WakeAll();
+    /// Off: every employee runs its Update every frame (to compare a run against one without the
+    /// waiting lists).
+    static inline bool ParkIdleStaff = true;
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -159,12 +165,15 @@ class EmployeeBehaviour : public engine::Component {
     engine::Routine HappinessRoutine();
     void StartHappinessRoutine();
     void ReleaseStaleLock();
-    /// Whether the next frames' Update would do nothing until something wakes the employee.
-    bool OnlyWaits() const;
+    /// Whether the next frames' Update would do nothing until something wakes the employee (it
+    /// only waits for the transport), or only count the timed task at hand, which is not due.
+    Task::Parking Parking() const;
     int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
+    int timerIndex_ = -1;   // place of the counting task's timer in the list stepped at frame start
     int bubbleIndex_ = -1;  // place of a waiting lead's or designer's bubble timer
     uint64_t bubbleFrame_ = 0;  // the frame whose time bubbleTimer holds last
     static void InstallBubbleStep();
+    static void InstallTimerStep();
     engine::RoutineHandle happinessRoutine_{};
     bool happinessStarted_ = false;
     double nextHappinessTick_ = 0;

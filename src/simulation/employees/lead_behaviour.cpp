@@ -35,6 +35,7 @@ bool LeadBehaviour::LeadReady() const {
 
 void LeadBehaviour::GetCalled(EmployeeBehaviour* target) {
     if (!target || target == this || !target->Desk) return;
+    Wake();  // a waiting lead may only count its wait
     if (currentTask) currentTask->Finished = true;
     target->LockBy(this);
     float wakeTime = workTimeService ? workTimeService->GetLeadWorkTime(RoomLevel) : 0.f;

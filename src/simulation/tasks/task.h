@@ -3,6 +3,7 @@
 //
 // Tasks are shared objects: the owner's queue, its current task and (for the default task) its
 // noUrgentTask hold the same object. A task is never shared between owners.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ class Task {
     std::string AnimationName = "walk";
     EmployeeState WorkState = EmployeeState::Work;
     bool setState = true;
+
+    /// What the owner's frame does while this task runs and nothing else happens to it: nothing
+    /// but wait for the transport, or nothing but count a timer up to its end. The owner leaves
+    /// the Update calls meanwhile (EmployeeBehaviour::Wake).
+    enum class Parking : uint8_t { None, WaitsForTransport, Timer };
+    Parking parking = Parking::None;
 
     /// Shared by every task; filled from the registry at every pick-up.
     static inline FloatingTextService* floatingTextService = nullptr;

@@ -30,6 +30,8 @@ bool IdlesLikeADesigner(EmployeeSubType subType) {
 Task_Idle::Task_Idle(EmployeeBehaviour* employee, float time) : Task(employee), idleTime(time) {
     WorkState = EmployeeState::Idle;
     setState = true;
+    // Kinds whose frame does more than count (or that end otherwise) say so in their constructor.
+    parking = Parking::Timer;
     AnimationName = employee && IdlesLikeADesigner(employee->SubType) ? "idle_designer-technician-trainer" : "idle";
 }
 

@@ -59,6 +59,7 @@ Task_LeadWakeUp::Task_LeadWakeUp(EmployeeBehaviour* employee, EmployeeBehaviour*
     WorkState = EmployeeState::Work;
     setState = true;
     AnimationName = "beatothers_lead";
+    parking = Parking::None;  // walks to its target every frame
 }
 
 Task_LeadWakeUp::~Task_LeadWakeUp() {
@@ -114,6 +115,7 @@ Task_GetBeaten::Task_GetBeaten(EmployeeBehaviour* employee, float beatTime) : Ta
     WorkState = EmployeeState::Default;
     setState = true;
     AnimationName = "beat";
+    parking = Parking::None;  // its end unlocks the employee
 }
 
 Task_GetBeaten::~Task_GetBeaten() {

@@ -58,6 +58,7 @@ Task_TechnicianRepair::Task_TechnicianRepair(EmployeeBehaviour* employee, float 
     WorkState = EmployeeState::Work;
     setState = true;
     AnimationName = "work_technician";
+    parking = Parking::None;  // watches the desk's worker every frame
     if (employee) animation = task_detail::SkeletonOf(employee);
 }
 

@@ -9,6 +9,7 @@ Task_Vending::Task_Vending(EmployeeBehaviour* employee, float time, VendingMachi
     : Task_Idle(employee, time), vendingMachine(machine) {
     WorkState = EmployeeState::Needs;
     AnimationName = "work_designer-programmer";
+    parking = Parking::None;  // its end uses the machine
 }
 
 void Task_Vending::PickUp() {

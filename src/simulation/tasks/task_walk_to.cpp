@@ -61,6 +61,7 @@ Task_WalkTo::Task_WalkTo(EmployeeBehaviour* employee, WaypointScript* destinatio
     : Task(employee), TargetWaypoint(destination) {
     setState = false;
     AnimationName = "walk";
+    parking = Parking::WaitsForTransport;
     pathfinder = ServiceManager::TryGetService<PathfindingService>();
     ticketService = ServiceManager::TryGetService<TicketService>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
