@@ -96,8 +96,7 @@ class Player : public PlaythroughTest {
         return ::testing::AssertionFailure() << "the shaft shows nowhere";
     }
 
-    /// Closes an open fold-out of the bottom bar by its button (a locked need room leaves the rooms
-    /// fold-out open behind the shop it opens).
+    /// Closes an open fold-out of the bottom bar by its button, should a step have left one open.
     void PutAwayFoldOuts() {
         game::UIMainBottom* bar = menu->uiMainBottom.get();
         const std::pair<engine::Animator*, const char*> foldOuts[] = {
