@@ -194,23 +194,25 @@ NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent) {
             if (auto* p = self.get()) p->OnIconClick(id);
         });
     }
-    // The boss-point price of one more floor, over the right end of the cards, the icon after the
-    // amount. It belongs to the room part: at the floor limit the next-floor panel shows that price
-    // in the same place.
+    // The boss-point price of one more floor on a small plate over the right end of the cards, the
+    // icon after the amount; the plate keeps it readable over the blimps' signs. It belongs to the
+    // room part: at the floor limit the next-floor panel shows that price in the same place.
     const float right = kTowerCentreX + 1.5f * kCardStep + kCardSize.x / 2;
-    engine::RectTransform* priceRow =
-        kit::Place(ui::NewRect("PriceRow", part->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-                   {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {right - 4, kCardY + kCardSize.y / 2 + 3}, {170, 28});
+    ui::Image* plate = ui::NewImage("PriceRow", part->transform(), kit::kWhite, kit::KitSprite("card"));
+    plate->type = ui::Image::Type::Sliced;
+    plate->raycastTarget = false;
+    engine::RectTransform* priceRow = kit::Place(plate->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0},
+                                                 {right, kCardY + kCardSize.y / 2 + 4}, {128, 32});
     const auto& icons = ResourcesHelper::OfferTypeIcons();
     auto star = icons.find(OfferType::BossPointOffer);
     ui::Image* icon = ui::NewImage("BossIcon", priceRow, kit::kWhite, star != icons.end() ? star->second : nullptr);
     icon->raycastTarget = false;
     icon->preserveAspect = true;
-    kit::Place(icon->rectTransform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {26, 26});
+    kit::Place(icon->rectTransform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {24, 24});
     ui::Text* price = kit::Label(priceRow, "NextLevelBossPrice", 20, kit::kInk, kit::Wrap::OneLine,
                                  engine::TextAnchor::MiddleRight, 12);
     price->fontStyle = engine::FontStyle::Bold;
-    kit::Inset(price->rectTransform(), 0, 0, 30, 0);
+    kit::Inset(price->rectTransform(), 8, 2, 34, 2);
     panel->Canvas = engine::Ref<ui::Canvas>(canvas);
     panel->NewRoomPart = engine::Ref<engine::GameObject>(part);
     panel->NextLevelBossPrice = engine::Ref<ui::Text>(price);
