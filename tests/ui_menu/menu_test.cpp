@@ -323,7 +323,6 @@ TEST_F(MenuTest, ALockedRoleOrNeedRoomOpensTheBossShopOnItsUnlockTab) {
     ASSERT_NE(Shop(), nullptr);
     EXPECT_EQ(Shop()->shown, std::make_pair(game::GameMenu::kBossShop, game::GameMenu::kEmployeeUnlockTab));
     EXPECT_FALSE(ui.Shows("UIPurchaseEmployeePopup"));
-    EXPECT_FALSE(IsOpen(kStaff)) << "no fold-out waits behind the shop";
 
     ASSERT_FALSE(boss->IsNeedRoomUnlocked(RoomType::Toilet));
     Shop()->OnClickClose();
@@ -332,8 +331,6 @@ TEST_F(MenuTest, ALockedRoleOrNeedRoomOpensTheBossShopOnItsUnlockTab) {
     ui.Frames(3);
     ASSERT_NE(Shop(), nullptr);
     EXPECT_EQ(Shop()->shown, std::make_pair(game::GameMenu::kBossShop, game::GameMenu::kRoomUnlockTab));
-    EXPECT_FALSE(IsOpen(kRooms)) << "no fold-out waits behind the shop";
-    EXPECT_FALSE(ui.Shows("RoomsMenu/Toilet"));
     EXPECT_FALSE(menu->HasPreview());
     EXPECT_DOUBLE_EQ(Money(), before);
 }

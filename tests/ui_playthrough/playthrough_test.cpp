@@ -104,7 +104,8 @@ class Player : public PlaythroughTest {
         return ::testing::AssertionFailure() << "the shaft shows nowhere";
     }
 
-    /// Closes an open fold-out of the bottom bar by its button, should a step have left one open.
+    /// Closes an open fold-out of the bottom bar by its button (a locked need room leaves the rooms
+    /// fold-out open behind the shop it opens).
     void PutAwayFoldOuts() {
         game::UIMainBottom* bar = menu->uiMainBottom.get();
         const std::pair<engine::Animator*, const char*> foldOuts[] = {

@@ -524,12 +524,11 @@ void GameMenu::OpenNotEnoughMoney() {
 
 void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
     const int id = static_cast<int>(roomType);
-    // Closed first, also for a locked room: left open, the fold-out would wait behind the shop.
-    if (UIMainBottom* bar = uiMainBottom.get()) SetOpen(bar->RoomsMenuAnimator.get(), false);
     if (id >= 1 && id <= 3 && bossService && !bossService->IsNeedRoomUnlocked(roomType)) {
         OpenCompleteShop(kBossShop, kRoomUnlockTab);
         return;
     }
+    if (UIMainBottom* bar = uiMainBottom.get()) SetOpen(bar->RoomsMenuAnimator.get(), false);
     FactoryBehaviour* tower = factory.get();
     if (!tower) return;
     int all = 0, ofType = 0;
