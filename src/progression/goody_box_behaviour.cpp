@@ -51,7 +51,8 @@ engine::GameObject* BuildGoodieBox(engine::Transform* parent) {
     if (parent) root->transform()->SetParent(parent, false);
     // 100 canvas units to the world unit: the box is 0.8 units wide.
     root->transform()->set_localScale({0.01f, 0.01f, 1});
-    canvas->sortingOrder = 5;
+    // In front of the new-room panel (5), which it may float past.
+    canvas->sortingOrder = 6;
     engine::ui::Button* button = engine::ui::NewButton("BoxButton", root->transform(), "");
     auto* rect = static_cast<engine::RectTransform*>(button->transform());
     rect->set_sizeDelta({80, 80});

@@ -5,6 +5,8 @@
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
+#include "framework/popup/ui_popup.h"
+#include "engine/ui/ui_tree.h"
 #include "progression/quest_bubble_behaviour.h"
 #include "ui/hud/nyan_marketing_movement.h"
 #include "ui/hud/screen_animation_reset.h"
@@ -113,6 +115,46 @@ TEST_F(ScreenAnimationTest, ASparkleThatVanishesEarlyPaysOnceAndOneThatArrivedDo
     engine::Object::Destroy(arrived->gameObject());
     RunFrames(2);
     EXPECT_EQ(late, 1);
+}
+
+TEST_F(ScreenAnimationTest, FlyInsShowInFrontOfTheGamesPopupsAndBehindTheSystemMessages) {
+    auto* popups = engine::Object::FindObjectOfType<game::PopupModule>();
+    ASSERT_NE(popups, nullptr);
+    auto popup = [](const char* name) {
+        return std::make_shared<engine::Template>(name, [name](engine::Transform* parent) {
+            engine::ui::Image* face = engine::ui::NewImage(name, parent);
+            face->gameObject()->AddComponent<game::UIPopup<>>();
+            return face->gameObject();
+        });
+    };
+    // Where in the popup canvas's drawing an object comes: later is in front.
+    auto drawnAt = [&](const engine::GameObject* go) {
+        std::vector<engine::ui::UiItem> items;
+        engine::ui::CollectItems(popups->GetComponent<engine::ui::Canvas>(), items);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            for (const engine::GameObject* g = items[i].graphic->gameObject(); g; g = g->parent())
+                if (g == go) return static_cast<int>(i);
+        ADD_FAILURE() << go->name() << " is not drawn";
+        return -1;
+    };
+    BlimpDataBlock data;
+    data.Type = OfferType::SoftCurrencyOffer;
+    auto fly = [&] { return service->PlayGoodieAnimation({0, 0, 0}, data, nullptr)->gameObject(); };
+
+    // A notice on a system layer before any effect, a shop, a fly-in over it, the quit question
+    // on the highest layer and a fly-in that starts while it shows.
+    game::IPopup* notice = popups->OpenPopup(popup("NoConnection"), nullptr, 13, false, false);
+    game::IPopup* shop = popups->OpenPopup(popup("Shop"), nullptr, 4, false, true);
+    engine::GameObject* first = fly();
+    game::IPopup* quit = popups->OpenPopup(popup("Quit"), nullptr, 15, false, true);
+    engine::GameObject* second = fly();
+    RunFrames(1);
+    EXPECT_LT(drawnAt(shop->GetGameObject()), drawnAt(first));
+    EXPECT_LT(drawnAt(shop->GetGameObject()), drawnAt(second));
+    for (engine::GameObject* effect : {first, second}) {
+        EXPECT_LT(drawnAt(effect), drawnAt(notice->GetGameObject())) << "behind the notice";
+        EXPECT_LT(drawnAt(effect), drawnAt(quit->GetGameObject())) << "behind the quit question";
+    }
 }
 
 TEST_F(ScreenAnimationTest, StoredFlyInsStartOneAfterAnotherAndFlyToTheirEnd) {

@@ -2,12 +2,20 @@
 // back key: every screen it reaches shows its texts within their boxes, no "nan", "inf" or bare
 // translation key, and a way out of every popup, and every popup closes by its button, the back key
 // and a tap beside it.
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/registry/service_manager.h"
+#include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -338,6 +346,69 @@ TEST_F(Player, ScrollsBuildsHiresBuysAndFiresByPointerAlone) {
     ui.Frames(30);
     EXPECT_TRUE(ShownPopups().empty()) << Shown();
     EXPECT_TRUE(ScreenIsSound("after firing"));
+}
+
+// ---------------------------------------------------------------- the new-room panel
+
+/// Where an element of the interface shows on the screen, through its canvas.
+engine::Rect ScreenRect(const engine::GameObject* go) {
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(go->transform())->GetWorldCorners(corners);
+    const auto* canvas = go->GetComponentInParent<engine::ui::Canvas>();
+    const Vector2 a = canvas->WorldToScreen(corners[0]), b = canvas->WorldToScreen(corners[2]);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+TEST_F(Player, TheNewRoomPanelShowsFourReadableRoomCardsSideBySideThatAFingerReaches) {
+    auto* boss = game::ServiceManager::GetService<game::BossPointService>();
+    boss->ForceUnlockNeedRoom(game::RoomType::Diner);
+    ui.Frames(2);
+    struct Card {
+        const char* name;
+        game::RoomType type;
+        bool locked;
+    };
+    const Card cards[] = {{"Office", game::RoomType::Office, false},
+                          {"Kitchen", game::RoomType::Diner, false},
+                          {"Toilet", game::RoomType::Toilet, true},
+                          {"FunZone", game::RoomType::Funzone, true}};
+    std::optional<engine::Rect> left;
+    float top = -1e9f;
+    for (const Card& c : cards) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* card = ui.Find(std::string("NewRoomPanel/") + c.name);
+        ASSERT_NE(card, nullptr);
+        const engine::Rect r = ScreenRect(card);
+        EXPECT_TRUE(r.x >= 0 && r.xMax() <= 540 && r.y >= 0 && r.yMax() <= 960) << "off the screen";
+        EXPECT_GT(r.width, 50.f) << "too small to press";
+        if (left) {
+            EXPECT_GE(r.x, left->xMax()) << "overlaps the card on its left";
+            EXPECT_NEAR(r.y, left->y, 0.5f) << "not in one row";
+        }
+        left = r;
+        top = std::max(top, r.yMax());
+        Vector2 at;
+        std::string covered;
+        EXPECT_TRUE(game::uiprobe::PressPoint(card, &at, &covered)) << covered;
+        // One name, the room's, and a lock exactly while the room is locked.
+        std::vector<std::string> shown;
+        for (auto* text : card->GetComponentsInChildren<engine::ui::Text>())
+            if (text->isActiveAndEnabled()) shown.push_back(text->text());
+        EXPECT_EQ(shown, std::vector<std::string>{game::TranslationManager::GetTranslation(
+                             game::TranslationKeys::GetRoomTranslation(c.type))});
+        EXPECT_EQ(ui.Shows(std::string("NewRoomPanel/") + c.name + "/Lock"), c.locked);
+    }
+    EXPECT_TRUE(ui.ScreenIsClean("NewRoomPanel"));
+
+    // The price of one more floor shows from the start, above the cards.
+    EXPECT_EQ(ui.Text("NewRoomPanel/NextLevelBossPrice"), boss->GetpriceMoreLevel().ToString());
+    EXPECT_GE(ScreenRect(ui.Find("NewRoomPanel/PriceRow")).y, top);
+
+    // A press on a card is a press on the room: the office's offer comes up with its preview.
+    ASSERT_TRUE(ui.Press("NewRoomPanel/Office"));
+    ui.Frames(3);
+    EXPECT_TRUE(PopupShown("UIPurchasePopup")) << Shown();
+    EXPECT_TRUE(menu->HasPreview());
 }
 
 }  // namespace

@@ -209,6 +209,41 @@ TEST_F(PremiumTest, EveryOfferedTicketGetsARowOfTheThreePackagesWithItsProgress)
     EXPECT_EQ(first->PremiumAmount.get()->text(), "30");
 }
 
+/// Where an element of the interface shows on the screen.
+engine::Rect ScreenRect(const engine::GameObject* go) {
+    engine::Vector3 c[4];
+    static_cast<engine::RectTransform*>(go->transform())->GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+TEST_F(PremiumTest, ATicketPackageCardShowsItsPiecesOneBelowTheOtherInsideTheCard) {
+    DeliverPackages(StandardPackages());
+    PremiumPlaneController* plane = OpenPremium(PremiumPlaneController::kPackagesTab);
+    ASSERT_NE(plane, nullptr);
+    ui.Frames(2);
+    ASSERT_FALSE(plane->allCombiOffers.empty());
+    // From the top: the ticket, the cards it grants, its progress, the premium bonus, the price.
+    const char* pieces[] = {"BackgroundImage", "TicketAmount", "ProgressSlider", "Premium", "PurchaseButton"};
+    for (auto& ref : plane->allCombiOffers) {
+        game::CombiOffer* card = ref.get();
+        SCOPED_TRACE(card->paymentId);
+        const engine::Rect outer = ScreenRect(card->gameObject());
+        std::optional<engine::Rect> above;
+        for (const char* name : pieces) {
+            engine::Transform* piece = card->transform()->Find(name);
+            ASSERT_NE(piece, nullptr) << name;
+            const engine::Rect r = ScreenRect(piece->gameObject());
+            EXPECT_TRUE(r.x >= outer.x - 0.5f && r.xMax() <= outer.xMax() + 0.5f && r.y >= outer.y - 0.5f &&
+                        r.yMax() <= outer.yMax() + 0.5f)
+                << name << " leaves the card";
+            if (above) {
+                EXPECT_LE(r.yMax(), above->y + 0.5f) << name << " overlaps the piece above it";
+            }
+            above = r;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- purchases
 
 TEST_F(PremiumTest, APressHandsTheProductToThePaymentOncePerStorePurchase) {

@@ -6,10 +6,12 @@
 #include "engine/core/random.h"
 #include "engine/gfx/backend.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
 #include "framework/feedback/feedback_templates.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/feedback/ui_effects.h"
+#include "framework/popup/popup_module.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/quest_bubble_behaviour.h"
 #include "ui/hud/screen_animation_reset.h"
@@ -111,9 +113,42 @@ Vector3 ScreenAnimationService::CanvasPosition(Vector3 world) const {
     return {v.x * w - w / 2, v.y * h - h / 2, 0};
 }
 
+engine::Transform* ScreenAnimationService::EffectParent() {
+    engine::Transform* canvas = popupCanvas.get();
+    PopupModule* popups = canvas ? canvas->gameObject()->GetComponent<PopupModule>() : nullptr;
+    engine::Transform* root = popups ? popups->PopupRoot.get() : nullptr;
+    if (!root) return canvas;
+    GameObject* effects = effects_.get();
+    if (!effects || effects->transform()->parent() != root) {
+        effects = engine::ui::NewUiObject("Effects", root);
+        if (auto* rt = dynamic_cast<RectTransform*>(effects->transform())) rt->StretchToParent();
+        effects_ = engine::Ref<GameObject>(effects);
+    }
+    // A system layer made later goes in front by itself: the module puts a new layer after every
+    // lower one.
+    effects->transform()->SetAsLastSibling();
+    int lowest = -1;
+    for (int layer = kFirstLayerInFrontOfEffects; layer < 100; ++layer)  // layer names have two digits
+        if (GameObject* go = popups->LayerObject(layer)) {
+            const int index = go->transform()->GetSiblingIndex();
+            if (lowest < 0 || index < lowest) lowest = index;
+        }
+    if (lowest >= 0) effects->transform()->SetSiblingIndex(lowest);
+    // Layers with canvases of their own sort by their order: the effects sort just below the first
+    // system layer's.
+    if (popups->UseCanvasSorting) {
+        auto* own = effects->GetComponent<engine::ui::Canvas>();
+        if (!own) own = effects->AddComponent<engine::ui::Canvas>();
+        own->overrideSorting = true;
+        const int main = popups->MainCanvas() ? popups->MainCanvas()->sortingOrder : 0;
+        own->sortingOrder = main + kFirstLayerInFrontOfEffects - 2;
+    }
+    return effects->transform();
+}
+
 GameObject* ScreenAnimationService::Place(const engine::TemplateRef& tpl) {
     if (!tpl) throw std::invalid_argument("ScreenAnimationService: an effect template is not set");
-    engine::Transform* parent = popupCanvas.get();
+    engine::Transform* parent = EffectParent();
     GameObject* go = tpl->Instantiate(parent);
     if (go && go->transform()->parent() != parent) go->transform()->SetParent(parent, false);
     return go;

@@ -52,6 +52,14 @@ class ScreenAnimationService : public engine::Component, public IService {
     engine::TemplateRef NyanMarketing;
     float NyanMarketingTimer = 2.6f;
 
+    /// The popup layers from this one up hold the system's messages (no connection, the quit
+    /// question, a configuration error): they stay in front of every effect, while the effects
+    /// show in front of the game's own popups.
+    static constexpr int kFirstLayerInFrontOfEffects = 13;
+    /// The object the effects are placed under: "Effects" in the popup root, kept just below the
+    /// first system layer there is (the popup canvas itself without a popup module).
+    engine::Transform* EffectParent();
+
     std::deque<FlowEntry> flowAnimations;
     static inline std::vector<engine::Ref<QuestBubbleBehaviour>> BubblePool;
 
@@ -101,6 +109,7 @@ class ScreenAnimationService : public engine::Component, public IService {
     engine::GameObject* Place(const engine::TemplateRef& tpl);
     bool listening_ = false;
     engine::RoutineHandle nyanRoutine_{};
+    engine::Ref<engine::GameObject> effects_;
 };
 
 }  // namespace game

@@ -8,8 +8,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
+#include "framework/resources/resources_helper.h"
+#include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
+#include "ui/kit/widgets.h"
 #include "ui/menu/game_menu.h"
 
 namespace game {
@@ -38,6 +42,8 @@ void NewRoomPanel::Awake() {
     }
     if (bossService) bossService->EventNeedRoomUnlocked.RemoveThenAdd(this, &NewRoomPanel::NeedRoomUnlocked);
     NeedRoomUnlocked();
+    // The price shows from the start, not only once the floor limit changes.
+    ShowNextLevelPrice();
 }
 
 void NewRoomPanel::Start() {
@@ -80,6 +86,10 @@ void NewRoomPanel::OnCurrentLevelChanged(int value) {
 
 void NewRoomPanel::OnMaxLevelChanged() {
     UpdateVisibility();
+    ShowNextLevelPrice();
+}
+
+void NewRoomPanel::ShowNextLevelPrice() {
     if (auto* text = NextLevelBossPrice.get())
         text->set_text(bossService ? bossService->GetpriceMoreLevel().ToString() : std::string());
 }
@@ -92,12 +102,14 @@ void NewRoomPanel::NeedRoomUnlocked() {
         auto* button = it != ButtonByName.end() ? it->second.get() : nullptr;
         if (!button) continue;
         // Locked rooms only look disabled: the button stays clickable.
-        if (bossService && bossService->IsNeedRoomUnlocked(type)) {
+        const bool unlocked = bossService && bossService->IsNeedRoomUnlocked(type);
+        if (unlocked) {
             button->colors.normalColor = engine::Color::white();
         } else {
             button->colors.normalColor = button->colors.disabledColor;
             button->colors.selectedColor = button->colors.disabledColor;
         }
+        if (engine::Transform* lock = button->transform()->Find("Lock")) lock->gameObject()->SetActive(!unlocked);
     }
 }
 
@@ -114,39 +126,96 @@ void NewRoomPanel::OnRemovePreview() {
     UpdateVisibility();
 }
 
+namespace {
+
+namespace ui = engine::ui;
+
+// The panel's look, in canvas units (100 to the world unit). The four cards span the tower's width
+// above its next free floor, from the shaft's left edge (x -3.625) to the side rooms' left edge
+// (x 1.25), and fill most of the floor's height (1.5).
+constexpr float kTowerCentreX = -118.75f;
+constexpr engine::Vector2 kCardSize{112, 110};
+constexpr float kCardStep = 120;
+constexpr float kCardY = -14;
+// Locked need rooms show this grey, opaque so that nothing behind the panel shows through.
+constexpr engine::Color kLockedGrey{0.66f, 0.67f, 0.71f, 1};
+
+ui::Button* RoomCard(engine::Transform* parent, const char* name, RoomType type, float x) {
+    ui::Image* face = ui::NewImage(name, parent, kit::kWhite, kit::KitSprite("card"));
+    face->type = ui::Image::Type::Sliced;
+    kit::Place(face->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, kCardY}, kCardSize);
+    auto* button = face->gameObject()->AddComponent<ui::Button>();
+    button->targetGraphic = face;
+    button->colors.disabledColor = kLockedGrey;
+    // The pictures of the bottom bar's room items: the need rooms' cards, the office's own icon.
+    const auto& cards = ResourcesHelper::RoomSpriteCards();
+    auto it = cards.find(type);
+    engine::SpritePtr picture = it != cards.end() ? it->second : engine::Sprites::Load("Graphics/UI/Menu/room_Office");
+    ui::Image* icon = ui::NewImage("Icon", face->transform(), kit::kWhite, std::move(picture));
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
+    kit::Inset(icon->rectTransform(), 12, 30, 12, 8);
+    ui::Text* label = kit::Label(face->transform(), "Label", 18, kit::kInk, kit::Wrap::OneLine,
+                                 engine::TextAnchor::MiddleCenter, 10);
+    kit::Place(label->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {-10, 24});
+    label->set_text(TranslationManager::GetTranslation(TranslationKeys::GetRoomTranslation(type)));
+    // Shown while the room is locked (the tutorial and the boss shop unlock it).
+    ui::Image* lock = ui::NewImage("Lock", face->transform(), kit::kWhite, kit::KitSprite("lock"));
+    lock->raycastTarget = false;
+    lock->preserveAspect = true;
+    kit::Place(lock->rectTransform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-16, -16}, {34, 34});
+    lock->gameObject()->SetActive(false);
+    return button;
+}
+
+}  // namespace
+
 NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent) {
-    engine::ui::Canvas* canvas = engine::ui::NewCanvas("NewRoomPanel", engine::ui::RenderMode::WorldSpace);
+    ui::Canvas* canvas = ui::NewCanvas("NewRoomPanel", ui::RenderMode::WorldSpace);
+    // In front of the height-goal blimps' signs (4), behind a goody box floating by (6).
+    canvas->sortingOrder = 5;
     engine::GameObject* root = canvas->gameObject();
     // Inactive while it is put together: the panel's Awake reads its buttons and parts.
     root->SetActive(false);
     if (parent) root->transform()->SetParent(parent, false);
     root->transform()->set_localScale({0.01f, 0.01f, 1});
-    engine::GameObject* part = engine::ui::NewUiObject("NewRoomPart", root->transform());
+    engine::GameObject* part = ui::NewUiObject("NewRoomPart", root->transform());
     auto* panel = root->AddComponent<NewRoomPanel>();
     engine::Ref<NewRoomPanel> self(panel);
     static const std::pair<const char*, RoomType> kButtons[] = {{"Office", RoomType::Office},
                                                                 {"Kitchen", RoomType::Diner},
                                                                 {"Toilet", RoomType::Toilet},
                                                                 {"FunZone", RoomType::Funzone}};
-    // The four buttons side by side, so that each can be pressed.
-    float x = -225;
+    float x = kTowerCentreX - 1.5f * kCardStep;
     for (const auto& [name, type] : kButtons) {
-        engine::ui::Button* button = engine::ui::NewButton(name, part->transform(), name);
-        if (auto* rect = dynamic_cast<engine::RectTransform*>(button->transform())) {
-            rect->set_sizeDelta({140, 80});
-            rect->set_anchoredPosition({x, 0});
-        }
-        x += 150;
+        ui::Button* button = RoomCard(part->transform(), name, type, x);
+        x += kCardStep;
         button->onClick.Add([self, id = static_cast<int>(type)] {
             if (auto* p = self.get()) p->OnIconClick(id);
         });
     }
-    engine::ui::Text* price = engine::ui::NewText("NextLevelBossPrice", root->transform(), "");
-    // A label only: it must not take the presses of the buttons under it.
-    price->raycastTarget = false;
-    panel->Canvas = engine::Ref<engine::ui::Canvas>(canvas);
+    // The boss-point price of one more floor on a small plate over the right end of the cards, the
+    // icon after the amount; the plate keeps it readable over the blimps' signs. It belongs to the
+    // room part: at the floor limit the next-floor panel shows that price in the same place.
+    const float right = kTowerCentreX + 1.5f * kCardStep + kCardSize.x / 2;
+    ui::Image* plate = ui::NewImage("PriceRow", part->transform(), kit::kWhite, kit::KitSprite("card"));
+    plate->type = ui::Image::Type::Sliced;
+    plate->raycastTarget = false;
+    engine::RectTransform* priceRow = kit::Place(plate->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0},
+                                                 {right, kCardY + kCardSize.y / 2 + 4}, {128, 32});
+    const auto& icons = ResourcesHelper::OfferTypeIcons();
+    auto star = icons.find(OfferType::BossPointOffer);
+    ui::Image* icon = ui::NewImage("BossIcon", priceRow, kit::kWhite, star != icons.end() ? star->second : nullptr);
+    icon->raycastTarget = false;
+    icon->preserveAspect = true;
+    kit::Place(icon->rectTransform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-6, 0}, {24, 24});
+    ui::Text* price = kit::Label(priceRow, "NextLevelBossPrice", 20, kit::kInk, kit::Wrap::OneLine,
+                                 engine::TextAnchor::MiddleRight, 12);
+    price->fontStyle = engine::FontStyle::Bold;
+    kit::Inset(price->rectTransform(), 8, 2, 34, 2);
+    panel->Canvas = engine::Ref<ui::Canvas>(canvas);
     panel->NewRoomPart = engine::Ref<engine::GameObject>(part);
-    panel->NextLevelBossPrice = engine::Ref<engine::ui::Text>(price);
+    panel->NextLevelBossPrice = engine::Ref<ui::Text>(price);
     root->SetActive(true);
     return panel;
 }

@@ -50,11 +50,15 @@ class NewRoomPanel : public engine::Component {
   private:
     /// Room part shown below the floor limit and below the moon.
     void UpdateVisibility();
+    /// The boss-point price of one more floor into NextLevelBossPrice.
+    void ShowNextLevelPrice();
     engine::Ref<GameMenu> subscribedMenu_;
 };
 
-/// A panel with its world-space canvas, the room part with the buttons "Office", "Kitchen",
-/// "Toilet" and "FunZone" bound to OnIconClick, and the price text; set up (Awake run) on return.
+/// A panel with its world-space canvas and the room part: the room cards "Office", "Kitchen",
+/// "Toilet" and "FunZone" (picture, name, a lock while locked) side by side over the tower's
+/// width, bound to OnIconClick, and the price text with the boss-point icon above them; set up
+/// (Awake run) on return.
 NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent = nullptr);
 
 }  // namespace game

@@ -475,27 +475,29 @@ engine::GameObject* BuildCombiCard(engine::Transform* parent) {
     back->raycastTarget = false;
     auto* card = back->gameObject()->AddComponent<CombiOffer>();
     engine::Transform* t = back->transform();
+    // From the top the ticket, the cards the package grants and the ticket's progress; from the
+    // bottom the price and the premium bonus; in a card of 150 x 225 the two stacks keep apart.
     ui::Image* rarity = ui::NewImage("BackgroundImage", t, engine::Color::white());
-    kit::Place(rarity->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 96});
+    kit::Place(rarity->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -6}, {84, 84});
     rarity->raycastTarget = false;
     card->BackgroundImage = rarity;
-    ui::Button* info = shop_layout::PictureButton(rarity->transform(), "InfoBanner", nullptr, {0, 0}, {80, 80});
+    ui::Button* info = shop_layout::PictureButton(rarity->transform(), "InfoBanner", nullptr, {0, 0}, {70, 70});
     info->GetComponent<ui::Image>()->preserveAspect = true;
     card->TicketIcon = info->GetComponent<ui::Image>();
-    ui::Text* amount = kit::Label(t, "TicketAmount", 20, kit::kInk, kit::Wrap::OneLine);
-    kit::Place(amount->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -104}, {-12, 26});
+    ui::Text* amount = kit::Label(t, "TicketAmount", 18, kit::kInk, kit::Wrap::OneLine);
+    kit::Place(amount->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -90}, {-12, 22});
     amount->fontStyle = engine::FontStyle::Bold;
     card->TicketAmount = amount;
-    kit::Bar* bar = kit::NewBar(t, "ProgressSlider", {110, 24}, engine::Color{0.33f, 0.72f, 0.35f, 1});
-    kit::Place(static_cast<engine::RectTransform*>(bar->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -132},
-               {110, 24});
+    kit::Bar* bar = kit::NewBar(t, "ProgressSlider", {110, 20}, engine::Color{0.33f, 0.72f, 0.35f, 1});
+    kit::Place(static_cast<engine::RectTransform*>(bar->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -114},
+               {110, 20});
     card->ProgressSlider = bar;
     card->TicketProgressText = bar->label.get();
     engine::RectTransform* premium = kit::Place(ui::NewRect("Premium", t, {0, 0}, {1, 0}, {0, 0}, {0, 0}), {0, 0},
-                                                {1, 0}, {0.5f, 0}, {0, 56}, {-12, 30});
+                                                {1, 0}, {0.5f, 0}, {0, 54}, {-12, 24});
     const auto& icons = ResourcesHelper::OfferTypeIcons();
     auto gem = icons.find(OfferType::HardCurrencyOffer);
-    shop_layout::Picture(premium, "PremiumIcon", gem != icons.end() ? gem->second : nullptr, {-34, 0}, {26, 26});
+    shop_layout::Picture(premium, "PremiumIcon", gem != icons.end() ? gem->second : nullptr, {-34, 0}, {24, 24});
     ui::Text* bonus = kit::Label(premium, "PremiumAmount", 18, kit::kInk, kit::Wrap::OneLine);
     kit::Inset(bonus->rectTransform(), 44, 0, 0, 0);
     card->PremiumAmount = bonus;
