@@ -86,6 +86,7 @@ struct ParkedTimers {
         owners.push_back(owner);
     }
     void RemoveAt(std::size_t at) {
+        owners[at].task->timerListedBy = nullptr;
         time[at] = time.back();
         before[at] = before.back();
         limit[at] = limit.back();
@@ -209,6 +210,7 @@ void EmployeeBehaviour::Update() {
             ParkedTimers& timers = Timers();
             timerIndex_ = static_cast<int>(timers.size());
             timers.Add(&task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
+            task->timerListedBy = this;
         }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
@@ -258,8 +260,8 @@ void EmployeeBehaviour::Wake() {
         ParkedTimers& timers = Timers();
         const auto at = static_cast<std::size_t>(timerIndex_);
         if (at < timers.size() && timers.owners[at].who == this) {
-            // A task dropped meanwhile (the new day resets the current task before the reset
-            // wakes) is not touched.
+            // A task replaced meanwhile (the new day resets the current task before the reset
+            // wakes) is not touched; one destroyed has left the list already.
             const ParkedTimers::Owner& owner = timers.owners[at];
             if (Task_Idle* task = owner.task; task == currentTask.get()) {
                 const bool stepped = timers.steppedFrame == now && owner.parkedFrame != now;
@@ -344,6 +346,7 @@ void EmployeeBehaviour::InstallTimerStep() {
         PausedStaff().clear();
         ParkedBubbles().clear();
         ParkedTimers& timers = Timers();
+        for (const ParkedTimers::Owner& owner : timers.owners) owner.task->timerListedBy = nullptr;
         timers.time.clear();
         timers.before.clear();
         timers.limit.clear();
@@ -382,6 +385,15 @@ void EmployeeBehaviour::InstallTimerStep() {
 // switched on, its Update looks again.
 void EmployeeBehaviour::OnDisable() {
     if (engine::World::TryGet()) Wake();
+}
+
+void EmployeeBehaviour::DropListedTimer(EmployeeBehaviour& owner, const Task* task) {
+    ParkedTimers& timers = Timers();
+    const auto at = static_cast<std::size_t>(owner.timerIndex_);
+    if (owner.timerIndex_ < 0 || at >= timers.size() || timers.owners[at].task != task) return;
+    timers.RemoveAt(at);
+    if (at < timers.size()) timers.owners[at].who->timerIndex_ = owner.timerIndex_;
+    owner.timerIndex_ = -1;
 }
 
 void EmployeeBehaviour::WakeAll() {

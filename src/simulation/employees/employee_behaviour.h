@@ -142,6 +142,8 @@ class EmployeeBehaviour : public engine::Component {
     void Wake();
     /// Wakes every employee that waits so (a waypoint went: a waiting walk may lead over it).
     static void WakeAll();
+    /// Takes a task's timer out of the list stepped at frame start; the owner stays as it is.
+    static void DropListedTimer(EmployeeBehaviour& owner, const Task* task);
     /// Off: every employee runs its Update every frame (to compare a run against one without the
     /// waiting lists).
     static inline bool ParkIdleStaff = true;

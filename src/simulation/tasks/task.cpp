@@ -11,7 +11,9 @@
 namespace game {
 
 Task::Task(EmployeeBehaviour* employee) : Employee(employee) {}
-Task::~Task() = default;
+Task::~Task() {
+    if (timerListedBy) EmployeeBehaviour::DropListedTimer(*timerListedBy, this);
+}
 
 void Task::PickUp() {
     Finished = false;

@@ -41,6 +41,10 @@ class Task {
     /// the Update calls meanwhile (EmployeeBehaviour::Wake).
     enum class Parking : uint8_t { None, WaitsForTransport, Timer };
     Parking parking = Parking::None;
+    /// The employee whose list of counted timers holds this task's timer: a task dropped while it
+    /// is listed takes its entry with it, so that no step writes into it and no later task at the
+    /// same address is taken for it.
+    EmployeeBehaviour* timerListedBy = nullptr;
 
     /// Shared by every task; filled from the registry at every pick-up.
     static inline FloatingTextService* floatingTextService = nullptr;
