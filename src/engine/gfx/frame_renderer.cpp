@@ -1,6 +1,7 @@
 #include "engine/gfx/frame_renderer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/world.h"
 #include "engine/gfx/backend.h"
@@ -75,10 +76,51 @@ void DrawInto(Painter& painter, int W, int H) {
         if (b->EffectiveMode() == ui::RenderMode::ScreenSpaceOverlay) ui::DrawBatch(painter, b);
 }
 
-// Screen tiles whose signatures are compared from frame to frame.
-constexpr int kTile = 32;
-// More rectangles than this cost more in checks per drawing call than they save: one box then.
-constexpr std::size_t kMaxRects = 16;
+// Screen tiles whose signatures are compared from frame to frame: small enough that a walking
+// figure redraws little more than itself.
+constexpr int kTile = 16;
+// More rectangles than this cost more in checks per drawing call than they save: the closest
+// ones are merged then.
+constexpr std::size_t kMaxRects = 32;
+
+long Area(const Bounds& b) {
+    return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
+}
+Bounds Union(const Bounds& a, const Bounds& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+bool Overlap(const Bounds& a, const Bounds& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Merges the pair of rectangles whose box adds the least area until few enough are left; a box
+// takes in whatever it overlaps, so that the rectangles stay apart (a piece drawn twice would
+// blend twice).
+void MergeClosest(std::vector<Bounds>& rects) {
+    while (rects.size() > kMaxRects) {
+        std::size_t bi = 0, bj = 1;
+        long best = LONG_MAX;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long waste = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        Bounds box = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+        rects.erase(rects.begin() + static_cast<long>(bi));
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = 0; k < rects.size(); ++k)
+                if (Overlap(box, rects[k])) {
+                    box = Union(box, rects[k]);
+                    rects.erase(rects.begin() + static_cast<long>(k));
+                    grew = true;
+                    break;
+                }
+        }
+        rects.push_back(box);
+    }
+}
 
 // The changed tiles as few rectangles (pixel bounds from the bottom): runs of tiles along each
 // row, a run stacked on an equal one below grown upwards. Empty when the whole frame is to be
@@ -114,13 +156,10 @@ std::vector<Bounds> ChangedArea(const std::vector<uint64_t>& now, const std::vec
         open.swap(next);
     }
     if (changedTiles * 10 >= cols * rows * 7) return {};
-    if (rects.size() > kMaxRects) {
-        Bounds box = rects.front();
-        for (const Bounds& r : rects)
-            box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
-        if ((box.x1 - box.x0) * (box.y1 - box.y0) * 10 >= cols * rows * 7) return {};
-        rects.assign(1, box);
-    }
+    MergeClosest(rects);
+    long merged = 0;
+    for (const Bounds& r : rects) merged += Area(r);
+    if (merged * 10 >= static_cast<long>(cols) * rows * 7) return {};
     for (Bounds& r : rects)
         r = {r.x0 * kTile, r.y0 * kTile, std::min(r.x1 * kTile, W), std::min(r.y1 * kTile, H)};
     return rects;

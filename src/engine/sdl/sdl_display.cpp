@@ -1,7 +1,6 @@
 // The two displays: frames kept in memory (headless) and an SDL window.
 #include <SDL.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -244,9 +243,11 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // Every frame is drawn by our own painter; the renderer only shows it. SDL's software renderer
-    // on a plain window surface shows it for the least work: a GPU adds nothing to one blit, and a
-    // GL driver that is itself software (virtual displays) costs twice as much per frame.
+    // Every frame is drawn by our own painter; the window only shows it. Its plain surface shows
+    // it for the least work: only the rectangles that changed are copied and sent to the screen
+    // (a renderer copies its whole texture each frame), a GPU adds nothing to a blit, and a GL
+    // driver that is itself software (virtual displays) costs twice as much per frame. A renderer
+    // serves where a window has no surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* w =
@@ -256,8 +257,7 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // The window's own surface needs no renderer at all and takes the changed rectangles alone.
-    if (!std::getenv("HM_WINDOW_RENDERER") && SDL_GetWindowSurface(w)) return std::make_shared<WindowDisplay>(w, nullptr);
+    if (SDL_GetWindowSurface(w)) return std::make_shared<WindowDisplay>(w, nullptr);
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r) {
