@@ -60,6 +60,7 @@ struct Stage {
     SpriteRenderer* glass = nullptr;   // see-through, over the others
     SpriteRenderer* spinner = nullptr; // turned
     SpriteRenderer* newcomer = nullptr;
+    std::vector<SpriteRenderer*> crowd;  // small see-through figures all over the screen
     Image* badge = nullptr;
     Text* label = nullptr;
     RectTransform* badgeRect = nullptr;
@@ -96,6 +97,9 @@ class PartialRedrawTest : public PresTest {
         s.glass = MakeSprite("glass", PatternSprite(60, 60, false, 0.5f), {1.1f, -0.9f, 0}, 3);
         s.spinner = MakeSprite("spinner", PatternSprite(50, 30, false), {-1.5f, -2.5f, 0}, 2);
         s.spinner->transform()->set_localEulerAngles({0, 0, 27});
+        for (int i = 0; i < 48; ++i)
+            s.crowd.push_back(MakeSprite("crowd", PatternSprite(9, 7, false, 0.6f),
+                                         {-2.4f + (i % 8) * 0.65f, -4.2f + (i / 8) * 1.4f, 0}, 4));
         Canvas* canvas = NewCanvas("Canvas");
         s.badgeRect = NewRect("Badge", canvas->transform(), {0, 0}, {0, 0}, {140, 120}, {90, 40});
         s.badge = s.badgeRect->gameObject()->AddComponent<Image>();
@@ -143,6 +147,15 @@ const Step kSteps[] = {
     {"a text changes", [](Stage& s) { s.label->set_text("Floor 13!"); }, true},
     {"the text's colour changes", [](Stage& s) { s.label->color = Color{1, 1, 0, 0.7f}; }, true},
     {"nothing changes", [](Stage&) {}, true},
+    // More changed places than pieces a frame is drawn in: the nearest are drawn as one.
+    {"a crowd all over the screen moves",
+     [](Stage& s) {
+         for (SpriteRenderer* figure : s.crowd) {
+             Vector3 p = figure->transform()->position();
+             figure->transform()->set_position({p.x + 0.03f, p.y + 0.02f, 0});
+         }
+     },
+     true},
     {"the camera moves", [](Stage& s) { s.camera->transform()->set_position({0.07f, 0.13f, -10}); }, false},
     {"the background colour changes", [](Stage& s) { s.camera->backgroundColor = Color{0.5f, 0.3f, 0.2f, 1}; },
      false},
@@ -229,35 +242,42 @@ TEST(PainterRegionTest, InsideTheRegionAsDrawnInFullOutsideUntouched) {
     }
 }
 
-// Each tile's signature changes exactly where a drawing changes.
+// Each tile's signature changes exactly where the drawing does: what is drawn there, where, and
+// in which order.
 TEST(PainterRegionTest, TileSignaturesChangeOnlyWhereTheDrawingDoes) {
-    Bitmap target(128, 64);
+    struct Fill {
+        Rect r;
+        Color c;
+    };
     struct Case {
         const char* name;
-        Rect moved;      // the second frame's rectangle; the first has it at 4, 4, 20, 20
-        Color color;
-        std::vector<int> changed;  // tiles of 32 px, bottom row first
+        std::vector<Fill> first, second;  // over a black background, in this order
+        std::vector<int> changed;         // tiles of 32 px, bottom row first
     };
+    const Fill red{{4, 4, 20, 20}, Color::red()}, white{{64, 0, 10, 10}, Color::white()};
+    const Fill overWhite{{68, 4, 10, 10}, Color::green()};
     const Case cases[] = {
-        {"nothing", {4, 4, 20, 20}, Color::red(), {}},
-        {"the colour", {4, 4, 20, 20}, Color::green(), {0}},
-        {"within its tile", {6, 4, 20, 20}, Color::red(), {0}},
-        {"into the next tile", {20, 4, 20, 20}, Color::red(), {0, 1}},
-        {"to the far corner", {100, 40, 20, 20}, Color::red(), {0, 7}},
+        {"nothing", {red, white}, {red, white}, {}},
+        {"the colour", {red, white}, {{red.r, Color::green()}, white}, {0}},
+        {"within its tile", {red, white}, {{{6, 4, 20, 20}, Color::red()}, white}, {0}},
+        {"into the next tile", {red, white}, {{{20, 4, 20, 20}, Color::red()}, white}, {0, 1}},
+        {"to the far corner", {red, white}, {{{100, 40, 20, 20}, Color::red()}, white}, {0, 7}},
+        {"the order of calls in different tiles", {red, white}, {white, red}, {}},
+        {"the order of overlapping calls", {red, white, overWhite}, {red, overWhite, white}, {2}},
+        {"a call goes", {red, white}, {red}, {2}},
     };
-    auto sign = [&](Rect r, Color c) {
+    Bitmap target(128, 64);
+    auto sign = [&](const std::vector<Fill>& fills) {
         Painter p(target);
         p.SetTileSize(32);
         p.SetSignatureMode(true);
         p.FillRect({0, 0, 128, 64}, Color::black());
-        p.FillRect(r, c);
-        p.FillRect({64, 0, 10, 10}, Color::white());
+        for (const Fill& f : fills) p.FillRect(f.r, f.c);
         return p.tileSignatures();
     };
-    const std::vector<uint64_t> first = sign({4, 4, 20, 20}, Color::red());
-    ASSERT_EQ(first.size(), 8u);
     for (const Case& c : cases) {
-        const std::vector<uint64_t> second = sign(c.moved, c.color);
+        const std::vector<uint64_t> first = sign(c.first), second = sign(c.second);
+        ASSERT_EQ(first.size(), 8u);
         std::vector<int> changed;
         for (std::size_t i = 0; i < first.size(); ++i)
             if (first[i] != second[i]) changed.push_back(static_cast<int>(i));

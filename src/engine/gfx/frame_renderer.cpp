@@ -97,6 +97,12 @@ bool Overlap(const Bounds& a, const Bounds& b) {
 // takes in whatever it overlaps, so that the rectangles stay apart (a piece drawn twice would
 // blend twice).
 void MergeClosest(std::vector<Bounds>& rects) {
+    // Pairs cost the square of the count each time: changes scattered that widely get one box.
+    if (rects.size() > 3 * kMaxRects) {
+        Bounds box = rects.front();
+        for (const Bounds& r : rects) box = Union(box, r);
+        rects.assign(1, box);
+    }
     while (rects.size() > kMaxRects) {
         std::size_t bi = 0, bj = 1;
         long best = LONG_MAX;
