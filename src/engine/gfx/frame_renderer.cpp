@@ -189,6 +189,7 @@ bool Draw(Bitmap& frame) {
     uint64_t signature = painter.signature();
     if (S().valid && signature == S().signature) {
         ++S().skipped;
+        S().drawnShare = 0;
         return false;
     }
     std::vector<Bounds> area;

@@ -29,8 +29,9 @@ class FrameRenderer {
     static uint64_t framesSkipped();
     /// The next frame is drawn even if it looks unchanged, and drawn in full.
     static void Invalidate();
-    /// The share of the frame's pixels the last drawn frame drew again (1: all of it; frames
-    /// redraw only the screen tiles where something else is drawn than the frame before).
+    /// The share of the frame's pixels the last frame drew again (1: all of it, 0: none, it came
+    /// out unchanged). Frames redraw only the screen tiles where something else is drawn than
+    /// the frame before.
     static double lastDrawnShare();
     /// Draws the current state in full into a bitmap (made the screen's size), the frame and its
     /// records left alone: what a frame drawn in parts must equal.
