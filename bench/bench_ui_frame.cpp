@@ -1,7 +1,8 @@
 // Cost of drawing the game's busiest screen at the window's size (540 x 960): a 100-floor tower
-// with 400 staff, both bars, and the complete shop open on the boss plane. A frame where the staff
-// move (drawn again in full), an unchanged frame, and a whole frame of the game loop with a picture
-// drawn each frame, as a window draws.
+// with 400 staff, both bars, and the complete shop open on the boss plane. A frame drawn again in
+// full, an unchanged frame, the drawing of a frame where the staff moved (only the tiles that
+// changed drawn again), and a whole frame of the game loop with a picture drawn each frame, as a
+// window draws, with those tiles alone and drawn in full.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -122,20 +123,56 @@ void BM_UiFrameUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_UiFrameUnchanged)->Unit(benchmark::kMillisecond);
 
-// A frame of the game loop (simulation, interface, layout) with its picture drawn, as in a window.
-void BM_UiWholeFrame(benchmark::State& state) {
+// The drawing of a frame after one step of the game (the staff walked): the game's step is not
+// counted, the signature pass and the redraw of what changed are.
+void BM_UiFrameMoving(benchmark::State& state) {
     game::FactoryBehaviour* tower = BuildScreen();
     if (!tower) {
         state.SkipWithError("the game did not come up");
         return;
     }
     engine::HeadlessDriver driver(1.0 / 60);
+    engine::gfx::FrameRenderer::SetDrawOnlyWhenAsked(true);
+    double share = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        driver.RunFrames(1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engine::gfx::FrameRenderer::RenderNow().pixels().data());
+        share += engine::gfx::FrameRenderer::lastDrawnShare();
+    }
+    engine::gfx::FrameRenderer::SetDrawOnlyWhenAsked(false);
+    Count(state, tower);
+    state.counters["redrawn"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UiFrameMoving)->Unit(benchmark::kMillisecond);
+
+// A frame of the game loop (simulation, interface, layout) with its picture drawn, as in a window;
+// with full, each frame is drawn again in full as if every tile had changed.
+void WholeFrame(benchmark::State& state, bool full) {
+    game::FactoryBehaviour* tower = BuildScreen();
+    if (!tower) {
+        state.SkipWithError("the game did not come up");
+        return;
+    }
+    engine::HeadlessDriver driver(1.0 / 60);
+    double share = 0;
+    for (auto _ : state) {
+        if (full) engine::gfx::FrameRenderer::Invalidate();
         engine::gfx::FrameRenderer::RequestFrame();
         driver.RunFrames(1);
+        share += engine::gfx::FrameRenderer::lastDrawnShare();
     }
     Count(state, tower);
+    state.counters["redrawn"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+}
+void BM_UiWholeFrame(benchmark::State& state) {
+    WholeFrame(state, false);
 }
 BENCHMARK(BM_UiWholeFrame)->Unit(benchmark::kMillisecond);
+void BM_UiWholeFrameFullRedraw(benchmark::State& state) {
+    WholeFrame(state, true);
+}
+BENCHMARK(BM_UiWholeFrameFullRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,13 +5,37 @@
 # reads the process's CPU time from /proc over a stretch of seconds. Prints the share of one core;
 # exits 1 when it is above the limit (a fifth of a core unless told).
 #
-#   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT]     (defaults: build, 10, 0.2)
+# With RUNS above 1 it measures that many fresh starts and judges their median (a shared machine
+# is noisy); it prints each run, the best and the median. Pin it to a core for steadier figures
+# (taskset -c N tools/idle_cpu.sh ...).
+#
+#   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT] [RUNS]     (defaults: build, 10, 0.2, 1)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 seconds=${2:-10}
 limit=${3:-0.2}
+runs=${4:-1}
+
+if [ "$runs" -gt 1 ]; then
+    shares=()
+    for _ in $(seq "$runs"); do
+        line=$("$0" "$build" "$seconds" "$limit" 1) || true
+        echo "$line"
+        share=$(echo "$line" | awk '/^idle window:/ { print $3 }')
+        [ -n "$share" ] || { echo "idle_cpu: a run gave no figure" >&2; exit 1; }
+        shares+=("$share")
+    done
+    printf '%s\n' "${shares[@]}" | sort -g | awk -v l="$limit" '
+        { v[NR] = $1 }
+        END {
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "idle window over %d runs: best %.3f, median %.3f of a core (limit %s)\n", NR, v[1], m, l
+            exit !(m <= l)
+        }'
+    exit
+fi
 game=$build/app/hollowmarch
 [ -x "$game" ] || { echo "idle_cpu: $game is missing; build first" >&2; exit 1; }
 command -v Xvfb > /dev/null || { echo "idle_cpu: Xvfb is needed (apt-get install xvfb)" >&2; exit 1; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,21 @@
 
 namespace engine::gfx {
 
+/// A rectangle of a frame's pixels: column x and row y from the top left, width and height.
+struct FrameRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+
 /// Where finished frames go: a window, or nothing but memory (headless).
 class Display {
   public:
     virtual ~Display() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
-    /// Shows a finished frame (the bitmap is the display's size).
-    virtual void Present(const Bitmap& frame) = 0;
+    /// Shows a finished frame (the bitmap is the display's size). With rectangles, only they
+    /// changed since the frame shown last (the rest is shown as it was); none: all of it.
+    virtual void Present(const Bitmap& frame, std::span<const FrameRect> changed = {}) = 0;
     /// Reads pending window events (input, resize, close) into the engine.
     virtual void PumpEvents() {}
     virtual bool isWindow() const { return false; }

@@ -1,6 +1,7 @@
 #include "engine/gfx/frame_renderer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/world.h"
 #include "engine/gfx/backend.h"
@@ -27,6 +28,10 @@ struct State {
     bool requested = false;
     // The canvases were laid out since the last drawing step.
     bool laidOutValid = false;
+    // Tile signatures of the last drawn frame, and what its drawing changed (empty: all of it).
+    std::vector<uint64_t> tiles;
+    std::vector<FrameRect> changed;
+    double drawnShare = 0;
 };
 State& S() {
     static State s;
@@ -71,9 +76,106 @@ void DrawInto(Painter& painter, int W, int H) {
         if (b->EffectiveMode() == ui::RenderMode::ScreenSpaceOverlay) ui::DrawBatch(painter, b);
 }
 
+// Screen tiles whose signatures are compared from frame to frame: small enough that a walking
+// figure redraws little more than itself.
+constexpr int kTile = 16;
+// More rectangles than this cost more in checks per drawing call than they save: the closest
+// ones are merged then.
+constexpr std::size_t kMaxRects = 32;
+
+long Area(const Bounds& b) {
+    return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
+}
+Bounds Union(const Bounds& a, const Bounds& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+bool Overlap(const Bounds& a, const Bounds& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Merges the pair of rectangles whose box adds the least area until few enough are left; a box
+// takes in whatever it overlaps, so that the rectangles stay apart (a piece drawn twice would
+// blend twice).
+void MergeClosest(std::vector<Bounds>& rects) {
+    // Pairs cost the square of the count each time: changes scattered that widely get one box.
+    if (rects.size() > 3 * kMaxRects) {
+        Bounds box = rects.front();
+        for (const Bounds& r : rects) box = Union(box, r);
+        rects.assign(1, box);
+    }
+    while (rects.size() > kMaxRects) {
+        std::size_t bi = 0, bj = 1;
+        long best = LONG_MAX;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long waste = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
+                if (waste < best) best = waste, bi = i, bj = j;
+            }
+        Bounds box = Union(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<long>(bj));
+        rects.erase(rects.begin() + static_cast<long>(bi));
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = 0; k < rects.size(); ++k)
+                if (Overlap(box, rects[k])) {
+                    box = Union(box, rects[k]);
+                    rects.erase(rects.begin() + static_cast<long>(k));
+                    grew = true;
+                    break;
+                }
+        }
+        rects.push_back(box);
+    }
+}
+
+// The changed tiles as few rectangles (pixel bounds from the bottom): runs of tiles along each
+// row, a run stacked on an equal one below grown upwards. Empty when the whole frame is to be
+// drawn (too much of it changed, or too scattered to be worth the pieces).
+std::vector<Bounds> ChangedArea(const std::vector<uint64_t>& now, const std::vector<uint64_t>& before, int cols,
+                                int rows, int W, int H) {
+    std::vector<Bounds> rects;  // in tiles until the end
+    std::vector<std::size_t> open, next;
+    int changedTiles = 0;
+    for (int ty = 0; ty < rows; ++ty) {
+        next.clear();
+        const std::size_t row = static_cast<std::size_t>(ty) * cols;
+        for (int tx = 0; tx < cols;) {
+            if (now[row + tx] == before[row + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < cols && now[row + end] != before[row + end]) ++end;
+            changedTiles += end - tx;
+            auto grown = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
+                return rects[i].x0 == tx && rects[i].x1 == end;
+            });
+            if (grown != open.end()) {
+                rects[*grown].y1 = ty + 1;
+                next.push_back(*grown);
+            } else {
+                rects.push_back({tx, ty, end, ty + 1});
+                next.push_back(rects.size() - 1);
+            }
+            tx = end;
+        }
+        open.swap(next);
+    }
+    if (changedTiles * 10 >= cols * rows * 7) return {};
+    MergeClosest(rects);
+    long merged = 0;
+    for (const Bounds& r : rects) merged += Area(r);
+    if (merged * 10 >= static_cast<long>(cols) * rows * 7) return {};
+    for (Bounds& r : rects)
+        r = {r.x0 * kTile, r.y0 * kTile, std::min(r.x1 * kTile, W), std::min(r.y1 * kTile, H)};
+    return rects;
+}
+
 // Draws the frame unless it would come out as the last one did. A cheap first pass walks the
 // same drawing without touching pixels and yields a signature of everything that would be drawn
-// (what, where, which picture in which revision); equal signatures leave the frame as it is.
+// (what, where, which picture in which revision), for the whole frame and for each screen tile;
+// equal signatures leave the frame as it is, otherwise only the tiles whose signature changed are
+// drawn again (a figure walking redraws the few tiles around it).
 bool Draw(Bitmap& frame) {
     int W = Screen::width(), H = Screen::height();
     if (frame.width() != W || frame.height() != H) {
@@ -81,16 +183,31 @@ bool Draw(Bitmap& frame) {
         S().valid = false;
     }
     Painter painter(frame);
+    painter.SetTileSize(kTile);
     painter.SetSignatureMode(true);
     DrawInto(painter, W, H);
     uint64_t signature = painter.signature();
     if (S().valid && signature == S().signature) {
         ++S().skipped;
+        S().drawnShare = 0;
         return false;
     }
+    std::vector<Bounds> area;
+    const std::vector<uint64_t>& tiles = painter.tileSignatures();
+    if (S().valid && S().tiles.size() == tiles.size())
+        area = ChangedArea(tiles, S().tiles, painter.tileColumns(), painter.tileRows(), W, H);
+    S().changed.clear();
+    long drawnPixels = 0;
+    for (const Bounds& b : area) {
+        S().changed.push_back({b.x0, H - b.y1, b.x1 - b.x0, b.y1 - b.y0});
+        drawnPixels += static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
+    }
+    S().drawnShare = area.empty() ? 1.0 : static_cast<double>(drawnPixels) / (static_cast<double>(W) * H);
     painter.SetSignatureMode(false);
     painter.ResetClip();
+    painter.SetRegion(std::move(area));
     DrawInto(painter, W, H);
+    S().tiles = tiles;
     S().signature = signature;
     S().valid = true;
     ++S().drawn;
@@ -110,8 +227,12 @@ void RenderStep() {
     LayOut();
     if (!d->isWindow() && S().onlyWhenAsked && !S().requested) return;
     S().requested = false;
-    // An unchanged picture is not shown again, unless the display lost it.
-    if (Draw(S().frame) || d->NeedsPresent()) d->Present(S().frame);
+    // An unchanged picture is not shown again, unless the display lost it: then all of it is.
+    const bool lost = d->NeedsPresent();
+    if (Draw(S().frame) && !lost)
+        d->Present(S().frame, S().changed);
+    else if (lost)
+        d->Present(S().frame);
 }
 
 void InputStep() {
@@ -171,6 +292,23 @@ uint64_t FrameRenderer::framesSkipped() {
 
 void FrameRenderer::Invalidate() {
     S().valid = false;
+}
+
+double FrameRenderer::lastDrawnShare() {
+    return S().drawnShare;
+}
+
+void FrameRenderer::DrawInFull(Bitmap& into) {
+    const int W = Screen::width(), H = Screen::height();
+    if (into.width() != W || into.height() != H) into.Resize(W, H, {0, 0, 0, 255});
+    LayOut();
+    // The same two passes as a frame, so that the occlusion culling takes part as there.
+    Painter painter(into);
+    painter.SetSignatureMode(true);
+    DrawInto(painter, W, H);
+    painter.SetSignatureMode(false);
+    painter.ResetClip();
+    DrawInto(painter, W, H);
 }
 
 void FrameRenderer::SetDrawOnlyWhenAsked(bool on) {

@@ -27,8 +27,15 @@ class FrameRenderer {
     /// Frames rasterised; frames that would have come out unchanged are not drawn again.
     static uint64_t framesDrawn();
     static uint64_t framesSkipped();
-    /// The next frame is drawn even if it looks unchanged.
+    /// The next frame is drawn even if it looks unchanged, and drawn in full.
     static void Invalidate();
+    /// The share of the frame's pixels the last frame drew again (1: all of it, 0: none, it came
+    /// out unchanged). Frames redraw only the screen tiles where something else is drawn than
+    /// the frame before.
+    static double lastDrawnShare();
+    /// Draws the current state in full into a bitmap (made the screen's size), the frame and its
+    /// records left alone: what a frame drawn in parts must equal.
+    static void DrawInFull(Bitmap& into);
 
     /// Without a window, draw a frame only when one is due (RequestFrame, RenderNow, a screenshot)
     /// instead of every changed frame; a window draws as before. Nothing but the pictures depends

@@ -1,6 +1,7 @@
 #include "engine/gfx/painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine::gfx {
@@ -20,11 +21,74 @@ void Painter::SetClip(Rect c) {
     clip_ = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+namespace {
+constexpr uint64_t kHashSeed = 1469598103934665603ull;
+// Order matters: a call folded before another gives another hash than the other way round.
+inline uint64_t Fold(uint64_t acc, uint64_t h) {
+    acc = (acc ^ h) * 0x9E3779B97F4A7C15ull;
+    return acc ^ (acc >> 29);
+}
+}  // namespace
+
 void Painter::SetSignatureMode(bool on) {
     signing_ = on;
-    hash_ = 1469598103934665603ull;
+    hash_ = kHashSeed;
+    callHash_ = kHashSeed;
     call_ = 0;
-    if (on) occluders_.clear();
+    if (on) {
+        occluders_.clear();
+        if (tileSize_ > 0) {
+            tileCols_ = (target_->width() + tileSize_ - 1) / tileSize_;
+            tileRows_ = (target_->height() + tileSize_ - 1) / tileSize_;
+            tiles_.assign(static_cast<std::size_t>(tileCols_) * tileRows_, kHashSeed);
+        }
+    }
+}
+
+void Painter::SetTileSize(int size) {
+    tileSize_ = std::max(0, size);
+    tileCols_ = tileRows_ = 0;
+    tiles_.clear();
+}
+
+void Painter::SetRegion(std::vector<Bounds> region) {
+    region_ = std::move(region);
+}
+
+void Painter::Touch(const Bounds& b) {
+    const uint64_t h = callHash_;
+    callHash_ = kHashSeed;
+    hash_ = Fold(hash_, h);
+    if (tiles_.empty() || b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const int tx0 = std::clamp(b.x0 / tileSize_, 0, tileCols_ - 1), tx1 = std::clamp((b.x1 - 1) / tileSize_, 0, tileCols_ - 1);
+    const int ty0 = std::clamp(b.y0 / tileSize_, 0, tileRows_ - 1), ty1 = std::clamp((b.y1 - 1) / tileSize_, 0, tileRows_ - 1);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        uint64_t* row = tiles_.data() + static_cast<std::size_t>(ty) * tileCols_;
+        for (int tx = tx0; tx <= tx1; ++tx) row[tx] = Fold(row[tx], h);
+    }
+}
+
+template <class Draw>
+bool Painter::Split(const Bounds& b, Draw&& draw) {
+    if (region_.empty() || splitting_ || signing_) return false;
+    splitting_ = true;
+    const Rect clip = clip_;
+    // Each piece is the same call: the occlusion checks count it alike.
+    const int call = call_ - 1;
+    for (const Bounds& r : region_) {
+        if (r.x0 >= b.x1 || r.x1 <= b.x0 || r.y0 >= b.y1 || r.y1 <= b.y0) continue;
+        const float x0 = std::max(clip.x, static_cast<float>(r.x0)), y0 = std::max(clip.y, static_cast<float>(r.y0));
+        const float x1 = std::min(clip.xMax(), static_cast<float>(r.x1));
+        const float y1 = std::min(clip.yMax(), static_cast<float>(r.y1));
+        if (x0 >= x1 || y0 >= y1) continue;
+        clip_ = {x0, y0, x1 - x0, y1 - y0};
+        call_ = call;
+        draw();
+    }
+    clip_ = clip;
+    call_ = call + 1;
+    splitting_ = false;
+    return true;
 }
 
 void Painter::NoteOccluder(Bounds b) {
@@ -87,15 +151,27 @@ bool Painter::Opaque(const Bitmap& tex, Rect uv) {
 
 void Painter::Mix(const void* data, std::size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i < bytes; ++i) callHash_ = (callHash_ ^ p[i]) * 1099511628211ull;
 }
 
 void Painter::Clear(Color c) {
+    ++call_;
     if (signing_) {
         MixValue('C'), MixValue(c);
+        Touch({0, 0, target_->width(), target_->height()});
         return;
     }
-    target_->Fill(ToRgba(c));
+    if (region_.empty()) {
+        target_->Fill(ToRgba(c));
+        return;
+    }
+    const Rgba fill = ToRgba(c);
+    const int H = target_->height();
+    for (const Bounds& r : region_) {
+        const int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, target_->width());
+        for (int y = std::max(r.y0, 0); y < std::min(r.y1, H) && x0 < x1; ++y)
+            std::fill_n(target_->Row(H - 1 - y) + x0, x1 - x0, fill);
+    }
 }
 
 inline void Painter::Blend(Rgba& d, float r, float g, float b, float a) {
@@ -178,9 +254,11 @@ void Painter::FillQuad(const Quad& q, Color c) {
     bool axisAligned = q.corner[0].x == q.corner[1].x && q.corner[0].y == q.corner[3].y;
     if (signing_) {
         MixValue('F'), MixValue(q), MixValue(c), MixValue(bd);
+        Touch(bd);
         if (axisAligned && c.a >= 0.999f) NoteOccluder(bd);
         return;
     }
+    if (Split(bd, [&] { FillQuad(q, c); })) return;
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
     if (!axisAligned) covered = nullptr;
@@ -300,12 +378,14 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
         MixValue('Q'), MixValue(q), MixValue(bd), MixValue(uv), MixValue(tint), MixValue(repeat);
         const Bitmap* texture = &tex;
         MixValue(texture), MixValue(tex.revision());
+        Touch(bd);
         // An opaque picture covers its rectangle but perhaps the outermost pixel rows and columns
         // (the texel lookup leaves out pixels whose centre lies outside the quad).
         if (axisAligned && tint.a >= 1.f && Opaque(tex, uv))
             NoteOccluder({bd.x0 + 1, bd.y0 + 1, bd.x1 - 1, bd.y1 - 1});
         return;
     }
+    if (Split(bd, [&] { DrawQuad(q, tex, uv, tint, repeat); })) return;
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
     int H = target_->height();
@@ -317,9 +397,11 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
     for (int y = bd.y0; y < bd.y1; ++y) {
         Rgba* row = target_->Row(H - 1 - y);
         float py = y + 0.5f - inv.origin.y;
-        float px0 = bd.x0 + 0.5f - inv.origin.x;
-        float s = inv.a * px0 + inv.b * py, t = inv.c * px0 + inv.d * py;
-        for (int x = bd.x0; x < bd.x1; ++x, s += inv.a, t += inv.c) {
+        for (int x = bd.x0; x < bd.x1; ++x) {
+            // Worked out per pixel, not stepped along the row: a pixel comes out the same
+            // wherever the drawn span starts.
+            float px = x + 0.5f - inv.origin.x;
+            float s = inv.a * px + inv.b * py, t = inv.c * px + inv.d * py;
             if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
             float u = uv.x + s * uv.width, v = uv.y + t * uv.height;
             if (repeat) {
@@ -347,8 +429,10 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
     if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
     if (signing_) {
         MixValue('O'), MixValue(center), MixValue(radius), MixValue(c), MixValue(bd);
+        Touch(bd);
         return;
     }
+    if (Split(bd, [&] { FillCircle(center, radius, c); })) return;
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
     int H = target_->height();
@@ -363,15 +447,39 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
     }
 }
 
+Bounds Painter::TextBounds(const TextLayout& layout, Vector2 topLeft) const {
+    Bounds b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const PlacedGlyph& pg : layout.glyphs) {
+        const GlyphBitmap& g = CachedGlyph(pg.codepoint, pg.size, pg.style);
+        if (g.width == 0 || g.height == 0) continue;
+        const int gx = static_cast<int>(std::lround(topLeft.x + pg.x)) + g.left;
+        const int gyTop = static_cast<int>(std::lround(topLeft.y - pg.baseline)) + g.top;
+        b.x0 = std::min(b.x0, gx), b.x1 = std::max(b.x1, gx + g.width);
+        b.y0 = std::min(b.y0, gyTop - g.height), b.y1 = std::max(b.y1, gyTop);
+    }
+    // The same integer clip as the drawing below.
+    b.x0 = std::max(b.x0, static_cast<int>(clip_.x)), b.x1 = std::min(b.x1, static_cast<int>(clip_.xMax()));
+    b.y0 = std::max(b.y0, static_cast<int>(clip_.y)), b.y1 = std::min(b.y1, static_cast<int>(clip_.yMax()));
+    return b;
+}
+
 void Painter::DrawText(const TextLayout& layout, Vector2 topLeft, float alpha, const Color* overrideColor) {
     ++call_;
     if (signing_) {
+        const Bounds bd = TextBounds(layout, topLeft);
+        if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
         MixValue('T'), MixValue(topLeft), MixValue(alpha), MixValue(clip_);
         if (overrideColor) MixValue(*overrideColor);
         for (const PlacedGlyph& pg : layout.glyphs)
             MixValue(pg.codepoint), MixValue(pg.x), MixValue(pg.baseline), MixValue(pg.size), MixValue(pg.style),
                 MixValue(pg.color);
+        Touch(bd);
         return;
+    }
+    if (!region_.empty() && !splitting_) {
+        const Bounds bd = TextBounds(layout, topLeft);
+        if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
+        if (Split(bd, [&] { DrawText(layout, topLeft, alpha, overrideColor); })) return;
     }
     int H = target_->height();
     int cx0 = static_cast<int>(clip_.x), cx1 = static_cast<int>(clip_.xMax());

@@ -49,6 +49,22 @@ class Painter {
     void SetSignatureMode(bool on);
     uint64_t signature() const { return hash_; }
 
+    /// The signature pass also keeps a hash per square tile of `size` pixels (0: none): every call
+    /// folds what it draws into each tile its clipped bounds touch, in drawing order. A tile whose
+    /// hash changes between two frames shows something else. Tiles count from the bottom left.
+    void SetTileSize(int size);
+    int tileSize() const { return tileSize_; }
+    int tileColumns() const { return tileCols_; }
+    int tileRows() const { return tileRows_; }
+    const std::vector<uint64_t>& tileSignatures() const { return tiles_; }
+
+    /// Drawing only inside these pixel rectangles (besides the clip): what lies outside all of them
+    /// is left as it is. Each call is drawn once per rectangle it touches, so the pixels inside come
+    /// out as a full drawing makes them; the rectangles must not overlap (a see-through call would
+    /// blend twice where they do). Empty: no limit.
+    void SetRegion(std::vector<Bounds> region);
+    const std::vector<Bounds>& region() const { return region_; }
+
   private:
     void Mix(const void* data, std::size_t bytes);
     template <class T>
@@ -62,6 +78,22 @@ class Painter {
     }
     bool signing_ = false;
     uint64_t hash_ = 1469598103934665603ull;
+    // What the current call mixed so far; Touch folds it into the frame's and the tiles' hashes.
+    uint64_t callHash_ = 1469598103934665603ull;
+    /// Ends a call's signature: folds it into the frame's hash and every tile the bounds touch.
+    void Touch(const Bounds& b);
+    int tileSize_ = 0, tileCols_ = 0, tileRows_ = 0;
+    std::vector<uint64_t> tiles_;
+
+    std::vector<Bounds> region_;
+    bool splitting_ = false;
+    /// With a region, draws the call (bounds b, the call's number already counted) once per
+    /// rectangle of the region it touches, with the clip narrowed to it; false when there is no
+    /// region to split by (the caller draws as usual).
+    template <class Draw>
+    bool Split(const Bounds& b, Draw&& draw);
+    /// Pixel bounds of laid-out text at topLeft within the clip.
+    Bounds TextBounds(const TextLayout& layout, Vector2 topLeft) const;
 
     // Occlusion: the number of the drawing call (counted alike in both passes) and the opaque
     // rectangles the signature pass saw, each with the call that drew it.

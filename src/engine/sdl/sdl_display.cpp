@@ -1,6 +1,8 @@
 // The two displays: frames kept in memory (headless) and an SDL window.
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,7 +17,7 @@ class HeadlessDisplay : public gfx::Display {
     HeadlessDisplay(int w, int h) : w_(w), h_(h) {}
     int width() const override { return w_; }
     int height() const override { return h_; }
-    void Present(const gfx::Bitmap&) override {}
+    void Present(const gfx::Bitmap&, std::span<const gfx::FrameRect> = {}) override {}
 
   private:
     int w_, h_;
@@ -51,12 +53,14 @@ KeyCode MapKey(SDL_Keycode k) {
     return KeyCode::None;
 }
 
+// A window shows frames on its own surface (copied in the window's pixel format and sent to the
+// screen, only the rectangles that changed), or where it has none through a renderer's texture.
 class WindowDisplay : public gfx::Display {
   public:
     WindowDisplay(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) { UpdateSize(); }
     ~WindowDisplay() override {
         if (texture_) SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -69,16 +73,31 @@ class WindowDisplay : public gfx::Display {
         return need;
     }
 
-    void Present(const gfx::Bitmap& frame) override {
+    void Present(const gfx::Bitmap& frame, std::span<const gfx::FrameRect> changed = {}) override {
+        if (!renderer_) {
+            PresentOnSurface(frame, changed);
+            return;
+        }
         if (frame.width() != texW_ || frame.height() != texH_) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                          frame.width(), frame.height());
             texW_ = frame.width();
             texH_ = frame.height();
+            texValid_ = false;
         }
         if (!texture_) return;
-        SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), frame.width() * 4);
+        const int pitch = frame.width() * 4;
+        if (changed.empty() || !texValid_) {
+            SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), pitch);
+        } else {
+            for (const gfx::FrameRect& r : changed) {
+                const SDL_Rect area{r.x, r.y, r.width, r.height};
+                SDL_UpdateTexture(texture_, &area, frame.pixels().data() + static_cast<std::size_t>(r.y) * frame.width() + r.x,
+                                  pitch);
+            }
+        }
+        texValid_ = true;
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
@@ -146,6 +165,42 @@ class WindowDisplay : public gfx::Display {
     }
 
   private:
+    void PresentOnSurface(const gfx::Bitmap& frame, std::span<const gfx::FrameRect> changed) {
+        // Asked again each time: a resized window gets a new surface.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const int pitch = frame.width() * 4;
+        if (surface->w != frame.width() || surface->h != frame.height()) {
+            // Between a resize and the frame of the new size: the old frame stretched over it.
+            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Rgba*>(frame.pixels().data()),
+                                                                  frame.width(), frame.height(), 32, pitch,
+                                                                  SDL_PIXELFORMAT_RGBA32);
+            if (src) {
+                SDL_BlitScaled(src, nullptr, surface, nullptr);
+                SDL_FreeSurface(src);
+            }
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const gfx::FrameRect whole{0, 0, frame.width(), frame.height()};
+        if (changed.empty()) changed = std::span<const gfx::FrameRect>(&whole, 1);
+        rects_.clear();
+        for (const gfx::FrameRect& r : changed) {
+            if (r.width <= 0 || r.height <= 0) continue;
+            const auto* src = frame.pixels().data() + static_cast<std::size_t>(r.y) * frame.width() + r.x;
+            auto* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<std::size_t>(r.y) * surface->pitch +
+                        static_cast<std::size_t>(r.x) * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGBA32, src, pitch, surface->format->format, dst,
+                              surface->pitch);
+            rects_.push_back({r.x, r.y, r.width, r.height});
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (changed.data() == &whole)
+            SDL_UpdateWindowSurface(window_);
+        else if (!rects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+    }
     Vector2 ToScreen(int x, int y) const {
         int ww, wh;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -154,12 +209,18 @@ class WindowDisplay : public gfx::Display {
     }
     void UpdateSize() {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (renderer_)
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+        else
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
         if (w > 0 && h > 0) w_ = w, h_ = h;
     }
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    // The texture holds a whole frame (a fresh one holds nothing to build on).
+    bool texValid_ = false;
+    std::vector<SDL_Rect> rects_;
     bool lost_ = true;
     int texW_ = 0, texH_ = 0;
     int w_ = 540, h_ = 960;
@@ -182,9 +243,11 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // Every frame is drawn by our own painter; the renderer only shows it. SDL's software renderer
-    // on a plain window surface shows it for the least work: a GPU adds nothing to one blit, and a
-    // GL driver that is itself software (virtual displays) costs twice as much per frame.
+    // Every frame is drawn by our own painter; the window only shows it. Its plain surface shows
+    // it for the least work: only the rectangles that changed are copied and sent to the screen
+    // (a renderer copies its whole texture each frame), a GPU adds nothing to a blit, and a GL
+    // driver that is itself software (virtual displays) costs twice as much per frame. A renderer
+    // serves where a window has no surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window* w =
@@ -194,6 +257,7 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (SDL_GetWindowSurface(w)) return std::make_shared<WindowDisplay>(w, nullptr);
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!r) {
