@@ -18,6 +18,14 @@ const Word* Words(const Rgba* p) {
     return reinterpret_cast<const Word*>(p);
 }
 constexpr uint32_t kOpaqueWord = 0xff000000u;
+// n pixels set to one word, four at a time (a plain loop of word stores is not vectorised).
+void FillWords(Rgba* p, int n, uint32_t word) {
+    const uint32_t four[4] = {word, word, word, word};
+    auto* out = reinterpret_cast<unsigned char*>(p);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(out + i * sizeof word, four, sizeof four);
+    for (; i < n; ++i) std::memcpy(out + i * sizeof word, &word, sizeof word);
+}
 uint32_t OpaqueWord(int r, int g, int b) {
     return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | kOpaqueWord;
 }
@@ -251,9 +259,9 @@ void Painter::FillQuad(const Quad& q, Color c) {
         for (int y = bd.y0; y < bd.y1; ++y) {
             int x0, x1, x2, x3;
             spans(y, x0, x1, x2, x3);
-            Word* row = Words(rowOf(y));
-            std::fill(row + x0, row + x1, word);
-            std::fill(row + x2, row + x3, word);
+            Rgba* row = rowOf(y);
+            FillWords(row + x0, x1 - x0, word);
+            FillWords(row + x2, x3 - x2, word);
         }
         return;
     }
@@ -359,14 +367,13 @@ template <bool kPlain>
 bool RunSpan(Rgba* row, const Rgba* src, const Run* runs, std::size_t count, int from, int to, int tr, int tg,
              int tb, int ta) {
     bool opaque = true;
-    Word* out = Words(row);
     for (std::size_t k = 0; k < count; ++k) {
         const int b = std::max(from, runs[k].from), e = std::min(to, runs[k].to);
         if (b >= e) continue;
         const Rgba p = src[runs[k].col];
         const Tinted t = kPlain ? Tinted{p.r, p.g, p.b, p.a} : Tint(p, tr, tg, tb, ta);
         if (t.a >= 255) {
-            std::fill(out + b, out + e, OpaqueWord(t.r, t.g, t.b));
+            FillWords(row + b, e - b, OpaqueWord(t.r, t.g, t.b));
             continue;
         }
         opaque = false;
@@ -456,8 +463,9 @@ void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float 
             lastRow = row;
             continue;
         }
-        const bool opaque = span(row, src, a0, a1) & span(row, src, b0, b1);
-        lastSrc = src, lastRow = row, lastOpaque = opaque, lastCovered = isCovered;
+        const bool before = span(row, src, a0, a1);
+        const bool after = span(row, src, b0, b1);
+        lastSrc = src, lastRow = row, lastOpaque = before && after, lastCovered = isCovered;
     }
 }
 
