@@ -67,6 +67,54 @@ TEST_F(LayoutTest, LocalPositionAndAnchoredPositionFollowEachOther) {
     EXPECT_EQ(child->anchoredPosition(), (Vector2{-5, -5}));
 }
 
+// Rectangles are kept between reads: a rectangle read once must still follow every later
+// change above it.
+TEST_F(LayoutTest, AKeptRectangleFollowsEveryChangeAboveIt) {
+    struct Case {
+        const char* change;
+        void (*apply)(RectTransform* parent, RectTransform* other, RectTransform* child);
+        Vector2 size;  // of the grandchild afterwards
+    } cases[] = {
+        {"the parent is resized", [](RectTransform* p, RectTransform*, RectTransform*) { p->set_sizeDelta({260, 140}); },
+         {240, 130}},
+        {"the parent is stretched over the canvas",
+         [](RectTransform* p, RectTransform*, RectTransform*) { p->StretchToParent(); }, {520, 950}},
+        {"the parent's edge inset changes",
+         [](RectTransform* p, RectTransform*, RectTransform*) {
+             p->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 5, 90);
+         },
+         {70, 90}},
+        {"the child moves to another parent",
+         [](RectTransform*, RectTransform* o, RectTransform* c) { c->SetParent(o, false); }, {280, 40}},
+        {"the parent is moved (the size stays)",
+         [](RectTransform* p, RectTransform*, RectTransform*) { p->set_anchoredPosition({40, -30}); }, {180, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto* parent = NewRect("parent", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        auto* other = NewRect("other", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 50});
+        auto* child = NewRect("child", parent, {0, 0}, {1, 1}, {0, 0}, {-20, -10});
+        auto* grandchild = NewRect("grandchild", child, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        ASSERT_EQ(grandchild->rect().size(), (Vector2{180, 90}));
+        c.apply(parent, other, child);
+        EXPECT_EQ(grandchild->rect().size(), c.size);
+        EXPECT_EQ(grandchild->ParentSize(), child->rect().size());
+    }
+}
+
+TEST_F(LayoutTest, ARootRectangleFollowsTheScreen) {
+    // Without a display the screen's size is set by hand; a root rectangle and what hangs below
+    // it follow it even when they were read before.
+    engine::gfx::Backends::SetDisplay(nullptr);
+    engine::Screen::SetSize(400, 300);
+    auto* top = NewRect("top", nullptr, {0, 0}, {1, 1}, {0, 0}, {-40, 0});
+    auto* below = NewRect("below", top, {0, 0}, {1, 1}, {0, 0}, {0, -100});
+    ASSERT_EQ(below->rect().size(), (Vector2{360, 200}));
+    engine::Screen::SetSize(640, 480);
+    EXPECT_EQ(top->rect().size(), (Vector2{600, 480}));
+    EXPECT_EQ(below->rect().size(), (Vector2{600, 380}));
+}
+
 TEST_F(LayoutTest, ScalerMatchesReferenceResolution) {
     struct Case {
         Vector2 ref;

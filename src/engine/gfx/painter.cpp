@@ -1,10 +1,77 @@
 #include "engine/gfx/painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace engine::gfx {
+namespace {
+static_assert(sizeof(Rgba) == 4 && std::endian::native == std::endian::little,
+              "pixels are moved as one 32-bit word with alpha in the top byte");
+// A pixel read or written as one word; it may alias the Rgba it stands for.
+typedef uint32_t __attribute__((__may_alias__, __aligned__(1))) Word;
+Word* Words(Rgba* p) {
+    return reinterpret_cast<Word*>(p);
+}
+const Word* Words(const Rgba* p) {
+    return reinterpret_cast<const Word*>(p);
+}
+constexpr uint32_t kOpaqueWord = 0xff000000u;
+// n pixels set to one word, four at a time (a plain loop of word stores is not vectorised).
+void FillWords(Rgba* p, int n, uint32_t word) {
+    const uint32_t four[4] = {word, word, word, word};
+    auto* out = reinterpret_cast<unsigned char*>(p);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(out + i * sizeof word, four, sizeof four);
+    for (; i < n; ++i) std::memcpy(out + i * sizeof word, &word, sizeof word);
+}
+uint32_t OpaqueWord(int r, int g, int b) {
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 | kOpaqueWord;
+}
+
+// A colour of alpha a (0..1) over the destination, in floats: the blend of fills, circles, text
+// and rotated or tiled pictures.
+inline void FloatBlend(Rgba& d, float r, float g, float b, float a) {
+    if (a <= 0.f) return;
+    if (a >= 0.999f) {
+        d = {static_cast<uint8_t>(r * 255.f + 0.5f), static_cast<uint8_t>(g * 255.f + 0.5f),
+             static_cast<uint8_t>(b * 255.f + 0.5f), 255};
+        return;
+    }
+    float ia = 1.f - a;
+    float da = d.a / 255.f;
+    float oa = a + da * ia;
+    d.r = static_cast<uint8_t>(std::min(255.f, r * 255.f * a + d.r * ia + 0.5f));
+    d.g = static_cast<uint8_t>(std::min(255.f, g * 255.f * a + d.g * ia + 0.5f));
+    d.b = static_cast<uint8_t>(std::min(255.f, b * 255.f * a + d.b * ia + 0.5f));
+    d.a = static_cast<uint8_t>(std::min(255.f, oa * 255.f + 0.5f));
+}
+
+// One colour blended over any destination: each output channel depends on the same input
+// channel only, so the float blend of all 256 values, worked out once, is a table look-up per
+// pixel that gives exactly what the blend gives.
+struct FlatBlend {
+    uint8_t r[256], g[256], b[256], a[256];
+    Color color{NAN, NAN, NAN, NAN};
+    void Apply(Rgba& d) const { d = {r[d.r], g[d.g], b[d.b], a[d.a]}; }
+};
+const FlatBlend& FlatBlendOf(Color c) {
+    thread_local FlatBlend t;
+    if (t.color == c) return t;
+    for (int v = 0; v < 256; ++v) {
+        const auto u = static_cast<uint8_t>(v);
+        Rgba d{u, u, u, u};
+        FloatBlend(d, c.r, c.g, c.b, c.a);
+        t.r[v] = d.r, t.g[v] = d.g, t.b[v] = d.b, t.a[v] = d.a;
+    }
+    t.color = c;
+    return t;
+}
+// Below this many pixels the table costs more than it saves.
+constexpr long kFlatBlendMinPixels = 256;
+}  // namespace
 
 Painter::Painter(Bitmap& target) : target_(&target) {
     ResetClip();
@@ -175,19 +242,7 @@ void Painter::Clear(Color c) {
 }
 
 inline void Painter::Blend(Rgba& d, float r, float g, float b, float a) {
-    if (a <= 0.f) return;
-    if (a >= 0.999f) {
-        d = {static_cast<uint8_t>(r * 255.f + 0.5f), static_cast<uint8_t>(g * 255.f + 0.5f),
-             static_cast<uint8_t>(b * 255.f + 0.5f), 255};
-        return;
-    }
-    float ia = 1.f - a;
-    float da = d.a / 255.f;
-    float oa = a + da * ia;
-    d.r = static_cast<uint8_t>(std::min(255.f, r * 255.f * a + d.r * ia + 0.5f));
-    d.g = static_cast<uint8_t>(std::min(255.f, g * 255.f * a + d.g * ia + 0.5f));
-    d.b = static_cast<uint8_t>(std::min(255.f, b * 255.f * a + d.b * ia + 0.5f));
-    d.a = static_cast<uint8_t>(std::min(255.f, oa * 255.f + 0.5f));
+    FloatBlend(d, r, g, b, a);
 }
 
 void Painter::FillRect(Rect r, Color c) {
@@ -262,61 +317,161 @@ void Painter::FillQuad(const Quad& q, Color c) {
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
     if (!axisAligned) covered = nullptr;
-    int H = target_->height();
+    const int H = target_->height(), W = target_->width();
+    Rgba* const pixels = target_->pixels().data();
+    auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(H - 1 - y) * W; };
+    // The part of row y to draw: [x0, x1) and, behind a later opaque rectangle, the rest of it
+    // after the covered span as [x2, x3).
+    auto spans = [&](int y, int& x0, int& x1, int& x2, int& x3) {
+        x0 = bd.x0, x1 = bd.x1, x2 = x3 = bd.x1;
+        if (covered && y >= covered->y0 && y < covered->y1 && covered->x0 < bd.x1 && covered->x1 > bd.x0) {
+            x1 = std::max(bd.x0, covered->x0);
+            x2 = std::min(bd.x1, covered->x1);
+        }
+    };
     if (axisAligned && c.a >= 0.999f) {
         // Opaque rectangles (backgrounds, skies) are plain row fills.
         Rgba fill = ToRgba(Color{c.r, c.g, c.b, 1});
-        for (int y = bd.y0; y < bd.y1; ++y) std::fill_n(target_->Row(H - 1 - y) + bd.x0, bd.x1 - bd.x0, fill);
+        uint32_t word;
+        std::memcpy(&word, &fill, sizeof word);
+        for (int y = bd.y0; y < bd.y1; ++y) {
+            int x0, x1, x2, x3;
+            spans(y, x0, x1, x2, x3);
+            Rgba* row = rowOf(y);
+            FillWords(row + x0, x1 - x0, word);
+            FillWords(row + x2, x3 - x2, word);
+        }
         return;
     }
+    const bool flat = static_cast<long>(bd.x1 - bd.x0) * (bd.y1 - bd.y0) >= kFlatBlendMinPixels;
+    const FlatBlend* table = flat ? &FlatBlendOf(c) : nullptr;
+    auto blend = [&](Rgba* row, int from, int to) {
+        if (table)
+            for (int x = from; x < to; ++x) table->Apply(row[x]);
+        else
+            for (int x = from; x < to; ++x) FloatBlend(row[x], c.r, c.g, c.b, c.a);
+    };
     for (int y = bd.y0; y < bd.y1; ++y) {
-        Rgba* row = target_->Row(H - 1 - y);
+        Rgba* row = rowOf(y);
+        if (axisAligned) {
+            int x0, x1, x2, x3;
+            spans(y, x0, x1, x2, x3);
+            blend(row, x0, x1);
+            blend(row, x2, x3);
+            continue;
+        }
         float py = y + 0.5f - inv.origin.y;
-        // The span a later opaque rectangle covers in this row.
-        const bool skipRow = covered && y >= covered->y0 && y < covered->y1;
         int xBegin = bd.x0, xEnd = bd.x1;
-        if (!axisAligned && !RowSpan(inv.a, inv.b * py, inv.c, inv.d * py, inv.origin.x, xBegin, xEnd)) continue;
+        if (!RowSpan(inv.a, inv.b * py, inv.c, inv.d * py, inv.origin.x, xBegin, xEnd)) continue;
         for (int x = xBegin; x < xEnd; ++x) {
-            if (skipRow && x >= covered->x0 && x < covered->x1) {
-                x = covered->x1 - 1;
-                continue;
-            }
-            if (!axisAligned) {
-                float px = x + 0.5f - inv.origin.x;
-                float s = inv.a * px + inv.b * py, t = inv.c * px + inv.d * py;
-                if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            }
-            Blend(row[x], c.r, c.g, c.b, c.a);
+            float px = x + 0.5f - inv.origin.x;
+            float s = inv.a * px + inv.b * py, t = inv.c * px + inv.d * py;
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            if (table)
+                table->Apply(row[x]);
+            else
+                FloatBlend(row[x], c.r, c.g, c.b, c.a);
         }
     }
 }
 
-// Integer blend of a tinted texel over the destination.
-static inline void BlendInt(Rgba& d, Rgba p, int tr, int tg, int tb, int ta) {
-    int a = (p.a * ta + 128) >> 8;
-    if (a <= 0) return;
-    int r = (p.r * tr + 128) >> 8, g = (p.g * tg + 128) >> 8, b = (p.b * tb + 128) >> 8;
-    if (a >= 255) {
-        d = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
-        return;
-    }
-    int ia = 255 - a;
+namespace {
+// A colour (channels and alpha 0..255, alpha neither 0 nor 255) over the destination, in integers.
+inline void Over(Rgba& d, int r, int g, int b, int a) {
+    const int ia = 255 - a;
     d.r = static_cast<uint8_t>((r * a + d.r * ia + 127) / 255);
     d.g = static_cast<uint8_t>((g * a + d.g * ia + 127) / 255);
     d.b = static_cast<uint8_t>((b * a + d.b * ia + 127) / 255);
     d.a = static_cast<uint8_t>(a + (d.a * ia + 127) / 255);
 }
 
+// A texel tinted by channels in 0..256 (256 leaves a channel as it is).
+struct Tinted {
+    int r, g, b, a;
+};
+inline Tinted Tint(Rgba p, int tr, int tg, int tb, int ta) {
+    return {(p.r * tr + 128) >> 8, (p.g * tg + 128) >> 8, (p.b * tb + 128) >> 8, (p.a * ta + 128) >> 8};
+}
+
+// The texel columns of a row of pixels: cols[i] for pixel i, -1 outside the picture; runs are
+// stretches of pixels showing the same texel (a magnified picture).
+struct Run {
+    int from, to, col;
+};
+
+// Draws pixels [from, to) of a row from the texel row src; true when every pixel was replaced by
+// an opaque one, so that the row depends on the texels only. kHoles: some columns are -1.
+template <bool kPlain, bool kHoles>
+bool TexelSpan(Rgba* row, const Rgba* src, const int* cols, int from, int to, int tr, int tg, int tb, int ta) {
+    bool opaque = true;
+    Word* out = Words(row);
+    const Word* in = Words(src);
+    for (int i = from; i < to; ++i) {
+        const int c = cols[i];
+        if (kHoles && c < 0) {
+            opaque = false;
+            continue;
+        }
+        if (kPlain) {
+            // Untinted: an opaque texel is copied as it is (what the blend gives it too).
+            const uint32_t w = in[c];
+            if (w >= kOpaqueWord) {
+                out[i] = w;
+                continue;
+            }
+            opaque = false;
+            if ((w >> 24) != 0) Over(row[i], src[c].r, src[c].g, src[c].b, src[c].a);
+            continue;
+        }
+        const Rgba p = src[c];
+        if (p.a == 0) {
+            opaque = false;
+            continue;
+        }
+        const Tinted t = Tint(p, tr, tg, tb, ta);
+        if (t.a >= 255) {
+            out[i] = OpaqueWord(t.r, t.g, t.b);
+        } else {
+            opaque = false;
+            if (t.a > 0) Over(row[i], t.r, t.g, t.b, t.a);
+        }
+    }
+    return opaque;
+}
+
+// The same for a row of runs clipped to [from, to): each texel is tinted once and an opaque one
+// fills its stretch.
+template <bool kPlain>
+bool RunSpan(Rgba* row, const Rgba* src, const Run* runs, std::size_t count, int from, int to, int tr, int tg,
+             int tb, int ta) {
+    bool opaque = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int b = std::max(from, runs[k].from), e = std::min(to, runs[k].to);
+        if (b >= e) continue;
+        const Rgba p = src[runs[k].col];
+        const Tinted t = kPlain ? Tinted{p.r, p.g, p.b, p.a} : Tint(p, tr, tg, tb, ta);
+        if (t.a >= 255) {
+            FillWords(row + b, e - b, OpaqueWord(t.r, t.g, t.b));
+            continue;
+        }
+        opaque = false;
+        if (p.a == 0 || t.a <= 0) continue;
+        for (int i = b; i < e; ++i) Over(row[i], t.r, t.g, t.b, t.a);
+    }
+    return opaque;
+}
+}  // namespace
+
 // The common case: an unrotated quad (s depends on x only, t on y only) without tiling.
 void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex,
                               Rect uv, Color tint, const Bounds* covered) {
-    int H = target_->height();
-    int tw = tex.width(), th = tex.height();
+    const int H = target_->height(), W = target_->width();
+    const int tw = tex.width(), th = tex.height();
     auto toInt = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 256.f + 0.5f); };
-    int tr = toInt(tint.r), tg = toInt(tint.g), tb = toInt(tint.b), ta = toInt(tint.a);
+    const int tr = toInt(tint.r), tg = toInt(tint.g), tb = toInt(tint.b), ta = toInt(tint.a);
     const bool plain = tr == 256 && tg == 256 && tb == 256 && ta == 256;
     // Texel columns of the pixel columns, once per quad.
-    int width = bd.x1 - bd.x0;
+    const int width = bd.x1 - bd.x0;
     if (width <= 0) return;
     thread_local std::vector<int> cols;
     cols.resize(width);
@@ -329,40 +484,66 @@ void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float 
         float u = uv.x + sx * uv.width;
         cols[i] = std::clamp(static_cast<int>(u * tw), 0, tw - 1);
     }
+    // s moves steadily along the row, so the columns inside the picture are one stretch; the
+    // loops below still take any column outside it.
+    int first = 0, last = width;
+    while (first < last && cols[first] < 0) ++first;
+    while (last > first && cols[last - 1] < 0) --last;
+    if (first == last) return;
+    const bool holes = std::any_of(cols.begin() + first, cols.begin() + last, [](int c) { return c < 0; });
+    // Magnified a few times or more, a row is drawn texel by texel.
+    thread_local std::vector<Run> runs;
+    runs.clear();
+    bool byRuns = !holes;
+    for (int i = first; i < last && byRuns; ++i) {
+        if (runs.empty() || runs.back().col != cols[i])
+            runs.push_back({i, i + 1, cols[i]});
+        else
+            runs.back().to = i + 1;
+        byRuns = runs.size() * 3 <= static_cast<std::size_t>(last - first) + 3;
+    }
+    byRuns = byRuns && runs.size() * 3 <= static_cast<std::size_t>(last - first);
+
+    auto span = [&](Rgba* row, const Rgba* src, int from, int to) {
+        if (from >= to) return true;
+        if (byRuns)
+            return plain ? RunSpan<true>(row, src, runs.data(), runs.size(), from, to, tr, tg, tb, ta)
+                         : RunSpan<false>(row, src, runs.data(), runs.size(), from, to, tr, tg, tb, ta);
+        if (holes)
+            return plain ? TexelSpan<true, true>(row, src, cols.data(), from, to, tr, tg, tb, ta)
+                         : TexelSpan<false, true>(row, src, cols.data(), from, to, tr, tg, tb, ta);
+        return plain ? TexelSpan<true, false>(row, src, cols.data(), from, to, tr, tg, tb, ta)
+                     : TexelSpan<false, false>(row, src, cols.data(), from, to, tr, tg, tb, ta);
+    };
+    Rgba* const pixels = target_->pixels().data();
+    // Magnified upright too, neighbouring rows read the same texel row: a row that came out wholly
+    // opaque is the same again below and is copied.
+    const Rgba* lastSrc = nullptr;
+    const Rgba* lastRow = nullptr;
+    bool lastOpaque = false, lastCovered = false;
     for (int y = bd.y0; y < bd.y1; ++y) {
         float t = dt * (y + 0.5f - origin.y);
         if (t < 0 || t >= 1) continue;
         float v = uv.y + t * uv.height;
         int ty = std::clamp(static_cast<int>(v * th), 0, th - 1);
         const Rgba* src = tex.Row(th - 1 - ty);
-        Rgba* row = target_->Row(H - 1 - y) + bd.x0;
-        auto span = [&](int from, int to) {
-            if (plain) {
-                // Untinted: an opaque texel is copied as it is (what the blend gives it too).
-                for (int i = from; i < to; ++i) {
-                    int c = cols[i];
-                    if (c < 0) continue;
-                    Rgba p = src[c];
-                    if (p.a == 255) row[i] = p;
-                    else if (p.a != 0) BlendInt(row[i], p, tr, tg, tb, ta);
-                }
-                return;
-            }
-            for (int i = from; i < to; ++i) {
-                int c = cols[i];
-                if (c < 0) continue;
-                Rgba p = src[c];
-                if (p.a == 0) continue;
-                BlendInt(row[i], p, tr, tg, tb, ta);
-            }
-        };
-        if (covered && y >= covered->y0 && y < covered->y1) {
-            // Only what a later opaque rectangle leaves uncovered on this row.
-            span(0, std::clamp(covered->x0 - bd.x0, 0, width));
-            span(std::clamp(covered->x1 - bd.x0, 0, width), width);
-        } else {
-            span(0, width);
+        Rgba* row = pixels + static_cast<std::size_t>(H - 1 - y) * W + bd.x0;
+        // Only what a later opaque rectangle leaves uncovered on this row: [a0, a1) and [b0, b1).
+        int a0 = first, a1 = last, b0 = last, b1 = last;
+        const bool isCovered = covered && y >= covered->y0 && y < covered->y1;
+        if (isCovered) {
+            a1 = std::clamp(covered->x0 - bd.x0, first, last);
+            b0 = std::clamp(covered->x1 - bd.x0, a1, last);
         }
+        if (src == lastSrc && lastOpaque && isCovered == lastCovered) {
+            std::memcpy(row + a0, lastRow + a0, sizeof(Rgba) * (a1 - a0));
+            std::memcpy(row + b0, lastRow + b0, sizeof(Rgba) * (b1 - b0));
+            lastRow = row;
+            continue;
+        }
+        const bool before = span(row, src, a0, a1);
+        const bool after = span(row, src, b0, b1);
+        lastSrc = src, lastRow = row, lastOpaque = before && after, lastCovered = isCovered;
     }
 }
 
@@ -388,14 +569,15 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
     if (Split(bd, [&] { DrawQuad(q, tex, uv, tint, repeat); })) return;
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
-    int H = target_->height();
-    int tw = tex.width(), th = tex.height();
     if (axisAligned) {
         DrawAxisAligned(bd, inv.origin, inv.a, inv.d, tex, uv, tint, covered);
         return;
     }
+    const int H = target_->height(), W = target_->width();
+    const int tw = tex.width(), th = tex.height();
+    Rgba* const pixels = target_->pixels().data();
     for (int y = bd.y0; y < bd.y1; ++y) {
-        Rgba* row = target_->Row(H - 1 - y);
+        Rgba* row = pixels + static_cast<std::size_t>(H - 1 - y) * W;
         float py = y + 0.5f - inv.origin.y;
         for (int x = bd.x0; x < bd.x1; ++x) {
             // Worked out per pixel, not stepped along the row: a pixel comes out the same
@@ -413,7 +595,7 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
             Rgba p = tex.Row(th - 1 - ty)[tx];
             if (p.a == 0) continue;
             float a = p.a / 255.f * tint.a;
-            Blend(row[x], p.r / 255.f * tint.r, p.g / 255.f * tint.g, p.b / 255.f * tint.b, a);
+            FloatBlend(row[x], p.r / 255.f * tint.r, p.g / 255.f * tint.g, p.b / 255.f * tint.b, a);
         }
     }
 }
@@ -435,14 +617,21 @@ void Painter::FillCircle(Vector2 center, float radius, Color c) {
     if (Split(bd, [&] { FillCircle(center, radius, c); })) return;
     const Bounds* covered = nullptr;
     if (Hidden(bd, &covered)) return;
-    int H = target_->height();
+    const int H = target_->height(), W = target_->width();
+    Rgba* const pixels = target_->pixels().data();
+    const bool flat = static_cast<long>(bd.x1 - bd.x0) * (bd.y1 - bd.y0) >= kFlatBlendMinPixels;
+    const FlatBlend* table = flat ? &FlatBlendOf(c) : nullptr;
     float r2 = radius * radius;
     for (int y = bd.y0; y < bd.y1; ++y) {
-        Rgba* row = target_->Row(H - 1 - y);
+        Rgba* row = pixels + static_cast<std::size_t>(H - 1 - y) * W;
         float dy = y + 0.5f - center.y;
         for (int x = bd.x0; x < bd.x1; ++x) {
             float dx = x + 0.5f - center.x;
-            if (dx * dx + dy * dy <= r2) Blend(row[x], c.r, c.g, c.b, c.a);
+            if (dx * dx + dy * dy > r2) continue;
+            if (table)
+                table->Apply(row[x]);
+            else
+                FloatBlend(row[x], c.r, c.g, c.b, c.a);
         }
     }
 }
@@ -481,28 +670,37 @@ void Painter::DrawText(const TextLayout& layout, Vector2 topLeft, float alpha, c
         if (bd.x0 >= bd.x1 || bd.y0 >= bd.y1) return;
         if (Split(bd, [&] { DrawText(layout, topLeft, alpha, overrideColor); })) return;
     }
-    int H = target_->height();
+    const int H = target_->height(), W = target_->width();
+    Rgba* const pixels = target_->pixels().data();
     int cx0 = static_cast<int>(clip_.x), cx1 = static_cast<int>(clip_.xMax());
     int cy0 = static_cast<int>(clip_.y), cy1 = static_cast<int>(clip_.yMax());
+    // The alpha of each coverage value, worked out as the blend below needs it, kept while the
+    // text's alpha stays the same (most texts have one).
+    thread_local float coverAlpha[256];
+    thread_local float coverAlphaOf = NAN;
     for (const PlacedGlyph& pg : layout.glyphs) {
         const GlyphBitmap& g = CachedGlyph(pg.codepoint, pg.size, pg.style);
         if (g.width == 0) continue;
         Color col = overrideColor ? *overrideColor : pg.color;
         float a = col.a * alpha;
         if (a <= 0) continue;
+        if (!(a == coverAlphaOf)) {
+            for (int k = 0; k < 256; ++k) coverAlpha[k] = a * k / 255.f;
+            coverAlphaOf = a;
+        }
         int gx = static_cast<int>(std::lround(topLeft.x + pg.x)) + g.left;
         // Screen y of the glyph's top edge.
         int gyTop = static_cast<int>(std::lround(topLeft.y - pg.baseline)) + g.top;
+        // The glyph's columns inside the clip.
+        const int k0 = std::max(0, cx0 - gx), k1 = std::min(g.width, cx1 - gx);
+        if (k0 >= k1) continue;
         for (int r = 0; r < g.height; ++r) {
             int sy = gyTop - 1 - r;
             if (sy < cy0 || sy >= cy1) continue;
-            Rgba* row = target_->Row(H - 1 - sy);
+            Rgba* row = pixels + static_cast<std::size_t>(H - 1 - sy) * W;
             const uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(r) * g.width;
-            for (int k = 0; k < g.width; ++k) {
-                int sx = gx + k;
-                if (sx < cx0 || sx >= cx1 || cov[k] == 0) continue;
-                Blend(row[sx], col.r, col.g, col.b, a * cov[k] / 255.f);
-            }
+            for (int k = k0; k < k1; ++k)
+                if (cov[k] != 0) FloatBlend(row[gx + k], col.r, col.g, col.b, coverAlpha[cov[k]]);
         }
     }
 }

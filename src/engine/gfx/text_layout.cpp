@@ -23,13 +23,27 @@ struct GlyphCache {
     std::unordered_map<GlyphKey, GlyphBitmap, GlyphKeyHash> glyphs;
     std::map<std::pair<int, int>, FontMetrics> metrics;
     FontEngine* engine = nullptr;  // cache belongs to this engine
+    // In front of the map, the glyphs asked for lately by a slot per key (the same few dozen
+    // glyphs are drawn again every frame); a slot of an older generation is empty.
+    struct Recent {
+        GlyphKey key{};
+        const GlyphBitmap* glyph = nullptr;
+        uint64_t generation = 0;
+    };
+    static constexpr std::size_t kRecent = 1024;
+    Recent recent[kRecent];
+    uint64_t generation = 1;
+    void Clear() {
+        glyphs.clear();
+        metrics.clear();
+        ++generation;
+    }
 };
 GlyphCache& Cache() {
     static GlyphCache c;
     FontEngine* now = Backends::fontEngine();
     if (c.engine != now) {
-        c.glyphs.clear();
-        c.metrics.clear();
+        c.Clear();
         c.engine = now;
     }
     return c;
@@ -198,10 +212,18 @@ std::string StripRichText(std::string_view text) {
 const GlyphBitmap& CachedGlyph(char32_t cp, int size, int style) {
     auto& c = Cache();
     GlyphKey key{cp, size, style};
+    const std::size_t slot = (static_cast<std::size_t>(cp) * 31 + static_cast<std::size_t>(size) * 7 +
+                              static_cast<std::size_t>(style)) % GlyphCache::kRecent;
+    GlyphCache::Recent& recent = c.recent[slot];
+    if (recent.generation == c.generation && recent.key == key) return *recent.glyph;
     auto it = c.glyphs.find(key);
-    if (it != c.glyphs.end()) return it->second;
-    GlyphBitmap g = c.engine ? c.engine->Glyph(cp, size, style) : BoxGlyph(cp, size);
-    return c.glyphs.emplace(key, std::move(g)).first->second;
+    if (it == c.glyphs.end()) {
+        GlyphBitmap g = c.engine ? c.engine->Glyph(cp, size, style) : BoxGlyph(cp, size);
+        it = c.glyphs.emplace(key, std::move(g)).first;
+    }
+    // Map entries stay where they are until the map is cleared, which starts a new generation.
+    recent = {key, &it->second, c.generation};
+    return it->second;
 }
 
 FontMetrics CachedMetrics(int size, int style) {
@@ -219,9 +241,7 @@ FontMetrics CachedMetrics(int size, int style) {
 }
 
 void ClearGlyphCache() {
-    auto& c = Cache();
-    c.glyphs.clear();
-    c.metrics.clear();
+    Cache().Clear();
 }
 
 TextLayout LayoutText(std::string_view text, Vector2 areaSize, const TextSettings& settings) {

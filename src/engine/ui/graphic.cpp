@@ -18,7 +18,11 @@ RectTransform* Graphic::rectTransform() const {
     return dynamic_cast<RectTransform*>(transform());
 }
 Canvas* Graphic::canvas() const {
-    return GetComponentInParent<Canvas>(true);
+    if (kept_.hierarchy == detail::hierarchyVersion && kept_.activation == detail::activationVersion)
+        return kept_.canvas;
+    kept_.canvas = GetComponentInParent<Canvas>(true);
+    kept_.hierarchy = detail::hierarchyVersion, kept_.activation = detail::activationVersion;
+    return kept_.canvas;
 }
 
 gfx::Quad Graphic::ScreenQuad(Rect local) const {

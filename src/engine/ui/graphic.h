@@ -85,6 +85,21 @@ class Graphic : public Component {
 
   protected:
     Color tint_ = Color::white();
+
+  private:
+    // The canvas above is asked for every quad drawn: it is kept until the hierarchy, a component
+    // or an activation changes. A copy starts without one.
+    struct KeptCanvas {
+        Canvas* canvas = nullptr;
+        uint64_t hierarchy = 0, activation = 0;
+        KeptCanvas() = default;
+        KeptCanvas(const KeptCanvas&) {}
+        KeptCanvas& operator=(const KeptCanvas&) {
+            hierarchy = 0;
+            return *this;
+        }
+    };
+    mutable KeptCanvas kept_;
 };
 
 class Image : public Graphic, public ILayoutElement {

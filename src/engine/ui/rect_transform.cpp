@@ -10,10 +10,18 @@ Vector2 RectTransform::ParentSize() const {
 }
 
 Rect RectTransform::rect() const {
-    Vector2 ps = ParentSize();
+    const int sw = Screen::width(), sh = Screen::height();
+    if (kept_.rects == rectsVersion_ && kept_.hierarchy == detail::hierarchyVersion && kept_.screenWidth == sw &&
+        kept_.screenHeight == sh)
+        return kept_.rect;
+    auto* p = detail::ComponentAs<RectTransform>(parent());
+    Vector2 ps = p ? p->rect().size() : Vector2{static_cast<float>(sw), static_cast<float>(sh)};
     float w = (anchorMax_.x - anchorMin_.x) * ps.x + sizeDelta_.x;
     float h = (anchorMax_.y - anchorMin_.y) * ps.y + sizeDelta_.y;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
+    kept_.rect = {-pivot_.x * w, -pivot_.y * h, w, h};
+    kept_.rects = rectsVersion_, kept_.hierarchy = detail::hierarchyVersion;
+    kept_.screenWidth = sw, kept_.screenHeight = sh;
+    return kept_.rect;
 }
 
 // Where anchoredPosition (0, 0) lies in the parent's local space: the pivot point of the anchor
@@ -51,6 +59,7 @@ void RectTransform::Moved() {
 }
 
 void RectTransform::Resized() {
+    ++rectsVersion_;
     RefreshLocalPosition();
     for (GameObject* c : gameObject()->children())
         if (auto* rt = detail::ComponentAs<RectTransform>(c->transform())) rt->Resized();

@@ -54,6 +54,24 @@ class RectTransform : public Transform {
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vector2 anchored_{0, 0}, sizeDelta_{100, 100};
     bool applying_ = false;
+
+    // rect() follows the parent's rect up to the root: a drawing walk asks it of every object,
+    // so the answer is kept until some rectangle's settings, the hierarchy or the screen's size
+    // change. A copy starts without one.
+    struct KeptRect {
+        Rect rect;
+        uint64_t rects = 0, hierarchy = 0;
+        int screenWidth = 0, screenHeight = 0;
+        KeptRect() = default;
+        KeptRect(const KeptRect&) {}
+        KeptRect& operator=(const KeptRect&) {
+            rects = 0;
+            return *this;
+        }
+    };
+    mutable KeptRect kept_;
+    /// Bumped whenever any rect transform's anchors, pivot or size change.
+    static inline uint64_t rectsVersion_ = 1;
 };
 
 }  // namespace engine
