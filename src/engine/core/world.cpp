@@ -15,23 +15,44 @@ namespace {
 struct SystemEntry {
     int id;
     FramePhase phase;
-    FrameSystems::Fn fn;
+    std::shared_ptr<FrameSystems::Fn> fn;  // apart from the list: it may grow during a call
+    bool removed = false;
+    uint64_t removedIn = 0;  // the latest pass begun when it was removed
 };
-std::vector<SystemEntry>& Systems() {
-    static std::vector<SystemEntry> s;
+/// Every system in the order added. A pass calls the systems that were there when it began,
+/// a removed one included, as a pass over a copy would; while a pass runs, removed entries stay
+/// in place (marked) and new ones go to the end, so no copy is needed.
+struct SystemList {
+    std::vector<SystemEntry> all;
+    int passes = 0;  // passes running now (a system may run a frame of its own)
+    uint64_t lastPass = 0;
+    bool removedAny = false;
+};
+SystemList& Systems() {
+    static SystemList s;
     return s;
 }
 int g_nextSystem = 1;
 
 void RunSystems(FramePhase phase) {
-    auto snapshot = Systems();
-    for (auto& s : snapshot) {
-        if (s.phase != phase) continue;
+    SystemList& list = Systems();
+    const std::size_t count = list.all.size();
+    const uint64_t pass = ++list.lastPass;
+    ++list.passes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SystemEntry& e = list.all[i];
+        if (e.phase != phase || (e.removed && e.removedIn < pass)) continue;
+        // No entry is erased while a pass runs, so the function stays where it is.
+        FrameSystems::Fn* fn = e.fn.get();
         try {
-            s.fn();
+            (*fn)();
         } catch (...) {
             Log::Exception(std::current_exception());
         }
+    }
+    if (--list.passes == 0 && list.removedAny) {
+        std::erase_if(list.all, [](const SystemEntry& e) { return e.removed; });
+        list.removedAny = false;
     }
 }
 
@@ -59,12 +80,21 @@ static void RunLateObservers() {
 
 int FrameSystems::Add(FramePhase phase, Fn fn) {
     int id = g_nextSystem++;
-    Systems().push_back({id, phase, std::move(fn)});
+    Systems().all.push_back({id, phase, std::make_shared<Fn>(std::move(fn))});
     return id;
 }
 void FrameSystems::Remove(int id) {
-    auto& s = Systems();
-    s.erase(std::remove_if(s.begin(), s.end(), [id](auto& e) { return e.id == id; }), s.end());
+    SystemList& list = Systems();
+    if (list.passes == 0) {
+        std::erase_if(list.all, [id](const SystemEntry& e) { return e.id == id; });
+        return;
+    }
+    for (SystemEntry& e : list.all)
+        if (e.id == id && !e.removed) {
+            e.removed = true;
+            e.removedIn = list.lastPass;
+            list.removedAny = true;
+        }
 }
 
 // ---------------------------------------------------------------- World state
@@ -449,6 +479,7 @@ void World::QueueDestroy(Object* o, double delay) {
     if (o->pendingDestroy_) return;
     o->pendingDestroy_ = true;
     ++detail::activationVersion;
+    ++detail::destroyMarkVersion;
     impl_->destroyQueue.push_back({o, o->LifeToken(), 0});
 }
 

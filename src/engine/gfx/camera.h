@@ -59,6 +59,15 @@ class Camera : public Component {
     /// only ask whether some camera sees a thing (filter with isActiveAndEnabled and
     /// IsPendingDestroy as allCameras does).
     static const std::vector<Camera*>& everyCamera();
+
+    /// The views of the cameras that are on, in creation order, for checks made many times a
+    /// frame (which figures are on screen): RefreshViews brings them up to date and returns a
+    /// stamp that changes whenever they change. While no camera moved, zoomed, changed its
+    /// viewport, came, went or was switched, a refresh only compares a few values a camera; the
+    /// views are worked out again once a frame at most otherwise (the screen's size changes only
+    /// between frames).
+    static uint64_t RefreshViews();
+    static const std::vector<View>& onViews();
 };
 
 }  // namespace engine

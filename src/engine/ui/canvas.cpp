@@ -140,11 +140,13 @@ template <class F>
 void ForGroups(const GameObject* go, F&& f) {
     for (const GameObject* g = go; g; g = g->parent()) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        // Straight over the components: these checks run every frame for every widget, and a
+        // list of the groups would cost an allocation at every level.
+        g->ForEachComponent<CanvasGroup>([&](CanvasGroup* cg) {
+            if (!cg->enabled()) return;
             f(cg);
             if (cg->ignoreParentGroups) stop = true;
-        }
+        });
         if (stop) return;
     }
 }
