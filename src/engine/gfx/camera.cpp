@@ -13,42 +13,16 @@ std::vector<Camera*>& Cameras() {
     return list;
 }
 
-/// What the views were worked out from, camera by camera.
-struct ViewKey {
-    const Camera* camera;
-    uint64_t pose;
-    float size;
-    Rect rect;
-    bool on;
-};
-struct ViewCache {
-    uint64_t frame = ~uint64_t{0};
-    std::vector<ViewKey> keys;
-    std::vector<Camera::View> views;
-    uint64_t stamp = 0;
-};
-ViewCache g_views;
-
 bool CameraOn(const Camera* cam) {
     return cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
 }
 }  // namespace
 
-uint64_t Camera::RefreshViews() {
-    ViewCache& c = g_views;
+uint64_t Camera::RebuildViews() {
+    detail::CameraViewCache& c = detail::cameraViews;
     const std::vector<Camera*>& cams = Cameras();
-    const uint64_t now = World::Get().frameCount();
-    if (now == c.frame && c.keys.size() == cams.size()) {
-        bool same = true;
-        for (std::size_t i = 0; same && i < cams.size(); ++i) {
-            const ViewKey& k = c.keys[i];
-            const Camera* cam = cams[i];
-            same = k.camera == cam && k.on == CameraOn(cam) && k.pose == cam->transform()->worldVersion() &&
-                   k.size == cam->orthographicSize && k.rect == cam->rect;
-        }
-        if (same) return c.stamp;
-    }
-    c.frame = now;
+    c.cameras = &cams;
+    c.frame = World::Get().frameCount();
     c.keys.clear();
     std::vector<View> fresh;
     for (const Camera* cam : cams) {
@@ -61,10 +35,6 @@ uint64_t Camera::RefreshViews() {
         ++c.stamp;
     }
     return c.stamp;
-}
-
-const std::vector<Camera::View>& Camera::onViews() {
-    return g_views.views;
 }
 
 Camera::Camera() {

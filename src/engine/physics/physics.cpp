@@ -195,6 +195,13 @@ void ApplyMass(Body* b) {
     body->SetMassData(&md);
 }
 
+/// The masses of the bodies a step moves. A body that is off keeps what it was given last: giving
+/// the same again changes nothing, and it is given its mass before any step that moves it.
+void ApplyMasses() {
+    for (Body* b : S().bodies)
+        if (b2Body* h = b->handle(); h && h->IsEnabled()) ApplyMass(b);
+}
+
 void DestroyFixture(Shape* sh) {
     if (sh->handle() && sh->owner() && S().world) sh->owner()->DestroyFixture(sh->handle());
     sh->SetHandle(nullptr, nullptr);
@@ -289,8 +296,7 @@ void SyncBodies() {
     const State::WalkKey key{g_shapeSetVersion, detail::colliderVersion, g_shapeActivationVersion,
                              detail::destroyMarkVersion, g_bodySetVersion};
     if (!carriersChanged && key == s.walked) {
-        for (Body* b : s.bodies)
-            if (b->handle()) ApplyMass(b);
+        ApplyMasses();
         return;
     }
     for (std::size_t i = 0; i < shapeCount; ++i) {
@@ -354,8 +360,7 @@ void SyncBodies() {
             if (owner) ApplyMass(owner);
         }
     }
-    for (Body* b : s.bodies)
-        if (b->handle()) ApplyMass(b);
+    ApplyMasses();
     // The key as it stood before the walk: whatever changed since is seen at the next step.
     s.walked = key;
 }

@@ -162,6 +162,26 @@ bool GroupInteractable(const GameObject* go) {
     ForGroups(go, [&](CanvasGroup* cg) { on = on && cg->interactable; });
     return on;
 }
+bool CanvasGroupChain::Interactable(const GameObject* go) {
+    if (go != of_ || version_ != detail::hierarchyVersion) {
+        groups_.clear();
+        for (const GameObject* g = go; g; g = g->parent()) {
+            g->ForEachComponent<CanvasGroup>([this](CanvasGroup* cg) { groups_.push_back({cg, false}); });
+            if (!groups_.empty()) groups_.back().lastOfLevel = true;
+        }
+        of_ = go;
+        version_ = detail::hierarchyVersion;
+    }
+    bool on = true, stop = false;
+    for (const Entry& e : groups_) {
+        if (e.group->enabled()) {
+            on = on && e.group->interactable;
+            if (e.group->ignoreParentGroups) stop = true;
+        }
+        if (e.lastOfLevel && stop) break;
+    }
+    return on;
+}
 bool GroupBlocksRaycasts(const GameObject* go) {
     bool on = true;
     ForGroups(go, [&](CanvasGroup* cg) { on = on && cg->blocksRaycasts; });
