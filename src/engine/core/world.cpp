@@ -377,46 +377,81 @@ void World::AddLateUpdateObserver(LateUpdateObserver fn) {
 }
 
 void World::RunPhase(int phase) {
-    PhaseList& list = impl_->phases[phase];
-    void (Component::*fn)() = phase == kFixedPhase    ? &Component::FixedUpdate
-                              : phase == kUpdatePhase ? &Component::Update
-                                                      : &Component::LateUpdate;
-    const bool observed = phase == kLatePhase && !LateObservers().empty();
-    if (observed) RunLateObservers();
+    switch (phase) {
+        case kStartPhase: RunStarts(); break;
+        case kFixedPhase: RunCalls<kFixedPhase, false>(); break;
+        case kUpdatePhase: RunCalls<kUpdatePhase, false>(); break;
+        default:
+            if (LateObservers().empty())
+                RunCalls<kLatePhase, false>();
+            else
+                RunCalls<kLatePhase, true>();
+            break;
+    }
+}
+
+template <class Entry>
+void World::PrefetchAhead(const Entry* items, std::size_t n, std::size_t i) {
+    // The components lie all over the heap: fetch a coming one's header while this one runs.
+    if (i + 3 < n) {
+        const char* ahead = reinterpret_cast<const char*>(items[i + 3].c);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+    }
+    // The one after next has its header by now: ask for its transform's cached pose, which most
+    // callbacks read first, and for what it said it reads next.
+    if (i + 2 < n)
+        if (const Component* next = items[i + 2].c) {
+            if (next->transform_) next->transform_->PrefetchPose();
+            if (const char* hint = static_cast<const char*>(next->prefetchHint_)) {
+                __builtin_prefetch(hint);
+                __builtin_prefetch(hint + 64);
+            }
+        }
+}
+
+void World::RunStarts() {
+    PhaseList& list = impl_->phases[kStartPhase];
     list.iterating = true;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
         if (!c) continue;
-        // The components lie all over the heap: fetch a coming one's header while this one runs.
-        if (list.cursor + 3 < list.items.size()) {
-            const char* ahead = reinterpret_cast<const char*>(list.items[list.cursor + 3].c);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+        PrefetchAhead(list.items.data(), list.items.size(), list.cursor);
+        if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
+        c->started_ = true;
+        RefreshPhases(c);
+        RunLifecycle(c, &Component::Start);
+    }
+    list.iterating = false;
+}
+
+// One loop a phase, with the callback called directly: this runs for every component that wants
+// the phase in every frame, so what each call costs besides the callback itself matters.
+template <int Phase, bool Observed>
+void World::RunCalls() {
+    PhaseList& list = impl_->phases[Phase];
+    if (Observed) RunLateObservers();
+    list.iterating = true;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        Component* c = list.items[list.cursor].c;
+        if (!c) continue;
+        PrefetchAhead(list.items.data(), list.items.size(), list.cursor);
+        try {
+            if constexpr (Phase == kFixedPhase)
+                c->FixedUpdate();
+            else if constexpr (Phase == kUpdatePhase)
+                c->Update();
+            else
+                c->LateUpdate();
+        } catch (...) {
+            Log::Exception(std::current_exception());
         }
-        // The one after next has its header by now: ask for its transform's cached pose, which
-        // most callbacks read first, and for what it said it reads next.
-        if (list.cursor + 2 < list.items.size())
-            if (Component* n = list.items[list.cursor + 2].c) {
-                if (n->transform_) n->transform_->PrefetchPose();
-                if (const char* hint = static_cast<const char*>(n->prefetchHint_)) {
-                    __builtin_prefetch(hint);
-                    __builtin_prefetch(hint + 64);
-                }
-            }
-        if (phase == kStartPhase) {
-            if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
-            c->started_ = true;
-            RefreshPhases(c);
-            RunLifecycle(c, &Component::Start);
-            continue;
-        }
-        RunLifecycle(c, fn);
-        if (observed) RunLateObservers();
+        if (Observed) RunLateObservers();
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
-            const bool wants = phase == kFixedPhase    ? c->wantsFixedUpdate_
-                               : phase == kUpdatePhase ? c->wantsUpdate_
+            const bool wants = Phase == kFixedPhase    ? c->wantsFixedUpdate_
+                               : Phase == kUpdatePhase ? c->wantsUpdate_
                                                        : c->wantsLateUpdate_;
             if (!wants) RefreshPhases(c);
         }

@@ -255,7 +255,7 @@ void SyncBodies() {
         bool wanted = carrying && !b->IsPendingDestroy();
         b2Body* body = b->handle();
         if (!wanted) {
-            if (body) body->SetEnabled(false);
+            if (body && body->IsEnabled()) body->SetEnabled(false);
             seen(b, body, carrying);
             continue;
         }
