@@ -245,8 +245,10 @@ void SyncBodies() {
     State& s = S();
     b2World& w = WorldRef();
     bool carriersChanged = false;
+    // Only a body that some collider rides (as of the last walk) matters to the walk: the walk
+    // finds the others untouched, and whatever could make a collider ride one changes the key.
     auto seen = [&carriersChanged](Body* b, b2Body* body, bool carrying) {
-        if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
+        if ((b->seenHandle != body || b->seenCarrying != carrying) && b->ridden) carriersChanged = true;
         b->seenHandle = body, b->seenCarrying = carrying;
     };
     for (Body* b : s.bodies) {
@@ -299,6 +301,7 @@ void SyncBodies() {
         ApplyMasses();
         return;
     }
+    for (Body* b : s.bodies) b->ridden = false;
     for (std::size_t i = 0; i < shapeCount; ++i) {
         // The colliders lie all over the heap and most have not changed: asking for the next
         // ones early keeps the walk from waiting on memory at every collider.
@@ -312,6 +315,7 @@ void SyncBodies() {
         const uint64_t pose = t->worldVersion();
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
+        if (owner) owner->ridden = true;
         b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
                              ? owner->handle()
                              : nullptr;

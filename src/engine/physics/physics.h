@@ -55,6 +55,8 @@ class Body : public Component {
     // it was on): a change makes the step look at the colliders again.
     b2Body* seenHandle = nullptr;
     bool seenCarrying = false;
+    // Some collider that is on rode this body at the last walk over the colliders.
+    bool ridden = false;
     // The forces and torques given to the body since the last step, summed as Box2D sums them:
     // they go along when the body moves into the world of colliders.
     Vector2 stepForce{0, 0};
