@@ -159,6 +159,47 @@ TEST_F(PresTest, RestingWorldKeepsUpWithMovedCollidersAndDropsForces) {
     EXPECT_NEAR(b->transform()->position().x, 0, 1e-3f);
 }
 
+// A body that carries no collider moves on its own; given its first collider, it goes on as it
+// was (place, speed and the forces of the current step) and now meets the other colliders.
+TEST_F(PresTest, ABodyGivenItsFirstColliderGoesOnAsItWasAndCollides) {
+    Physics2D::set_gravity({0, 0});
+    GameObject* ceiling = GameObject::Create("Ceiling");
+    ceiling->set_tag("Ceiling");
+    ceiling->transform()->set_position({0, 6, 0});
+    ceiling->AddComponent<BoxCollider2D>()->set_size({40, 1});
+    auto make = [](float x) {
+        GameObject* g = GameObject::Create("Ball");
+        g->transform()->set_position({x, 0, 0});
+        auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->freezeRotation = true;
+        g->AddComponent<Ball2D>();
+        return rb;
+    };
+    Rigidbody2D* carried = make(-5);
+    carried->gameObject()->AddComponent<CircleCollider2D>()->set_radius(0.2f);
+    Rigidbody2D* bare = make(5);
+    auto push = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            carried->AddForce({0, 20});
+            bare->AddForce({0, 20});
+            RunFrames(1);
+        }
+    };
+    push(10);
+    ASSERT_GT(bare->transform()->position().y, 0.f);
+    bare->gameObject()->AddComponent<CircleCollider2D>()->set_radius(0.2f);
+    push(10);
+    EXPECT_NEAR(bare->transform()->position().y, carried->transform()->position().y, 1e-5f);
+    EXPECT_NEAR(bare->velocity().y, carried->velocity().y, 1e-5f);
+    push(120);
+    for (Rigidbody2D* rb : {carried, bare}) {
+        auto* ball = rb->GetComponent<Ball2D>();
+        EXPECT_EQ(ball->hits, 1);
+        EXPECT_EQ(ball->lastTag, "Ceiling");
+        EXPECT_LT(rb->transform()->position().y, 5.5f);
+    }
+}
+
 // A ledge in a world at rest: the colliders are looked at again only when something they depend
 // on changed, so each change below must still reach the ledge's fixture (as a point test of the
 // fixtures shows).
@@ -186,6 +227,9 @@ const LedgeChange kLedgeChanges[] = {
      {0, 0}, false},
     {"LedgeDeactivated", false, [](GameObject*, GameObject* ledge) { ledge->SetActive(false); }, {0, 0}, false},
     {"LedgeDestroyed", false, [](GameObject*, GameObject* ledge) { Object::Destroy(ledge); }, {0, 0}, false},
+    {"ShelfDeactivated", false, [](GameObject* shelf, GameObject*) { shelf->SetActive(false); }, {0, 0}, false},
+    {"ColliderDestroyed", false, [](GameObject*, GameObject* ledge) { Object::Destroy(LedgeBox(ledge)); }, {0, 0},
+     false},
     {"ColliderNarrowed", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_size({0.1f, 1}); },
      {1, 0}, false},
     {"ColliderOffsetAside", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_offset({5, 0}); },

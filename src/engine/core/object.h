@@ -327,6 +327,8 @@ inline void HierarchyChanged() { ++hierarchyVersion; }
 /// Bumped whenever some component's isActiveAndEnabled may have flipped or an object was marked
 /// for destruction.
 inline uint64_t activationVersion = 1;
+/// Bumped whenever an object or component is marked for destruction.
+inline uint64_t destroyMarkVersion = 1;
 /// Bumped when a collider's settings change or when the pose of a transform that physics
 /// watches (one carrying a collider) may have moved.
 inline uint64_t colliderVersion = 1;
@@ -423,6 +425,13 @@ public:
         for (auto& c : components_)
             if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
         return out;
+    }
+    /// Calls f(T*) for each component of type T, in order, without making a list; f must not add
+    /// or remove components of this object.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) f(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

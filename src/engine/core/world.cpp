@@ -15,23 +15,44 @@ namespace {
 struct SystemEntry {
     int id;
     FramePhase phase;
-    FrameSystems::Fn fn;
+    std::shared_ptr<FrameSystems::Fn> fn;  // apart from the list: it may grow during a call
+    bool removed = false;
+    uint64_t removedIn = 0;  // the latest pass begun when it was removed
 };
-std::vector<SystemEntry>& Systems() {
-    static std::vector<SystemEntry> s;
+/// Every system in the order added. A pass calls the systems that were there when it began,
+/// a removed one included, as a pass over a copy would; while a pass runs, removed entries stay
+/// in place (marked) and new ones go to the end, so no copy is needed.
+struct SystemList {
+    std::vector<SystemEntry> all;
+    int passes = 0;  // passes running now (a system may run a frame of its own)
+    uint64_t lastPass = 0;
+    bool removedAny = false;
+};
+SystemList& Systems() {
+    static SystemList s;
     return s;
 }
 int g_nextSystem = 1;
 
 void RunSystems(FramePhase phase) {
-    auto snapshot = Systems();
-    for (auto& s : snapshot) {
-        if (s.phase != phase) continue;
+    SystemList& list = Systems();
+    const std::size_t count = list.all.size();
+    const uint64_t pass = ++list.lastPass;
+    ++list.passes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SystemEntry& e = list.all[i];
+        if (e.phase != phase || (e.removed && e.removedIn < pass)) continue;
+        // No entry is erased while a pass runs, so the function stays where it is.
+        FrameSystems::Fn* fn = e.fn.get();
         try {
-            s.fn();
+            (*fn)();
         } catch (...) {
             Log::Exception(std::current_exception());
         }
+    }
+    if (--list.passes == 0 && list.removedAny) {
+        std::erase_if(list.all, [](const SystemEntry& e) { return e.removed; });
+        list.removedAny = false;
     }
 }
 
@@ -59,12 +80,21 @@ static void RunLateObservers() {
 
 int FrameSystems::Add(FramePhase phase, Fn fn) {
     int id = g_nextSystem++;
-    Systems().push_back({id, phase, std::move(fn)});
+    Systems().all.push_back({id, phase, std::make_shared<Fn>(std::move(fn))});
     return id;
 }
 void FrameSystems::Remove(int id) {
-    auto& s = Systems();
-    s.erase(std::remove_if(s.begin(), s.end(), [id](auto& e) { return e.id == id; }), s.end());
+    SystemList& list = Systems();
+    if (list.passes == 0) {
+        std::erase_if(list.all, [id](const SystemEntry& e) { return e.id == id; });
+        return;
+    }
+    for (SystemEntry& e : list.all)
+        if (e.id == id && !e.removed) {
+            e.removed = true;
+            e.removedIn = list.lastPass;
+            list.removedAny = true;
+        }
 }
 
 // ---------------------------------------------------------------- World state
@@ -347,46 +377,81 @@ void World::AddLateUpdateObserver(LateUpdateObserver fn) {
 }
 
 void World::RunPhase(int phase) {
-    PhaseList& list = impl_->phases[phase];
-    void (Component::*fn)() = phase == kFixedPhase    ? &Component::FixedUpdate
-                              : phase == kUpdatePhase ? &Component::Update
-                                                      : &Component::LateUpdate;
-    const bool observed = phase == kLatePhase && !LateObservers().empty();
-    if (observed) RunLateObservers();
+    switch (phase) {
+        case kStartPhase: RunStarts(); break;
+        case kFixedPhase: RunCalls<kFixedPhase, false>(); break;
+        case kUpdatePhase: RunCalls<kUpdatePhase, false>(); break;
+        default:
+            if (LateObservers().empty())
+                RunCalls<kLatePhase, false>();
+            else
+                RunCalls<kLatePhase, true>();
+            break;
+    }
+}
+
+template <class Entry>
+void World::PrefetchAhead(const Entry* items, std::size_t n, std::size_t i) {
+    // The components lie all over the heap: fetch a coming one's header while this one runs.
+    if (i + 3 < n) {
+        const char* ahead = reinterpret_cast<const char*>(items[i + 3].c);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+    }
+    // The one after next has its header by now: ask for its transform's cached pose, which most
+    // callbacks read first, and for what it said it reads next.
+    if (i + 2 < n)
+        if (const Component* next = items[i + 2].c) {
+            if (next->transform_) next->transform_->PrefetchPose();
+            if (const char* hint = static_cast<const char*>(next->prefetchHint_)) {
+                __builtin_prefetch(hint);
+                __builtin_prefetch(hint + 64);
+            }
+        }
+}
+
+void World::RunStarts() {
+    PhaseList& list = impl_->phases[kStartPhase];
     list.iterating = true;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
         if (!c) continue;
-        // The components lie all over the heap: fetch a coming one's header while this one runs.
-        if (list.cursor + 3 < list.items.size()) {
-            const char* ahead = reinterpret_cast<const char*>(list.items[list.cursor + 3].c);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+        PrefetchAhead(list.items.data(), list.items.size(), list.cursor);
+        if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
+        c->started_ = true;
+        RefreshPhases(c);
+        RunLifecycle(c, &Component::Start);
+    }
+    list.iterating = false;
+}
+
+// One loop a phase, with the callback called directly: this runs for every component that wants
+// the phase in every frame, so what each call costs besides the callback itself matters.
+template <int Phase, bool Observed>
+void World::RunCalls() {
+    PhaseList& list = impl_->phases[Phase];
+    if (Observed) RunLateObservers();
+    list.iterating = true;
+    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
+        Component* c = list.items[list.cursor].c;
+        if (!c) continue;
+        PrefetchAhead(list.items.data(), list.items.size(), list.cursor);
+        try {
+            if constexpr (Phase == kFixedPhase)
+                c->FixedUpdate();
+            else if constexpr (Phase == kUpdatePhase)
+                c->Update();
+            else
+                c->LateUpdate();
+        } catch (...) {
+            Log::Exception(std::current_exception());
         }
-        // The one after next has its header by now: ask for its transform's cached pose, which
-        // most callbacks read first, and for what it said it reads next.
-        if (list.cursor + 2 < list.items.size())
-            if (Component* n = list.items[list.cursor + 2].c) {
-                if (n->transform_) n->transform_->PrefetchPose();
-                if (const char* hint = static_cast<const char*>(n->prefetchHint_)) {
-                    __builtin_prefetch(hint);
-                    __builtin_prefetch(hint + 64);
-                }
-            }
-        if (phase == kStartPhase) {
-            if (c->addedFrame_ >= frame_) continue;  // added this frame: starts in the next
-            c->started_ = true;
-            RefreshPhases(c);
-            RunLifecycle(c, &Component::Start);
-            continue;
-        }
-        RunLifecycle(c, fn);
-        if (observed) RunLateObservers();
+        if (Observed) RunLateObservers();
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
-            const bool wants = phase == kFixedPhase    ? c->wantsFixedUpdate_
-                               : phase == kUpdatePhase ? c->wantsUpdate_
+            const bool wants = Phase == kFixedPhase    ? c->wantsFixedUpdate_
+                               : Phase == kUpdatePhase ? c->wantsUpdate_
                                                        : c->wantsLateUpdate_;
             if (!wants) RefreshPhases(c);
         }
@@ -457,6 +522,7 @@ void World::QueueDestroy(Object* o, double delay) {
     if (o->pendingDestroy_) return;
     o->pendingDestroy_ = true;
     ++detail::activationVersion;
+    ++detail::destroyMarkVersion;
     impl_->destroyQueue.push_back({o, o->LifeToken(), 0});
 }
 

@@ -167,6 +167,12 @@ private:
     static bool WantsPhase(const Component* c, int phase);
     void RefreshPhases(Component* c);
     void RunPhase(int phase);
+    void RunStarts();
+    template <int Phase, bool Observed>
+    void RunCalls();
+    /// Asks for the memory of the calls a little ahead of the one being made.
+    template <class Entry>
+    static void PrefetchAhead(const Entry* items, std::size_t n, std::size_t i);
     void CompactPhases();
     void FileRoutine(RoutineState* st);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
 
@@ -11,7 +12,30 @@ std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> list;
     return list;
 }
+
+bool CameraOn(const Camera* cam) {
+    return cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
+}
 }  // namespace
+
+uint64_t Camera::RebuildViews() {
+    detail::CameraViewCache& c = detail::cameraViews;
+    const std::vector<Camera*>& cams = Cameras();
+    c.cameras = &cams;
+    c.frame = World::Get().frameCount();
+    c.keys.clear();
+    std::vector<View> fresh;
+    for (const Camera* cam : cams) {
+        const bool on = CameraOn(cam);
+        c.keys.push_back({cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on});
+        if (on) fresh.push_back(cam->view());
+    }
+    if (fresh != c.views) {
+        c.views = std::move(fresh);
+        ++c.stamp;
+    }
+    return c.stamp;
+}
 
 Camera::Camera() {
     gfx::FrameRenderer::Ensure();

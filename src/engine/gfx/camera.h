@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -59,6 +60,57 @@ class Camera : public Component {
     /// only ask whether some camera sees a thing (filter with isActiveAndEnabled and
     /// IsPendingDestroy as allCameras does).
     static const std::vector<Camera*>& everyCamera();
+
+    /// The views of the cameras that are on, in creation order, for checks made many times a
+    /// frame (which figures are on screen): RefreshViews brings them up to date and returns a
+    /// stamp that changes whenever they change. While no camera moved, zoomed, changed its
+    /// viewport, came, went or was switched, a refresh only compares a few values a camera; the
+    /// views are worked out again once a frame at most otherwise (the screen's size changes only
+    /// between frames).
+    static uint64_t RefreshViews();
+    static const std::vector<View>& onViews();
+
+  private:
+    static uint64_t RebuildViews();
 };
+
+namespace detail {
+/// What the cameras' views were worked out from, camera by camera (see Camera::RefreshViews).
+struct CameraViewKey {
+    const Camera* camera;
+    uint64_t pose;
+    float size;
+    Rect rect;
+    bool on;
+};
+struct CameraViewCache {
+    const std::vector<Camera*>* cameras = nullptr;  // every camera, once one was made
+    uint64_t frame = ~uint64_t{0};
+    std::vector<CameraViewKey> keys;
+    std::vector<Camera::View> views;
+    uint64_t stamp = 0;
+};
+inline CameraViewCache cameraViews;
+}  // namespace detail
+
+// Called after every LateUpdate call while figures watch the cameras: the unchanged case is
+// a few compares a camera, inline.
+inline uint64_t Camera::RefreshViews() {
+    const detail::CameraViewCache& c = detail::cameraViews;
+    if (c.cameras && c.frame == World::Get().frameCount() && c.keys.size() == c.cameras->size()) {
+        const detail::CameraViewKey* k = c.keys.data();
+        bool same = true;
+        for (const Camera* cam : *c.cameras) {
+            same = k->camera == cam && k->on == (cam->isActiveAndEnabled() && !cam->IsPendingDestroy()) &&
+                   k->pose == cam->transform()->worldVersion() && k->size == cam->orthographicSize &&
+                   k->rect == cam->rect;
+            if (!same) break;
+            ++k;
+        }
+        if (same) return c.stamp;
+    }
+    return RebuildViews();
+}
+inline const std::vector<Camera::View>& Camera::onViews() { return detail::cameraViews.views; }
 
 }  // namespace engine

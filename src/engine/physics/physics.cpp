@@ -52,7 +52,12 @@ class Listener : public b2ContactListener {
 };
 
 struct State {
+    // Colliders (fixed ones on their own static bodies) and the bodies that carry a collider live
+    // in `world`. A body that carries none can touch nothing, so it moves alone in `loose`: a step
+    // of a lone body gives the same numbers in either world, and the step of `world` then loops
+    // over none of the many fixed colliders' bodies while only such bodies move (falling texts).
     std::unique_ptr<b2World> world;
+    std::unique_ptr<b2World> loose;
     Listener listener;
     std::vector<PendingContact> contacts;
     std::vector<Body*> bodies;
@@ -64,7 +69,7 @@ struct State {
     // anything done (every input of the walk bumps one of these), so the walk is left out.
     struct WalkKey {
         std::size_t shapes = ~std::size_t{0};
-        uint64_t colliders = 0, activation = 0, hierarchy = 0, bodySet = 0;
+        uint64_t shapeSet = 0, colliders = 0, shapeActivation = 0, destroyMarks = 0, bodySet = 0;
         bool operator==(const WalkKey&) const = default;
     } walked;
 };
@@ -74,6 +79,11 @@ State& S() {
 }
 /// Bumped whenever a body component comes or goes.
 uint64_t g_bodySetVersion = 1;
+/// Bumped whenever a collider comes or goes, and whenever one is switched on or off (its own
+/// switch or its object's): the walk over the colliders looks only at these, not at every switch
+/// anywhere in the game.
+uint64_t g_shapeSetVersion = 1;
+uint64_t g_shapeActivationVersion = 1;
 
 void Step(float dt);
 
@@ -88,10 +98,12 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// An enabled body that a step could move (every body of ours is dynamic or kinematic).
-bool AnyMovingBody() {
+/// An enabled body of the Box2D world w that a step could move (every body of ours is dynamic or
+/// kinematic).
+bool AnyMovingBody(const b2World* w) {
     for (Body* b : S().bodies)
-        if (b2Body* h = b->handle(); h && h->IsEnabled() && h->GetType() != b2_staticBody) return true;
+        if (b2Body* h = b->handle(); h && h->GetWorld() == w && h->IsEnabled() && h->GetType() != b2_staticBody)
+            return true;
     return false;
 }
 
@@ -110,6 +122,7 @@ void Ensure() {
         }
         s.contacts.clear();
         s.world.reset();
+        s.loose.reset();
         s.walked = {};
     });
 }
@@ -122,6 +135,48 @@ b2World& WorldRef() {
         s.world->SetContactListener(&s.listener);
     }
     return *s.world;
+}
+b2World& LooseRef() {
+    State& s = S();
+    if (!s.loose) s.loose = std::make_unique<b2World>(b2Vec2(s.gravity.x, s.gravity.y));
+    return *s.loose;
+}
+
+/// Whether some collider that is on rides the body (the walk below would give it a fixture).
+bool CarriesCollider(const Body* b) {
+    for (Shape* sh : S().shapes)
+        if (sh->isActiveAndEnabled() && !sh->IsPendingDestroy() && sh->attachedBody() == b) return true;
+    return false;
+}
+
+/// Moves a body that so far carried no collider into the world of colliders, as it is: place,
+/// velocities, settings, whether it is awake, and the forces given to it since the last step.
+/// (Only the time it has rested is not carried over: a body that gets its first collider long
+/// after it started moving may fall asleep a little later than it would have.)
+b2Body* JoinColliders(Body* b) {
+    b2Body* old = b->handle();
+    b2BodyDef def;
+    def.type = old->GetType();
+    def.position = old->GetPosition();
+    def.angle = old->GetAngle();
+    def.linearVelocity = old->GetLinearVelocity();
+    def.angularVelocity = old->GetAngularVelocity();
+    def.linearDamping = old->GetLinearDamping();
+    def.angularDamping = old->GetAngularDamping();
+    def.allowSleep = old->IsSleepingAllowed();
+    def.awake = old->IsAwake();
+    def.fixedRotation = old->IsFixedRotation();
+    def.bullet = old->IsBullet();
+    def.enabled = old->IsEnabled();
+    def.gravityScale = old->GetGravityScale();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+    b2Body* body = WorldRef().CreateBody(&def);
+    if (b->stepForce.x != 0 || b->stepForce.y != 0)
+        body->ApplyForceToCenter(b2Vec2(b->stepForce.x, b->stepForce.y), false);
+    if (b->stepTorque != 0) body->ApplyTorque(b->stepTorque, false);
+    old->GetWorld()->DestroyBody(old);
+    b->SetHandle(body);
+    return body;
 }
 
 float RotationRad(const Transform* t) {
@@ -138,6 +193,13 @@ void ApplyMass(Body* b) {
     md.I = md.I > 0 ? md.I * scale : m * 0.1f;
     md.mass = m;
     body->SetMassData(&md);
+}
+
+/// The masses of the bodies a step moves. A body that is off keeps what it was given last: giving
+/// the same again changes nothing, and it is given its mass before any step that moves it.
+void ApplyMasses() {
+    for (Body* b : S().bodies)
+        if (b2Body* h = b->handle(); h && h->IsEnabled()) ApplyMass(b);
 }
 
 void DestroyFixture(Shape* sh) {
@@ -183,8 +245,10 @@ void SyncBodies() {
     State& s = S();
     b2World& w = WorldRef();
     bool carriersChanged = false;
+    // Only a body that some collider rides (as of the last walk) matters to the walk: the walk
+    // finds the others untouched, and whatever could make a collider ride one changes the key.
     auto seen = [&carriersChanged](Body* b, b2Body* body, bool carrying) {
-        if (b->seenHandle != body || b->seenCarrying != carrying) carriersChanged = true;
+        if ((b->seenHandle != body || b->seenCarrying != carrying) && b->ridden) carriersChanged = true;
         b->seenHandle = body, b->seenCarrying = carrying;
     };
     for (Body* b : s.bodies) {
@@ -193,7 +257,7 @@ void SyncBodies() {
         bool wanted = carrying && !b->IsPendingDestroy();
         b2Body* body = b->handle();
         if (!wanted) {
-            if (body) body->SetEnabled(false);
+            if (body && body->IsEnabled()) body->SetEnabled(false);
             seen(b, body, carrying);
             continue;
         }
@@ -207,7 +271,7 @@ void SyncBodies() {
             def.linearVelocity.Set(b->pendingVelocity.x, b->pendingVelocity.y);
             def.angularVelocity = b->pendingAngular;
             def.userData.pointer = reinterpret_cast<uintptr_t>(b);
-            body = w.CreateBody(&def);
+            body = (CarriesCollider(b) ? w : LooseRef()).CreateBody(&def);
             b->SetHandle(body);
             b->lastSynced = pos;
             b->lastRotation = t->eulerAngles().z;
@@ -221,21 +285,23 @@ void SyncBodies() {
         // Code that moved the transform moves the body (a teleport, as in the engine this replaces).
         if (!(pos == b->lastSynced) || t->eulerAngles().z != b->lastRotation)
             body->SetTransform(b2Vec2(pos.x, pos.y), RotationRad(t));
-        if (b->pendingForce.sqrMagnitude() > 0)
+        if (b->pendingForce.sqrMagnitude() > 0) {
             body->ApplyForceToCenter(b2Vec2(b->pendingForce.x, b->pendingForce.y), true);
+            b->stepForce += b->pendingForce;
+        }
         if (b->pendingImpulse.sqrMagnitude() > 0)
             body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
         b->pendingForce = b->pendingImpulse = {};
         seen(b, body, carrying);
     }
     const std::size_t shapeCount = s.shapes.size();
-    const State::WalkKey key{shapeCount, detail::colliderVersion, detail::activationVersion,
-                             detail::hierarchyVersion, g_bodySetVersion};
+    const State::WalkKey key{g_shapeSetVersion, detail::colliderVersion, g_shapeActivationVersion,
+                             detail::destroyMarkVersion, g_bodySetVersion};
     if (!carriersChanged && key == s.walked) {
-        for (Body* b : s.bodies)
-            if (b->handle()) ApplyMass(b);
+        ApplyMasses();
         return;
     }
+    for (Body* b : s.bodies) b->ridden = false;
     for (std::size_t i = 0; i < shapeCount; ++i) {
         // The colliders lie all over the heap and most have not changed: asking for the next
         // ones early keeps the walk from waiting on memory at every collider.
@@ -249,6 +315,7 @@ void SyncBodies() {
         const uint64_t pose = t->worldVersion();
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
+        if (owner) owner->ridden = true;
         b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
                              ? owner->handle()
                              : nullptr;
@@ -290,14 +357,14 @@ void SyncBodies() {
             sh->staticBody = keepStatic;
         }
         if (!sh->handle()) {
+            if (owner && target->GetWorld() != &w) target = JoinColliders(owner);
             const Transform* bt = owner ? owner->transform() : sh->transform();
             BuildFixture(sh, target, bt);
             s.broadPhaseTouched = true;
             if (owner) ApplyMass(owner);
         }
     }
-    for (Body* b : s.bodies)
-        if (b->handle()) ApplyMass(b);
+    ApplyMasses();
     // The key as it stood before the walk: whatever changed since is seen at the next step.
     s.walked = key;
 }
@@ -360,7 +427,7 @@ void Step(float dt) {
     SyncBodies();
     s.contacts.clear();
     b2World& w = WorldRef();
-    if (w.GetContactCount() == 0 && !AnyMovingBody()) {
+    if (w.GetContactCount() == 0 && !AnyMovingBody(&w)) {
         // Only fixed colliders and no contact: a step would move nothing and report nothing, so
         // it is left out. What it would still do is done here: new proxies are paired (static
         // ones never pair, but the queue must not grow) and forces on resting bodies cleared.
@@ -369,9 +436,17 @@ void Step(float dt) {
     } else {
         w.Step(dt, 8, 3);
     }
+    if (s.loose) {
+        if (AnyMovingBody(s.loose.get()))
+            s.loose->Step(dt, 8, 3);
+        else if (s.forcesApplied)
+            s.loose->ClearForces();
+    }
     s.broadPhaseTouched = false;
     s.forcesApplied = false;
     for (Body* b : s.bodies) {
+        b->stepForce = {};
+        b->stepTorque = 0;
         b2Body* body = b->handle();
         if (!body || !body->IsEnabled()) continue;
         Transform* t = b->transform();
@@ -403,7 +478,7 @@ Body::~Body() {
     if (body_ && S().world) {
         for (Shape* sh : S().shapes)
             if (sh->owner() == body_) sh->SetHandle(nullptr, nullptr);
-        S().world->DestroyBody(body_);
+        body_->GetWorld()->DestroyBody(body_);
     }
 }
 Vector2 Body::velocity2D() const {
@@ -428,18 +503,22 @@ void Body::AddForce2D(Vector2 f, bool impulse) {
         return;
     }
     S().forcesApplied = true;
-    if (impulse)
+    if (impulse) {
         body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-    else
+    } else {
         body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+        if (body_->IsAwake()) stepForce += f;
+    }
 }
 void Body::AddTorqueRad(float t, bool impulse) {
     if (!body_) return;
     S().forcesApplied = true;
-    if (impulse)
+    if (impulse) {
         body_->ApplyAngularImpulse(t, true);
-    else
+    } else {
         body_->ApplyTorque(t, true);
+        if (body_->IsAwake()) stepTorque += t;
+    }
 }
 void Body::MovePosition2D(Vector2 p) {
     Vector3 old = transform()->position();
@@ -455,11 +534,15 @@ void Body::WakeUp() {
 Shape::Shape() {
     Ensure();
     S().shapes.push_back(this);
+    ++g_shapeSetVersion;
 }
 Shape::~Shape() {
     std::erase(S().shapes, this);
+    ++g_shapeSetVersion;
     if (S().world) DestroyFixture(this);
 }
+void Shape::OnEnable() { ++g_shapeActivationVersion; }
+void Shape::OnDisable() { ++g_shapeActivationVersion; }
 Body* Shape::attachedBody() const {
     if (cachedBodyVersion_ == engine::detail::hierarchyVersion) return cachedBody_;
     const uint64_t pose = transform()->worldVersion();
@@ -533,6 +616,7 @@ Vector2 Physics2D::gravity() {
 void Physics2D::set_gravity(Vector2 g) {
     physics::S().gravity = g;
     if (physics::S().world) physics::S().world->SetGravity(b2Vec2(g.x, g.y));
+    if (physics::S().loose) physics::S().loose->SetGravity(b2Vec2(g.x, g.y));
 }
 void Physics2D::Simulate(float step) {
     physics::Step(step);

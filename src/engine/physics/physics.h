@@ -55,6 +55,12 @@ class Body : public Component {
     // it was on): a change makes the step look at the colliders again.
     b2Body* seenHandle = nullptr;
     bool seenCarrying = false;
+    // Some collider that is on rode this body at the last walk over the colliders.
+    bool ridden = false;
+    // The forces and torques given to the body since the last step, summed as Box2D sums them:
+    // they go along when the body moves into the world of colliders.
+    Vector2 stepForce{0, 0};
+    float stepTorque = 0;
 
   private:
     b2Body* body_ = nullptr;
@@ -75,6 +81,8 @@ class Shape : public Component {
     b2Fixture* handle() const { return fixture_; }
     void SetHandle(b2Fixture* f, b2Body* owner) { fixture_ = f, owner_ = owner; }
     b2Body* owner() const { return owner_; }
+    void OnEnable() override;
+    void OnDisable() override;
     /// Shape in the body's space: circle (radius > 0) or box (size).
     virtual void Describe(Vector2& offset, float& radius, Vector2& boxSize) const = 0;
     /// The body component it moves with (on its object or an ancestor), if any.

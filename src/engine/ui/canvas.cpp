@@ -140,11 +140,13 @@ template <class F>
 void ForGroups(const GameObject* go, F&& f) {
     for (const GameObject* g = go; g; g = g->parent()) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        // Straight over the components: these checks run every frame for every widget, and a
+        // list of the groups would cost an allocation at every level.
+        g->ForEachComponent<CanvasGroup>([&](CanvasGroup* cg) {
+            if (!cg->enabled()) return;
             f(cg);
             if (cg->ignoreParentGroups) stop = true;
-        }
+        });
         if (stop) return;
     }
 }
@@ -158,6 +160,26 @@ float GroupAlpha(const GameObject* go) {
 bool GroupInteractable(const GameObject* go) {
     bool on = true;
     ForGroups(go, [&](CanvasGroup* cg) { on = on && cg->interactable; });
+    return on;
+}
+bool CanvasGroupChain::Interactable(const GameObject* go) {
+    if (go != of_ || version_ != detail::hierarchyVersion) {
+        groups_.clear();
+        for (const GameObject* g = go; g; g = g->parent()) {
+            g->ForEachComponent<CanvasGroup>([this](CanvasGroup* cg) { groups_.push_back({cg, false}); });
+            if (!groups_.empty()) groups_.back().lastOfLevel = true;
+        }
+        of_ = go;
+        version_ = detail::hierarchyVersion;
+    }
+    bool on = true, stop = false;
+    for (const Entry& e : groups_) {
+        if (e.group->enabled()) {
+            on = on && e.group->interactable;
+            if (e.group->ignoreParentGroups) stop = true;
+        }
+        if (e.lastOfLevel && stop) break;
+    }
     return on;
 }
 bool GroupBlocksRaycasts(const GameObject* go) {

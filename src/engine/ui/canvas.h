@@ -76,6 +76,23 @@ class GraphicRaycaster : public Component {
 /// Product of the alpha of the canvas groups above an object (up to one that ignores its parents).
 float GroupAlpha(const GameObject* go);
 bool GroupInteractable(const GameObject* go);
+
+/// The canvas groups over an object (its own and its ancestors'), found again only after the
+/// hierarchy changed somewhere; their settings are read at every call. For widgets that ask
+/// every frame: the same answers as GroupInteractable without the walk.
+class CanvasGroupChain {
+  public:
+    bool Interactable(const GameObject* go);
+
+  private:
+    struct Entry {
+        CanvasGroup* group;
+        bool lastOfLevel;
+    };
+    std::vector<Entry> groups_;
+    const GameObject* of_ = nullptr;
+    uint64_t version_ = 0;
+};
 bool GroupBlocksRaycasts(const GameObject* go);
 
 }  // namespace engine::ui

@@ -19,7 +19,7 @@ void Selectable::set_interactable(bool on) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && GroupInteractable(gameObject());
+    return interactable_ && groups_.Interactable(gameObject());
 }
 
 Selectable::State Selectable::currentState() const {

@@ -4,6 +4,7 @@
 
 #include "engine/core/event.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
@@ -59,6 +60,7 @@ class Selectable : public Component,
     bool pointerDown_ = false, pointerInside_ = false, selected_ = false;
     SpritePtr baseSprite_;
     bool baseSpriteTaken_ = false;
+    mutable CanvasGroupChain groups_;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

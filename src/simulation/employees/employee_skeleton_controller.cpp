@@ -122,56 +122,6 @@ void EmployeeSkeletonController::HookAnimator() {
     });
 }
 
-namespace {
-/// The views of the cameras that are on, worked out once for all figures. The screen's size only
-/// changes between frames, so within a frame the views stay right while no camera moves, zooms,
-/// comes, goes or is switched; `stamp` changes whenever the list of views does.
-struct CameraViews {
-    struct Key {
-        const engine::Camera* camera;
-        uint64_t pose;
-        float size;
-        engine::Rect rect;
-        bool on;
-        bool operator==(const Key&) const = default;
-    };
-    uint64_t frame = ~uint64_t{0};
-    std::vector<Key> keys;
-    std::vector<engine::Camera::View> views;
-    uint64_t stamp = 0;
-
-    void Refresh() {
-        const auto& cams = engine::Camera::everyCamera();
-        const uint64_t now = engine::World::Get().frameCount();
-        bool same = now == frame && keys.size() == cams.size();
-        for (std::size_t i = 0; same && i < cams.size(); ++i) same = keys[i] == KeyOf(cams[i]);
-        if (same) return;
-        frame = now;
-        keys.clear();
-        std::vector<engine::Camera::View> fresh;
-        for (const engine::Camera* cam : cams) {
-            keys.push_back(KeyOf(cam));
-            if (keys.back().on) fresh.push_back(cam->view());
-        }
-        if (fresh != views) {
-            views = std::move(fresh);
-            ++stamp;
-        }
-    }
-
-  private:
-    static Key KeyOf(const engine::Camera* cam) {
-        const bool on = cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
-        return {cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on};
-    }
-};
-
-CameraViews& Views() {
-    static CameraViews views;
-    return views;
-}
-}  // namespace
-
 std::vector<EmployeeSkeletonController*>& EmployeeSkeletonController::Figures() {
     static std::vector<EmployeeSkeletonController*> all;
     return all;
@@ -182,11 +132,10 @@ std::vector<EmployeeSkeletonController*>& EmployeeSkeletonController::Figures() 
 // looked at the cameras in its own call. Which figure is woken first does not matter: each goes
 // back to its place in the order of calls.
 void EmployeeSkeletonController::CheckCameras() {
-    CameraViews& cameras = Views();
     static uint64_t announced = 0;
-    cameras.Refresh();
-    if (cameras.stamp == announced) return;
-    announced = cameras.stamp;
+    const uint64_t stamp = engine::Camera::RefreshViews();
+    if (stamp == announced) return;
+    announced = stamp;
     for (EmployeeSkeletonController* figure : Figures()) figure->WakeLateUpdate();
 }
 
@@ -198,11 +147,10 @@ void EmployeeSkeletonController::CheckCameras() {
 void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
-    CameraViews& cameras = Views();
-    cameras.Refresh();
+    const uint64_t views = engine::Camera::RefreshViews();
     const uint64_t pose = transform()->worldVersion();
     const engine::Vector2 size = animator->figureSize();
-    if (visibilityKnown_ && pose == checkedPose_ && cameras.stamp == checkedViews_ && size == checkedSize_ &&
+    if (visibilityKnown_ && pose == checkedPose_ && views == checkedViews_ && size == checkedSize_ &&
         visible_ == checkedOnScreen_) {
         // A size change wakes the watcher of the animator's transform, which is this one only
         // when both sit on one object.
@@ -210,13 +158,14 @@ void EmployeeSkeletonController::LateUpdate() {
         return;
     }
     checkedPose_ = pose;
-    checkedViews_ = cameras.stamp;
+    checkedViews_ = views;
     checkedSize_ = size;
-    bool onScreen = cameras.views.empty();
+    const std::vector<engine::Camera::View>& onViews = engine::Camera::onViews();
+    bool onScreen = onViews.empty();
     if (!onScreen) {
         const engine::Vector3 centre = transform()->position();
         const engine::Vector2 half{size.x * 0.5f, size.y * 0.5f};
-        for (const engine::Camera::View& view : cameras.views) {
+        for (const engine::Camera::View& view : onViews) {
             engine::Vector3 lo = view.ToViewport({centre.x - half.x, centre.y - half.y, centre.z});
             engine::Vector3 hi = view.ToViewport({centre.x + half.x, centre.y + half.y * 2, centre.z});
             float minX = std::min(lo.x, hi.x), maxX = std::max(lo.x, hi.x);
