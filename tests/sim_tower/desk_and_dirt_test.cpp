@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "config/load_parts_of_config.h"
@@ -139,7 +141,7 @@ TEST_F(DeskTest, TheRepairWatchLetsGoOnceTheTechnicianDoesSomethingElse) {
     auto walk = std::make_shared<game::Task_WalkTo>(technician, desk->HomeWaypoint.get());
     technician->tasks.clear();
     technician->currentTask = walk;
-    desk->RegisterRepair(technician, walk.get(), nullptr);
+    desk->RegisterRepair(technician, walk, nullptr);
     EXPECT_TRUE(desk->GetRepairOnTheWay());
     // Held by the engine's clock, not stepped here: only the watch looks at the task.
     technician->set_enabled(false);
@@ -150,6 +152,37 @@ TEST_F(DeskTest, TheRepairWatchLetsGoOnceTheTechnicianDoesSomethingElse) {
     technician->currentTask = std::make_shared<game::Task_Idle>(technician, 100.f);
     RunFrames(static_cast<int>(2.6 * 60));
     EXPECT_FALSE(desk->GetRepairOnTheWay());
+}
+
+TEST_F(DeskTest, TheRepairWatchDoesNotTakeALaterWalkAtTheSameAddressForTheDroppedErrand) {
+    Seat(upper, 1, game::Employee::Artist);
+    auto* technician = Seat<game::TechnicianBehaviour>(lower, 0, game::Employee::Technician);
+    game::DeskBehaviour* desk = upper->Desks[1].get();
+    game::WaypointScript* elsewhere = technician->Desk->HomeWaypoint.get();
+    // Both walks are built in the same storage, as the allocator may well do for the next task of
+    // the same size once the first is gone.
+    alignas(game::Task_WalkTo) unsigned char storage[sizeof(game::Task_WalkTo)];
+    auto inStorage = [&](game::WaypointScript* to) {
+        return std::shared_ptr<game::Task_WalkTo>(new (storage) game::Task_WalkTo(technician, to),
+                                                  [](game::Task_WalkTo* t) { t->~Task_WalkTo(); });
+    };
+    technician->set_enabled(false);  // only the watch looks at the tasks
+    technician->tasks.clear();
+    auto errand = inStorage(desk->HomeWaypoint.get());
+    technician->currentTask = errand;
+    desk->RegisterRepair(technician, errand, nullptr);
+    RunFrames(3 * 60);
+    EXPECT_TRUE(desk->GetRepairOnTheWay());
+
+    // The errand is dropped (a new day clears the queue) and the technician walks somewhere else.
+    technician->currentTask.reset();
+    errand.reset();
+    auto other = inStorage(elsewhere);
+    ASSERT_EQ(static_cast<void*>(other.get()), static_cast<void*>(storage));
+    technician->currentTask = other;
+    RunFrames(static_cast<int>(2.6 * 60));
+    EXPECT_FALSE(desk->GetRepairOnTheWay());
+    technician->currentTask.reset();
 }
 
 TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {

@@ -41,7 +41,7 @@ void TechnicianBehaviour::GetCalled(DeskBehaviour* desk) {
     auto repair = std::make_shared<Task_TechnicianRepair>(this, repairTime, desk);
     tasks.push_back(walk);
     tasks.push_back(repair);
-    desk->RegisterRepair(this, walk.get(), repair.get());
+    desk->RegisterRepair(this, walk, repair);
     tasks.push_back(std::make_shared<Task_WalkTo>(this, Desk ? Desk->HomeWaypoint.get() : HomeWaypoint.get()));
 }
 

@@ -44,7 +44,7 @@ void Task_TechnicianWork::PickUp() {
         auto repair = std::make_shared<Task_TechnicianRepair>(e, repairTime, desk);
         Enqueue(tasks, walk);
         Enqueue(tasks, repair);
-        desk->RegisterRepair(e, walk.get(), repair.get());
+        desk->RegisterRepair(e, walk, repair);
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, task_detail::DeskWaypoint(e)));
     } else {
         Enqueue(tasks, std::make_shared<Task_WaitForWork>(e, 2.f, "still", EmployeeState::WaitingForWork));

@@ -28,12 +28,19 @@ namespace game {
 
 namespace {
 
-engine::Routine RepairWatch(DeskBehaviour* desk, engine::Ref<EmployeeBehaviour> technician, const Task* walkTask,
-                            const Task* repairTask) {
+// The tasks are compared as live objects, not as addresses: the errand's tasks die with a cleared
+// queue (a new day), and the next walk the technician is given may well be placed where the old
+// one was; taken for the errand, it would keep the desk waiting for a repair nobody brings.
+engine::Routine RepairWatch(DeskBehaviour* desk, engine::Ref<EmployeeBehaviour> technician,
+                            std::weak_ptr<const Task> walkTask, std::weak_ptr<const Task> repairTask) {
     while (true) {
         co_await engine::WaitForSeconds(DeskBehaviour::kRepairWatchSeconds);
         const Task* current = technician ? technician->currentTask.get() : nullptr;
-        const bool onTheJob = current && (current == walkTask || current == repairTask ||
+        auto is = [current](const std::weak_ptr<const Task>& task) {
+            const std::shared_ptr<const Task> live = task.lock();
+            return live && live.get() == current;
+        };
+        const bool onTheJob = current && (is(walkTask) || is(repairTask) ||
                                           dynamic_cast<const Task_TechnicianWork*>(current) != nullptr);
         if (!onTheJob) break;
     }
@@ -107,11 +114,12 @@ void DeskBehaviour::CallForRepair() {
     if (choice) choice->GetCalled(this);
 }
 
-void DeskBehaviour::RegisterRepair(EmployeeBehaviour* employee, Task_WalkTo* walkTask,
-                                   Task_TechnicianRepair* repairTask) {
+void DeskBehaviour::RegisterRepair(EmployeeBehaviour* employee, const std::shared_ptr<Task_WalkTo>& walkTask,
+                                   const std::shared_ptr<Task_TechnicianRepair>& repairTask) {
     repairOnTheWay = true;
     if (!gameObject()->activeInHierarchy()) return;
-    StartRoutine(RepairWatch(this, engine::Ref<EmployeeBehaviour>(employee), walkTask, repairTask));
+    StartRoutine(RepairWatch(this, engine::Ref<EmployeeBehaviour>(employee), std::weak_ptr<const Task>(walkTask),
+                             std::weak_ptr<const Task>(repairTask)));
 }
 
 void DeskBehaviour::RepairDesk() {

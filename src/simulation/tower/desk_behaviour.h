@@ -1,5 +1,7 @@
 #pragma once
 // A desk of an office: free or taken by one employee; its computer can break down.
+#include <memory>
+
 #include "engine/core/object.h"
 #include "simulation/tower/tower_tap_input.h"
 #include "simulation/types/desk_state.h"
@@ -44,7 +46,11 @@ class DeskBehaviour : public engine::Component, public ITowerTapHandler {
     void SetType(Employee type);
     void BreakDesk();
     void CallForRepair();
-    void RegisterRepair(EmployeeBehaviour* employee, Task_WalkTo* walkTask, Task_TechnicianRepair* repairTask);
+    /// The desk counts as having a technician on the way while the technician is on that walk or
+    /// that repair; the watch holds the two tasks weakly, so that a later task that happens to sit
+    /// at the address of a dropped one is never taken for it.
+    void RegisterRepair(EmployeeBehaviour* employee, const std::shared_ptr<Task_WalkTo>& walkTask,
+                        const std::shared_ptr<Task_TechnicianRepair>& repairTask);
     bool GetRepairOnTheWay() const { return repairOnTheWay; }
     void RepairDesk();
     void OpenConfirmSalePopup();
