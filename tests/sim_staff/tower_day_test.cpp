@@ -264,6 +264,7 @@ TEST_F(TowerDayTest, JanitorCleansEachSpotWhereItLies) {
 struct RehireCase {
     const char* name;
     Employee role;
+    friend void PrintTo(const RehireCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FireAndRehireTest : public TowerDayTest, public ::testing::WithParamInterface<RehireCase> {};
