@@ -241,10 +241,6 @@ void Painter::Clear(Color c) {
     }
 }
 
-inline void Painter::Blend(Rgba& d, float r, float g, float b, float a) {
-    FloatBlend(d, r, g, b, a);
-}
-
 void Painter::FillRect(Rect r, Color c) {
     Quad q{{{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}}};
     FillQuad(q, c);

@@ -109,7 +109,6 @@ class Painter {
     /// overlaps them most (or none) for the row spans to skip.
     bool Hidden(const Bounds& b, const Bounds** partly) const;
     static bool Opaque(const Bitmap& tex, Rect uv);
-    void Blend(Rgba& dst, float r, float g, float b, float a);
     void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
                          Color tint, const Bounds* covered);
     Bitmap* target_;
