@@ -1,4 +1,5 @@
-# hm_glob_library(NAME DIR...): a static library of every .cpp below the given folders.
+# hm_glob_library(NAME DIR...): a static library of every .cpp below the given folders (an object
+# library when the engine and the game are linked into one shared library, HM_SHARED_GAME).
 # Folders are globbed so that adding a file needs no CMake edit; an empty set still makes a library.
 function(hm_glob_library name)
     set(sources)
@@ -15,6 +16,10 @@ function(hm_glob_library name)
         file(WRITE "${stub}" "// no sources yet\n")
         set(sources "${stub}")
     endif()
-    add_library(${name} STATIC ${sources})
+    if(HM_SHARED_GAME)
+        add_library(${name} OBJECT ${sources})
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
 endfunction()
