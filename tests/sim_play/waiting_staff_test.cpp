@@ -75,6 +75,30 @@ const std::vector<Meddling>& Meddlings() {
                  e.LockBy(SomeLead(tower));
          },
          true},
+        {"LockedThenLockerFired",
+         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
+             if (second)
+                 SomeLead(tower)->Fire();
+             else
+                 e.LockBy(SomeLead(tower));
+         },
+         true},
+        {"LockedThenLockerDestroyed",
+         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
+             if (second)
+                 engine::Object::Destroy(SomeLead(tower)->gameObject());
+             else
+                 e.LockBy(SomeLead(tower));
+         },
+         true},
+        {"LockedThenLockerDestroyedAtOnce",
+         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
+             if (second)
+                 engine::Object::DestroyImmediate(SomeLead(tower)->gameObject());
+             else
+                 e.LockBy(SomeLead(tower));
+         },
+         true},
         {"GivenAVendingBuff",
          [](auto&, EmployeeBehaviour& e, bool) {
              auto& data = game::LoadPartsOfConfig::VendingMachineData[game::VendingMachineType::Coffee];

@@ -329,6 +329,12 @@ inline void HierarchyChanged() { ++hierarchyVersion; }
 inline uint64_t activationVersion = 1;
 /// Bumped whenever an object or component is marked for destruction.
 inline uint64_t destroyMarkVersion = 1;
+/// Called after an object or component was marked for destruction or destroyed at once, so that
+/// whoever waits on an object's end without looking each frame can look again. One listener.
+inline void (*onDestroyMarked)() = nullptr;
+inline void DestroyMarked() {
+    if (onDestroyMarked) onDestroyMarked();
+}
 /// Bumped when a collider's settings change or when the pose of a transform that physics
 /// watches (one carrying a collider) may have moved.
 inline uint64_t colliderVersion = 1;

@@ -524,6 +524,7 @@ void World::QueueDestroy(Object* o, double delay) {
     ++detail::activationVersion;
     ++detail::destroyMarkVersion;
     impl_->destroyQueue.push_back({o, o->LifeToken(), 0});
+    detail::DestroyMarked();
 }
 
 void World::DestroyNow(Object* o) {
@@ -536,6 +537,7 @@ void World::DestroyNow(Object* o) {
         }
         DestroyComponent(c, false);
     }
+    detail::DestroyMarked();
 }
 
 void World::DestroyComponent(Component* c, bool fromObject) {
@@ -589,6 +591,7 @@ void World::DestroyRoots(std::vector<GameObject*> roots) {
         if (impl_->objects.count(g)) DisableObjectTree(g);
     for (GameObject* g : roots)
         if (impl_->objects.count(g)) DestroyObjectTree(g);
+    detail::DestroyMarked();
 }
 
 void World::DestroyObjectTree(GameObject* go) {

@@ -28,6 +28,7 @@
 #include "simulation/tasks/task_get_fired.h"
 #include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_need_room.h"
+#include "simulation/tasks/task_programmer_work.h"
 #include "simulation/tasks/task_wait_for_work.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tasks/task_work_end.h"
@@ -100,6 +101,26 @@ struct ParkedTimers {
 ParkedTimers& Timers() {
     static ParkedTimers parked;
     return parked;
+}
+
+/// The employees parked while locked: each frame of theirs would look whether the locker can still
+/// come, so any dismissal or destruction wakes those whose locker is gone to look in their Update.
+std::vector<EmployeeBehaviour*>& LockParked() {
+    static std::vector<EmployeeBehaviour*> parked;
+    return parked;
+}
+
+bool LockerGone(const EmployeeBehaviour& e) {
+    const EmployeeBehaviour* by = e.LockedBy.get();
+    return !by || by->Fired || by->IsPendingDestroy() || by->gameObject()->IsPendingDestroy();
+}
+
+void WakeWhoseLockerIsGone() {
+    auto& parked = LockParked();
+    if (parked.empty()) return;
+    const auto listed = parked;  // a wake takes the employee out of the list
+    for (EmployeeBehaviour* e : listed)
+        if (LockerGone(*e)) e->Wake();
 }
 
 bool SameKind(const Task* a, const Task* b) { return a && b && typeid(*a) == typeid(*b); }
@@ -209,8 +230,14 @@ void EmployeeBehaviour::Update() {
             auto* task = static_cast<Task_Idle*>(currentTask.get());
             ParkedTimers& timers = Timers();
             timerIndex_ = static_cast<int>(timers.size());
-            timers.Add(&task->currentIdleTime, task->IdleTime, {this, task, engine::World::Get().frameCount()});
+            // Locked, the task never comes due: only the unlock (which wakes) can end it.
+            const float limit = lockedByHeld_ ? std::numeric_limits<float>::infinity() : task->IdleTime;
+            timers.Add(&task->currentIdleTime, limit, {this, task, engine::World::Get().frameCount()});
             task->timerListedBy = this;
+            if (lockedByHeld_) {
+                lockParked_ = true;
+                LockParked().push_back(this);
+            }
         }
         if (bubbles) {
             bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
@@ -233,8 +260,17 @@ void EmployeeBehaviour::Update() {
 Task::Parking EmployeeBehaviour::Parking() const {
     using P = Task::Parking;
     if (!ParkIdleStaff || Type == Employee::Default) return P::None;
-    if (lockedByHeld_ || !BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
+    if (!BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
     const Task* task = currentTask.get();
+    if (lockedByHeld_) {
+        // Locked, a plain break or desk cycle only counts on (it cannot end while locked) and the
+        // frame looks at the locker; the locker's dismissal or destruction wakes the employee.
+        if (!Locked || Fired || task->parking != P::Timer || LockerGone(*this)) return P::None;
+        const std::type_info& kind = typeid(*task);
+        const bool plain = kind == typeid(Task_Idle) || kind == typeid(Task_ProgrammerWork) ||
+                           kind == typeid(Task_ArtistWork);
+        return plain ? P::Timer : P::None;
+    }
     switch (task->parking) {
         case P::WaitsForTransport:
             return static_cast<const Task_WalkTo*>(task)->WaitsForTransport() ? P::WaitsForTransport : P::None;
@@ -256,6 +292,10 @@ void EmployeeBehaviour::Wake() {
     const engine::World* world = engine::World::TryGet();
     const uint64_t now = world ? world->frameCount() : 0;
     const bool beforeItsPlace = world && !world->UpdatePlaceReached(this);
+    if (lockParked_) {
+        std::erase(LockParked(), this);
+        lockParked_ = false;
+    }
     if (timerIndex_ >= 0) {
         ParkedTimers& timers = Timers();
         const auto at = static_cast<std::size_t>(timerIndex_);
@@ -341,10 +381,13 @@ void EmployeeBehaviour::InstallTimerStep() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    engine::detail::onDestroyMarked = &WakeWhoseLockerIsGone;
     // A world torn down without callbacks leaves no entry behind for the next one to step.
     engine::World::Resetting().Add([] {
         PausedStaff().clear();
         ParkedBubbles().clear();
+        for (EmployeeBehaviour* e : LockParked()) e->lockParked_ = false;
+        LockParked().clear();
         ParkedTimers& timers = Timers();
         for (const ParkedTimers::Owner& owner : timers.owners) owner.task->timerListedBy = nullptr;
         timers.time.clear();
@@ -626,6 +669,7 @@ void EmployeeBehaviour::Fire() {
     if (Fired) return;
     Fired = true;
     Wake();
+    WakeWhoseLockerIsGone();
     if (currentTask && !dynamic_cast<Task_WalkTo*>(currentTask.get())) currentTask->Finished = true;
     tasks.clear();
     tasks.push_back(std::make_shared<Task_GetFired>(this, tasks));

@@ -172,6 +172,7 @@ class EmployeeBehaviour : public engine::Component {
     Task::Parking Parking() const;
     int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
     int timerIndex_ = -1;   // place of the counting task's timer in the list stepped at frame start
+    bool lockParked_ = false;  // parked while locked: listed among those whose locker may go
     int bubbleIndex_ = -1;  // place of a waiting lead's or designer's bubble timer
     uint64_t bubbleFrame_ = 0;  // the frame whose time bubbleTimer holds last
     static void InstallBubbleStep();
