@@ -2,6 +2,8 @@
 // answers; these cases change things after a read and check that the next read sees the change.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -160,4 +162,77 @@ TEST_F(TransformCacheTest, RefsSurviveSlotReuseAndConversion) {
     RunFrames(1);
     EXPECT_FALSE(copy);
     EXPECT_TRUE(fresh[4]);
+}
+
+// A world point brought into a transform's own space comes out bit for bit as working through
+// the levels from the root down, at any depth, whichever levels turn or scale.
+TEST_F(TransformCacheTest, InversePointIsExactThroughDeepChains) {
+    std::vector<GameObject*> chain{GameObject::Create("root")};
+    for (int i = 1; i < 40; ++i) chain.push_back(GameObject::Create("level", chain.back()->transform()));
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        Transform* t = chain[i]->transform();
+        t->set_localPosition({0.37f * static_cast<float>(i) - 3.1f, -1.3f * static_cast<float>(i % 5), 0.5f});
+        if (i % 7 == 3) t->set_localEulerAngles({0, 0, 12.5f * static_cast<float>(i)});
+        if (i % 5 == 1) t->set_localScale({1.5f, 0.75f, 1});
+        if (i == 11) t->set_localScale({0, 2, 1});  // a flat level maps everything to 0 on x
+    }
+    auto byHand = [&](std::size_t depth, Vector3 w) {
+        for (std::size_t i = 0; i <= depth; ++i) {
+            const Transform* t = chain[i]->transform();
+            Vector3 r = w - t->localPosition();
+            const float deg = -t->localEulerAngles().z;
+            if (deg != 0) {
+                const float rad = deg * mathf::Deg2Rad, c = std::cos(rad), s = std::sin(rad);
+                r = {r.x * c - r.y * s, r.x * s + r.y * c, r.z};
+            }
+            const Vector3 k = t->localScale();
+            w = {k.x != 0 ? r.x / k.x : 0.f, k.y != 0 ? r.y / k.y : 0.f, k.z != 0 ? r.z / k.z : 0.f};
+        }
+        return w;
+    };
+    const Vector3 points[] = {{0, 0, 0}, {12.25f, -7.5f, 3}, {-0.0f, 1e6f, -2}};
+    for (std::size_t depth : {0u, 1u, 10u, 15u, 16u, 17u, 39u})
+        for (Vector3 w : points) {
+            const Vector3 got = chain[depth]->transform()->InverseTransformPoint(w);
+            const Vector3 want = byHand(depth, w);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << "depth " << depth << ": " << got.x << "," << got.y << "," << got.z << " vs " << want.x << ","
+                << want.y << "," << want.z;
+        }
+}
+
+// A change walks down to the children only while some of them may be clean; these orders of
+// moves and reads check that no child is left with a stale pose.
+TEST_F(TransformCacheTest, EveryDescendantSeesAChangeWhateverWasReadBetween) {
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", top->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* other = GameObject::Create("other", top->transform());
+    Transform* t = top->transform();
+    t->set_localPosition({1, 0, 0});
+    t->set_localPosition({2, 0, 0});  // nothing read between: the walk stops at the top
+    ExpectNear(leaf->transform()->position(), {2, 0, 0});
+    t->set_localPosition({3, 0, 0});  // the leaf was read, so the top walks again
+    ExpectNear(other->transform()->position(), {3, 0, 0});
+    ExpectNear(leaf->transform()->position(), {3, 0, 0});
+    t->set_localPosition({4, 0, 0});
+    ExpectNear(top->transform()->position(), {4, 0, 0});  // only the top read
+    t->set_localPosition({5, 0, 0});
+    ExpectNear(leaf->transform()->position(), {5, 0, 0});
+
+    // A clean object moved under a parent whose children were all dirty, then the parent moves.
+    t->set_localPosition({6, 0, 0});
+    auto* stray = GameObject::Create("stray");
+    stray->transform()->set_localPosition({0, 1, 0});
+    ExpectNear(stray->transform()->position(), {0, 1, 0});
+    stray->transform()->SetParent(t, false);
+    ExpectNear(stray->transform()->position(), {6, 1, 0});
+    t->set_localPosition({7, 0, 0});
+    ExpectNear(stray->transform()->position(), {7, 1, 0});
+    // A child created under it, read, then the parent moves.
+    auto* born = GameObject::Create("born", t);
+    ExpectNear(born->transform()->position(), {7, 0, 0});
+    t->set_localPosition({8, 0, 0});
+    ExpectNear(born->transform()->position(), {8, 0, 0});
+    ExpectNear(leaf->transform()->position(), {8, 0, 0});
 }

@@ -24,7 +24,7 @@ std::string Describe(game::EmployeeBehaviour* e) {
     if (e->Locked) name += e->LockedBy ? " locked by #" + std::to_string(e->LockedBy->Id) : std::string(" locked");
     name += std::string(" state ") + std::to_string(static_cast<int>(e->currentState()));
     if (auto* idle = dynamic_cast<game::Task_Idle*>(e->currentTask.get()))
-        name += " idle " + std::to_string(idle->currentIdleTime) + "/" + std::to_string(idle->IdleTime) + " s";
+        name += " idle " + std::to_string(idle->ElapsedIdleTime()) + "/" + std::to_string(idle->IdleTime) + " s";
     return name;
 }
 }  // namespace

@@ -154,7 +154,7 @@ class WaitingStaffTest : public PlayTest, public ::testing::WithParamInterface<W
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != game::Employee::Programmer || e->Locked) continue;
             auto* work = dynamic_cast<game::Task_ProgrammerWork*>(e->currentTask.get());
-            if (work && !work->Finished && work->IdleTime - work->currentIdleTime > 0.5f) return e;
+            if (work && !work->Finished && work->IdleTime - work->ElapsedIdleTime() > 0.5f) return e;
         }
         return nullptr;
     }
@@ -174,7 +174,7 @@ class WaitingStaffTest : public PlayTest, public ::testing::WithParamInterface<W
                                std::to_string(e->Locked) + " fired " + std::to_string(e->Fired) + " queued " +
                                std::to_string(e->tasks.size());
             if (const auto* timed = dynamic_cast<const game::Task_Idle*>(e->currentTask.get()))
-                line += std::string(" ") + typeid(*timed).name() + " " + Hex(timed->currentIdleTime) + "/" +
+                line += std::string(" ") + typeid(*timed).name() + " " + Hex(timed->ElapsedIdleTime()) + "/" +
                         Hex(timed->IdleTime);
             out.push_back(line);
         }

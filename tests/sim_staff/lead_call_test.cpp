@@ -103,8 +103,8 @@ TEST_P(LockedBreakTest, WaitsWithoutRestartingAndIsReleasedWhenTheLeadGoes) {
     RunFrames(120);
     EXPECT_EQ(worker->currentTask, pause);
     EXPECT_FALSE(pause->Finished) << "a locked break does not end";
-    EXPECT_GT(pause->currentIdleTime, 1.5f) << "and it is not started over";
-    EXPECT_GT(pause->currentIdleTime, pause->IdleTime);
+    EXPECT_GT(pause->ElapsedIdleTime(), 1.5f) << "and it is not started over";
+    EXPECT_GT(pause->ElapsedIdleTime(), pause->IdleTime);
 
     if (destroyLead)
         engine::Object::Destroy(lead->gameObject());

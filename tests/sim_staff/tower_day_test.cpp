@@ -285,7 +285,7 @@ TEST_P(FireAndRehireTest, FiredMidTaskLeavesAndTheNewHireTakesOver) {
         ASSERT_TRUE(RunUntil(
             [&] {
                 auto* cycle = dynamic_cast<game::Task_ProgrammerWork*>(first->currentTask.get());
-                return cycle && cycle->currentIdleTime > cycle->IdleTime / 2;
+                return cycle && cycle->ElapsedIdleTime() > cycle->IdleTime / 2;
             },
             4000, 0.1));
     } else {

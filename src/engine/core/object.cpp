@@ -110,11 +110,7 @@ void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return World::Get().IsRoutineRunning(h); }
 
 // ---------------------------------------------------------------- Transform
-namespace {
-uint64_t g_worldVersion = 0;
-}  // namespace
-
-uint64_t Transform::NextWorldVersion() { return ++g_worldVersion; }
+uint64_t Transform::NextWorldVersion() { return ++detail::worldVersionCounter; }
 
 void Transform::Changed() {
     MarkDirty();
@@ -128,9 +124,10 @@ void Transform::MarkDirty() {
     if (watched_) ++detail::colliderVersion;
     WakePoseWatcher();
     GameObject* go = gameObject();
-    if (!go) return;
+    if (!go || childrenDirty_) return;
     for (GameObject* c : go->children_)
         if (c->transform_) c->transform_->MarkDirty();
+    childrenDirty_ = true;
 }
 
 void Transform::Clean() const {
@@ -145,6 +142,7 @@ void Transform::Clean() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    if (parent_) parent_->childrenDirty_ = false;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -154,9 +152,23 @@ Vector3 Transform::TransformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 w) const {
-    Vector3 local = parent_ ? parent_->InverseTransformPoint(w) : w;
-    Vector3 r = RotateZ(local - localPosition_, -localEuler_.z);
-    return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(r.z, localScale_.z)};
+    // From the root down, one level at a time: the same operations in the same order at any
+    // depth. A level without rotation or scale skips those (exact: a turn by 0 and a division by
+    // 1 give their input back bit for bit).
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    Vector3 p = t ? t->InverseTransformPoint(w) : w;  // deeper than the chain: the rest first
+    while (n > 0) {
+        const Transform* level = chain[--n];
+        Vector3 r = p - level->localPosition_;
+        if (level->localEuler_.z != 0) r = RotateZ(r, -level->localEuler_.z);
+        const Vector3 k = level->localScale_;
+        p = (k.x == 1 && k.y == 1 && k.z == 1) ? r : Vector3{SafeDiv(r.x, k.x), SafeDiv(r.y, k.y), SafeDiv(r.z, k.z)};
+    }
+    return p;
 }
 
 void Transform::set_position(Vector3 w) {
@@ -192,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     detail::HierarchyChanged();
     if (np) {
         np->children_.push_back(go);
+        if (np->transform_) np->transform_->childrenDirty_ = false;
         std::vector<GameObject*> stack{go};
         while (!stack.empty()) {
             GameObject* g = stack.back();

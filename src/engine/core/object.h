@@ -314,6 +314,9 @@ private:
     mutable Vector3 worldScale_{1, 1, 1};
     mutable float worldRotationZ_ = 0;
     mutable bool dirty_ = true;
+    // Every child is dirty, so every descendant is (a clean transform has clean ancestors): a
+    // change here need not walk them again. A child cleaned or added clears it.
+    mutable bool childrenDirty_ = false;
     bool watched_ = false;
     mutable uint64_t worldVersion_ = NextWorldVersion();
     Ref<Component> poseWatcher_;
@@ -329,6 +332,9 @@ inline void HierarchyChanged() { ++hierarchyVersion; }
 inline uint64_t activationVersion = 1;
 /// Bumped whenever an object or component is marked for destruction.
 inline uint64_t destroyMarkVersion = 1;
+/// The last stamp handed out for a world pose (Transform::worldVersion): unchanged, no transform's
+/// pose changed.
+inline uint64_t worldVersionCounter = 0;
 /// Called after an object or component was marked for destruction or destroyed at once, so that
 /// whoever waits on an object's end without looking each frame can look again. One listener.
 inline void (*onDestroyMarked)() = nullptr;

@@ -273,6 +273,7 @@ GameObject* World::NewGameObject(std::string name, Transform* parent) {
         detail::HierarchyChanged();
         go->scene_ = p->scene_;
         p->children_.push_back(go);
+        if (p->transform_) p->transform_->childrenDirty_ = false;
         go->SetActiveInHierarchy(p->activeInHierarchy_);
     } else {
         go->scene_ = active_;

@@ -34,6 +34,9 @@ uint64_t Camera::RebuildViews() {
         c.views = std::move(fresh);
         ++c.stamp;
     }
+    c.poses = detail::worldVersionCounter;
+    c.activation = detail::activationVersion;
+    c.destroys = detail::destroyMarkVersion;
     return c.stamp;
 }
 

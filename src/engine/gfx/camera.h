@@ -89,6 +89,9 @@ struct CameraViewCache {
     std::vector<CameraViewKey> keys;
     std::vector<Camera::View> views;
     uint64_t stamp = 0;
+    // The engine's change counters when the keys were last found current: while none moved, no
+    // camera's pose or on-state can have changed either.
+    uint64_t poses = 0, activation = 0, destroys = 0;
 };
 inline CameraViewCache cameraViews;
 }  // namespace detail
@@ -96,10 +99,20 @@ inline CameraViewCache cameraViews;
 // Called after every LateUpdate call while figures watch the cameras: the unchanged case is
 // a few compares a camera, inline.
 inline uint64_t Camera::RefreshViews() {
-    const detail::CameraViewCache& c = detail::cameraViews;
+    detail::CameraViewCache& c = detail::cameraViews;
     if (c.cameras && c.frame == World::Get().frameCount() && c.keys.size() == c.cameras->size()) {
         const detail::CameraViewKey* k = c.keys.data();
         bool same = true;
+        if (c.poses == detail::worldVersionCounter && c.activation == detail::activationVersion &&
+            c.destroys == detail::destroyMarkVersion) {
+            for (const Camera* cam : *c.cameras) {
+                same = k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect;
+                if (!same) break;
+                ++k;
+            }
+            if (same) return c.stamp;
+            return RebuildViews();
+        }
         for (const Camera* cam : *c.cameras) {
             same = k->camera == cam && k->on == (cam->isActiveAndEnabled() && !cam->IsPendingDestroy()) &&
                    k->pose == cam->transform()->worldVersion() && k->size == cam->orthographicSize &&
@@ -107,7 +120,12 @@ inline uint64_t Camera::RefreshViews() {
             if (!same) break;
             ++k;
         }
-        if (same) return c.stamp;
+        if (same) {
+            c.poses = detail::worldVersionCounter;
+            c.activation = detail::activationVersion;
+            c.destroys = detail::destroyMarkVersion;
+            return c.stamp;
+        }
     }
     return RebuildViews();
 }

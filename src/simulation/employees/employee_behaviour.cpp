@@ -66,8 +66,10 @@ std::vector<ParkedBubble>& ParkedBubbles() {
 /// the task would and wakes the owner in the frame in which the task ends. The task's own timer is
 /// stepped, so that whoever reads it between frames reads it right; what the step needs besides
 /// lies apart from the owners, so that it walks a few bytes an entry and one line of each task.
+// While listed, a task's elapsed time lives here, side by side with the others, and goes back
+// into the task when it leaves the list: the step then reads no task at all.
 struct ParkedTimers {
-    std::vector<float*> time;   // the task's currentIdleTime
+    std::vector<float> time;    // the task's currentIdleTime
     std::vector<float> before;  // its value before the last step
     std::vector<float> limit;   // its IdleTime
     struct Owner {
@@ -80,13 +82,15 @@ struct ParkedTimers {
     std::vector<EmployeeBehaviour*> due;
 
     std::size_t size() const { return owners.size(); }
-    void Add(float* t, float l, Owner owner) {
+    void Add(float t, float l, Owner owner) {
         time.push_back(t);
-        before.push_back(*t);
+        before.push_back(t);
         limit.push_back(l);
         owners.push_back(owner);
     }
-    void RemoveAt(std::size_t at) {
+    /// A task that stays gets its time back; a task being destroyed does not.
+    void RemoveAt(std::size_t at, bool giveBack) {
+        if (giveBack) owners[at].task->currentIdleTime = time[at];
         owners[at].task->timerListedBy = nullptr;
         time[at] = time.back();
         before[at] = before.back();
@@ -232,7 +236,7 @@ void EmployeeBehaviour::Update() {
             timerIndex_ = static_cast<int>(timers.size());
             // Locked, the task never comes due: only the unlock (which wakes) can end it.
             const float limit = lockedByHeld_ ? std::numeric_limits<float>::infinity() : task->IdleTime;
-            timers.Add(&task->currentIdleTime, limit, {this, task, engine::World::Get().frameCount()});
+            timers.Add(task->currentIdleTime, limit, {this, task, engine::World::Get().frameCount()});
             task->timerListedBy = this;
             if (lockedByHeld_) {
                 lockParked_ = true;
@@ -302,12 +306,13 @@ void EmployeeBehaviour::Wake() {
         if (at < timers.size() && timers.owners[at].who == this) {
             // A task replaced meanwhile (the new day resets the current task before the reset
             // wakes) is not touched; one destroyed has left the list already.
-            const ParkedTimers::Owner& owner = timers.owners[at];
+            const ParkedTimers::Owner owner = timers.owners[at];
+            const float before = timers.before[at];
+            timers.RemoveAt(at, true);
             if (Task_Idle* task = owner.task; task == currentTask.get()) {
                 const bool stepped = timers.steppedFrame == now && owner.parkedFrame != now;
-                if (stepped && beforeItsPlace) task->currentIdleTime = timers.before[at];
+                if (stepped && beforeItsPlace) task->currentIdleTime = before;
             }
-            timers.RemoveAt(at);
             if (at < timers.size()) timers.owners[at].who->timerIndex_ = timerIndex_;
         }
         timerIndex_ = -1;
@@ -389,7 +394,10 @@ void EmployeeBehaviour::InstallTimerStep() {
         for (EmployeeBehaviour* e : LockParked()) e->lockParked_ = false;
         LockParked().clear();
         ParkedTimers& timers = Timers();
-        for (const ParkedTimers::Owner& owner : timers.owners) owner.task->timerListedBy = nullptr;
+        for (std::size_t i = 0; i < timers.size(); ++i) {
+            timers.owners[i].task->currentIdleTime = timers.time[i];
+            timers.owners[i].task->timerListedBy = nullptr;
+        }
         timers.time.clear();
         timers.before.clear();
         timers.limit.clear();
@@ -400,16 +408,13 @@ void EmployeeBehaviour::InstallTimerStep() {
         if (timers.size() == 0) return;
         engine::World& world = engine::World::Get();
         const auto dt = static_cast<float>(world.deltaTime());
-        float* const* time = timers.time.data();
+        float* time = timers.time.data();
         const float* limit = timers.limit.data();
         float* before = timers.before.data();
         const std::size_t n = timers.size();
-        constexpr std::size_t kAhead = 8;  // the tasks lie all over the heap
-        for (std::size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(time[i], 1);
         timers.due.clear();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(time[i + kAhead], 1);
-            float& t = *time[i];
+            float& t = time[i];
             const float next = t + dt;
             if (limit[i] <= next) {
                 timers.due.push_back(timers.owners[i].who);
@@ -434,9 +439,18 @@ void EmployeeBehaviour::DropListedTimer(EmployeeBehaviour& owner, const Task* ta
     ParkedTimers& timers = Timers();
     const auto at = static_cast<std::size_t>(owner.timerIndex_);
     if (owner.timerIndex_ < 0 || at >= timers.size() || timers.owners[at].task != task) return;
-    timers.RemoveAt(at);
+    timers.RemoveAt(at, false);
     if (at < timers.size()) timers.owners[at].who->timerIndex_ = owner.timerIndex_;
     owner.timerIndex_ = -1;
+}
+
+float EmployeeBehaviour::ListedIdleTime(const Task_Idle& task) {
+    const ParkedTimers& timers = Timers();
+    const EmployeeBehaviour* owner = task.timerListedBy;
+    const auto at = static_cast<std::size_t>(owner ? owner->timerIndex_ : -1);
+    if (!owner || owner->timerIndex_ < 0 || at >= timers.size() || timers.owners[at].task != &task)
+        return task.currentIdleTime;
+    return timers.time[at];
 }
 
 void EmployeeBehaviour::WakeAll() {

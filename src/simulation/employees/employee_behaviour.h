@@ -19,6 +19,7 @@ class SpriteRenderer;
 namespace game {
 
 class DeskBehaviour;
+class Task_Idle;
 class WaypointScript;
 class NeedRoomBehaviour;
 class VendingBuffBase;
@@ -144,6 +145,8 @@ class EmployeeBehaviour : public engine::Component {
     static void WakeAll();
     /// Takes a task's timer out of the list stepped at frame start; the owner stays as it is.
     static void DropListedTimer(EmployeeBehaviour& owner, const Task* task);
+    /// The elapsed time of a task whose timer is in that list (the list holds it meanwhile).
+    static float ListedIdleTime(const Task_Idle& task);
     /// Off: every employee runs its Update every frame (to compare a run against one without the
     /// waiting lists).
     static inline bool ParkIdleStaff = true;

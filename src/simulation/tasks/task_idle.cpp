@@ -48,6 +48,10 @@ void Task_Idle::PickUp() {
     Task::PickUp();
 }
 
+float Task_Idle::ElapsedIdleTime() const {
+    return timerListedBy ? EmployeeBehaviour::ListedIdleTime(*this) : currentIdleTime;
+}
+
 void Task_Idle::DoTask() {
     currentIdleTime += static_cast<float>(engine::World::Get().deltaTime());
     auto* e = Employee.get();

@@ -8,8 +8,10 @@ class Task_Idle : public Task {
   public:
     Task_Idle(EmployeeBehaviour* employee, float idleTime);
 
-    /// Game seconds elapsed since pick-up.
+    /// Game seconds elapsed since pick-up, as of the task's last frame of its own; while its
+    /// employee waits parked, the running count is ElapsedIdleTime().
     float currentIdleTime = 0;
+    float ElapsedIdleTime() const;
     /// Effective duration, computed at each pick-up.
     float IdleTime = 0;
     /// Requested duration in game seconds.
