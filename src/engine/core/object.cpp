@@ -11,11 +11,14 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextId{1};
 
-Vector3 RotateZ(Vector3 v, float degrees) {
-    if (degrees == 0) return v;
+[[gnu::noinline]] Vector3 Turn(Vector3 v, float degrees) {
     float r = degrees * mathf::Deg2Rad;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+// Most transforms are not turned: that case stays a compare where it is used.
+inline Vector3 RotateZ(Vector3 v, float degrees) {
+    return degrees == 0 ? v : Turn(v, degrees);
 }
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 
@@ -164,9 +167,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     while (n > 0) {
         const Transform* level = chain[--n];
         Vector3 r = p - level->localPosition_;
-        if (level->localEuler_.z != 0) r = RotateZ(r, -level->localEuler_.z);
+        r = RotateZ(r, -level->localEuler_.z);
         const Vector3 k = level->localScale_;
-        p = (k.x == 1 && k.y == 1 && k.z == 1) ? r : Vector3{SafeDiv(r.x, k.x), SafeDiv(r.y, k.y), SafeDiv(r.z, k.z)};
+        p = {k.x == 1 ? r.x : SafeDiv(r.x, k.x), k.y == 1 ? r.y : SafeDiv(r.y, k.y), k.z == 1 ? r.z : SafeDiv(r.z, k.z)};
     }
     return p;
 }
