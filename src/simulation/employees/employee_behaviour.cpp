@@ -63,11 +63,9 @@ std::vector<ParkedBubble>& ParkedBubbles() {
 }
 
 /// The timers of the timed tasks whose owners only count them: a frame adds its time to each as
-/// the task would and wakes the owner in the frame in which the task ends. The task's own timer is
-/// stepped, so that whoever reads it between frames reads it right; what the step needs besides
-/// lies apart from the owners, so that it walks a few bytes an entry and one line of each task.
-// While listed, a task's elapsed time lives here, side by side with the others, and goes back
-// into the task when it leaves the list: the step then reads no task at all.
+/// the task would and wakes the owner in the frame in which the task ends. While listed, a task's
+/// elapsed time lives here, side by side with the others, and goes back into the task when it
+/// leaves the list (Task_Idle::ElapsedIdleTime reads it meanwhile): the step reads no task at all.
 struct ParkedTimers {
     std::vector<float> time;    // the task's currentIdleTime
     std::vector<float> before;  // its value before the last step
@@ -305,7 +303,7 @@ void EmployeeBehaviour::Wake() {
         const auto at = static_cast<std::size_t>(timerIndex_);
         if (at < timers.size() && timers.owners[at].who == this) {
             // A task replaced meanwhile (the new day resets the current task before the reset
-            // wakes) is not touched; one destroyed has left the list already.
+            // wakes) gets its count back and nothing more; one destroyed has left the list already.
             const ParkedTimers::Owner owner = timers.owners[at];
             const float before = timers.before[at];
             timers.RemoveAt(at, true);
