@@ -64,40 +64,26 @@ game::LeadBehaviour* SomeLead(game::FactoryBehaviour& tower) {
     return nullptr;
 }
 
+/// Locked by a lead first; `release` is the follow-up that ends the lock one way or another.
+template <typename Release>
+auto LockedThen(Release release) {
+    return [release](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
+        if (second)
+            release(tower, e);
+        else
+            e.LockBy(SomeLead(tower));
+    };
+}
+
 const std::vector<Meddling>& Meddlings() {
     static const std::vector<Meddling> all = {
         {"Fired", [](auto&, EmployeeBehaviour& e, bool) { e.Fire(); }},
-        {"LockedAndUnlocked",
-         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
-             if (second)
-                 e.Unlock();
-             else
-                 e.LockBy(SomeLead(tower));
-         },
-         true},
-        {"LockedThenLockerFired",
-         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
-             if (second)
-                 SomeLead(tower)->Fire();
-             else
-                 e.LockBy(SomeLead(tower));
-         },
-         true},
+        {"LockedAndUnlocked", LockedThen([](auto&, EmployeeBehaviour& e) { e.Unlock(); }), true},
+        {"LockedThenLockerFired", LockedThen([](auto& tower, auto&) { SomeLead(tower)->Fire(); }), true},
         {"LockedThenLockerDestroyed",
-         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
-             if (second)
-                 engine::Object::Destroy(SomeLead(tower)->gameObject());
-             else
-                 e.LockBy(SomeLead(tower));
-         },
-         true},
+         LockedThen([](auto& tower, auto&) { engine::Object::Destroy(SomeLead(tower)->gameObject()); }), true},
         {"LockedThenLockerDestroyedAtOnce",
-         [](game::FactoryBehaviour& tower, EmployeeBehaviour& e, bool second) {
-             if (second)
-                 engine::Object::DestroyImmediate(SomeLead(tower)->gameObject());
-             else
-                 e.LockBy(SomeLead(tower));
-         },
+         LockedThen([](auto& tower, auto&) { engine::Object::DestroyImmediate(SomeLead(tower)->gameObject()); }),
          true},
         {"GivenAVendingBuff",
          [](auto&, EmployeeBehaviour& e, bool) {
