@@ -381,6 +381,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TransportCase{"ACabinWithoutLift", 1, game::ElevatorType::Paternoster, "LiftCabin", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The bottom menu's transport offer and the shaft's popup ask one price for the same step, whatever
+// the floor limit and the rooms built.
+TEST_F(MenuTest, TheMenuAndTheShaftShowOneTransportPrice) {
+    users->User()->set_CurrentBossPoints(game::HexavigesimalNumber(1e12));
+    boss->TryBuyNextLiftUnlock([](bool ok) { ASSERT_TRUE(ok); });
+    factoryService->set_MaxLevels(factoryService->MaxLevels() + 5);
+    ui.Frames(2);
+    ASSERT_TRUE(PressItem("ButtonTransport", "TransportMenu/Paternoster"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Shows("UIPurchasePopup"));
+    const std::string menuPrice = ui.Text("UIPurchasePopup/BuyButton");
+    ui.Back();
+    ui.Frames(3);
+    // The lift, not researched, is not offered: the shaft's popup opens on the paternoster instead.
+    ASSERT_TRUE(PressItem("ButtonTransport", "TransportMenu/Lift"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Shows("UIStairsUpgrade"));
+    EXPECT_EQ(ui.Text("UIStairsUpgrade/ConfirmButton"), menuPrice);
+}
+
 // ---------------------------------------------------------------- selling
 
 TEST_F(MenuTest, TheTopFloorSaleShowsTheHighlightAndNoPriceAndIsCancelledOrConfirmed) {

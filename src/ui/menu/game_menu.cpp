@@ -45,6 +45,7 @@
 #include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
 #include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_stairs_upgrade.h"
 
 namespace game {
 
@@ -592,11 +593,10 @@ void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
         OpenShaftPopup();
         return;
     }
-    int all = 0, ofType = 0;
-    CountRooms(tower, RoomType::Elevator, all, ofType);
     auto offer = std::make_shared<PurchasableElevator>();
     offer->ElevatorType = type;
-    offer->Price = HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, all));
+    // The price the shaft's popup shows for the same step.
+    offer->Price = TransportMoneyPrice(type, factoryService);
     offer->ActionName = Tr(TranslationKeys::ActionBuild);
     offer->PurchasableName = Tr(TranslationKeys::GetElevatorTranslation(type));
     offer->Data = std::make_shared<ElevatorData>(RoomType::Elevator);
