@@ -185,7 +185,11 @@ QuestData QuestService::GenerateQuest(int id, int dayCounter) const {
     if (row.RewardPool.empty())
         engine::Log::Error("Configuration error: the project row " + std::to_string(row.QuestId) +
                            " has no reward pool; its projects pay nothing");
-    quest.QuestRewardId = row.RewardPool.empty() ? -1 : ListExtensions::GetRandom(row.RewardPool);
+    // The reward is drawn from the date's seed like the quotas: a relaunch must not draw another.
+    quest.QuestRewardId =
+        row.RewardPool.empty()
+            ? -1
+            : row.RewardPool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<std::int32_t>(row.RewardPool.size())))];
     quest.DayId = dayCounter;
     quest.Name = row.Difficulty;
     return quest;
