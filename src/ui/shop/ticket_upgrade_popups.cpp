@@ -362,8 +362,14 @@ void UITicketUpgradePopup::OnOpen(PopupDataPtr data) {
 void UITicketUpgradePopup::UpdateContent() {
     if (!ticket) return;
     if (ui::Text* t = Headline.get()) t->set_text(ticket->Name);
-    if (ui::Text* t = CurrentTicketsText.get()) t->set_text(std::to_string(ticket->CurrentAmount));
-    if (ui::Text* t = NeededAmountText.get()) t->set_text(std::to_string(LoadPartsOfConfig::GetTicketUpgradeCost(ticket->Level)));
+    // At the top level there is no next price: the count reads "MAX", as on the ticket's card.
+    const bool top = ticket->Level >= Ticket::MaxLevel;
+    if (ui::Text* t = CurrentTicketsText.get()) t->set_text(top ? "MAX" : std::to_string(ticket->CurrentAmount));
+    if (ui::Text* t = NeededAmountText.get()) {
+        t->set_text(top ? std::string() : std::to_string(LoadPartsOfConfig::GetTicketUpgradeCost(ticket->Level)));
+        if (engine::Transform* slash = t->transform()->parent() ? t->transform()->parent()->Find("Slash") : nullptr)
+            slash->gameObject()->SetActive(!top);
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         const bool bought = static_cast<int>(i) < ticket->Level;
         if (i < Stars.size())
