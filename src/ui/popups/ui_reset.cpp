@@ -114,7 +114,7 @@ void UIReset::OnOpen(PopupDataPtr data) {
 }
 
 void UIReset::ShowPremiumState(int counter) {
-    SetText(PremiumResetCostText, std::to_string(costsThisRun));
+    SetText(PremiumResetCostText, kit::Amount(costsThisRun));
     const std::string total = counter > 0 ? kit::Amount(totalGeneratedBossPoints) : std::string();
     SetText(TotalPremiumResetValue, total);
     SetText(TotalPremiumResetOutline, total);
