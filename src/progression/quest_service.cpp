@@ -540,7 +540,9 @@ void QuestService::OpenQuestMenuPopup() {
     }
     auto data = std::make_shared<UnlockExplenationData>();
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationHead);
-    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationBody);
+    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationBody) + "\n\n" +
+                     TranslationManager::GetTranslation(TranslationKeys::OlympiaUnlock) + " " +
+                     std::to_string(LoadPartsOfConfig::GetQuestUnlockLevel()) + ".";
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
     const auto& circles = ResourcesHelper::SubTypeFullCircles();
     for (EmployeeSubType type : {EmployeeSubType::Designer_Level, EmployeeSubType::Programmer_Backend,

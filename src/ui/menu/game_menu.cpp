@@ -483,7 +483,8 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
             }
             if (!popupModule || !ExplanationPopupPrefab) break;
             auto data = std::make_shared<UnlockExplenationData>();
-            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody);
+            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody) + "\n\n" + Tr(TranslationKeys::OlympiaUnlock) +
+                             " " + std::to_string(LoadPartsOfConfig::GetOlympiaUnlockLevel()) + ".";
             data->HeadText = Tr(TranslationKeys::OlympiaExplenationHead);
             data->ButtonText = Tr(TranslationKeys::Confirm);
             data->UnlockSprites = {engine::Sprites::Load("Graphics/Icons/Tickets/qoTel_ausbildung_Ausbilder_Trillerpfeife"),
