@@ -10,8 +10,8 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/quest_service.h"
-#include "ui/message_popups.h"
 #include "ui/kit/format.h"
+#include "ui/message_popups.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include "progression/ticket_service.h"
 #include "progression/timed_offer_service.h"
 #include "simulation/user_service.h"
-#include "ui/popups/plain_popup_parts.h"
 #include "ui/kit/format.h"
+#include "ui/popups/plain_popup_parts.h"
 
 namespace game {
 

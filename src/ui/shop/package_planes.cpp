@@ -16,11 +16,11 @@
 #include "progression/ticket_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
 #include "ui/shop/premium_plane_controller.h"
 #include "ui/shop/shop_layout.h"
 #include "ui/shop/store_packages.h"
-#include "ui/kit/format.h"
 
 namespace game {
 
