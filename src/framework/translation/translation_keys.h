@@ -166,6 +166,7 @@ class TranslationKeys {
     static inline const std::string NotUnlockedRoomText = "not_unlocked_room_text";
     static inline const std::string NoOfferAvailable = "no_daily_offer";
     static inline const std::string OlympiaUnlock = "unlock_at_level_short";
+    static inline const std::string ProjectRolesLocked = "project_roles_locked";
     static inline const std::string OlympiaHeadText = "olympia_skill_window_name";
     static inline const std::string OlympiaCharacterButtonText = "olympia_character";
     static inline const std::string OlympiaUpgradeButtonText = "olympia_upgrade";

@@ -155,7 +155,7 @@ void MainTop::UpdateMoney(HexavigesimalNumber value) {
 }
 
 void MainTop::UpdatePremium(int value) {
-    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText) view->PremiumText->set_text(std::to_string(value));
+    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText) view->PremiumText->set_text(kit::Amount(value));
 }
 
 void MainTop::UpdateBosspoints(HexavigesimalNumber value) {

@@ -45,6 +45,7 @@
 #include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
 #include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_stairs_upgrade.h"
 
 namespace game {
 
@@ -482,7 +483,8 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
             }
             if (!popupModule || !ExplanationPopupPrefab) break;
             auto data = std::make_shared<UnlockExplenationData>();
-            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody);
+            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody) + "\n\n" + Tr(TranslationKeys::OlympiaUnlock) +
+                             " " + std::to_string(LoadPartsOfConfig::GetOlympiaUnlockLevel()) + ".";
             data->HeadText = Tr(TranslationKeys::OlympiaExplenationHead);
             data->ButtonText = Tr(TranslationKeys::Confirm);
             data->UnlockSprites = {engine::Sprites::Load("Graphics/Icons/Tickets/qoTel_ausbildung_Ausbilder_Trillerpfeife"),
@@ -592,11 +594,10 @@ void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
         OpenShaftPopup();
         return;
     }
-    int all = 0, ofType = 0;
-    CountRooms(tower, RoomType::Elevator, all, ofType);
     auto offer = std::make_shared<PurchasableElevator>();
     offer->ElevatorType = type;
-    offer->Price = HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, all));
+    // The price the shaft's popup shows for the same step.
+    offer->Price = TransportMoneyPrice(type, factoryService);
     offer->ActionName = Tr(TranslationKeys::ActionBuild);
     offer->PurchasableName = Tr(TranslationKeys::GetElevatorTranslation(type));
     offer->Data = std::make_shared<ElevatorData>(RoomType::Elevator);
