@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -296,5 +297,61 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     EXPECT_EQ(again.at("BuildMachines").size(), 1u);
     EXPECT_EQ(again.at("UnlockedRoomUpgrades"), saved.at("UnlockedRoomUpgrades"));
 }
+
+// The demo tool makes what it is asked for or nothing: a tower above the highest one is refused
+// with the reason and leaves no folder; staff are hired in every role, trainers too, up to the
+// free desks, and the tool says how many; launches of the game give the demo back, even one that
+// quits in its first frames.
+struct DemoCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // in the output (status 0) or the errors
+    std::size_t floors, staff;
+    friend void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DemoFolderRunTest : public UiScriptRunTest, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemoFolderRunTest, TheDemoIsMadeAsAskedOrNotAtAll) {
+    const DemoCase& c = GetParam();
+    const fs::path data = dir / "demo";
+    std::vector<std::string> args{"--data-dir", data.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = Start(HM_DEMO_BINARY, args);
+    ASSERT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".demo-"), std::string::npos) << "left over: " << entry.path();
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(data)) << "a refused demo leaves no folder";
+        return;
+    }
+    // A quit during start-up, before the tower stands, keeps the save as it is; then the game
+    // launched on it: the record is the game's own save of the demo.
+    ASSERT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "2"}).status, 0);
+    ASSERT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "120"}).status, 0);
+    const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+    const nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+    EXPECT_EQ(record.at("BuildLevels").size(), c.floors);
+    std::set<int> roles;
+    std::size_t staff = 0;
+    for (const nlohmann::json& role : record.at("Employees"))
+        if (role.get<int>() != 0) {
+            ++staff;
+            roles.insert(role.get<int>());
+        }
+    EXPECT_EQ(staff, c.staff);
+    EXPECT_EQ(roles.size(), 9u) << "every role is hired";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demos, DemoFolderRunTest,
+    ::testing::Values(DemoCase{"AboveTheHighestTower", {"--floors", "90", "--money", "1 T"}, 1,
+                               "the highest tower has 80 floors", 0, 0},
+                      DemoCase{"MoreStaffThanDesks", {"--floors", "10", "--staff", "30"}, 0,
+                               "28 staff (30 asked", 10, 28},
+                      DemoCase{"AsManyAsAsked", {"--floors", "10", "--staff", "20"}, 0, ": 20 staff\n", 10, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
