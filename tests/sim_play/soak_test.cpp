@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -72,6 +74,10 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
         if (faults.size() < 20) faults.push_back("hour " + std::to_string(static_cast<int>(hours)) + ": " + what);
     }
     void Did(const std::string& what) {
+        ++acts[what.substr(0, what.find_first_of("0123456789") == std::string::npos ? what.size()
+                                                                                     : what.find_first_of("0123456789"))];
+        mostFloors = std::max(mostFloors, Floors());
+        mostStaff = std::max(mostStaff, Staff());
         actions.push_back(std::to_string(static_cast<int>(hours)) + " " + what);
         if (actions.size() > 12) actions.erase(actions.begin());
     }
@@ -277,6 +283,8 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
         log().Clear();
     }
 
+    std::map<std::string, int> acts;
+    int mostFloors = 0, mostStaff = 0;
     double hours = 0, clock = 0;
     int resets = 0;
     /// Game seconds: one task or waypoint held this long is stuck; staff at work this long
@@ -295,6 +303,12 @@ TEST_P(SoakTest, APlayerWhoKeepsActingNeverStallsTheTower) {
     factoryService->AddMoney(HexavigesimalNumber(20000));
 
     auto watch = std::make_unique<TowerWatch>(kStuckSeconds);
+    int cleaned = 0, repaired = 0;
+    auto renew = [&] {
+        cleaned += watch->dirtCleaned();
+        repaired += watch->desksRepaired();
+        watch = std::make_unique<TowerWatch>(kStuckSeconds);
+    };
     // Earnings: the seconds earning staff sat at work since money (with what the player spent) or
     // science last rose. A launch or a reset starts the count again.
     double seatedSinceRise = 0;
@@ -323,7 +337,7 @@ TEST_P(SoakTest, APlayerWhoKeepsActingNeverStallsTheTower) {
         Act();
         if (tower != before) {
             // A relaunch or a reset: new employees, a new watch, the earnings counted anew.
-            watch = std::make_unique<TowerWatch>(kStuckSeconds);
+            renew();
             watched = tower;
             seatedSinceRise = 0;
             clock = engine::World::Get().time();
@@ -341,8 +355,15 @@ TEST_P(SoakTest, APlayerWhoKeepsActingNeverStallsTheTower) {
             seatedSinceRise = 0;
         }
         for (const auto& st : watch->stuck()) Fault("stuck: " + st);
-        if (!watch->stuck().empty()) watch = std::make_unique<TowerWatch>(kStuckSeconds);
+        if (!watch->stuck().empty()) renew();
     }
+    // What the run did, for the long run's note.
+    renew();
+    std::ostringstream summary;
+    summary << "seed " << seed << ": " << hours / 24 << " days, most floors " << mostFloors << ", most staff "
+            << mostStaff << ", dirt cleaned " << cleaned << ", repairs " << repaired << ";";
+    for (const auto& [what, n] : acts) summary << " " << what << "x" << n;
+    std::printf("%s\n", summary.str().c_str());
     std::ostringstream story;
     for (const auto& a : actions) story << "\n  " << a;
     EXPECT_TRUE(faults.empty()) << "seed " << seed << " (replay: HM_SOAK_SEED=" << seed << " HM_SOAK_DAYS=" << days
