@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/hexa/hexavigesimal_number.h"
 #include "config/load_parts_of_config.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
+#include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
@@ -81,9 +83,17 @@ bool BuildDemoTower(const DemoTower& demo, std::string* error, int* hired) {
     auto* boss = ServiceManager::TryGetService<BossPointService>();
     for (Employee role : kRoles)
         if (boss) boss->ForceUnlockEmployee(static_cast<EmployeeSubType>(static_cast<int>(role) + 10));
+    // Roles the tower has nobody of come first (the new player's tower already has programmers).
+    std::vector<Employee> order;
+    for (bool missing : {true, false})
+        for (Employee role : kRoles) {
+            const bool none = std::none_of(tower->AllEmployees.begin(), tower->AllEmployees.end(),
+                                           [role](const auto& e) { return e && e->Type == role; });
+            if (none == missing) order.push_back(role);
+        }
     int count = static_cast<int>(tower->AllEmployees.size());
     for (int turn = 0; count < demo.staff && turn < demo.staff * 2; ++turn) {
-        const Employee role = kRoles[turn % std::size(kRoles)];
+        const Employee role = order[static_cast<std::size_t>(turn) % order.size()];
         const auto subType = static_cast<EmployeeSubType>(static_cast<int>(role) + 10);
         if (!tower->NextFreeDesk(nullptr)) break;
         if (tower->HireWorker(EmployeeData(role, subType), false, nullptr, true, true)) ++count;

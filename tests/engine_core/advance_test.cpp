@@ -38,6 +38,7 @@ class AdvanceTest : public EngineTest, public ::testing::WithParamInterface<Adva
 TEST_P(AdvanceTest, AFrameRunsAsTicksOfAtMostTheStepAndIsDrawnOnce) {
     const AdvanceCase& c = GetParam();
     World& world = World::Get();
+    world.SetMaximumStep(World::kDefaultMaximumStep);  // the game's own, which the fixture lengthens
     world.SetTimeScale(c.scale);
     int ticks = 0, drawn = 0;
     double longest = 0;

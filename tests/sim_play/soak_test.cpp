@@ -106,6 +106,12 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
 
     // ---- the player's acts -------------------------------------------------------------------
 
+    /// The developer panel's cash, for a transport or a cabin the run could not afford yet (their
+    /// prices follow the floor limit and would keep most runs on the stairs).
+    void Grant(const HexavigesimalNumber& price) {
+        if (Money() < price) factoryService->AddMoney(price - Money() + HexavigesimalNumber(1));
+    }
+
     void BuildFloor() {
         if (Floors() >= factoryService->MaxLevels()) {
             // The boss shop's next floor slot, paid in boss points.
@@ -183,8 +189,9 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
             shop->TryBuyNextLiftUnlock([](bool) {});
         }
         if (!shop->IsLiftUnlocked(type)) return;
-        if (!Pay(HexavigesimalNumber(game::LoadPartsOfConfig::GetElevatorPrice(type, factoryService->MaxLevels()))))
-            return;
+        const HexavigesimalNumber price(game::LoadPartsOfConfig::GetElevatorPrice(type, factoryService->MaxLevels()));
+        Grant(price);
+        if (!Pay(price)) return;
         tower->UpgradeElevator(type);
         Did("transport " + std::to_string(next));
     }
@@ -195,8 +202,10 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
             shop->TryBuyLiftCabinUnlock([](bool) {});
         }
         if (!shop->IsLiftUnlocked(ElevatorType::LiftCabin)) return;
-        if (!Pay(HexavigesimalNumber(game::LoadPartsOfConfig::GetElevatorPrice(ElevatorType::LiftCabin, tower->NumberOfCabins))))
-            return;
+        const HexavigesimalNumber price(
+            game::LoadPartsOfConfig::GetElevatorPrice(ElevatorType::LiftCabin, tower->NumberOfCabins));
+        Grant(price);
+        if (!Pay(price)) return;
         tower->AddCabin();
         Did("cabin");
     }

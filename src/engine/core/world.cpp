@@ -1,4 +1,5 @@
 #include "engine/core/world.h"
+#include "engine/core/world_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +225,17 @@ void World::Reset() {
     current_ = w.get();
 }
 
+const double World::kDefaultMaximumStep = 1.0 / 60.0;
+const int World::kMostSteps = 100;
+
+namespace {
+double initialMaximumStep = World::kDefaultMaximumStep;
+}
+
+void SetInitialMaximumStep(double seconds) { initialMaximumStep = seconds; }
+
 World::World() : impl_(std::make_unique<Impl>()) {
+    maxStep_ = initialMaximumStep;
     auto persistent = std::make_unique<Scene>();
     persistent->name = "DontDestroyOnLoad";
     persistent->handle = -1;
@@ -903,8 +914,6 @@ void World::Tick(double dt) {
     Frame(dt, std::min(dt, maxDelta_));
 }
 
-const double World::kDefaultMaximumStep = 1.0 / 60.0;
-const int World::kMostSteps = 100;
 
 void World::Advance(double dt) {
     if (dt < 0) dt = 0;
