@@ -4,7 +4,6 @@
 // earns on. At the player's speeds and at the fastest developer speed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <set>
@@ -16,6 +15,7 @@
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/tasks/task_walk_to.h"
+#include "tower_watch.h"
 
 namespace play_test {
 namespace {
@@ -91,7 +91,6 @@ TEST_P(TransportChangeTest, EveryEmployeeWorksAgainWithinAGameMinute) {
     ASSERT_EQ(Floors(), 10);
     timeScale = c.timeScale;
     maximumStep = engine::World::kDefaultMaximumStep;
-    if (const char* s = std::getenv("HM_OLD_STEP")) maximumStep = std::atof(s);
     // The morning rush: staff walk to their desks and the first needs begin. The change comes when
     // the old transport is busiest: riders aboard and staff waiting on two floors or more (on the
     // stairs, when most walk).
@@ -109,7 +108,8 @@ TEST_P(TransportChangeTest, EveryEmployeeWorksAgainWithinAGameMinute) {
     ASSERT_EQ(tower->CurrentElevator, c.to);
     const double money = Money().GetDouble();
 
-    // Each employee is off the way at least once in the minute, and at its desk when it has one.
+    // Each employee is off the way at least once in the minute: nobody stays handed to a transport
+    // that is gone, nor waits at the new one for the whole minute.
     std::map<game::EmployeeBehaviour*, bool> worked;
     for (auto& ref : tower->AllEmployees)
         if (ref) worked[ref.get()] = false;
@@ -130,6 +130,10 @@ TEST_P(TransportChangeTest, EveryEmployeeWorksAgainWithinAGameMinute) {
     EXPECT_TRUE(idle.empty()) << "riding " << before.riding << ", waiting on " << before.waitingFloors.size()
                               << " floors at the change; still on the way: " << ::testing::PrintToString(idle);
     EXPECT_GT(Money().GetDouble(), money);
+    // And the new transport goes on serving: nobody stuck on one task or waypoint for a minute.
+    TowerWatch watch(minute);
+    RunGame(2 * minute / HourSeconds(), {}, [&] { watch.Look(tower, GameHours() * HourSeconds(), Happiness()); });
+    EXPECT_TRUE(watch.stuck().empty()) << ::testing::PrintToString(watch.stuck());
     EXPECT_TRUE(ErrorLines().empty()) << ::testing::PrintToString(ErrorLines());
 }
 
