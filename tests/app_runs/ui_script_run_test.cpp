@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -296,6 +297,41 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     EXPECT_EQ(again.at("BuildLevels"), saved.at("BuildLevels"));
     EXPECT_EQ(again.at("BuildMachines").size(), 1u);
     EXPECT_EQ(again.at("UnlockedRoomUpgrades"), saved.at("UnlockedRoomUpgrades"));
+}
+
+// At the fastest developer speed a tower on the paternoster earns about what the same tower earns
+// on the stairs, launch after launch: a frame of over a game second plays as the short frames of
+// normal speed, so cabins stop at every floor and riders come back to their desks.
+TEST_F(UiScriptRunTest, AtTheFastestSpeedThePaternosterServesAsWellAsTheStairsOnEveryLaunch) {
+    auto earnings = [&](const std::string& transport) {
+        const fs::path data = dir / transport;
+        const Outcome made = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "10", "--staff", "28",
+                                                    "--transport", transport, "--money", "1 D", "--away-hours", "0"});
+        EXPECT_EQ(made.status, 0) << made.err;
+        auto money = [&] {
+            const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+            const nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+            const nlohmann::json& m = record.at("Money");
+            return m.at("Number").get<double>() * std::pow(1000.0, m.at("Exponent").get<int>());
+        };
+        EXPECT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "30"}).status, 0);
+        std::vector<double> runs;
+        for (int launch = 0; launch < 2; ++launch) {
+            const double before = money();
+            EXPECT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "300", "--time-scale", "100"}).status, 0);
+            runs.push_back(money() - before);
+        }
+        return runs;
+    };
+    const std::vector<double> stairs = earnings("stairs"), paternoster = earnings("paternoster");
+    ASSERT_EQ(stairs.size(), 2u);
+    ASSERT_EQ(paternoster.size(), 2u);
+    for (std::size_t launch = 0; launch < 2; ++launch) {
+        EXPECT_GT(stairs[launch], 0) << "launch " << launch + 1;
+        EXPECT_GT(paternoster[launch], 0.7 * stairs[launch])
+            << "launch " << launch + 1 << ": the paternoster earned " << paternoster[launch] << ", the stairs "
+            << stairs[launch];
+    }
 }
 
 // The demo tool makes what it is asked for or nothing: a tower above the highest one is refused
