@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
             auto now = clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            engine::World::Get().Tick(dt > 0 ? dt : 1.0 / 60.0);
+            engine::World::Get().Advance(dt > 0 ? dt : 1.0 / 60.0);
             ++frame;
             const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60 : 1.0 / 30);
             if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);

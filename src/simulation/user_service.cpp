@@ -121,6 +121,7 @@ void UserService::LoadUser() {
 
 bool UserService::LoadFactoryOnly() {
     if (!loadedSave_) return false;
+    towerRestored_ = true;
     const SaveData& save = *loadedSave_;
     if (bossPointService_) bossPointService_->LoadSave(save);
     if (factoryService_) {
@@ -222,6 +223,8 @@ SaveData UserService::BuildSaveData() const {
 
 void UserService::SaveUser() {
     if (!user_) return;
+    // A quit during start-up, before the saved tower stands: the file holds it as it was.
+    if (loadedSave_ && !towerRestored_) return;
     // The reset saves the new run itself.
     if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();

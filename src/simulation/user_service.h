@@ -138,6 +138,8 @@ class UserService : public engine::Component, public IService {
     std::unique_ptr<SaveData> loadedSave_;
     bool autosaveStarted_ = false;
     bool resetPending_ = false;
+    /// The loaded record's tower was built: until then a save would write an empty tower over it.
+    bool towerRestored_ = false;
 
     FactoryService* factoryService_ = nullptr;
     OfflineSimulation* offlineSimulation_ = nullptr;
