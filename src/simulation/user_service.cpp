@@ -133,6 +133,7 @@ bool UserService::LoadFactoryOnly() {
 }
 
 bool UserService::LoadFactory() {
+    towerRestored_ = true;
     if (!loadedSave_) {
         if (ticketService_) ticketService_->GenerateUnlockedPool();
         EventOnFactoryLoadDone.Invoke();
@@ -220,8 +221,19 @@ SaveData UserService::BuildSaveData() const {
     return save;
 }
 
+bool UserService::TowerInPlace() const {
+    return towerRestored_ && factoryService_ && factoryService_->CurrentFactory.get();
+}
+
 void UserService::SaveUser() {
     if (!user_) return;
+    // Until the tower stands, a record would carry an empty tower over the one the player has;
+    // the store keeps the loaded save meanwhile.
+    if (!TowerInPlace()) {
+        if (!toldTowerNotInPlace_) engine::Log::Info("Nothing is saved before the tower has been restored");
+        toldTowerNotInPlace_ = true;
+        return;
+    }
     // The reset saves the new run itself.
     if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();
@@ -269,6 +281,7 @@ void UserService::ResetFactory() {
         engine::Object::Destroy(factory->gameObject());
         factoryService_->CurrentFactory.reset();
     }
+    towerRestored_ = false;
     JanitorBehaviour::WaitingJanitors.clear();
     LeadBehaviour::WaitingLeads.clear();
     TechnicianBehaviour::WaitingTechnicians.clear();

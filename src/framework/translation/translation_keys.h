@@ -351,6 +351,8 @@ class TranslationKeys {
     static inline const std::string RandomMachine = "random_machine";
     static inline const std::string NoConnectionHead = "no_connection_head";
     static inline const std::string NoConnectionText = "no_connection_text";
+    static inline const std::string SavesKeptOnDeviceHead = "saves_device_only_head";
+    static inline const std::string SavesKeptOnDeviceText = "saves_device_only_text";
     static inline const std::string NewProjectPushHead = "new_project_push_head";
     static inline const std::string NewProjectPushText = "new_project_push_text";
     static inline const std::string ProjectDonePushHead = "project_done_push_head";
