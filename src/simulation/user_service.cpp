@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -582,8 +583,9 @@ void UserService::OpenNotEnoughPremiumPopup() {
 }
 
 void UserService::OpenPremiumShop() {
-    // Without a configured server the game is offline by setting, not by a lost connection.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
+    // Without a configured server the game is offline by setting, not by a lost connection; without
+    // a store the shop's premium tab says what this device lacks.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && PaymentService::DeviceHasStore()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;

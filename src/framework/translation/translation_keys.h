@@ -437,6 +437,7 @@ class TranslationKeys {
     static inline const std::string RowBest = "row_best_head";
     static inline const std::string ShopNotReady = "shop_not_ready";
     static inline const std::string ShopEmpty = "shop_empty";
+    static inline const std::string PurchasesNotAvailable = "purchases_not_available";
     static inline const std::string ComingSoon = "coming_soon";
     static inline const std::string SaveProblemHead = "save_problem_head";
     static inline const std::string SaveProblemBody = "save_problem_body";
