@@ -196,21 +196,22 @@ TEST_F(AppRunTest, SavesThatNeverReachTheServerAreToldAboutOnce) {
     // A second stands for the ten minutes.
     UseSaveGameServer(assets, saves, {{"savesKeptOnDeviceSeconds", 1}});
     const fs::path data = dir / "data";
-    last = Start({"--headless", "--time-scale", "100"}, data);
+    const fs::path script = dir / "told.txt";
+    std::ofstream(script) << "wait until popup UIBasicPopup within 36000s\n"
+                             "expect-text UIBasicPopup/BodyText The save-game server has not taken your progress for "
+                             "ten minutes. It is kept on this device only until the server takes it again.\n"
+                             // A while longer: the saves go on failing, and nobody is told again.
+                             "wait 3000\n";
+    last = Start({"--headless", "--time-scale", "100", "--ui-script", script.string()}, data);
     const bool up = Eventually([&] { return TowerUploaded(saves); });
     saves.Override("api/savegame/save", Answer::Error(500));
-    const bool told = LogShows(data, "the progress is kept on this device only", 60s);
-    // A while longer: the saves go on failing.
-    const std::size_t failed = saves.Received("api/savegame/save").size();
-    Eventually([&] { return saves.Received("api/savegame/save").size() > failed + 3; }, 30s);
-    ::kill(last.pid, SIGTERM);
-    ASSERT_EQ(Wait(last), 0) << ReadFile(last.err);
+    ASSERT_EQ(Wait(last, 120s), 0) << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
     ASSERT_TRUE(up);
     const std::string log = ReadFile(data / "hollowmarch.log");
-    ASSERT_TRUE(told) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     const auto first = log.find("the progress is kept on this device only");
+    ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.find("the progress is kept on this device only", first + 1), std::string::npos) << "told once";
-    EXPECT_EQ(SavedRecord(data / "game.dat").at("BuildLevels").empty(), false) << "kept here";
+    EXPECT_FALSE(SavedRecord(data / "game.dat").at("BuildLevels").empty()) << "kept here";
 }
 
 // ---- Without a server address there is no server save to wait for.
