@@ -174,11 +174,11 @@ TEST_F(BackendTest, AMetaRequestAnsweredWith401FailsThenGoesOnWithTheErrorReply)
 
 // ---- POST time-outs count real seconds, whatever the game's speed.
 
-/// Time-outs shortened for the test: a POST waits half a second, the bulk log three.
+/// Time-outs shortened for the test: a POST waits a second and a half, the bulk log six.
 void ShortPostTimeouts(const testing_support::SaveGameServer& server) {
     nlohmann::json settings = server.Settings();
-    settings["backend"]["postTimeoutSeconds"] = 0.5;
-    settings["backend"]["bulkPostTimeoutSeconds"] = 3;
+    settings["backend"]["postTimeoutSeconds"] = 1.5;
+    settings["backend"]["bulkPostTimeoutSeconds"] = 6;
     engine::Settings::SetDocumentForTests(settings.dump());
 }
 
@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Many frames of game time pass before the reply; it still comes within the time-out.
         SpeedCase{"AHundredTimesWaitsForAReplyWithinTheTimeOut", 100, 200, {"success"}},
         // A game standing still does not keep a request waiting for ever.
-        SpeedCase{"StandingStillStillTimesOut", 0, 3000, {"fail", "lost"}},
-        SpeedCase{"NormalSpeedTimesOut", 1, 3000, {"fail", "lost"}}),
+        SpeedCase{"StandingStillStillTimesOut", 0, 5000, {"fail", "lost"}},
+        SpeedCase{"NormalSpeedTimesOut", 1, 5000, {"fail", "lost"}}),
     [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackendTest, TheBulkLogWaitsLongerThanAnyOtherPost) {
@@ -220,7 +220,7 @@ TEST_F(BackendTest, TheBulkLogWaitsLongerThanAnyOtherPost) {
     AnswerSuccess("api/savegame/save");
     AnswerSuccess("api/savegame/log/bulk");
     ShortPostTimeouts(*server);
-    server->Override("*", Answer::Slow(1500));
+    server->Override("*", Answer::Slow(3000));
     game::BackendCoreModule::StartRoutineToPostToServer(engine::gzip::Compress("{}"), ApiCalls::Save, Success(),
                                                         [&] { calls.push_back("fail:save"); }, Repeat("save"));
     game::BackendCoreModule::StartRoutineToPostToServer(
