@@ -125,7 +125,9 @@ TEST_P(GetOutcomeTest, CallbacksEventsAndOfflineMode) {
     RecordEvents();
     GetParam().arrange(*server);
     Get(ApiCalls::Time);
-    ASSERT_TRUE(Pump([&] { return !calls.empty() && engine::http::PendingCount() == 0; }));
+    // Until the answer's callbacks came: a wait for every request would let the reconnection
+    // check's own request (slow, not timed out) bring the module back.
+    ASSERT_TRUE(Pump([&] { return calls.size() >= GetParam().calls.size(); }));
     RunFrames(2);
     EXPECT_EQ(Simplified(calls), GetParam().calls);
     EXPECT_EQ(BackendCoreModule::Offline, GetParam().offline);
