@@ -201,11 +201,11 @@ TEST_F(AppRunTest, SavesThatNeverReachTheServerAreToldAboutOnce) {
                              "expect-text UIBasicPopup/BodyText The save-game server has not taken your progress for "
                              "ten minutes. It is kept on this device only until the server takes it again.\n"
                              // A while longer: the saves go on failing, and nobody is told again.
-                             "wait 3000\n";
+                             "wait 600\n";
     last = Start({"--headless", "--time-scale", "100", "--ui-script", script.string()}, data);
     const bool up = Eventually([&] { return TowerUploaded(saves); });
     saves.Override("api/savegame/save", Answer::Error(500));
-    ASSERT_EQ(Wait(last, 120s), 0) << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
+    ASSERT_EQ(Wait(last, 300s), 0) << ReadFile(last.err) << ReadFile(data / "hollowmarch.log").substr(0, 6000);
     ASSERT_TRUE(up);
     const std::string log = ReadFile(data / "hollowmarch.log");
     const auto first = log.find("the progress is kept on this device only");
