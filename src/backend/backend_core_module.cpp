@@ -195,6 +195,9 @@ void BackendCoreModule::ResetStaticsForTests() {
         LoggingEnabled = false;
     OnLogReceived.Clear();
     ServerTimeDifference.reset();
+    uploadClockForTests_ = nullptr;
+    uploadsFailingSince_.reset();
+    toldSavesKeptOnDevice_ = false;
     apiKey.clear();
     secretKey.clear();
     // Sub-modules keep class-wide lists and callbacks: a fresh process starts without them.

@@ -92,7 +92,8 @@ void BackendCoreModule::TriggerLoadPartOnRegisterManually() {
 }
 
 bool BackendCoreModule::CheckIfCloudSaveExistsWhileOffline() const {
-    if (!Offline) return false;
+    // Without a server address there is no server save to wait for: the local rules decide.
+    if (!Offline || !ServerConfigured()) return false;
     if (sgidKey.empty() || !engine::PlayerPrefs::HasKey(sgidKey) || engine::PlayerPrefs::GetString(sgidKey).empty())
         return false;
     // A file that may not be opened is not lost: start-up stops over it instead.

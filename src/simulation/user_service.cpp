@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -134,6 +135,7 @@ bool UserService::LoadFactoryOnly() {
 }
 
 bool UserService::LoadFactory() {
+    towerRestored_ = true;
     if (!loadedSave_) {
         if (ticketService_) ticketService_->GenerateUnlockedPool();
         EventOnFactoryLoadDone.Invoke();
@@ -221,10 +223,19 @@ SaveData UserService::BuildSaveData() const {
     return save;
 }
 
+bool UserService::TowerInPlace() const {
+    return towerRestored_ && factoryService_ && factoryService_->CurrentFactory.get();
+}
+
 void UserService::SaveUser() {
     if (!user_) return;
-    // A quit during start-up, before the saved tower stands: the file holds it as it was.
-    if (loadedSave_ && !towerRestored_) return;
+    // Until the tower stands, a record would carry an empty tower over the one the player has;
+    // the store keeps the loaded save meanwhile.
+    if (!TowerInPlace()) {
+        if (!toldTowerNotInPlace_) engine::Log::Info("Nothing is saved before the tower has been restored");
+        toldTowerNotInPlace_ = true;
+        return;
+    }
     // The reset saves the new run itself.
     if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();
@@ -272,6 +283,7 @@ void UserService::ResetFactory() {
         engine::Object::Destroy(factory->gameObject());
         factoryService_->CurrentFactory.reset();
     }
+    towerRestored_ = false;
     JanitorBehaviour::WaitingJanitors.clear();
     LeadBehaviour::WaitingLeads.clear();
     TechnicianBehaviour::WaitingTechnicians.clear();
@@ -572,8 +584,9 @@ void UserService::OpenNotEnoughPremiumPopup() {
 }
 
 void UserService::OpenPremiumShop() {
-    // Without a configured server the game is offline by setting, not by a lost connection.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
+    // Without a configured server the game is offline by setting, not by a lost connection; without
+    // a store the shop's premium tab says what this device lacks.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && PaymentService::DeviceHasStore()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;

@@ -132,14 +132,15 @@ class UserService : public engine::Component, public IService {
     engine::Routine AutosaveRoutine();
     bool ReadyToGrant(OfferType currency) const;
     SaveData BuildSaveData() const;
+    bool TowerInPlace() const;
     friend class UserServiceTestAccess;
 
     std::shared_ptr<UserData> user_;
     std::unique_ptr<SaveData> loadedSave_;
     bool autosaveStarted_ = false;
     bool resetPending_ = false;
-    /// The loaded record's tower was built: until then a save would write an empty tower over it.
-    bool towerRestored_ = false;
+    /// The tower of this run has been restored (or built new) by its factory.
+    bool towerRestored_ = false, toldTowerNotInPlace_ = false;
 
     FactoryService* factoryService_ = nullptr;
     OfflineSimulation* offlineSimulation_ = nullptr;

@@ -16,6 +16,8 @@ using namespace app_runs;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+const std::string kNotAvailable = "Purchases are not available on this device.";
+
 double Big(const json& n) { return n.at("Number").get<double>() * std::pow(1000.0, n.at("Exponent").get<int>()); }
 
 /// Cards held over every ticket of the record.
@@ -81,8 +83,9 @@ TEST_F(ShopPathTest, BossShopAndDailyOfferPurchasesAreSavedOnce) {
     EXPECT_EQ(record.at("MoneyBoosts").get<int>(), 1);
 }
 
-// The desktop has no store: the premium shop opens on its currency tab saying it is not ready,
-// its buff tab shows the buff cards, and nothing of it writes an error.
+// The desktop has no store: the premium shop opens on its currency tab saying that purchases are
+// not available on this device, its buff tab shows the buff cards, its package tab says the same
+// as the currency tab, and so does the sell menu's way in; nothing of it writes an error.
 TEST_F(ShopPathTest, ThePremiumShopShowsItsTabsWithoutAStore) {
     ASSERT_EQ(RunToEnd({"--headless", "--frames", "120"}, data), 0) << ReadFile(last.err);
     json record = ReadRecord(data);
@@ -92,8 +95,14 @@ TEST_F(ShopPathTest, ThePremiumShopShowsItsTabsWithoutAStore) {
     Play("wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
          "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\n"
          "wait-for PremiumPlane/Tab2Selected 5\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
          "press PremiumPlane/Tab0\nwait-for PremiumPlane/Buff_0 5\nwait-for Buff_0/PurchaseButton 5\n"
          "press PremiumPlane/Tab1\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
+         "press UICompleteShop/CloseButton\nwait 5\n"
+         "press UIMainBottom/ButtonSellMenu\nwait-for ShopPremium 60\nwait 10\npress ShopPremium\n"
+         "wait-for UICompleteShop/ShopEmptyNotReadyText 60\n"
+         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
          "press UICompleteShop/CloseButton\nwait 5\n");
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backend/backend_core_module.h"
+#include "engine/store/store.h"
+#include "support/scripted_store.h"
 #include "config/load_parts_of_config.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
@@ -520,6 +522,11 @@ TEST_F(MenuTest, EmployeesAreFiredInARowAndAnotherPopupEndsTheFiringMode) {
 // ---------------------------------------------------------------- shops and the bar
 
 TEST_F(MenuTest, ThePremiumShopOfflineOpensOnlyTheNoConnectionPopup) {
+    // A device with a store (without one the shop's premium tab says that nothing can be bought).
+    engine::store::SetStandardPurchasingModule(std::make_shared<testing_support::ScriptedStore>());
+    struct DesktopAgain {
+        ~DesktopAgain() { engine::store::SetStandardPurchasingModule(nullptr); }
+    } desktopAgain;
     game::BackendCoreModule::Offline = true;
     menu->OnClickShopMenuItem(game::ShopMenuType::Premium);
     ui.Frames(3);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
 #include "backend/payment_sub_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
@@ -37,6 +38,8 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
+#include "ui/shop/premium_plane_controller.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/menu/highlight_fade_controller.h"
@@ -448,6 +451,11 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
             OpenByPath("Prefabs/Popups/UIOfficeShop", 2, true);
             break;
         case ShopMenuType::Premium:
+            // Without a store the premium shop's own tab says what this device lacks.
+            if (!PaymentService::DeviceHasStore()) {
+                OpenCompleteShop(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
+                return;
+            }
             // Offline first: the player learns why, also when the payment lists never arrived.
             if (BackendCoreModule::Offline) {
                 GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);

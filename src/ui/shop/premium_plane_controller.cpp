@@ -210,6 +210,10 @@ void PremiumPlaneController::OnDestroy() {
 }
 
 void PremiumPlaneController::GeneratePremiumCards() {
+    if (!PaymentService::DeviceHasStore()) {
+        if (UICompleteShopController* shop = Controller.get()) shop->PurchasesNotAvailable();
+        return;
+    }
     if (BackendCoreModule::Offline) return;
     IPaymentModule* store = ModuleManager::GetModule<IPaymentModule>();
     const auto& packages = PaymentSubModule::PayPackages();
@@ -266,7 +270,10 @@ void PremiumPlaneController::OnEnable() {
     mainTop = engine::Object::FindObjectOfType<MainTop>();
     if (UICompleteShopController* shop = Controller.get()) {
         const bool paymentReady = paymentService && paymentService->IsPaymentReady();
-        if ((currentTab == kPackagesTab || currentTab == kPremiumTab) && !paymentReady)
+        const bool premiumTab = currentTab == kPackagesTab || currentTab == kPremiumTab;
+        if (premiumTab && !PaymentService::DeviceHasStore())
+            shop->PurchasesNotAvailable();
+        else if (premiumTab && !paymentReady)
             shop->ShopNotReady();
         else
             shop->ShopFunctionsNormally();
@@ -340,11 +347,17 @@ void PremiumPlaneController::TabClickAddition(int tabId) {
             UpdateBuffs();
             break;
         case kPackagesTab:
-            if (shop && !paymentReady) shop->ShopNotReady();
+            if (shop && !PaymentService::DeviceHasStore())
+                shop->PurchasesNotAvailable();
+            else if (shop && !paymentReady)
+                shop->ShopNotReady();
             UpgradeGridLayoutGroup(grid(kCombiGrid));
             break;
         case kPremiumTab:
-            if (shop && !paymentReady) shop->ShopNotReady();
+            if (shop && !PaymentService::DeviceHasStore())
+                shop->PurchasesNotAvailable();
+            else if (shop && !paymentReady)
+                shop->ShopNotReady();
             UpgradeGridLayoutGroup(grid(kCurrencyGrid));
             break;
         default: break;
