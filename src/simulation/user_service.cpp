@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "backend/backend_core_module.h"
-#include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/camera.h"
+#include "engine/store/store.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/globals.h"
 #include "framework/popup/i_popup_module.h"
@@ -586,7 +586,7 @@ void UserService::OpenNotEnoughPremiumPopup() {
 void UserService::OpenPremiumShop() {
     // Without a configured server the game is offline by setting, not by a lost connection; without
     // a store the shop's premium tab says what this device lacks.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && PaymentService::DeviceHasStore()) {
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && engine::store::DeviceHasStore()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;
