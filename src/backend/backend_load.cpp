@@ -32,8 +32,8 @@ bool IsRealServerSave(const std::optional<::game::SaveGame>& cloud) {
     return cloud && cloud->Success && cloud->Blobs && !cloud->Blobs->empty();
 }
 
-std::int32_t NowSeconds() {
-    return static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
 }
 
 /// The state of one local save file: missing, reads as a save, does not read, or may not be opened.

@@ -31,7 +31,7 @@ std::optional<Json> ParseObject(std::string_view text, std::string* error) {
 
 std::string ToJsonText(const PlayerData& record) {
     Json j = engine::json::Write(record);
-    NullEmptyTexts(j, {"PlayerName", "Sgid", "SignKey", "Signature", "SaveHash", "SupportKey"});
+    NullEmptyTexts(j, {"PlayerName", "Sgid", "SignKey", "Signature", "SaveHash", "SupportKey", "PreviousSaveHash"});
     return engine::json::Dump(j);
 }
 
@@ -50,9 +50,22 @@ std::string BlobsJson(const std::shared_ptr<BlobDictionary>& blobs) {
     return blobs ? engine::json::Dump(engine::json::Write(*blobs)) : std::string("null");
 }
 
-bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error) {
+bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error,
+                       std::vector<std::string>* warnings) {
     auto j = ParseObject(text, error);
-    if (!j || !engine::json::TryRead(*j, out, error, Match::CaseInsensitive)) return false;
+    if (!j) return false;
+    // The blobs are the save; the values around them are not worth the player's tower.
+    LocalSaveGame read;
+    std::vector<engine::json::Skipped> skipped;
+    engine::json::ReadLenient(*j, read, skipped, Match::CaseInsensitive);
+    for (const engine::json::Skipped& s : skipped) {
+        if (s.path.empty() || s.path.compare(0, 5, "Blobs") == 0) {
+            if (error) *error = s.message;
+            return false;
+        }
+        if (warnings) warnings->push_back("Save value " + s.message + "; " + s.path + " takes its default");
+    }
+    out = std::move(read);
     if (!out.Blobs) out.Blobs = std::make_shared<BlobDictionary>();
     return true;
 }

@@ -132,8 +132,8 @@ TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyC
     EXPECT_EQ(game::ToJsonText(game::PlayerData{}),
               R"({"PlayerName":null,"PaymentID":0,"BattleTag":0,"Sgid":null,"SignKey":null,"Signature":null,)"
               R"("SaveHash":null,"SupportKey":null,"NIDs":null,"MultiDevice":false,"OfflineMultiDevice":false,)"
-              R"("SupportActive":false,"ProvisionalSave":false,"LogDataList":[],"AchievementLogDataList":[],"UserLevelLogDataList":[],)"
-              R"("UserSessionLogDataList":[]})");
+              R"("SupportActive":false,"ProvisionalSave":false,"PreviousSaveHash":null,"LogDataList":[],)"
+              R"("AchievementLogDataList":[],"UserLevelLogDataList":[],"UserSessionLogDataList":[]})");
     game::PlayerData player;
     ASSERT_TRUE(game::ReadPlayerData(R"({"sgid":"s1","PAYMENTID":"77","nids":["n1"],"Unknown":3})", player));
     EXPECT_EQ(player.Sgid, "s1");
@@ -196,8 +196,9 @@ TEST_F(LocalFilesTest, SavesWriteGzipFilesKeepWhatTheyReplaceAndKeepTheKeysToThe
 
 struct KillCase {
     const char* name;
-    /// Renames of the third save that happen before it is cut short: the previous copy of the save,
-    /// the save, the preferences, the previous copy of the player file, the player file.
+    /// Renames of the third save that happen before it is cut short: the preferences, the previous
+    /// copy of the player file, the player file (with the new hash and the one before), the
+    /// previous copy of the save, the save.
     int renames;
     const char* loaded;
     bool keptAside;
@@ -229,10 +230,10 @@ TEST_P(SaveCutShortTest, LosesAtMostThatSaveAndStillPassesTheCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveCutShortTest,
     testing::Values(KillCase{"BeforeAnythingIsReplaced", 0, "v2", false},
-                    KillCase{"AfterThePreviousCopy", 1, "v2", false},
-                    KillCase{"AfterTheSaveBeforeItsHash", 2, "v2", true},
-                    KillCase{"AfterTheHashMirror", 3, "v3", false},
-                    KillCase{"AfterThePlayerFilesPreviousCopy", 4, "v3", false},
+                    KillCase{"AfterTheHashMirror", 1, "v2", false},
+                    KillCase{"AfterThePlayerFilesPreviousCopy", 2, "v2", false},
+                    KillCase{"AfterTheHashBeforeTheSave", 3, "v2", false},
+                    KillCase{"AfterTheSavesPreviousCopy", 4, "v2", false},
                     KillCase{"NotAtAll", 5, "v3", false}),
     [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
