@@ -1,10 +1,11 @@
 // The player's identity and the local files: the player file with its preference mirrors, the
 // local save with its integrity hash, the request signature, and the carry-over of the earlier
 // local-only save.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "backend/backend_core_module.h"
@@ -187,12 +188,19 @@ std::optional<std::string> MoveAside(const std::string& name, std::string* error
     const std::filesystem::path from = files::Resolve(name), to = files::Resolve(series.NameOf(next));
     // A second name first, then the first one goes: the file is never without a name.
     std::filesystem::create_hard_link(from, to, ec);
-    if (ec) {
-        if (error) *error = ec.message();
-        return std::nullopt;
+    if (!ec) {
+        std::filesystem::remove(from, ec);
+        return series.NameOf(next);
     }
-    std::filesystem::remove(from, ec);
-    return series.NameOf(next);
+    // A file system without links: a rename, which must not go over a file that is there.
+    std::error_code exists;
+    if (!std::filesystem::exists(to, exists) && !exists) {
+        ec.clear();
+        std::filesystem::rename(from, to, ec);
+        if (!ec) return series.NameOf(next);
+    }
+    if (error) *error = ec.message();
+    return std::nullopt;
 }
 
 /// The file kept aside as it was found: copied, or moved when it was too large to read.
