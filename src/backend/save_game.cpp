@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "backend/player_data.h"
 #include "backend/save_game.h"
 #include "framework/json/json_save_game_converter.h"
@@ -59,7 +61,9 @@ bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* e
     std::vector<engine::json::Skipped> skipped;
     engine::json::ReadLenient(*j, read, skipped, Match::CaseInsensitive);
     for (const engine::json::Skipped& s : skipped) {
-        if (s.path.empty() || s.path.compare(0, 5, "Blobs") == 0) {
+        std::string head = s.path.substr(0, 5);
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (s.path.empty() || head == "blobs") {
             if (error) *error = s.message;
             return false;
         }

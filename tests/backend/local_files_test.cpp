@@ -128,6 +128,40 @@ TEST_F(LocalFilesTest, HashAndSignatureEqualDigestsWorkedOutElsewhere) {
     EXPECT_EQ(BackendCoreModule::ReverseString("a\xC3\xA9\xE2\x82\xAC!"), "!\xE2\x82\xAC\xC3\xA9" "a");
 }
 
+struct EnvelopeCase {
+    const char* name;
+    const char* text;
+    bool reads;
+    std::int64_t lastSave;
+    std::size_t warnings;
+};
+
+class LocalSaveEnvelopeTest : public testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P(LocalSaveEnvelopeTest, AValueAroundTheBlobsThatDoesNotReadTakesItsDefaultButTheBlobsMustRead) {
+    game::LocalSaveGame save;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(game::ReadLocalSaveGame(GetParam().text, save, &error, &warnings), GetParam().reads) << error;
+    if (!GetParam().reads) return;
+    EXPECT_EQ(save.Blobs->at("UserData"), "{}");
+    EXPECT_EQ(save.LastSave, GetParam().lastSave);
+    EXPECT_EQ(warnings.size(), GetParam().warnings) << testing::PrintToString(warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalSaveEnvelopeTest,
+    testing::Values(EnvelopeCase{"PastTheYear2038", R"({"Blobs":{"UserData":"{}"},"LastSave":2147483648})", true,
+                                 2147483648LL, 0},
+                    EnvelopeCase{"TheYear2100", R"({"Blobs":{"UserData":"{}"},"LastSave":4102444800})", true,
+                                 4102444800LL, 0},
+                    EnvelopeCase{"TimeAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":"soon"})", true, 0, 1},
+                    EnvelopeCase{"FlagAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":5,"Success":"yes"})", true,
+                                 5, 1},
+                    EnvelopeCase{"BlobsNotAnObject", R"({"Blobs":"all of them","LastSave":5})", false, 0, 0},
+                    EnvelopeCase{"BlobNotAText", R"({"blobs":{"UserData":7},"LastSave":5})", false, 0, 0}),
+    [](const testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyCase) {
     EXPECT_EQ(game::ToJsonText(game::PlayerData{}),
               R"({"PlayerName":null,"PaymentID":0,"BattleTag":0,"Sgid":null,"SignKey":null,"Signature":null,)"
