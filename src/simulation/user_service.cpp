@@ -277,10 +277,11 @@ engine::DateTime UserService::GetResetReadyTime() const {
     if (!user_) return {};
     const double seconds = LoadPartsOfConfig::GetResetSeconds(user_->AmountResets);
     // A fresh profile's minimum date plus a cooldown stays far in the past. A reset stamped in the
-    // future (the clock was set back since) waits the cooldown from now, never longer.
+    // future (the clock was set back since) is held to now, as the gift box holds its stamp: the
+    // wait is the cooldown from here, never longer, and it runs down from there.
     const engine::DateTime now = engine::DateTime::Now();
-    const engine::DateTime last = user_->LastReset > now ? now : user_->LastReset;
-    return last.AddSeconds(seconds);
+    if (user_->LastReset > now) user_->LastReset = now;
+    return user_->LastReset.AddSeconds(seconds);
 }
 
 bool UserService::ResetReady() const { return GetResetReadyTime() < engine::DateTime::Now(); }

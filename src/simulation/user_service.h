@@ -77,6 +77,7 @@ class UserService : public engine::Component, public IService {
     bool ResetPending() const { return resetPending_; }
     void SetResetPending() { resetPending_ = true; }
     bool ResetReady() const;
+    /// LastReset plus the cooldown; a LastReset in the future (a clock set back) is held to now first.
     engine::DateTime GetResetReadyTime() const;
     /// Now minus GetResetReadyTime() (negative while the cooldown runs).
     engine::TimeSpan GetRemainingResetCooldown() const;

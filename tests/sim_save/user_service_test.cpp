@@ -410,6 +410,7 @@ TEST_F(UserServiceTest, AResetStampedInTheFutureWaitsTheCooldownFromNowNeverLong
     const double remaining = -users->GetRemainingResetCooldown().TotalSeconds();
     EXPECT_LE(remaining, cooldown + 1);
     EXPECT_GT(remaining, cooldown - 60);
+    EXPECT_LE(user->LastReset, engine::DateTime::Now()) << "held, so that the countdown runs down from here";
 }
 
 TEST_F(UserServiceTest, DeleteSaveRemovesTheFilesAndMirrorsForbidsSavingAndQuits) {
