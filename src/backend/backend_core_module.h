@@ -124,6 +124,9 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline bool m_ConnectionCheck = false;
     // Preference keys of the identity mirrors (application identifier + ".sgid" ...).
     static inline std::string sgidKey, hashKey, signKeyKey, paymentIdKey, supportKeyKey;
+    /// Why the blobs of a local save cannot give the game back (no record, or its essential values
+    /// do not read); empty when they can. Set by the game; without it every save that reads is played.
+    static inline std::function<std::string(const BlobDictionary&)> SaveRecordProblem;
     /// Set to ask a regular save not to upload; nothing in the game asks.
     static inline std::shared_ptr<bool> cancelToken;
 
@@ -520,10 +523,23 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Takes the previous copy of the local save in place of a file that is damaged (when the copy
     /// reads) or fails the check (when the copy passes it); the failing file is kept aside first.
     /// passes says whether the copy passes the check. False when the copy is not taken.
-    bool TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why, bool& passes);
+    /// keptAlready names the copy when the failing file was kept aside already.
+    bool TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why, bool& passes,
+                               const std::optional<std::string>& keptAlready = std::nullopt);
+    /// Keeps a previous copy of the local save that is there (and cannot be played) aside before a
+    /// new player's saves replace it; when no copy can be made, saving stops.
+    bool KeepDamagedPreviousAside();
+    /// Whether a local save of that hash is the game's own: the player file's hash (repaired or
+    /// as the file held it) or the one before it.
+    bool HashAccepted(const std::string& hash) const;
+    static std::string RecordProblemOf(const ::game::LocalSaveGame& save);
 
     bool initialized_ = false, localSaveCorrupt_ = false;
     std::string localSaveProblem_, lastSaveError_;
+    /// The hash of the local save on the disk (empty when none is known).
+    static inline std::string diskSaveHash_;
+    /// The hash the player file held before the preference mirror repaired it.
+    std::string playerFileHash_;
     /// The local save file as it was read, for a copy kept aside, and the name of that copy.
     std::string loadedLocalBytes_;
     std::optional<std::string> localKeptAs_;

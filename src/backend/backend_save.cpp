@@ -24,8 +24,8 @@ void LogModule(const std::string& message) {
     ModuleProtocol::LogModule(message);
 }
 
-std::int32_t NowSeconds() {
-    return static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -236,15 +236,18 @@ bool BackendCoreModule::WriteLocalSave(const ::game::SaveGame& record, const eng
     std::string error;
     bool ok = !bytes.empty();
     if (!ok) error = "the save could not be compressed";
-    // The save first, then its hash: a kill between them leaves the previous copy that matches.
-    if (ok)
-        ok = engine::files::ReplaceKeepingPrevious(kLocalSaveFile, engine::AsText(bytes), kPreviousLocalSaveFile,
-                                                   &error);
+    // The hash first, with the one of the save it replaces, then the save: a kill between the two
+    // files leaves a save that one of the hashes belongs to.
     if (ok) {
         if (!PlayerData) PlayerData.emplace();
+        if (diskSaveHash_ != hash) PlayerData->PreviousSaveHash = diskSaveHash_;
         PlayerData->SaveHash = hash;
         ok = SavePlayerData(&error);
     }
+    if (ok)
+        ok = engine::files::ReplaceKeepingPrevious(kLocalSaveFile, engine::AsText(bytes), kPreviousLocalSaveFile,
+                                                   &error);
+    if (ok) diskSaveHash_ = hash;
     if (!ok) {
         LocalSaveDataChanged = true;  // written again by the next save
         lastSaveError_ = error;
@@ -292,7 +295,7 @@ engine::Routine BackendCoreModule::StartSavingAsync(bool retrySaving, bool force
     } running;
     if (!SavingAllowed && !force) co_return;
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t now = NowSeconds();
+    const std::int64_t now = NowSeconds();
     if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
     if (CloudSaveContainer) {
         CloudSaveContainer->LastSave = now;
@@ -413,7 +416,7 @@ void BackendCoreModule::Save() {
         OnQuitSaving.Invoke();
     if (LoggingEnabled && NotificationsEnabled) {
         const auto start = static_cast<std::int32_t>(m_SessionStart.ToUnixSeconds());
-        const std::int32_t end = NowSeconds();
+        const auto end = static_cast<std::int32_t>(NowSeconds());
         LoggingSubModul::LogUserSession(start, end, 1, end - start);
     }
     StartQuitSaving(false);
@@ -425,7 +428,7 @@ void BackendCoreModule::StartQuitSaving(bool retrySaving) {
         if (!NoLogging) engine::Log::Info("SaveModule : Saving not allowed");
         return;
     }
-    const std::int32_t now = NowSeconds();
+    const std::int64_t now = NowSeconds();
     if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
     if (CloudSaveContainer) {
         CloudSaveContainer->LastSave = now;

@@ -1,6 +1,8 @@
 #include "simulation/user_service.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -94,6 +96,7 @@ void UserService::InitializedLoad() {
     if (!autosaveStarted_) {
         autosaveStarted_ = true;
         StartRoutine(AutosaveRoutine());
+        StartRoutine(SaveProblemWatch());
     }
     EventOnLoadDone.Invoke();
     InvestorUnlocked = user_->InvestorUnlocked;
@@ -112,12 +115,20 @@ void UserService::LoadUser() {
         return;
     }
     for (const std::string& warning : read.warnings) engine::Log::Warning(warning);
+    // A value held to what the game builds is played as held: the save is not damaged by it.
+    for (const std::string& line : read.held) engine::Log::Info(line);
     if (!read.warnings.empty())
         backend_->KeepLocalSaveAside(std::to_string(read.warnings.size()) + " of its values could not be used");
     loadedSave_ = std::move(read.save);
     // A record without a profile still carries the tower; a new player takes it over.
     if (loadedSave_->UserData) user_ = loadedSave_->UserData;
     if (workTimeService_) workTimeService_->VideoBoostEnding = loadedSave_->VideoBoostEnding;
+}
+
+std::string UserService::SaveRecordProblem(const BlobDictionary& blobs) {
+    const std::string* record = blobs.Find(kSaveTag);
+    if (!record) return "it holds no player record";
+    return TowerProblem(*record);
 }
 
 bool UserService::LoadFactoryOnly() {
@@ -158,6 +169,33 @@ engine::Routine UserService::AutosaveRoutine() {
     for (;;) {
         co_await engine::WaitForSeconds(kAutosaveSeconds);
         if (!resetPending_) SaveUser();
+    }
+}
+
+std::string UserService::SaveProblemText(const std::string& error) {
+    const bool full = error.find(std::strerror(ENOSPC)) != std::string::npos;
+    return "Your progress cannot be saved: " + (full ? std::string("the disk is full") : error);
+}
+
+engine::Routine UserService::SaveProblemWatch() {
+    for (;;) {
+        // Real seconds: a stopped or slowed game still hears of it.
+        co_await engine::WaitForSecondsRealtime(1);
+        const std::string error = backend_ ? backend_->LastSaveError() : std::string();
+        if (error.empty()) {
+            saveProblemShown_ = false;
+            continue;
+        }
+        if (saveProblemShown_) continue;
+        if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
+        if (!popupModule_) continue;
+        saveProblemShown_ = true;
+        engine::Log::Warning("The player is told: " + SaveProblemText(error));
+        auto data = std::make_shared<UIBasicPopupData>();
+        data->HeadText = "Saving failed";
+        data->BodyText = SaveProblemText(error);
+        data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
     }
 }
 
@@ -252,7 +290,11 @@ void UserService::SaveUser() {
 engine::DateTime UserService::GetResetReadyTime() const {
     if (!user_) return {};
     const double seconds = LoadPartsOfConfig::GetResetSeconds(user_->AmountResets);
-    // A fresh profile's minimum date plus a cooldown stays far in the past.
+    // A fresh profile's minimum date plus a cooldown stays far in the past. A reset stamped in the
+    // future (the clock was set back since) is held to now, as the gift box holds its stamp: the
+    // wait is the cooldown from here, never longer, and it runs down from there.
+    const engine::DateTime now = engine::DateTime::Now();
+    if (user_->LastReset > now) user_->LastReset = now;
     return user_->LastReset.AddSeconds(seconds);
 }
 
@@ -323,8 +365,10 @@ void UserService::ResetFactory() {
     user_->ThisTimeHeighest = 0;
     // The record written now is the one of the new run: the premium boosts are used up.
     user_->CurrentPremiumResetCounter = 0;
-    SaveUser();
+    // Saved after the event: the save then holds what the reset moved on to (the tutorial's next
+    // step), so that a kill before the next save does not bring the reset back.
     EventReset.Invoke();
+    SaveUser();
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
     if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
         screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);

@@ -168,6 +168,8 @@ void GameManager::RegisterModules() {
     // 5-7.
     auto* payment = engine::Object::FindObjectOfType<PaymentModule>();
     ModuleManager::RegisterModule<IPaymentModule>(payment);
+    // A local save whose tower does not read is not played while a copy of it can be.
+    BackendCoreModule::SaveRecordProblem = &UserService::SaveRecordProblem;
     ModuleManager::RegisterModule<BackendCoreModule>(backend);
     backend->RegisterSubModule<NotificationSubModule>();
     backend->RegisterSubModule<PaymentSubModule>();
