@@ -16,7 +16,7 @@
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "devtools/developer_run.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/startup/command_line.h"
 #include "ui/script/ui_script.h"
 

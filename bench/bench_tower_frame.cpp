@@ -7,7 +7,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "engine/core/scene.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_data.h"

@@ -21,7 +21,7 @@
 #include "engine/io/culture.h"
 #include "engine/io/datetime.h"
 #include "engine/sdl/backends.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"

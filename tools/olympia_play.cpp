@@ -13,7 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/sdl/backends.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"

@@ -12,7 +12,7 @@
 #include "engine/io/resources.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/startup/game_manager.h"

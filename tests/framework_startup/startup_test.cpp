@@ -26,7 +26,7 @@
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "engine/ui/graphic.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"

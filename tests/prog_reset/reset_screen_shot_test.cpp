@@ -22,7 +22,7 @@
 #include "engine/sdl/backends.h"
 #include "engine/ui/selectable.h"
 #include "framework/feedback/screen_animation_service.h"
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/startup/game_manager.h"

@@ -1,4 +1,4 @@
-#include "framework/game_entry.h"
+#include "framework/startup/game_entry.h"
 
 #include "backend/backend_core_module.h"
 #include "framework/startup/boot_scene.h"
