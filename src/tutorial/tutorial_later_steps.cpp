@@ -16,6 +16,7 @@
 #include "progression/goody_box_behaviour.h"
 #include "progression/goody_box_service.h"
 #include "progression/height_goal_service.h"
+#include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "progression/timed_offer_service.h"
@@ -333,6 +334,9 @@ void TutorialService::TutorialStep_18() {
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::MenuClickStep_18);
     if (miniQuestService_) miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_18);
     else Missing("the mini-quest service");
+    // Completed before the last quit: its completion does not come again.
+    if (const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr; quest && quest->QuestDone)
+        MiniQuestDoneStep_18();
 }
 
 void TutorialService::MenuClickStep_18() {
@@ -382,6 +386,7 @@ void TutorialService::VideoButtonClickStep_21() {
     if (UIMainTopNew* top = topUi.get()) top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
     RemoveTutorialArrows();
     UIPartyMode* party = OpenPopupOf<UIPartyMode>();
+    HoldPopup(party);
     SortArrow(AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr), kArrowAbovePopups);
 }
 
@@ -474,6 +479,7 @@ void TutorialService::ShopMenuClickStep_25() {
     if (botUi) botUi->ShopsMenuClickEvent.Remove(this, &TutorialService::ShopMenuClickStep_25);
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     if (!completeShop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(completeShop.get());
     completeShop->OnShopButtonClick(UICompleteShopController::kBossShop);
     ShopPlane(UICompleteShopController::kBossShop)->OnTabClicked(1);
     completeShop->LockAllCurrentButtons();
@@ -550,6 +556,12 @@ void TutorialService::TutorialStep_26() {
     ShowTexts({TK::Tutorial_Step26_Text1});
     AddArrow("26", ArrowKind::Clickable, Of(botUi->Button("ButtonEmployees")));
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::EmployeeMenuClickStep_26);
+    // After a relaunch the quest's state tells where the step stood: completed before the quit,
+    // its reward popup is open again and only the reward is still to come; no quest at all (the
+    // one of step 22 lost) is started again.
+    const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr;
+    if (quest && quest->QuestDone && !quest->RewardClaimed) MiniQuestCompleteStep_26();
+    else if (miniQuestService_ && (!quest || quest->RewardClaimed)) miniQuestService_->ForceQuest(4);
 }
 
 void TutorialService::EmployeeMenuClickStep_26() {
@@ -637,6 +649,7 @@ void TutorialService::ShopsMenuClickStep_28() {
     if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->ClearImages();
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     if (!completeShop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(completeShop.get());
     completeShop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
     ShopPlane(UICompleteShopController::kPremiumShop)->OnTabClicked(0);
     completeShop->LockAllCurrentButtons();
@@ -761,6 +774,7 @@ void TutorialService::ResetClickStep_32() {
     resetUi = engine::Ref<UIReset>(OpenPopupOf<UIReset>());
     UIReset* reset = resetUi.get();
     if (!reset) throw std::runtime_error("the reset popup is missing");
+    HoldPopup(reset);
     reset->LockAllButtons();
     if (engine::ui::Button* premium = ResetPopupButton(reset, "PremiumResetButton")) premium->set_interactable(true);
     else Missing("the reset popup's \"PremiumResetButton\"");
@@ -794,6 +808,7 @@ void TutorialService::TutorialStep_33() {
     }
     UIReset* reset = resetUi.get();
     if (!reset) throw std::runtime_error("the reset popup is missing");
+    HoldPopup(reset);
     reset->LockAllButtons();
     if (engine::ui::Button* button = ResetPopupButton(reset, "ResetButton")) button->set_interactable(true);
     else Missing("the reset popup's \"ResetButton\"");
@@ -878,6 +893,7 @@ void TutorialService::ShopOpenedStep_35() {
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     UICompleteShopController* shop = completeShop.get();
     if (!shop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(shop);
     shop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
     shop->EventTabChanged.RemoveThenAdd(this, &TutorialService::ShopTabChangedStep_35);
     shop->LockAllCurrentButtons();
@@ -942,6 +958,7 @@ void TutorialService::TicketPopupOpenedStep_35(IPopup* popup) {
     if (UICompleteShopController* shop = completeShop.get()) shop->UnlockAllCurrentButtons();
     RemoveTutorialArrows();
     ticketPopup_ = engine::Ref<UITicketUpgradeNew>(upgrade);
+    HoldPopup(upgrade);
     upgrade->LockAllButtons();
     if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end() && it->second)
         it->second->set_interactable(true);

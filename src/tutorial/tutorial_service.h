@@ -11,6 +11,8 @@
 // the first timed offer before random mini quests take over (step 45: finished).
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -256,6 +258,15 @@ class TutorialService : public engine::Component, public IService {
     void MiniQuestDoneStep_43();
     void TutorialStep_44();
 
+    /// Keeps a popup the running step leads through open against the back key and taps beside it
+    /// (until the next step starts or the guided part ends): closed that way, the step would wait
+    /// on a popup that is gone.
+    void HoldPopup(engine::Component* popup);
+    void ReleaseHeldPopups();
+    /// The tap that closed the bubble also presses the button an arrow points at, when it lies
+    /// there: one tap, not two, for a player who taps what the arrow shows.
+    void PassTapToArrowTarget(engine::Vector2 screenPoint);
+
     /// Whether step 12's slow motion holds.
     bool SlowMotion() const { return slowMotion_; }
 
@@ -324,6 +335,8 @@ class TutorialService : public engine::Component, public IService {
     /// The reset screen's done event has moved step 34 on already.
     bool step34Done_ = false;
     engine::Ref<UITicketUpgradeNew> ticketPopup_;
+    /// The popups held against the back key, with the tag each had before.
+    std::vector<std::pair<engine::Ref<engine::GameObject>, std::string>> heldPopups_;
     engine::Ref<class ScreenAnimationReset> resetScreen_;
 };
 
