@@ -61,6 +61,11 @@ constexpr int kFreeHires = 8;
 constexpr int kTicketCards = 10;
 constexpr int kTutorialTicket = 1;
 constexpr int kKitchenBubble = 1;
+// The tutorial's goody box lands on the roof beside the room panel (world units from the tower's
+// axis and from the top of its last floor, whose roof lies lower), where nothing of the interface
+// covers it.
+constexpr float kBoxBesideRoomPanel = 2.1f;
+constexpr float kBoxAboveRoof = -1.4f;
 
 engine::SpritePtr Icon(OfferType type) {
     const auto& icons = ResourcesHelper::OfferTypeIcons();
@@ -155,7 +160,12 @@ void TutorialService::FlyCurrencyIn(OfferType currency, std::function<void()> do
         done();
         return;
     }
-    screenAnimationService_->PlayGoodieAnimation(from, data, std::move(done));
+    // A fly-in ended by the quit arrives while the scene is torn down: nothing is paid then.
+    engine::Ref<TutorialService> self(this);
+    engine::Ref<UserService> users(userService_);
+    screenAnimationService_->PlayGoodieAnimation(from, data, [self, users, done = std::move(done)] {
+        if (self.get() && users.get()) done();
+    });
 }
 
 // ---- Step 12: the kitchen -------------------------------------------------------------------------
@@ -241,7 +251,7 @@ void TutorialService::TutorialStep_15() {
 void TutorialService::TextDoneStep_15() {
     Bubble()->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_15);
     UIMainTopNew* top = topUi.get();
-    AddArrow("15", ArrowKind::Clickable, top ? Of(top->HappinessMultiplierText.get()) : nullptr);
+    PointFromBelow(AddArrow("15", ArrowKind::Clickable, top ? Of(top->HappinessMultiplierText.get()) : nullptr));
     ActivateTutorialShowcase();
     Bubble()->SetImage(engine::Sprites::Load("Graphics/Misc/icon_unhappy"), 2);
     ShowTexts({TK::Tutorial_Step15_Text2, TK::Tutorial_Step15_Text3, TK::Tutorial_Step15_Text4,
@@ -458,7 +468,7 @@ void TutorialService::TutorialStep_25() {
     RemoveTutorialArrows();
     LockAllUIs();
     UIMainTopNew* top = topUi.get();
-    AddArrow("25", ArrowKind::Clickable, top ? Of(top->ScienceText.get()) : nullptr);
+    PointFromBelow(AddArrow("25", ArrowKind::Clickable, top ? Of(top->ScienceText.get()) : nullptr));
     ShowTexts({TK::Tutorial_Step25_Text1, TK::Tutorial_Step25_Text2, TK::Tutorial_Step25_Text3});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_25);
 }
@@ -477,6 +487,8 @@ void TutorialService::TextDoneStep_25() {
 
 void TutorialService::ShopMenuClickStep_25() {
     if (botUi) botUi->ShopsMenuClickEvent.Remove(this, &TutorialService::ShopMenuClickStep_25);
+    // The shop button's arrow would be drawn over the open shop.
+    DestroyArrow("25.2");
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     if (!completeShop) throw std::runtime_error("the shop popup is missing");
     HoldPopup(completeShop.get());
@@ -717,6 +729,20 @@ void TutorialService::TutorialStep_31() {
     if (goodyBoxService_) {
         goodyBoxService_->SpawnBoxes = true;
         box = goodyBoxService_->SpawnBox(true);
+        if (box) {
+            // Above the room panel that stands on the roof, where it is seen and tapped, and the
+            // camera on it from the first text on.
+            engine::Transform* parent = box->transform()->parent();
+            FactoryBehaviour* tower = Tower();
+            if (parent && tower) {
+                const float roof = tower->transform()->position().y +
+                                   static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight;
+                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, roof + kBoxAboveRoof, 0});
+                landing.z = box->targetPosition.z;
+                box->SetTargetPosition(landing);
+                LookAt(roof);
+            }
+        }
         goodyBoxService_->EventBoxUICollected.RemoveThenAdd(this, &TutorialService::BoxCollectedStep_31);
     } else {
         Missing("the goody-box service");

@@ -386,7 +386,25 @@ engine::GameObject* TutorialService::AddArrow(const std::string& label, ArrowKin
     }
     go->set_name("TutorialArrow_" + label);
     TutorialArrows[label] = engine::Ref<engine::GameObject>(go);
+    // Over the middle of the target's top edge, whatever corner the target is placed by.
+    auto* rect = dynamic_cast<engine::RectTransform*>(target);
+    auto* arrow = go->GetComponent<TutorialArrow>();
+    if (rect && arrow && kind != ArrowKind::PassThrough) {
+        engine::Vector3 corners[4];
+        rect->GetLocalCorners(corners);
+        arrow->SetRest((corners[1] + corners[2]) * 0.5f);
+    }
     return go;
+}
+
+void TutorialService::PointFromBelow(engine::GameObject* go) {
+    auto* arrow = go ? go->GetComponent<TutorialArrow>() : nullptr;
+    auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->transform()->parent()) : nullptr;
+    if (!arrow || !rect) return;
+    engine::Vector3 corners[4];
+    rect->GetLocalCorners(corners);
+    go->transform()->set_localEulerAngles({0, 0, 180});
+    arrow->SetRest((corners[0] + corners[3]) * 0.5f);
 }
 
 void TutorialService::LockAllUIs() {

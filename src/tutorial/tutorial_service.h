@@ -126,6 +126,9 @@ class TutorialService : public engine::Component, public IService {
     void DestroyArrow(const std::string& label);
     /// Makes an arrow on the target under a label. A label in use is an error (null).
     engine::GameObject* AddArrow(const std::string& label, ArrowKind kind, engine::Transform* target);
+    /// Turns an arrow on a display of the top bar to point up at it from below: above it there
+    /// is only the bar's first row and the screen's edge.
+    void PointFromBelow(engine::GameObject* arrow);
     void LockAllUIs();
     void UnlockAllUIs();
 

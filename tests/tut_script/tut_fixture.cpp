@@ -118,7 +118,17 @@ bool TutorialTest::HasArrow(const std::string& label) const {
     return it != tutorial->TutorialArrows.end() && it->second.get() != nullptr;
 }
 
+void TutorialTest::BackAsAPlayer() {
+    ui.Back();
+    ui.Frames(3);
+    if (ui.Shows("UICloseGamePopup")) {
+        ui.Back();
+        ui.Frames(3);
+    }
+}
+
 ::testing::AssertionResult TutorialTest::PressArrow(const std::string& label) {
+    if (backBeforeEachInput) BackAsAPlayer();
     auto it = tutorial->TutorialArrows.find(label);
     engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
     if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
@@ -134,6 +144,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 
 ::testing::AssertionResult TutorialTest::TapTextsAway(int n) {
     for (int i = 0; i < n && BubbleShown(); ++i) {
+        if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);
     }
@@ -143,6 +154,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 
 ::testing::AssertionResult TutorialTest::Tap(int n) {
     for (int i = 0; i < n; ++i) {
+        if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);
     }
@@ -150,6 +162,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 }
 
 ::testing::AssertionResult TutorialTest::Hire(const std::string& role) {
+    if (backBeforeEachInput) BackAsAPlayer();
     if (!ui.Shows("UIPurchaseEmployeePopup")) {
         if (!ui.Shows("EmployeesMenu/" + role)) {
             if (auto r = ui.Press("ButtonEmployees"); !r) return r;

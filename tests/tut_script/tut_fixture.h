@@ -48,6 +48,11 @@ class TutorialTest : public testing_support::GameTest {
     ::testing::AssertionResult Tap(int n = 1);
     /// Opens the employees fold-out and hires one of the role at the chosen desk.
     ::testing::AssertionResult Hire(const std::string& role);
+    /// The back key as a player presses it: once, and once more when it asked whether to quit.
+    void BackAsAPlayer();
+    /// Every press, tap and hire below presses the back key first (a player who tries it at every
+    /// moment).
+    bool backBeforeEachInput = false;
     /// Whether the bubble shows.
     bool BubbleShown() const;
     std::string BubbleText() const;

@@ -156,6 +156,38 @@ AssertionResult TutorialPlayTest::PlayStep() {
     // A player closes the hire popup once done hiring.
     CloseHirePopup();
     switch (step) {
+        case 2:
+        case 4:
+        case 11:
+            if (auto r = TapTextsAway(); !r) return r;
+            break;
+        case 3:
+            if (auto r = TapTextsAway(); !r) return r;
+            for (int i = 0; i < 4 && !moved(); ++i)
+                if (auto r = Hire("Programmer"); !r) return r;
+            break;
+        case 5:
+        case 8:
+        case 10:
+            if (auto r = TapTextsAway(); !r) return r;
+            ClaimRewardIfOpen();
+            Earn(step == 10 ? 2500 : 1000);
+            break;
+        case 6:
+            if (auto r = TapTextsAway(); !r) return r;
+            ClaimRewardIfOpen();
+            break;
+        case 7:
+            if (!ui.Until([&] { return HasArrow("D"); }, 600)) return AssertionFailure() << "no dirt at step 7";
+            if (auto r = TapTextsAway(); !r) return r;
+            if (auto r = Hire("Janitor"); !r) return r;
+            if (auto r = TapTextsAway(); !r) return r;
+            break;
+        case 9:
+            if (auto r = TapTextsAway(); !r) return r;
+            if (!ui.Until([&] { return tower->BreakableDesks.size() > 14; }, 60)) return AssertionFailure() << "no desk 14";
+            if (auto r = Hire("Technician"); !r) return r;
+            break;
         case 12:
             if (auto r = TapTextsAway(); !r) return r;
             if (auto r = BuyRoom("Kitchen"); !r) return r;
