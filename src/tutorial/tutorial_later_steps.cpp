@@ -12,6 +12,8 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "progression/boss_point_service.h"
+#include "services/ad_service.h"
+#include "framework/registry/service_manager.h"
 #include "progression/buff_service.h"
 #include "progression/goody_box_behaviour.h"
 #include "progression/goody_box_service.h"
@@ -96,6 +98,11 @@ bool Shown(engine::Component* c) { return c && c->gameObject() && c->gameObject(
 }  // namespace
 
 // ---- Tools of the later steps ---------------------------------------------------------------------
+
+bool TutorialService::VideosCanCome() const {
+    const AdService* ads = ServiceManager::TryGetService<AdService>();
+    return ads && ads->CanVideoBecomeReady();
+}
 
 template <class T> T* TutorialService::OpenPopupOf() const {
     T* found = nullptr;
@@ -434,7 +441,9 @@ void TutorialService::TutorialStep_23() {
     }
     for (const char* name : {"ButtonEmployees", "Artist", "Programmer", "Technician", "Janitor"}) EnableBottom(name);
     EnableTop("CircleBackground");
-    EnableTop("VideoButton");
+    // A device that can never have a video is not offered the video boost: its prompt could
+    // only end in "no video".
+    if (VideosCanCome()) EnableTop("VideoButton");
     EnableRoomPanel("Office");
     EnableRoomPanel("Kitchen");
     ShowTexts({TK::Tutorial_Step23_Text1, TK::Tutorial_Step23_Text2});
@@ -705,7 +714,9 @@ void TutorialService::TutorialStep_30() {
     for (const char* name : {"ButtonEmployees", "Programmer", "Artist", "Janitor", "Technician", "Trainer"})
         EnableBottom(name);
     EnableTop("CircleBackground");
-    EnableTop("VideoButton");
+    // A device that can never have a video is not offered the video boost: its prompt could
+    // only end in "no video".
+    if (VideosCanCome()) EnableTop("VideoButton");
     EnableRoomPanel("Office");
     EnableRoomPanel("Kitchen");
 }

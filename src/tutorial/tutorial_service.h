@@ -270,6 +270,9 @@ class TutorialService : public engine::Component, public IService {
     /// there: one tap, not two, for a player who taps what the arrow shows.
     void PassTapToArrowTarget(engine::Vector2 screenPoint);
 
+    /// Whether this device may ever show a video (an ad network that can load one).
+    bool VideosCanCome() const;
+
     /// Whether step 12's slow motion holds.
     bool SlowMotion() const { return slowMotion_; }
 
