@@ -56,6 +56,7 @@ constexpr int kUrgentKitchenBubble = 11;
 constexpr int kFirstOffices = 5;
 constexpr std::size_t kFirstProgrammers = 12;
 constexpr int kArrowSortingAbovePopups = 3000;
+constexpr float kDirtArrowLift = 0.25f;
 
 void SetInteractable(engine::ui::Button* button, bool on) {
     if (button) button->set_interactable(on);
@@ -646,7 +647,13 @@ engine::Routine TutorialService::TutorialRoutineStep_7() {
         DirtBehaviour* dirt = tower && !tower->AllDirt.empty() ? tower->AllDirt.front().get() : nullptr;
         if (dirt) {
             LookAt(dirt->transform()->position().y - 2);
-            AddArrow("D", ArrowKind::PassThrough, dirt->transform());
+            // A little higher than over other tower objects: the spot is small and the arrow's
+            // tip would hide it.
+            if (engine::GameObject* arrow = AddArrow("D", ArrowKind::PassThrough, dirt->transform()))
+                if (auto* a = arrow->GetComponent<TutorialArrow>()) {
+                    const engine::Vector3 p = a->transform()->localPosition();
+                    a->SetRest({p.x, p.y + kDirtArrowLift, p.z});
+                }
         }
         ShowTexts({TK::Tutorial_Step7_Text1, TK::Tutorial_Step7_Text2, TK::Tutorial_Step7_Text3});
         Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_7);
