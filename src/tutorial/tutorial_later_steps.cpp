@@ -186,7 +186,7 @@ void TutorialService::TutorialStep_12() {
     EmployeeBehaviour* hungry = factoryService_ ? factoryService_->ForceEmployeeHungry(true) : nullptr;
     if (hungry) {
         if (engine::GameObject* arrow = AddArrow("12", ArrowKind::PassThrough, hungry->transform())) {
-            arrow->transform()->set_localScale({0.5f, 0.5f, 0.5f});
+            ScaleArrow(arrow, 0.5f);
             if (auto* a = arrow->GetComponent<TutorialArrow>()) a->SetRest({0, 0.5f, 0});
         }
         LookAt(hungry->transform()->position().y - 2);
@@ -391,7 +391,8 @@ void TutorialService::TutorialStep_21() {
     EnableTop("VideoButton");
     UIMainTopNew* top = topUi.get();
     if (!top) throw std::runtime_error("the top bar is missing");
-    AddArrow("21", ArrowKind::Clickable, Of(top->Button("VideoButton")));
+    // From below: the button sits at the screen's top edge.
+    PointFromBelow(AddArrow("21", ArrowKind::Clickable, Of(top->Button("VideoButton"))));
     ShowTexts({TK::Tutorial_Step21_Text1, TK::Tutorial_Step21_Text2});
     if (workTimeService_)
         workTimeService_->EventVideoButtonClick.RemoveThenAdd(this, &TutorialService::TutorialPartyStep_21);
@@ -759,7 +760,7 @@ void TutorialService::TutorialStep_31() {
         Missing("the goody-box service");
     }
     if (engine::GameObject* arrow = AddArrow("31", ArrowKind::Tiny, Of(box))) {
-        arrow->transform()->set_localScale({0.9f, 0.9f, 0.9f});
+        ScaleArrow(arrow, 0.9f);
         SortArrow(arrow, kArrowAbovePopups);
     }
     ShowTexts({TK::Tutorial_Step31_Text1, TK::Tutorial_Step31_Text2, TK::Tutorial_Step31_Text3});
@@ -794,8 +795,9 @@ void TutorialService::TextDoneStep_32_1() {
     EnableTop("BossBar");
     UIMainTopNew* top = topUi.get();
     if (!top) throw std::runtime_error("the top bar is missing");
+    // Turned to point up at the bar from below: above it is the screen's edge.
     if (engine::GameObject* arrow = AddArrow("32.1", ArrowKind::Clickable, Of(top->Button("BossBar")))) {
-        arrow->transform()->set_localEulerAngles({0, 0, 180});
+        PointFromBelow(arrow);
         SortArrow(arrow, 4000);
     }
     ActivateTutorialShowcase();
@@ -953,13 +955,8 @@ void TutorialService::ShopTabChangedStep_35(int tab) {
     ShopPlaneController* plane = ShopPlane(UICompleteShopController::kOfficeShop);
     plane->EventPlaneChanged.RemoveThenAdd(this, &TutorialService::SubShopTabChangedStep_35);
     engine::GameObject* page = plane->InactiveButtons.empty() ? nullptr : plane->InactiveButtons[0].get();
-    if (engine::GameObject* arrow = AddArrow("35.3", ArrowKind::Clickable, Of(page))) {
-        SortArrow(arrow, kArrowAbovePopups);
-        if (auto* a = arrow->GetComponent<TutorialArrow>()) {
-            const engine::Vector3 p = a->transform()->localPosition();
-            a->SetRest({p.x, p.y + 80, p.z});
-        }
-    }
+    // Its tip on the page button's top edge already (a lift would leave it over empty space).
+    SortArrow(AddArrow("35.3", ArrowKind::Clickable, Of(page)), kArrowAbovePopups);
 }
 
 void TutorialService::SubShopTabChangedStep_35(int page) {

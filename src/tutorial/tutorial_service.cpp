@@ -408,6 +408,13 @@ void TutorialService::PointFromBelow(engine::GameObject* go) {
     arrow->SetRest((corners[0] + corners[3]) * 0.5f);
 }
 
+void TutorialService::ScaleArrow(engine::GameObject* arrow, float factor) {
+    // Relative to the template's own scale: the tower arrows' canvas is scaled down to world units.
+    if (!arrow) return;
+    const engine::Vector3 s = arrow->transform()->localScale();
+    arrow->transform()->set_localScale({s.x * factor, s.y * factor, s.z * factor});
+}
+
 void TutorialService::LockAllUIs() {
     topUi = engine::Ref<UIMainTopNew>(engine::Object::FindObjectOfType<UIMainTopNew>());
     botUi = engine::Ref<UIMainBottom>(engine::Object::FindObjectOfType<UIMainBottom>());

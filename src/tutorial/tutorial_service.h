@@ -129,6 +129,8 @@ class TutorialService : public engine::Component, public IService {
     /// Turns an arrow on a display of the top bar to point up at it from below: above it there
     /// is only the bar's first row and the screen's edge.
     void PointFromBelow(engine::GameObject* arrow);
+    /// Scales an arrow by a factor of the template's scale.
+    static void ScaleArrow(engine::GameObject* arrow, float factor);
     void LockAllUIs();
     void UnlockAllUIs();
 

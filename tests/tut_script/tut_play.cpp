@@ -179,6 +179,8 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 7:
             if (!ui.Until([&] { return HasArrow("D"); }, 600)) return AssertionFailure() << "no dirt at step 7";
+            ui.Frames(60);
+            if (auto r = ArrowOnTarget("D"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             if (auto r = Hire("Janitor"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
@@ -186,10 +188,16 @@ AssertionResult TutorialPlayTest::PlayStep() {
         case 9:
             if (auto r = TapTextsAway(); !r) return r;
             if (!ui.Until([&] { return tower->BreakableDesks.size() > 14; }, 60)) return AssertionFailure() << "no desk 14";
+            ui.Frames(60);
+            if (HasArrow("B"))
+                if (auto r = ArrowOnTarget("B"); !r) return r;
             if (auto r = Hire("Technician"); !r) return r;
             break;
         case 12:
+            if (HasArrow("12"))
+                if (auto r = ArrowOnTarget("12"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
+            if (auto r = ArrowOnTarget("12.2"); !r) return r;
             if (auto r = BuyRoom("Kitchen"); !r) return r;
             break;
         case 13:
@@ -203,7 +211,7 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 15:
             if (auto r = Tap(); !r) return r;
-            if (!HasArrow("15")) return AssertionFailure() << "no arrow on the happiness";
+            if (auto r = ArrowOnTarget("15"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             break;
         case 16:
@@ -215,7 +223,7 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 17:
             if (auto r = TapTextsAway(); !r) return r;
-            if (!HasArrow("17")) return AssertionFailure() << "no arrow on the office";
+            if (auto r = ArrowOnTarget("17"); !r) return r;
             if (auto r = BuyRoom("Office"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             break;
@@ -245,6 +253,9 @@ AssertionResult TutorialPlayTest::PlayStep() {
             }
             break;
         case 25: {
+            // (Step 24's taps may have gone through step 25's first texts already.)
+            if (HasArrow("25"))
+                if (auto r = ArrowOnTarget("25"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             if (auto r = PressArrow("25.2"); !r) return r;
             ui.Frames(3);
@@ -299,6 +310,10 @@ AssertionResult TutorialPlayTest::PlayStep() {
             if (auto r = TapTextsAway(); !r) return r;
             auto* box = engine::Object::FindObjectOfType<game::GoodyBoxBehaviour>();
             if (!box) return AssertionFailure() << "no goody box";
+            // Landed, and its arrow over it.
+            (void)ui.Until([&] { return box->goalReached; }, 300);
+            ui.Frames(30);
+            if (auto r = ArrowOnTarget("31"); !r) return r;
             if (!ui.Until(
                     [&] {
                         if (!box) return true;

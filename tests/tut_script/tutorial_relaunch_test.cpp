@@ -9,7 +9,11 @@
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include <functional>
+
+#include "services/ad_service.h"
 #include "simulation/user_data.h"
+#include "ui/script/ui_probe.h"
 #include "simulation/user_service.h"
 #include "tut_play.h"
 
@@ -28,7 +32,13 @@ struct Moment {
 
 std::string Name(const Moment& m, bool back) { return std::string(m.name) + (back ? "_BackKeyBeforeEveryInput" : ""); }
 
-class RelaunchTest : public TutorialPlayTest, public ::testing::WithParamInterface<std::tuple<Moment, bool>> {
+class RelaunchFixture : public TutorialPlayTest {
+  public:
+    bool ArrowShown(const std::string& label) const { return HasArrow(label); }
+    bool StepReaches(int step) {
+        return ui.Until([&] { return User().TutorialStep >= step; }, 120);
+    }
+
   protected:
     /// The save as the quit left it, then the launch.
     void RelaunchAt(const Moment& m) {
@@ -44,6 +54,8 @@ class RelaunchTest : public TutorialPlayTest, public ::testing::WithParamInterfa
             for (int i = 0; i < 4; ++i)
                 tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
                                   false, tower->NextFreeDesk(nullptr), true, false);
+        // Seated, as the save had them.
+        if (m.step > 3) ui.Frames(600);
         // The cards step 34 put into ticket 1 for its upgrade.
         if (m.step == 35) game::ServiceManager::GetService<game::TicketService>()->AllTickets.at(1).CurrentAmount += 10;
         if (m.quest != Quest::None) {
@@ -72,6 +84,8 @@ class RelaunchTest : public TutorialPlayTest, public ::testing::WithParamInterfa
         return ::testing::AssertionSuccess();
     }
 };
+
+class RelaunchTest : public RelaunchFixture, public ::testing::WithParamInterface<std::tuple<Moment, bool>> {};
 
 TEST_P(RelaunchTest, ThePlayersOwnInputLeadsOnToTheNextStep) {
     const auto& [m, back] = GetParam();
@@ -146,6 +160,70 @@ constexpr Moment kMoments[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, RelaunchTest, ::testing::Combine(::testing::ValuesIn(kMoments), ::testing::Bool()),
                          [](const auto& info) { return Name(std::get<0>(info.param), std::get<1>(info.param)); });
+
+}  // namespace
+}  // namespace tut_test
+
+namespace tut_test {
+namespace {
+
+// ---- One tap on what the arrow shows, through the bubble's last text -------------------------------
+
+struct ThroughTheBubble {
+    const char* name;
+    int step;
+    Quest quest;
+    int questNumber;
+    const char* label;
+    /// What the press on the target did.
+    std::function<bool(RelaunchFixture&)> pressed;
+};
+
+class OneTapTest : public RelaunchFixture, public ::testing::WithParamInterface<ThroughTheBubble> {};
+
+TEST_P(OneTapTest, TheTapThatClosesTheTextPressesTheButtonItLandsOn) {
+    const ThroughTheBubble& c = GetParam();
+    RelaunchAt({c.name, c.step, 0, c.quest, c.questNumber});
+    ASSERT_TRUE(BubbleShown());
+    // Every text but the last, then the last one tapped where the arrow points.
+    for (int i = 0; i < 6 && tutorial->tutorialShowcase &&
+                    tutorial->tutorialShowcase->textCounter < static_cast<int>(tutorial->tutorialShowcase->allTexts.size());
+         ++i)
+        ASSERT_TRUE(Tap());
+    auto it = tutorial->TutorialArrows.find(c.label);
+    ASSERT_TRUE(it != tutorial->TutorialArrows.end() && it->second.get()) << "no arrow " << c.label;
+    engine::Vector2 at;
+    ASSERT_TRUE(game::uiprobe::ScreenPoint(it->second->transform()->parent()->gameObject(), &at));
+    ui.Tap(at);
+    ui.Frames(5);
+    EXPECT_TRUE(c.pressed(*this)) << "one tap closed the text and pressed " << c.label;
+}
+
+const ThroughTheBubble kThroughTheBubble[] = {
+    {"Step3EmployeesMenu", 3, Quest::None, 0, "2", [](RelaunchFixture& t) { return t.ArrowShown("3"); }},
+    {"Step6Claim", 6, Quest::DoneUnclaimed, 1, "6.1", [](RelaunchFixture& t) { return t.StepReaches(7); }},
+    {"Step21VideoBoost", 21, Quest::None, 0, "21", [](RelaunchFixture& t) { return t.ArrowShown("21.2"); }},
+    {"Step28Shop", 28, Quest::Running, 5, "28.1", [](RelaunchFixture& t) { return t.ArrowShown("28.2"); }},
+    {"Step35Shop", 35, Quest::None, 0, "35.1", [](RelaunchFixture& t) { return t.ArrowShown("35.2"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, OneTapTest, ::testing::ValuesIn(kThroughTheBubble),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- No video boost where no video can come ------------------------------------------------------------
+
+class NoVideoTest : public RelaunchFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoVideoTest, FreePlayLeavesTheVideoBoostLockedOnADeviceWithoutVideos) {
+    ASSERT_FALSE(game::ServiceManager::GetService<game::AdService>()->CanVideoBecomeReady())
+        << "the desktop has no ad network";
+    RelaunchAt({"", GetParam(), 0, Quest::Running, GetParam() == 23 ? 4 : 5});
+    EXPECT_TRUE(Interactable("ButtonEmployees")) << "free play is on";
+    EXPECT_FALSE(ui.Interactable("UIMainTopNew/VideoButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NoVideoTest, ::testing::Values(23, 30),
+                         [](const auto& info) { return "Step" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tut_test
