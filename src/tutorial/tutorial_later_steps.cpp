@@ -573,17 +573,20 @@ void TutorialService::TutorialStep_26() {
     EnableTop("CircleBackground");
     EnableBottom("ButtonEmployees");
     EnableBottom("Trainer");
+    // After a relaunch the quest's state tells where the step stood: completed before the quit,
+    // its reward popup is open again and only the reward is still to come (the hiring text would
+    // cover the popup); no quest at all (the one of step 22 lost) is started again.
+    const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr;
+    if (quest && quest->QuestDone && !quest->RewardClaimed) {
+        MiniQuestCompleteStep_26();
+        return;
+    }
+    if (miniQuestService_ && (!quest || quest->RewardClaimed)) miniQuestService_->ForceQuest(4);
     if (miniQuestService_)
         miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestCompleteStep_26);
     ShowTexts({TK::Tutorial_Step26_Text1});
     AddArrow("26", ArrowKind::Clickable, Of(botUi->Button("ButtonEmployees")));
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::EmployeeMenuClickStep_26);
-    // After a relaunch the quest's state tells where the step stood: completed before the quit,
-    // its reward popup is open again and only the reward is still to come; no quest at all (the
-    // one of step 22 lost) is started again.
-    const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr;
-    if (quest && quest->QuestDone && !quest->RewardClaimed) MiniQuestCompleteStep_26();
-    else if (miniQuestService_ && (!quest || quest->RewardClaimed)) miniQuestService_->ForceQuest(4);
 }
 
 void TutorialService::EmployeeMenuClickStep_26() {
