@@ -4,6 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/selectable.h"
+#include "ui/script/ui_probe.h"
 #include "framework/translation/translation_manager.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
@@ -144,7 +147,28 @@ void TutorialService::EndSlowMotion() {
     if (engine::Time::baseTimeScale() == kSlowMotionScale) engine::Time::SetTimeScale(1);
 }
 
+void TutorialService::ShakeLockedButtonUnderPress() {
+    if (TutorialDone || tutorialStep_ < 1 || tutorialStep_ > kLastStep || !engine::Input::GetMouseButtonDown(0)) return;
+    const engine::Vector3 m = engine::Input::mousePosition();
+    engine::GameObject* hit = uiprobe::TopElementAt({m.x, m.y});
+    auto* button = hit ? hit->GetComponentInParent<engine::ui::Button>() : nullptr;
+    if (!button || button->interactable() || button->GetComponent<NotYetShake>()) return;
+    // Only the head-up display's buttons, which the script locks; others stay as they are.
+    auto held = [button](const std::vector<engine::Ref<engine::ui::Button>>& list) {
+        for (const auto& b : list)
+            if (b.get() == button) return true;
+        return false;
+    };
+    bool locked = false;
+    if (UIMainTopNew* top = topUi.get())
+        for (const auto& [name, b] : top->ButtonByName) locked = locked || b.get() == button;
+    if (UIMainBottom* bottom = botUi.get()) locked = locked || held(bottom->AllButtons);
+    if (NewRoomPanel* room = roomUi.get()) locked = locked || held(room->AllButtons);
+    if (locked) button->gameObject()->AddComponent<NotYetShake>();
+}
+
 void TutorialService::Update() {
+    ShakeLockedButtonUnderPress();
     if (!slowMotion_) return;
     TutorialPopup* bubble = tutorialShowcase.get();
     // The first text gone any other way than by its tap (close all popups, a relaunch of the

@@ -272,6 +272,8 @@ class TutorialService : public engine::Component, public IService {
     /// there: one tap, not two, for a player who taps what the arrow shows.
     void PassTapToArrowTarget(engine::Vector2 screenPoint);
 
+    /// A press on a button the script holds locked shakes it ("not yet").
+    void ShakeLockedButtonUnderPress();
     /// Whether this device may ever show a video (an ad network that can load one).
     bool VideosCanCome() const;
 

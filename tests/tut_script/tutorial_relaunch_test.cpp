@@ -13,6 +13,7 @@
 
 #include "services/ad_service.h"
 #include "simulation/user_data.h"
+#include "tutorial/tutorial_arrows.h"
 #include "ui/script/ui_probe.h"
 #include "simulation/user_service.h"
 #include "tut_play.h"
@@ -224,6 +225,33 @@ TEST_P(NoVideoTest, FreePlayLeavesTheVideoBoostLockedOnADeviceWithoutVideos) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, NoVideoTest, ::testing::Values(23, 30),
                          [](const auto& info) { return "Step" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace tut_test
+
+namespace tut_test {
+namespace {
+
+// ---- Locked buttons answer a press -----------------------------------------------------------------
+
+TEST_F(RelaunchFixture, APressOnAButtonTheTutorialHoldsLockedShakesItAndAnOpenButtonDoesNot) {
+    RelaunchAt({"Step3", 3, 0, Quest::None, 0});
+    ASSERT_TRUE(TapTextsAway());
+    engine::GameObject* video = game::uiprobe::Find("UIMainTopNew/VideoButton");
+    ASSERT_NE(video, nullptr);
+    ASSERT_FALSE(ui.Interactable("UIMainTopNew/VideoButton"));
+    engine::Vector2 at;
+    ASSERT_TRUE(game::uiprobe::ScreenPoint(video, &at));
+    const engine::Vector3 rest = video->transform()->localPosition();
+    ui.Tap(at);
+    EXPECT_NE(video->GetComponent<game::NotYetShake>(), nullptr) << "the locked video button shakes";
+    ui.Frames(40);
+    EXPECT_EQ(video->GetComponent<game::NotYetShake>(), nullptr) << "briefly";
+    EXPECT_EQ(video->transform()->localPosition().x, rest.x) << "and stands where it stood";
+
+    ASSERT_TRUE(ui.Press("ButtonEmployees"));
+    EXPECT_EQ(bar->Button("ButtonEmployees")->GetComponent<game::NotYetShake>(), nullptr);
+}
 
 }  // namespace
 }  // namespace tut_test
