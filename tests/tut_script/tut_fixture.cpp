@@ -132,67 +132,15 @@ void TutorialTest::BackAsAPlayer() {
     }
 }
 
-namespace {
-struct ScreenBox {
-    float x0, y0, x1, y1;
-};
-
-bool BoxOf(engine::GameObject* go, ScreenBox* box) {
-    auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
-    const engine::ui::Canvas* canvas = go ? go->GetComponentInParent<engine::ui::Canvas>() : nullptr;
-    if (!rect || !canvas) return false;
-    engine::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    engine::Vector2 a = canvas->WorldToScreen(c[0]), b = canvas->WorldToScreen(c[2]);
-    // A canvas in the tower is seen through the camera.
-    if (canvas->EffectiveMode() == engine::ui::RenderMode::WorldSpace) {
-        const engine::Camera* camera = engine::Camera::main();
-        if (!camera) return false;
-        const engine::Vector3 p = camera->WorldToScreenPoint(c[0]), q = camera->WorldToScreenPoint(c[2]);
-        a = {p.x, p.y};
-        b = {q.x, q.y};
-    }
-    *box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    return true;
-}
-
-float Gap(const ScreenBox& a, const ScreenBox& b) {
-    const float dx = std::max({0.f, b.x0 - a.x1, a.x0 - b.x1});
-    const float dy = std::max({0.f, b.y0 - a.y1, a.y0 - b.y1});
-    return std::max(dx, dy);
-}
-}  // namespace
-
 ::testing::AssertionResult TutorialTest::ArrowOnTarget(const std::string& label) const {
     auto it = tutorial->TutorialArrows.find(label);
     engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
     if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
-    engine::Transform* picture = arrow->transform()->Find("Arrow");
-    ScreenBox a{};
-    if (!picture || !BoxOf(picture->gameObject(), &a))
-        return ::testing::AssertionFailure() << "the arrow \"" << label << "\" has no picture on a canvas";
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    // (A few pixels of the picture's clear margin may stand over the edge.)
-    if (a.x0 < -4 || a.y0 < -4 || a.x1 > w + 4 || a.y1 > h + 4)
-        return ::testing::AssertionFailure() << "the arrow \"" << label << "\" leaves the screen: " << a.x0 << "," << a.y0
-                                             << " to " << a.x1 << "," << a.y1;
-    engine::GameObject* target = arrow->transform()->parent()->gameObject();
-    ScreenBox t{};
-    if (!BoxOf(target, &t)) {
-        engine::Vector2 p;
-        std::string why;
-        if (!game::uiprobe::ScreenPoint(target, &p, &why)) return ::testing::AssertionFailure() << why;
-        t = {p.x, p.y, p.x, p.y};
-    }
-    // The tip touches the target; a tower object's point lies within an arrow's length below it.
-    // (The arrow bobs away from its rest by up to its amplitude, in its own units.)
+    // (The arrow bobs away from its rest by up to its amplitude.)
     const auto* bob = arrow->GetComponent<game::TutorialArrow>();
-    const float amplitude = bob && !dynamic_cast<engine::RectTransform*>(target->transform()) ? 0 : (bob ? bob->Amplitude : 0);
-    const float allowed =
-        dynamic_cast<engine::RectTransform*>(target->transform()) ? amplitude + 4.f : (a.y1 - a.y0) * 1.2f;
-    if (Gap(a, t) > allowed)
-        return ::testing::AssertionFailure() << "the arrow \"" << label << "\" is " << Gap(a, t) << " px from "
-                                             << target->name();
+    std::string why;
+    if (!game::uiprobe::ArrowOnTarget(arrow, (bob ? bob->Amplitude : 0) + 4.f, &why))
+        return ::testing::AssertionFailure() << "the arrow \"" << label << "\" " << why;
     return ::testing::AssertionSuccess();
 }
 
