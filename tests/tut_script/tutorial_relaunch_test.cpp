@@ -55,8 +55,8 @@ class RelaunchFixture : public TutorialPlayTest {
             for (int i = 0; i < 4; ++i)
                 tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
                                   false, tower->NextFreeDesk(nullptr), true, false);
-        // Seated, as the save had them.
-        if (m.step > 3) ui.Frames(600);
+        // Seated, as the save had them: step 12 points at one of them.
+        if (m.step == 12) ui.Frames(600);
         // The cards step 34 put into ticket 1 for its upgrade.
         if (m.step == 35) game::ServiceManager::GetService<game::TicketService>()->AllTickets.at(1).CurrentAmount += 10;
         if (m.quest != Quest::None) {
