@@ -22,6 +22,19 @@ void TutorialArrow::Update() {
     transform()->set_localPosition({rest_.x, rest_.y + offset, rest_.z});
 }
 
+void NotYetShake::Start() { rest_ = transform()->localPosition(); }
+
+void NotYetShake::Update() {
+    elapsed_ += engine::Time::unscaledDeltaTime();
+    if (Done()) {
+        transform()->set_localPosition(rest_);
+        engine::Object::Destroy(this);
+        return;
+    }
+    const float fade = 1 - elapsed_ / kSeconds;
+    transform()->set_localPosition({rest_.x + kPixels * fade * std::sin(elapsed_ * 60.f), rest_.y, rest_.z});
+}
+
 namespace {
 
 // An arrow over a button: its own canvas above the target's, pointing down at the target's top.

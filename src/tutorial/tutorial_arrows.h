@@ -21,6 +21,21 @@ class TutorialArrow : public engine::Component {
     engine::Vector3 rest_{};
 };
 
+/// "Not yet": a short shake of a button the tutorial holds locked, when it is pressed, so the
+/// player sees the press arrived. Removes itself when done and puts the button back.
+class NotYetShake : public engine::Component {
+  public:
+    static constexpr float kSeconds = 0.3f;
+    static constexpr float kPixels = 6;
+    void Start() override;
+    void Update() override;
+    bool Done() const { return elapsed_ >= kSeconds; }
+
+  private:
+    engine::Vector3 rest_{};
+    float elapsed_ = 0;
+};
+
 /// Registers the three templates (once).
 void RegisterTutorialArrowTemplates();
 

@@ -4,6 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/selectable.h"
+#include "ui/script/ui_probe.h"
 #include "framework/translation/translation_manager.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
@@ -12,10 +15,13 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "progression/boss_point_service.h"
+#include "services/ad_service.h"
+#include "framework/registry/service_manager.h"
 #include "progression/buff_service.h"
 #include "progression/goody_box_behaviour.h"
 #include "progression/goody_box_service.h"
 #include "progression/height_goal_service.h"
+#include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "progression/timed_offer_service.h"
@@ -60,6 +66,11 @@ constexpr int kFreeHires = 8;
 constexpr int kTicketCards = 10;
 constexpr int kTutorialTicket = 1;
 constexpr int kKitchenBubble = 1;
+// The tutorial's goody box lands on the roof beside the room panel (world units from the tower's
+// axis and from the top of its last floor, whose roof lies lower), where nothing of the interface
+// covers it.
+constexpr float kBoxBesideRoomPanel = 2.1f;
+constexpr float kBoxAboveRoof = -1.4f;
 
 engine::SpritePtr Icon(OfferType type) {
     const auto& icons = ResourcesHelper::OfferTypeIcons();
@@ -90,6 +101,11 @@ bool Shown(engine::Component* c) { return c && c->gameObject() && c->gameObject(
 }  // namespace
 
 // ---- Tools of the later steps ---------------------------------------------------------------------
+
+bool TutorialService::VideosCanCome() const {
+    const AdService* ads = ServiceManager::TryGetService<AdService>();
+    return ads && ads->CanVideoBecomeReady();
+}
 
 template <class T> T* TutorialService::OpenPopupOf() const {
     T* found = nullptr;
@@ -131,7 +147,28 @@ void TutorialService::EndSlowMotion() {
     if (engine::Time::baseTimeScale() == kSlowMotionScale) engine::Time::SetTimeScale(1);
 }
 
+void TutorialService::ShakeLockedButtonUnderPress() {
+    if (TutorialDone || tutorialStep_ < 1 || tutorialStep_ > kLastStep || !engine::Input::GetMouseButtonDown(0)) return;
+    const engine::Vector3 m = engine::Input::mousePosition();
+    engine::GameObject* hit = uiprobe::TopElementAt({m.x, m.y});
+    auto* button = hit ? hit->GetComponentInParent<engine::ui::Button>() : nullptr;
+    if (!button || button->interactable() || button->GetComponent<NotYetShake>()) return;
+    // Only the head-up display's buttons, which the script locks; others stay as they are.
+    auto held = [button](const std::vector<engine::Ref<engine::ui::Button>>& list) {
+        for (const auto& b : list)
+            if (b.get() == button) return true;
+        return false;
+    };
+    bool locked = false;
+    if (UIMainTopNew* top = topUi.get())
+        for (const auto& [name, b] : top->ButtonByName) locked = locked || b.get() == button;
+    if (UIMainBottom* bottom = botUi.get()) locked = locked || held(bottom->AllButtons);
+    if (NewRoomPanel* room = roomUi.get()) locked = locked || held(room->AllButtons);
+    if (locked) button->gameObject()->AddComponent<NotYetShake>();
+}
+
 void TutorialService::Update() {
+    ShakeLockedButtonUnderPress();
     if (!slowMotion_) return;
     TutorialPopup* bubble = tutorialShowcase.get();
     // The first text gone any other way than by its tap (close all popups, a relaunch of the
@@ -154,7 +191,12 @@ void TutorialService::FlyCurrencyIn(OfferType currency, std::function<void()> do
         done();
         return;
     }
-    screenAnimationService_->PlayGoodieAnimation(from, data, std::move(done));
+    // A fly-in ended by the quit arrives while the scene is torn down: nothing is paid then.
+    engine::Ref<TutorialService> self(this);
+    engine::Ref<UserService> users(userService_);
+    screenAnimationService_->PlayGoodieAnimation(from, data, [self, users, done = std::move(done)] {
+        if (self.get() && users.get()) done();
+    });
 }
 
 // ---- Step 12: the kitchen -------------------------------------------------------------------------
@@ -168,7 +210,7 @@ void TutorialService::TutorialStep_12() {
     EmployeeBehaviour* hungry = factoryService_ ? factoryService_->ForceEmployeeHungry(true) : nullptr;
     if (hungry) {
         if (engine::GameObject* arrow = AddArrow("12", ArrowKind::PassThrough, hungry->transform())) {
-            arrow->transform()->set_localScale({0.5f, 0.5f, 0.5f});
+            ScaleArrow(arrow, 0.5f);
             if (auto* a = arrow->GetComponent<TutorialArrow>()) a->SetRest({0, 0.5f, 0});
         }
         LookAt(hungry->transform()->position().y - 2);
@@ -240,7 +282,7 @@ void TutorialService::TutorialStep_15() {
 void TutorialService::TextDoneStep_15() {
     Bubble()->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_15);
     UIMainTopNew* top = topUi.get();
-    AddArrow("15", ArrowKind::Clickable, top ? Of(top->HappinessMultiplierText.get()) : nullptr);
+    PointFromBelow(AddArrow("15", ArrowKind::Clickable, top ? Of(top->HappinessMultiplierText.get()) : nullptr));
     ActivateTutorialShowcase();
     Bubble()->SetImage(engine::Sprites::Load("Graphics/Misc/icon_unhappy"), 2);
     ShowTexts({TK::Tutorial_Step15_Text2, TK::Tutorial_Step15_Text3, TK::Tutorial_Step15_Text4,
@@ -333,6 +375,9 @@ void TutorialService::TutorialStep_18() {
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::MenuClickStep_18);
     if (miniQuestService_) miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_18);
     else Missing("the mini-quest service");
+    // Completed before the last quit: its completion does not come again.
+    if (const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr; quest && quest->QuestDone)
+        MiniQuestDoneStep_18();
 }
 
 void TutorialService::MenuClickStep_18() {
@@ -370,7 +415,8 @@ void TutorialService::TutorialStep_21() {
     EnableTop("VideoButton");
     UIMainTopNew* top = topUi.get();
     if (!top) throw std::runtime_error("the top bar is missing");
-    AddArrow("21", ArrowKind::Clickable, Of(top->Button("VideoButton")));
+    // From below: the button sits at the screen's top edge.
+    PointFromBelow(AddArrow("21", ArrowKind::Clickable, Of(top->Button("VideoButton"))));
     ShowTexts({TK::Tutorial_Step21_Text1, TK::Tutorial_Step21_Text2});
     if (workTimeService_)
         workTimeService_->EventVideoButtonClick.RemoveThenAdd(this, &TutorialService::TutorialPartyStep_21);
@@ -382,6 +428,7 @@ void TutorialService::VideoButtonClickStep_21() {
     if (UIMainTopNew* top = topUi.get()) top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
     RemoveTutorialArrows();
     UIPartyMode* party = OpenPopupOf<UIPartyMode>();
+    HoldPopup(party);
     SortArrow(AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr), kArrowAbovePopups);
 }
 
@@ -419,7 +466,9 @@ void TutorialService::TutorialStep_23() {
     }
     for (const char* name : {"ButtonEmployees", "Artist", "Programmer", "Technician", "Janitor"}) EnableBottom(name);
     EnableTop("CircleBackground");
-    EnableTop("VideoButton");
+    // A device that can never have a video is not offered the video boost: its prompt could
+    // only end in "no video".
+    if (VideosCanCome()) EnableTop("VideoButton");
     EnableRoomPanel("Office");
     EnableRoomPanel("Kitchen");
     ShowTexts({TK::Tutorial_Step23_Text1, TK::Tutorial_Step23_Text2});
@@ -453,7 +502,7 @@ void TutorialService::TutorialStep_25() {
     RemoveTutorialArrows();
     LockAllUIs();
     UIMainTopNew* top = topUi.get();
-    AddArrow("25", ArrowKind::Clickable, top ? Of(top->ScienceText.get()) : nullptr);
+    PointFromBelow(AddArrow("25", ArrowKind::Clickable, top ? Of(top->ScienceText.get()) : nullptr));
     ShowTexts({TK::Tutorial_Step25_Text1, TK::Tutorial_Step25_Text2, TK::Tutorial_Step25_Text3});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_25);
 }
@@ -472,8 +521,11 @@ void TutorialService::TextDoneStep_25() {
 
 void TutorialService::ShopMenuClickStep_25() {
     if (botUi) botUi->ShopsMenuClickEvent.Remove(this, &TutorialService::ShopMenuClickStep_25);
+    // The shop button's arrow would be drawn over the open shop.
+    DestroyArrow("25.2");
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     if (!completeShop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(completeShop.get());
     completeShop->OnShopButtonClick(UICompleteShopController::kBossShop);
     ShopPlane(UICompleteShopController::kBossShop)->OnTabClicked(1);
     completeShop->LockAllCurrentButtons();
@@ -545,6 +597,15 @@ void TutorialService::TutorialStep_26() {
     EnableTop("CircleBackground");
     EnableBottom("ButtonEmployees");
     EnableBottom("Trainer");
+    // After a relaunch the quest's state tells where the step stood: completed before the quit,
+    // its reward popup is open again and only the reward is still to come (the hiring text would
+    // cover the popup); no quest at all (the one of step 22 lost) is started again.
+    const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr;
+    if (quest && quest->QuestDone && !quest->RewardClaimed) {
+        MiniQuestCompleteStep_26();
+        return;
+    }
+    if (miniQuestService_ && (!quest || quest->RewardClaimed)) miniQuestService_->ForceQuest(4);
     if (miniQuestService_)
         miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestCompleteStep_26);
     ShowTexts({TK::Tutorial_Step26_Text1});
@@ -637,6 +698,7 @@ void TutorialService::ShopsMenuClickStep_28() {
     if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->ClearImages();
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     if (!completeShop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(completeShop.get());
     completeShop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
     ShopPlane(UICompleteShopController::kPremiumShop)->OnTabClicked(0);
     completeShop->LockAllCurrentButtons();
@@ -680,7 +742,9 @@ void TutorialService::TutorialStep_30() {
     for (const char* name : {"ButtonEmployees", "Programmer", "Artist", "Janitor", "Technician", "Trainer"})
         EnableBottom(name);
     EnableTop("CircleBackground");
-    EnableTop("VideoButton");
+    // A device that can never have a video is not offered the video boost: its prompt could
+    // only end in "no video".
+    if (VideosCanCome()) EnableTop("VideoButton");
     EnableRoomPanel("Office");
     EnableRoomPanel("Kitchen");
 }
@@ -704,12 +768,26 @@ void TutorialService::TutorialStep_31() {
     if (goodyBoxService_) {
         goodyBoxService_->SpawnBoxes = true;
         box = goodyBoxService_->SpawnBox(true);
+        if (box) {
+            // Above the room panel that stands on the roof, where it is seen and tapped, and the
+            // camera on it from the first text on.
+            engine::Transform* parent = box->transform()->parent();
+            FactoryBehaviour* tower = Tower();
+            if (parent && tower) {
+                const float roof = tower->transform()->position().y +
+                                   static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight;
+                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, roof + kBoxAboveRoof, 0});
+                landing.z = box->targetPosition.z;
+                box->SetTargetPosition(landing);
+                LookAt(roof);
+            }
+        }
         goodyBoxService_->EventBoxUICollected.RemoveThenAdd(this, &TutorialService::BoxCollectedStep_31);
     } else {
         Missing("the goody-box service");
     }
     if (engine::GameObject* arrow = AddArrow("31", ArrowKind::Tiny, Of(box))) {
-        arrow->transform()->set_localScale({0.9f, 0.9f, 0.9f});
+        ScaleArrow(arrow, 0.9f);
         SortArrow(arrow, kArrowAbovePopups);
     }
     ShowTexts({TK::Tutorial_Step31_Text1, TK::Tutorial_Step31_Text2, TK::Tutorial_Step31_Text3});
@@ -744,8 +822,9 @@ void TutorialService::TextDoneStep_32_1() {
     EnableTop("BossBar");
     UIMainTopNew* top = topUi.get();
     if (!top) throw std::runtime_error("the top bar is missing");
+    // Turned to point up at the bar from below: above it is the screen's edge.
     if (engine::GameObject* arrow = AddArrow("32.1", ArrowKind::Clickable, Of(top->Button("BossBar")))) {
-        arrow->transform()->set_localEulerAngles({0, 0, 180});
+        PointFromBelow(arrow);
         SortArrow(arrow, 4000);
     }
     ActivateTutorialShowcase();
@@ -761,6 +840,7 @@ void TutorialService::ResetClickStep_32() {
     resetUi = engine::Ref<UIReset>(OpenPopupOf<UIReset>());
     UIReset* reset = resetUi.get();
     if (!reset) throw std::runtime_error("the reset popup is missing");
+    HoldPopup(reset);
     reset->LockAllButtons();
     if (engine::ui::Button* premium = ResetPopupButton(reset, "PremiumResetButton")) premium->set_interactable(true);
     else Missing("the reset popup's \"PremiumResetButton\"");
@@ -794,6 +874,7 @@ void TutorialService::TutorialStep_33() {
     }
     UIReset* reset = resetUi.get();
     if (!reset) throw std::runtime_error("the reset popup is missing");
+    HoldPopup(reset);
     reset->LockAllButtons();
     if (engine::ui::Button* button = ResetPopupButton(reset, "ResetButton")) button->set_interactable(true);
     else Missing("the reset popup's \"ResetButton\"");
@@ -878,6 +959,7 @@ void TutorialService::ShopOpenedStep_35() {
     completeShop = engine::Ref<UICompleteShopController>(OpenPopupOf<UICompleteShopController>());
     UICompleteShopController* shop = completeShop.get();
     if (!shop) throw std::runtime_error("the shop popup is missing");
+    HoldPopup(shop);
     shop->OnShopButtonClick(UICompleteShopController::kPremiumShop);
     shop->EventTabChanged.RemoveThenAdd(this, &TutorialService::ShopTabChangedStep_35);
     shop->LockAllCurrentButtons();
@@ -900,13 +982,8 @@ void TutorialService::ShopTabChangedStep_35(int tab) {
     ShopPlaneController* plane = ShopPlane(UICompleteShopController::kOfficeShop);
     plane->EventPlaneChanged.RemoveThenAdd(this, &TutorialService::SubShopTabChangedStep_35);
     engine::GameObject* page = plane->InactiveButtons.empty() ? nullptr : plane->InactiveButtons[0].get();
-    if (engine::GameObject* arrow = AddArrow("35.3", ArrowKind::Clickable, Of(page))) {
-        SortArrow(arrow, kArrowAbovePopups);
-        if (auto* a = arrow->GetComponent<TutorialArrow>()) {
-            const engine::Vector3 p = a->transform()->localPosition();
-            a->SetRest({p.x, p.y + 80, p.z});
-        }
-    }
+    // Its tip on the page button's top edge already (a lift would leave it over empty space).
+    SortArrow(AddArrow("35.3", ArrowKind::Clickable, Of(page)), kArrowAbovePopups);
 }
 
 void TutorialService::SubShopTabChangedStep_35(int page) {
@@ -942,6 +1019,7 @@ void TutorialService::TicketPopupOpenedStep_35(IPopup* popup) {
     if (UICompleteShopController* shop = completeShop.get()) shop->UnlockAllCurrentButtons();
     RemoveTutorialArrows();
     ticketPopup_ = engine::Ref<UITicketUpgradeNew>(upgrade);
+    HoldPopup(upgrade);
     upgrade->LockAllButtons();
     if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end() && it->second)
         it->second->set_interactable(true);

@@ -1,6 +1,7 @@
 #include "tutorial/tutorial_popup.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -30,8 +31,12 @@ void TutorialPopup::OnScreenClick() {
         CheckForImage();
         ++textCounter;
     } else {
+        const engine::Vector3 pointer = engine::Input::mousePosition();
         EventTextsDone.Invoke();
-        if (!receivedNewText) UIPopup<>::OnClickClose();
+        if (!receivedNewText) {
+            UIPopup<>::OnClickClose();
+            EventClosedByTap.Invoke({pointer.x, pointer.y});
+        }
     }
     EventOnScreenClick.Invoke();
 }

@@ -36,6 +36,8 @@ class TutorialPopup : public UIPopup<> {
     engine::Event<> EventTextsDone;
     /// After every tap.
     engine::Event<> EventOnScreenClick;
+    /// A tap closed the bubble (its screen point): what it was aimed at may take it as well.
+    engine::Event<engine::Vector2> EventClosedByTap;
 
     /// Starts a list; the queued pictures are shown at their indexes of it.
     void SetTexts(std::vector<std::string> texts);

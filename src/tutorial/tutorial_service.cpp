@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
@@ -54,6 +56,7 @@ constexpr int kUrgentKitchenBubble = 11;
 constexpr int kFirstOffices = 5;
 constexpr std::size_t kFirstProgrammers = 12;
 constexpr int kArrowSortingAbovePopups = 3000;
+constexpr float kDirtArrowLift = 0.25f;
 
 void SetInteractable(engine::ui::Button* button, bool on) {
     if (button) button->set_interactable(on);
@@ -207,6 +210,7 @@ void TutorialService::StartTutorialStep(int number) {
     engine::Log::Info("Tutorial step " + std::to_string(number));
     // Step 12's slow motion belongs to its first text; any other step ends it.
     if (number != 12) EndSlowMotion();
+    ReleaseHeldPopups();
     try {
         switch (number) {
             case 1: TutorialPreparation(); break;
@@ -259,7 +263,23 @@ void TutorialService::StartTutorialStep(int number) {
     }
 }
 
+void TutorialService::HoldPopup(engine::Component* popup) {
+    engine::GameObject* go = popup ? popup->gameObject() : nullptr;
+    if (!go) return;
+    for (const auto& [held, tag] : heldPopups_)
+        if (held.get() == go) return;
+    heldPopups_.emplace_back(engine::Ref<engine::GameObject>(go), go->tag());
+    go->set_tag(PopupModule::kIgnoreEscCloseTag);
+}
+
+void TutorialService::ReleaseHeldPopups() {
+    for (auto& [held, tag] : heldPopups_)
+        if (engine::GameObject* go = held.get(); go && go->CompareTag(PopupModule::kIgnoreEscCloseTag)) go->set_tag(tag);
+    heldPopups_.clear();
+}
+
 void TutorialService::FinishTutorial() {
+    ReleaseHeldPopups();
     if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->EventTextsDone.Clear();
     RemoveTutorialArrows();
     UnlockAllUIs();
@@ -296,7 +316,37 @@ void TutorialService::ActivateTutorialShowcase() {
     }
     IPopup* popup = popupModule_->OpenPopup(TutorialPopupPrefab, nullptr, TutorialPopup::kLayer, true, false);
     auto* bubble = popup ? dynamic_cast<TutorialPopup*>(popup->PopupComponent()) : nullptr;
-    if (bubble) tutorialShowcase = engine::Ref<TutorialPopup>(bubble);
+    if (bubble) {
+        tutorialShowcase = engine::Ref<TutorialPopup>(bubble);
+        bubble->EventClosedByTap.RemoveThenAdd(this, &TutorialService::PassTapToArrowTarget);
+    }
+}
+
+void TutorialService::PassTapToArrowTarget(engine::Vector2 point) {
+    engine::ui::Canvas::ForceUpdateCanvases();
+    // Pressed after the look-up: the press may start the next step, which changes the arrows.
+    engine::Ref<engine::ui::Button> pressed;
+    for (auto& [label, arrow] : TutorialArrows) {
+        engine::GameObject* go = arrow.get();
+        if (!go || !go->activeInHierarchy()) continue;
+        // The button the arrow sits on, or the one around its target (a button's label).
+        engine::ui::Button* button = nullptr;
+        for (engine::Transform* t = go->transform()->parent(); t && !button; t = t->parent())
+            button = t->gameObject()->GetComponent<engine::ui::Button>();
+        if (!button || !button->interactable() || !button->gameObject()->activeInHierarchy()) continue;
+        auto* rect = dynamic_cast<engine::RectTransform*>(button->transform());
+        const engine::ui::Canvas* canvas = button->gameObject()->GetComponentInParent<engine::ui::Canvas>();
+        if (!rect || !canvas) continue;
+        engine::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        const engine::Vector2 a = canvas->WorldToScreen(corners[0]), b = canvas->WorldToScreen(corners[2]);
+        if (point.x < std::min(a.x, b.x) || point.x > std::max(a.x, b.x) || point.y < std::min(a.y, b.y) ||
+            point.y > std::max(a.y, b.y))
+            continue;
+        pressed = engine::Ref<engine::ui::Button>(button);
+        break;
+    }
+    if (engine::ui::Button* button = pressed.get()) button->Press();
 }
 
 void TutorialService::ShowTexts(std::initializer_list<std::string> keys, bool activate) {
@@ -337,7 +387,32 @@ engine::GameObject* TutorialService::AddArrow(const std::string& label, ArrowKin
     }
     go->set_name("TutorialArrow_" + label);
     TutorialArrows[label] = engine::Ref<engine::GameObject>(go);
+    // Over the middle of the target's top edge, whatever corner the target is placed by.
+    auto* rect = dynamic_cast<engine::RectTransform*>(target);
+    auto* arrow = go->GetComponent<TutorialArrow>();
+    if (rect && arrow && kind != ArrowKind::PassThrough) {
+        engine::Vector3 corners[4];
+        rect->GetLocalCorners(corners);
+        arrow->SetRest((corners[1] + corners[2]) * 0.5f);
+    }
     return go;
+}
+
+void TutorialService::PointFromBelow(engine::GameObject* go) {
+    auto* arrow = go ? go->GetComponent<TutorialArrow>() : nullptr;
+    auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->transform()->parent()) : nullptr;
+    if (!arrow || !rect) return;
+    engine::Vector3 corners[4];
+    rect->GetLocalCorners(corners);
+    go->transform()->set_localEulerAngles({0, 0, 180});
+    arrow->SetRest((corners[0] + corners[3]) * 0.5f);
+}
+
+void TutorialService::ScaleArrow(engine::GameObject* arrow, float factor) {
+    // Relative to the template's own scale: the tower arrows' canvas is scaled down to world units.
+    if (!arrow) return;
+    const engine::Vector3 s = arrow->transform()->localScale();
+    arrow->transform()->set_localScale({s.x * factor, s.y * factor, s.z * factor});
 }
 
 void TutorialService::LockAllUIs() {
@@ -579,7 +654,13 @@ engine::Routine TutorialService::TutorialRoutineStep_7() {
         DirtBehaviour* dirt = tower && !tower->AllDirt.empty() ? tower->AllDirt.front().get() : nullptr;
         if (dirt) {
             LookAt(dirt->transform()->position().y - 2);
-            AddArrow("D", ArrowKind::PassThrough, dirt->transform());
+            // A little higher than over other tower objects: the spot is small and the arrow's
+            // tip would hide it.
+            if (engine::GameObject* arrow = AddArrow("D", ArrowKind::PassThrough, dirt->transform()))
+                if (auto* a = arrow->GetComponent<TutorialArrow>()) {
+                    const engine::Vector3 p = a->transform()->localPosition();
+                    a->SetRest({p.x, p.y + kDirtArrowLift, p.z});
+                }
         }
         ShowTexts({TK::Tutorial_Step7_Text1, TK::Tutorial_Step7_Text2, TK::Tutorial_Step7_Text3});
         Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_7);

@@ -11,6 +11,8 @@
 // the first timed offer before random mini quests take over (step 45: finished).
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -124,6 +126,11 @@ class TutorialService : public engine::Component, public IService {
     void DestroyArrow(const std::string& label);
     /// Makes an arrow on the target under a label. A label in use is an error (null).
     engine::GameObject* AddArrow(const std::string& label, ArrowKind kind, engine::Transform* target);
+    /// Turns an arrow on a display of the top bar to point up at it from below: above it there
+    /// is only the bar's first row and the screen's edge.
+    void PointFromBelow(engine::GameObject* arrow);
+    /// Scales an arrow by a factor of the template's scale.
+    static void ScaleArrow(engine::GameObject* arrow, float factor);
     void LockAllUIs();
     void UnlockAllUIs();
 
@@ -256,6 +263,20 @@ class TutorialService : public engine::Component, public IService {
     void MiniQuestDoneStep_43();
     void TutorialStep_44();
 
+    /// Keeps a popup the running step leads through open against the back key and taps beside it
+    /// (until the next step starts or the guided part ends): closed that way, the step would wait
+    /// on a popup that is gone.
+    void HoldPopup(engine::Component* popup);
+    void ReleaseHeldPopups();
+    /// The tap that closed the bubble also presses the button an arrow points at, when it lies
+    /// there: one tap, not two, for a player who taps what the arrow shows.
+    void PassTapToArrowTarget(engine::Vector2 screenPoint);
+
+    /// A press on a button the script holds locked shakes it ("not yet").
+    void ShakeLockedButtonUnderPress();
+    /// Whether this device may ever show a video (an ad network that can load one).
+    bool VideosCanCome() const;
+
     /// Whether step 12's slow motion holds.
     bool SlowMotion() const { return slowMotion_; }
 
@@ -324,6 +345,8 @@ class TutorialService : public engine::Component, public IService {
     /// The reset screen's done event has moved step 34 on already.
     bool step34Done_ = false;
     engine::Ref<UITicketUpgradeNew> ticketPopup_;
+    /// The popups held against the back key, with the tag each had before.
+    std::vector<std::pair<engine::Ref<engine::GameObject>, std::string>> heldPopups_;
     engine::Ref<class ScreenAnimationReset> resetScreen_;
 };
 

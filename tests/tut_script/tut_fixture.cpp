@@ -24,6 +24,11 @@
 #include "ui/touch_service.h"
 #include "ui/script/ui_probe.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/gfx/backend.h"
+#include "tutorial/tutorial_arrows.h"
+#include <algorithm>
 
 namespace tut_test {
 
@@ -118,7 +123,30 @@ bool TutorialTest::HasArrow(const std::string& label) const {
     return it != tutorial->TutorialArrows.end() && it->second.get() != nullptr;
 }
 
+void TutorialTest::BackAsAPlayer() {
+    ui.Back();
+    ui.Frames(3);
+    if (ui.Shows("UICloseGamePopup")) {
+        ui.Back();
+        ui.Frames(3);
+    }
+}
+
+::testing::AssertionResult TutorialTest::ArrowOnTarget(const std::string& label) const {
+    auto it = tutorial->TutorialArrows.find(label);
+    engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
+    if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
+    // (The arrow bobs away from its rest by up to its amplitude.)
+    const auto* bob = arrow->GetComponent<game::TutorialArrow>();
+    std::string why;
+    if (!game::uiprobe::ArrowOnTarget(arrow, (bob ? bob->Amplitude : 0) + 4.f, &why))
+        return ::testing::AssertionFailure() << "the arrow \"" << label << "\" " << why;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult TutorialTest::PressArrow(const std::string& label) {
+    if (auto r = ArrowOnTarget(label); !r) return r;
+    if (backBeforeEachInput) BackAsAPlayer();
     auto it = tutorial->TutorialArrows.find(label);
     engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
     if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
@@ -134,6 +162,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 
 ::testing::AssertionResult TutorialTest::TapTextsAway(int n) {
     for (int i = 0; i < n && BubbleShown(); ++i) {
+        if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);
     }
@@ -143,6 +172,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 
 ::testing::AssertionResult TutorialTest::Tap(int n) {
     for (int i = 0; i < n; ++i) {
+        if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);
     }
@@ -150,6 +180,7 @@ bool TutorialTest::HasArrow(const std::string& label) const {
 }
 
 ::testing::AssertionResult TutorialTest::Hire(const std::string& role) {
+    if (backBeforeEachInput) BackAsAPlayer();
     if (!ui.Shows("UIPurchaseEmployeePopup")) {
         if (!ui.Shows("EmployeesMenu/" + role)) {
             if (auto r = ui.Press("ButtonEmployees"); !r) return r;

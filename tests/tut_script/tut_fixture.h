@@ -40,7 +40,10 @@ class TutorialTest : public testing_support::GameTest {
     /// The scene "Game" with its menu and tower (a saved tower is restored by it), and the top
     /// bar unless a test builds its own.
     void MakeScene(bool withTopBar = true);
-    /// Presses the object an arrow points at, as the player follows it.
+    /// Where an arrow shows: on the screen, its picture at its target (touching or overlapping the
+    /// target's rectangle, or over a tower object's point), and the target not covered.
+    ::testing::AssertionResult ArrowOnTarget(const std::string& label) const;
+    /// Presses the object an arrow points at, as the player follows it (the arrow probed first).
     ::testing::AssertionResult PressArrow(const std::string& label);
     /// Taps the bubble until it closes (at most n taps), also through lists that follow.
     ::testing::AssertionResult TapTextsAway(int n = 8);
@@ -48,6 +51,11 @@ class TutorialTest : public testing_support::GameTest {
     ::testing::AssertionResult Tap(int n = 1);
     /// Opens the employees fold-out and hires one of the role at the chosen desk.
     ::testing::AssertionResult Hire(const std::string& role);
+    /// The back key as a player presses it: once, and once more when it asked whether to quit.
+    void BackAsAPlayer();
+    /// Every press, tap and hire below presses the back key first (a player who tries it at every
+    /// moment).
+    bool backBeforeEachInput = false;
     /// Whether the bubble shows.
     bool BubbleShown() const;
     std::string BubbleText() const;

@@ -156,8 +156,48 @@ AssertionResult TutorialPlayTest::PlayStep() {
     // A player closes the hire popup once done hiring.
     CloseHirePopup();
     switch (step) {
-        case 12:
+        case 2:
+        case 4:
+        case 11:
             if (auto r = TapTextsAway(); !r) return r;
+            break;
+        case 3:
+            if (auto r = TapTextsAway(); !r) return r;
+            for (int i = 0; i < 4 && !moved(); ++i)
+                if (auto r = Hire("Programmer"); !r) return r;
+            break;
+        case 5:
+        case 8:
+        case 10:
+            if (auto r = TapTextsAway(); !r) return r;
+            ClaimRewardIfOpen();
+            Earn(step == 10 ? 2500 : 1000);
+            break;
+        case 6:
+            if (auto r = TapTextsAway(); !r) return r;
+            ClaimRewardIfOpen();
+            break;
+        case 7:
+            if (!ui.Until([&] { return HasArrow("D"); }, 600)) return AssertionFailure() << "no dirt at step 7";
+            ui.Frames(60);
+            if (auto r = ArrowOnTarget("D"); !r) return r;
+            if (auto r = TapTextsAway(); !r) return r;
+            if (auto r = Hire("Janitor"); !r) return r;
+            if (auto r = TapTextsAway(); !r) return r;
+            break;
+        case 9:
+            if (auto r = TapTextsAway(); !r) return r;
+            if (!ui.Until([&] { return tower->BreakableDesks.size() > 14; }, 60)) return AssertionFailure() << "no desk 14";
+            ui.Frames(60);
+            if (HasArrow("B"))
+                if (auto r = ArrowOnTarget("B"); !r) return r;
+            if (auto r = Hire("Technician"); !r) return r;
+            break;
+        case 12:
+            if (HasArrow("12"))
+                if (auto r = ArrowOnTarget("12"); !r) return r;
+            if (auto r = TapTextsAway(); !r) return r;
+            if (auto r = ArrowOnTarget("12.2"); !r) return r;
             if (auto r = BuyRoom("Kitchen"); !r) return r;
             break;
         case 13:
@@ -171,7 +211,7 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 15:
             if (auto r = Tap(); !r) return r;
-            if (!HasArrow("15")) return AssertionFailure() << "no arrow on the happiness";
+            if (auto r = ArrowOnTarget("15"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             break;
         case 16:
@@ -183,7 +223,7 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 17:
             if (auto r = TapTextsAway(); !r) return r;
-            if (!HasArrow("17")) return AssertionFailure() << "no arrow on the office";
+            if (auto r = ArrowOnTarget("17"); !r) return r;
             if (auto r = BuyRoom("Office"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             break;
@@ -213,6 +253,9 @@ AssertionResult TutorialPlayTest::PlayStep() {
             }
             break;
         case 25: {
+            // (Step 24's taps may have gone through step 25's first texts already.)
+            if (HasArrow("25"))
+                if (auto r = ArrowOnTarget("25"); !r) return r;
             if (auto r = TapTextsAway(); !r) return r;
             if (auto r = PressArrow("25.2"); !r) return r;
             ui.Frames(3);
@@ -267,6 +310,10 @@ AssertionResult TutorialPlayTest::PlayStep() {
             if (auto r = TapTextsAway(); !r) return r;
             auto* box = engine::Object::FindObjectOfType<game::GoodyBoxBehaviour>();
             if (!box) return AssertionFailure() << "no goody box";
+            // Landed, and its arrow over it.
+            (void)ui.Until([&] { return box->goalReached; }, 300);
+            ui.Frames(30);
+            if (auto r = ArrowOnTarget("31"); !r) return r;
             if (!ui.Until(
                     [&] {
                         if (!box) return true;

@@ -184,6 +184,69 @@ bool PressPoint(const GameObject* go, engine::Vector2* point, std::string* error
     return Reaches(go, *point, error);
 }
 
+namespace {
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+};
+
+bool BoxOf(const GameObject* go, ScreenBox* box) {
+    auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
+    const engine::ui::Canvas* canvas = go ? go->GetComponentInParent<engine::ui::Canvas>() : nullptr;
+    if (!rect || !canvas) return false;
+    engine::ui::Canvas::ForceUpdateCanvases();
+    engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    engine::Vector2 a = canvas->WorldToScreen(c[0]), b = canvas->WorldToScreen(c[2]);
+    // A canvas in the tower is seen through the camera.
+    if (canvas->EffectiveMode() == engine::ui::RenderMode::WorldSpace) {
+        const engine::Camera* camera = engine::Camera::main();
+        if (!camera) return false;
+        const engine::Vector3 p = camera->WorldToScreenPoint(c[0]), q = camera->WorldToScreenPoint(c[2]);
+        a = {p.x, p.y};
+        b = {q.x, q.y};
+    }
+    *box = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return true;
+}
+
+float Gap(const ScreenBox& a, const ScreenBox& b) {
+    const float dx = std::max({0.f, b.x0 - a.x1, a.x0 - b.x1});
+    const float dy = std::max({0.f, b.y0 - a.y1, a.y0 - b.y1});
+    return std::max(dx, dy);
+}
+
+}  // namespace
+
+bool ArrowOnTarget(const GameObject* arrow, float slack, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    engine::Transform* picture = arrow ? arrow->transform()->Find("Arrow") : nullptr;
+    ScreenBox a{};
+    if (!picture || !BoxOf(picture->gameObject(), &a)) return fail("has no picture on a canvas");
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    auto px = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    // A few pixels of the picture's clear margin may stand over the edge.
+    if (a.x0 < -4 || a.y0 < -4 || a.x1 > w + 4 || a.y1 > h + 4)
+        return fail("leaves the screen: " + px(a.x0) + "," + px(a.y0) + " to " + px(a.x1) + "," + px(a.y1));
+    engine::Transform* parent = arrow->transform()->parent();
+    if (!parent) return fail("sits on nothing");
+    const GameObject* target = parent->gameObject();
+    ScreenBox t{};
+    const bool onRect = BoxOf(target, &t);
+    if (!onRect) {
+        engine::Vector2 p;
+        std::string why;
+        if (!ScreenPoint(target, &p, &why)) return fail(why);
+        t = {p.x, p.y, p.x, p.y};
+    }
+    const float allowed = onRect ? slack : (a.y1 - a.y0) * 1.2f;
+    if (Gap(a, t) > allowed) return fail("is " + px(Gap(a, t)) + " px from " + target->name());
+    return true;
+}
+
 std::vector<std::string> TextProblems(const GameObject* root) {
     std::vector<std::string> out;
     engine::ui::Canvas::ForceUpdateCanvases();

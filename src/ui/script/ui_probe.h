@@ -38,6 +38,12 @@ bool Reaches(const engine::GameObject* go, engine::Vector2 point, std::string* e
 /// there reaches it (else error says why).
 bool PressPoint(const engine::GameObject* go, engine::Vector2* point, std::string* error = nullptr);
 
+/// Whether a pointer (an object whose child "Arrow" is its picture, placed under its target) shows
+/// at its target: its picture on the screen (a few pixels of margin aside) and touching the target's
+/// rectangle within `slack` pixels, or, for a tower object, within an arrow's length of its point.
+/// Otherwise error says where it is.
+bool ArrowOnTarget(const engine::GameObject* arrow, float slack, std::string* error = nullptr);
+
 /// The faults of the visible texts below root (every canvas when none), one line each: a text that
 /// leaves its box at the size it is drawn, shows "nan" or "inf", or a missing translation.
 std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);

@@ -23,6 +23,7 @@
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/kit/widgets.h"
+#include "tutorial/tutorial_arrows.h"
 #include "ui/script/ui_probe.h"
 
 namespace game {
@@ -375,6 +376,11 @@ bool UiScript::BeforeFrame() {
                         engine::GameObject* target = ArrowTarget(s.text, &why);
                         if (!target || !uiprobe::PressPoint(target, &at_, &why))
                             return Fail(s, "cannot press the arrow " + s.text + ": " + why);
+                        // The arrow the player follows shows on the screen at what it points at.
+                        engine::GameObject* arrow = uiprobe::FindAll(kArrowPrefix + s.text).front();
+                        const auto* bob = arrow->GetComponent<TutorialArrow>();
+                        if (!uiprobe::ArrowOnTarget(arrow, (bob ? bob->Amplitude : 0) + 4.f, &why))
+                            return Fail(s, "the arrow " + s.text + " " + why);
                     } else {
                         at_ = ToScreen(s.from);
                     }

@@ -24,7 +24,8 @@
 //   press UIPurchaseEmployeePopup/CloseButton if shown
 //                                           the same, and nothing when the path names nothing
 //   press-arrow 32.1      press what the tutorial's arrow of that label points at (the button it
-//                         sits on, or the tower object)
+//                         sits on, or the tower object); fails when the arrow leaves the screen
+//                         or stands off its target
 //   tap-texts-away within 20s               tap the speech bubble, a few frames apart, until it
 //                                           closes or the tutorial moves to another step; a
 //                                           bubble still open at the limit is a wait that ran out
