@@ -4,6 +4,9 @@
 # through the game's own save. Build first (cmake --build --preset default).
 #
 #   tools/make_screens.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, docs/screens)
+#
+# With HM_CHECK_SCREENS=1 every script checks the screen before each of its steps and the faults
+# the screen checker finds are printed under the run's name.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,13 +46,14 @@ run() {
     local name=$1 folder=$2
     shift 2
     n=$((n + 1))
-    cat > "$work/$n.script"
+    { [ "${HM_CHECK_SCREENS:-0}" = 1 ] && echo "check-screens at every step"; cat; } > "$work/$n.script"
     if ! "$game" --headless --data-dir "$folder" --ui-script "$work/$n.script" "$@" > "$work/$n.log" 2>&1; then
         echo "make_screens: $name failed:" >&2
         grep -v '^\[warning\]' "$work/$n.log" | tail -5 >&2
         exit 1
     fi
     echo "$name"
+    grep -h 'Screen check before' "$work/$n.log" | sed 's/^\[warning\] /    /' || true
 }
 # demo_folder NAME [demo options...]: a new game folder with a demo player, away for half an hour
 # unless told otherwise, so that every launch on it opens the offline earnings first (the scripts

@@ -168,7 +168,8 @@ void TutorialService::TutorialStep_12() {
     EmployeeBehaviour* hungry = factoryService_ ? factoryService_->ForceEmployeeHungry(true) : nullptr;
     if (hungry) {
         if (engine::GameObject* arrow = AddArrow("12", ArrowKind::PassThrough, hungry->transform())) {
-            arrow->transform()->set_localScale({0.5f, 0.5f, 0.5f});
+            // Half the size of an arrow over a room: the canvas's own scale is 0.01 world units a unit.
+            arrow->transform()->set_localScale({0.005f, 0.005f, 1});
             if (auto* a = arrow->GetComponent<TutorialArrow>()) a->SetRest({0, 0.5f, 0});
         }
         LookAt(hungry->transform()->position().y - 2);

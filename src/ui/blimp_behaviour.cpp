@@ -208,6 +208,8 @@ engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look)
     icon->rectTransform()->set_anchoredPosition({-look.size.x * 22, -12});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
+    // Shown with the picture of the goal it shows (ShowRecord); until then it would be a flat square.
+    icon->set_enabled(false);
 
     auto* animator = root->AddComponent<engine::Animator>();
     animator->set_runtimeAnimatorController(BlimpBehaviour::IdleController(look.halfWidth));

@@ -160,11 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AWorldLabelOverABar",
              [](ScreenCheckTest& t) {
                  engine::Transform* hud = t.HudCanvas();
-                 t.ImageAt(ui::NewRect("UIMainTopNew", hud, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Money", {270, 900},
-                           {400, 80});
+                 engine::RectTransform* top = ui::NewRect("UIMainTopNew", hud, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+                 t.ImageAt(ui::NewRect("Bar", top, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Money", {270, 900}, {400, 80});
                  return t.WorldLabel({270, 900})->canvas()->gameObject();
              },
-             "WorldLabel/Amount: \"+10\" lies over the bar HUD/UIMainTopNew/Money"},
+             "WorldLabel/Amount: \"+10\" lies over the bar HUD/UIMainTopNew/Bar/Money"},
         Case{"AWorldLabelOverADimming",
              [](ScreenCheckTest& t) {
                  // A dimming drawn through the camera, before the world's labels.
@@ -177,6 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
                  return t.WorldLabel({270, 480})->canvas()->gameObject();
              },
              "\"+10\" is drawn over a popup's dimming"},
+        Case{"AWorldPictureGrownOverTheScreen",
+             [](ScreenCheckTest& t) {
+                 ui::Text* label = t.WorldLabel({270, 480});
+                 label->gameObject()->SetActive(false);
+                 ui::Canvas* canvas = label->canvas();
+                 // Scaled as if canvas units were pixels: 0.5 world units a unit, not 0.01.
+                 canvas->transform()->set_localScale({0.5f, 0.5f, 1});
+                 ui::NewImage("Arrow", canvas->transform(), engine::Color{0.96f, 0.79f, 0.27f, 1})
+                     ->rectTransform()
+                     ->set_sizeDelta({70, 70});
+                 return canvas->gameObject();
+             },
+             "WorldLabel/Arrow fills the whole screen"},
         // What reads well passes.
         Case{"APopupOverTheBars",
              [](ScreenCheckTest& t) {

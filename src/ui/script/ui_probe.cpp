@@ -9,6 +9,7 @@
 
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/renderer.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -405,11 +406,27 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     std::vector<const GameObject*> barObjects;
     for (const std::string& bar : bars)
         for (GameObject* go : FindAll(bar)) barObjects.push_back(go);
+    // The tower's own floors scroll under the bars; what flies, floats or stands apart from them
+    // (blimps, goody boxes, floating numbers, the panels on its top) must keep clear of the bars.
+    auto partOfTheTower = [](const GameObject* go) {
+        for (const GameObject* g = go; g; g = g->parent())
+            if (!g->parent() && g->name() == "Factory") return true;
+        return false;
+    };
     auto inBar = [&](const Piece& p) {
         for (const GameObject* bar : barObjects)
             if (IsInside(p.graphic->gameObject(), bar)) return true;
         return false;
     };
+
+    // Pictures of the world the last frame drew.
+    for (engine::Renderer* r : engine::Renderer::All()) {
+        auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r);
+        if (!sprite || !sprite->isVisible() || !sprite->isActiveAndEnabled() || sprite->color.a < 0.05f) continue;
+        if (root && !IsInside(sprite->gameObject(), root)) continue;
+        if (IsStandIn(sprite->sprite))
+            out.push_back(PathOf(sprite->gameObject()) + " shows the stand-in picture \"" + sprite->sprite->name + "\"");
+    }
 
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
@@ -423,7 +440,13 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                 out.push_back(Where(p) + " has no picture and draws a flat square");
         }
         if (p.world) {
-            if (p.order < lastDimming || Passes(go)) continue;
+            // Something of the scene grown over all of it hides the tower (a world canvas scaled
+            // as if its units were pixels).
+            if (!p.text && p.rect.width * p.rect.height >= 0.9f * W * H) {
+                out.push_back(Where(p) + " fills the whole screen");
+                continue;
+            }
+            if (p.order < lastDimming || Passes(go) || partOfTheTower(go)) continue;
             for (const Piece& q : pieces)
                 if (!q.world && q.order < p.order && q.dimming) {
                     out.push_back(Where(p) + " is drawn over a popup's dimming");

@@ -53,6 +53,6 @@ std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
 ///   (the objects named in bars) or drawn over a popup's dimming.
 /// Only problems of texts and pictures below root count (all of them when none).
 std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr,
-                                        const std::vector<std::string>& bars = {"UIMainTopNew", "UIMainBottom"});
+                                        const std::vector<std::string>& bars = {"UIMainTopNew/Bar", "UIMainBottom/Bar"});
 
 }  // namespace game::uiprobe

@@ -532,7 +532,12 @@ bool UiScript::BeforeFrame() {
             case Step::Kind::Screenshot: {
                 // A run without a window may not have drawn the frames since the last one asked
                 // for: the picture is of the screen as it is now.
-                if (engine::gfx::FrameRenderer::drawOnlyWhenAsked()) engine::gfx::FrameRenderer::RenderNow();
+                if (engine::gfx::FrameRenderer::drawOnlyWhenAsked()) {
+                    // Drawn in full: the parts a frame keeps from the one before may be from any
+                    // frame ago.
+                    engine::gfx::FrameRenderer::Invalidate();
+                    engine::gfx::FrameRenderer::RenderNow();
+                }
                 std::error_code ec;
                 const std::filesystem::path file(s.text);
                 if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
