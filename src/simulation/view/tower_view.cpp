@@ -28,7 +28,7 @@ void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& ma
     // goody boxes, which float a little above that place.
     const float top = std::max(FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f,
                                GoodyBoxService::ContainerHeight(std::max(floors, 0)) + kGoodyBoxMargin);
-    maxY = std::max(minY, top - halfHeight);
+    maxY = std::max(minY, top + 2 * halfHeight * kTopBarShare - halfHeight);
 }
 
 void TowerView::Frame(bool lookAtTop) {

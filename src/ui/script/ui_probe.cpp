@@ -16,6 +16,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tree.h"
 #include "framework/popup/popup_module.h"
+#include "ui/camera_controller.h"
 
 namespace game::uiprobe {
 
@@ -408,6 +409,11 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
         for (GameObject* go : FindAll(bar)) barObjects.push_back(go);
     // The tower's own floors scroll under the bars; what flies, floats or stands apart from them
     // (blimps, goody boxes, floating numbers, the panels on its top) must keep clear of the bars.
+    // The sky over the tower's top is where the player rests the view; scrolled lower, the top
+    // of the tower and the sky pass under the top bar as they should.
+    const CameraController* camera = CameraController::Main();
+    const bool viewAtTheTop =
+        !camera || camera->transform()->position().y >= std::fmax(camera->TopLimit(), camera->LowerLimit) - 0.05f;
     auto partOfTheTower = [](const GameObject* go) {
         for (const GameObject* g = go; g; g = g->parent())
             if (!g->parent() && g->name() == "Factory") return true;
@@ -446,12 +452,13 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                 out.push_back(Where(p) + " fills the whole screen");
                 continue;
             }
-            if (p.order < lastDimming || Passes(go) || partOfTheTower(go)) continue;
+            if (p.order < lastDimming || Passes(go)) continue;
             for (const Piece& q : pieces)
                 if (!q.world && q.order < p.order && q.dimming) {
                     out.push_back(Where(p) + " is drawn over a popup's dimming");
                     break;
                 }
+            if (partOfTheTower(go) || !viewAtTheTop) continue;
             for (const Piece& q : pieces)
                 if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && Meets(p.rect, q.rect)) {
                     out.push_back(Where(p) + " lies over the bar " + PathOf(q.graphic->gameObject()));

@@ -49,8 +49,10 @@ std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
 /// - a shown picture that is a stand-in for a missing one or a debug picture;
 /// - two texts whose glyphs overlap;
 /// - a text the screen's edge cuts;
-/// - a world label, box or floating number (a world-space canvas) over a bar of the interface
-///   (the objects named in bars) or drawn over a popup's dimming.
+/// - a world label, box, floating number or panel (a world-space canvas) drawn over a popup's
+///   dimming, or, while the view rests at the tower's top, under a bar of the interface (the
+///   objects named in bars);
+/// - a world picture grown over the whole screen.
 /// Only problems of texts and pictures below root count (all of them when none).
 std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr,
                                         const std::vector<std::string>& bars = {"UIMainTopNew/Bar", "UIMainBottom/Bar"});
