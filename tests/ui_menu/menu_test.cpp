@@ -83,12 +83,12 @@ TEST_F(MenuTest, FoldOutButtonsToggleOneFoldOutAtATime) {
     EXPECT_FALSE(BlockerShown());
 }
 
-TEST_F(MenuTest, TheShopButtonOpensTheCompleteShopAndLeavesTheBlockerShown) {
+TEST_F(MenuTest, TheShopButtonOpensTheCompleteShopAndLeavesNoBarBlockerForTheNextTap) {
     ASSERT_TRUE(ui.Press("ButtonSell"));
     ui.Frames(3);
     ASSERT_NE(Shop(), nullptr);
     EXPECT_EQ(Shop()->shown, std::make_pair(-1, -1)) << "no shop is chosen for it";
-    EXPECT_TRUE(BlockerShown());
+    EXPECT_FALSE(BlockerShown()) << "the shop closes without the bar's blocker left up";
 }
 
 TEST_F(MenuTest, AFoldOutButtonRemovesThePreviewAndClosesThePurchasePopupAtOnce) {
@@ -487,7 +487,7 @@ TEST_F(MenuTest, TheBarRaisesTheRoleWithItsBasicSubTypeAndTheProjectButtonNoShop
     bar->OnClickShopMenu();
     EXPECT_TRUE(project);
     EXPECT_FALSE(shop);
-    EXPECT_TRUE(BlockerShown());
+    EXPECT_FALSE(BlockerShown()) << "the project menu brings its own blocker";
 
     for (const char* name : {"ButtonEmployees", "ButtonSell", "Artist", "Programmer", "Technician", "Janitor", "Trainer"})
         EXPECT_NE(bar->Button(name), nullptr) << name;

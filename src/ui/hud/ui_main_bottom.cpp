@@ -91,7 +91,8 @@ void UIMainBottom::OnClickEmployeeItem(int number) {
 }
 
 void UIMainBottom::OnClickShopsMenu() {
-    ShowBlocker(true);
+    // The complete shop is a popup with its own blocker (as the project menu below).
+    ShowBlocker(false);
     Raise(ShopsMenuClickEvent);
 }
 
@@ -112,7 +113,9 @@ void UIMainBottom::OnClickSellItem(int number) {
 }
 
 void UIMainBottom::OnClickShopMenu() {
-    ShowBlocker(true);
+    // The project menu is a popup with its own blocker: the bar's would stay up after it closes
+    // and take the next tap.
+    ShowBlocker(false);
     Raise(QuestMenuClickEvent);
 }
 
