@@ -271,7 +271,7 @@ wait 2
 EOF
 folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
 # The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room: the
-# top office at launch, the kitchen on floor 10 and its side slot one floor's scroll later (at
+# top office at launch, the kitchen on floor 10 and its side slot three floors' scroll later (at
 # launch they lie behind the bottom bar), the machine bought there, the shaft.
 run "room popups" "$folder" <<EOF
 wait-for UIOfflineCashPopup
@@ -279,7 +279,7 @@ wait 220
 key back until UICloseGamePopup
 press UICloseGamePopup/CloseButton
 wait 30
-tap 300 330
+tap 300 474
 wait-for UIRoomPopupBasic 60
 wait 10
 screenshot $out/rooms-chooser.png
@@ -291,27 +291,27 @@ wait 90
 screenshot $out/rooms-advanced.png
 key back
 wait 10
-wheel 270 480 -1
+wheel 270 480 -3
 wait 5
-tap 260 791
+tap 260 720
 wait-for UISpecialRoomPopup 60
 wait 10
 screenshot $out/rooms-need-room.png
 key back
 wait 10
-tap 488 799
+tap 488 724
 wait-for UIAddSideRoom 60
 wait 10
 screenshot $out/rooms-side-room.png
 press MachineCard0/BuyButton
 wait 40
-tap 480 470
+tap 480 394
 wait-for UIRefillMachine 60
 wait 10
 screenshot $out/rooms-refill.png
 key back
 wait 10
-tap 120 560
+tap 120 484
 wait-for UIStairsUpgradeElevator 60
 wait 10
 screenshot $out/rooms-transport.png

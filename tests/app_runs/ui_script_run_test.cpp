@@ -256,7 +256,7 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
 // A player taps the top office of a tower, researches and takes the programmer specialisation,
 // upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
 // and a relaunch shows the office's popup at its level. The pixels are where the camera shows the
-// demo tower's top office at launch and the kitchen's side slot one floor's scroll later (at launch
+// demo tower's top office at launch and the kitchen's side slot three floors' scroll later (at launch
 // it lies behind the bottom bar).
 TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHoldOnRelaunch) {
     const fs::path data = dir / "rooms";
@@ -267,13 +267,13 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
                              "press UICloseGamePopup/CloseButton\nwait 30\n";
     r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
               Script("rooms.txt", open +
-                                      "tap 300 330\nwait-for UIRoomPopupBasic 60\n"
+                                      "tap 300 474\nwait-for UIRoomPopupBasic 60\n"
                                       "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\nwait 5\n"
                                       "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\n"
                                       "wait-for UIRoomPopupAdvanced 60\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
-                                      "wheel 270 480 -1\nwait 5\ntap 488 799\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
+                                      "wheel 270 480 -3\nwait 5\ntap 488 724\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
                   .string()});
     ASSERT_EQ(r.status, 0) << r.err;
     auto record = [&] {
@@ -289,7 +289,7 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     EXPECT_EQ(saved.at("BuildMachines").at(0).at("RoomLevel"), 10) << "beside the kitchen whose slot was tapped";
 
     r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
-              Script("relaunch.txt", open + "tap 300 330\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
+              Script("relaunch.txt", open + "tap 300 474\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     nlohmann::json again = record();
     EXPECT_EQ(again.at("BuildLevels"), saved.at("BuildLevels"));
