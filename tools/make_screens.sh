@@ -305,7 +305,7 @@ wait 10
 screenshot $out/rooms-side-room.png
 press MachineCard0/BuyButton
 wait 40
-tap 480 394
+tap 480 480
 wait-for UIRefillMachine 60
 wait 10
 screenshot $out/rooms-refill.png
