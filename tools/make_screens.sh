@@ -438,9 +438,7 @@ press UIQuestMenu/Tab1
 wait 20
 screenshot $out/progress-calendar.png
 press UIQuestMenu/CloseButton
-wait 10
-press UIMainBottom/LayerBlocker
-wait 20
+wait 30
 press GiftBox
 wait 40
 screenshot $out/progress-gift.png

@@ -383,14 +383,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- selling
 
-TEST_F(MenuTest, TheTopFloorSaleShowsTheHighlightAndNoPriceAndIsCancelledOrConfirmed) {
+TEST_F(MenuTest, TheTopFloorSaleAsksWithItsPriceLineShowsTheHighlightAndIsCancelledOrConfirmed) {
     ASSERT_TRUE(PressItem("ButtonSellMenu", "SellMenu/SellFloor"));
     ui.Frames(3);
     auto* confirm = engine::Object::FindObjectOfType<game::UIConfirmSalePopup>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->popupData->SaleValue, -205);
-    for (auto* text : confirm->gameObject()->GetComponentsInChildren<engine::ui::Text>())
-        EXPECT_EQ(text->text().find("205"), std::string::npos) << "nothing is paid back: " << text->text();
+    EXPECT_EQ(ui.Text("UIConfirmSalePopup/Price"), "-205,-");
+    // It asks what its confirm button does, not how to choose the floor.
+    EXPECT_EQ(ui.Text("UIConfirmSalePopup/Body/Body"),
+              game::TranslationManager::GetTranslation(game::TranslationKeys::SellRoomConfirm));
     auto* highlight = menu->highlighter.get();
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(highlight->MaterialColor, highlight->ShowColor);

@@ -146,7 +146,10 @@ engine::Routine PurchaseSparkle::AnimationRoutine() {
 // ---------------------------------------------------------------- reward sparkle
 
 void BlimpSparkle::SetData(const BlimpDataBlock& data) {
-    if (Image) Image->sprite = data.Sprite;
+    if (Image) {
+        Image->sprite = data.Sprite;
+        Image->set_enabled(data.Sprite != nullptr);
+    }
     if (Text) Text->set_text(data.Amount);
 }
 
@@ -156,7 +159,25 @@ void BlimpSparkle::Awake() {
     if (!Animations) Animations = GetComponent<engine::Animator>();
 }
 
+void BlimpSparkle::KeepAmountOnScreen() {
+    engine::ui::Text* text = Text.get();
+    auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
+    if (!text || !parent || text->text().empty()) return;
+    // The amount slides along under the picture so that the screen's edge never cuts it.
+    const float half = parent->rect().width / 2;
+    const float x = transform()->localPosition().x;
+    const float w = std::min(text->preferredWidth(), text->rectTransform()->rect().width) / 2 + 4;
+    float shift = 0;
+    if (x - w < -half)
+        shift = -half - (x - w);
+    else if (x + w > half)
+        shift = half - (x + w);
+    const engine::Vector2 at = text->rectTransform()->anchoredPosition();
+    text->rectTransform()->set_anchoredPosition({shift, at.y});
+}
+
 void BlimpSparkle::Update() {
+    KeepAmountOnScreen();
     if (!allowMovement) return;
     Vector3 pos =
         Vector3::MoveTowards(transform()->localPosition(), MoveToTarget, Speed * engine::Time::deltaTime());

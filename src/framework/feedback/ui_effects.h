@@ -117,6 +117,8 @@ class BlimpSparkle : public engine::Component {
 
     void SetData(const BlimpDataBlock& data);
     bool goalReached() const { return goalReached_; }
+    /// Slides the amount under the picture so that it stays whole on the screen.
+    void KeepAmountOnScreen();
 
     void Awake() override;
     void Update() override;

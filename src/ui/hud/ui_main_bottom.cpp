@@ -329,7 +329,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
         head->preserveAspect = true;
         ui::Image* buy = ui::NewImage("BuyEmployee", item->transform(), kit::kWhite, MenuSprite("buy"));
         buy->raycastTarget = false;
-        kit::Place(buy->rectTransform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {34, 34});
+        // Inside the item's corner: the lower row's badges stay clear of the upper row's names.
+        kit::Place(buy->rectTransform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-13, -18}, {30, 30});
         bar->CircleImages[i] = engine::Ref<ui::Image>(circle);
         bar->HeadImages[i] = engine::Ref<ui::Image>(head);
         bar->BuyEmployeeImage[i] = engine::Ref<ui::Image>(buy);

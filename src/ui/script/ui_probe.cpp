@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_tree.h"
+#include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "ui/camera_controller.h"
 
@@ -370,9 +371,11 @@ bool ShowsAgain(const GameObject* cover, const engine::ui::Text* text) {
     return false;
 }
 
-/// Parts that lie over the screen by design while they move or point: the tutorial's arrows and
-/// the fly-ins of rewards and purchases.
+/// Parts that lie over the screen by design while they move or point: the tutorial's arrows, the
+/// fly-ins of rewards and purchases, and sparkles (a particle graphic draws its particles, not
+/// its rectangle).
 bool Passes(const GameObject* go) {
+    if (go->GetComponent<SparklingUIParticles>()) return true;
     for (const GameObject* g = go; g; g = g->parent())
         if (g->name().rfind("TutorialArrow", 0) == 0 || g->name() == "Effects") return true;
     return false;
@@ -489,7 +492,10 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
             } else if (q.alpha >= 0.35f && !q.world) {
                 // A popup lies in front of the bars and the tower on purpose.
                 const GameObject* coverPopup = PopupOf(other);
-                if (coverPopup && !PopupOf(go)) continue;
+                const GameObject* textPopup = PopupOf(go);
+                if (coverPopup && !textPopup) continue;
+                // One popup opened over another of its layer answers it (a message over the offer).
+                if (coverPopup && coverPopup != textPopup && coverPopup->parent() == textPopup->parent()) continue;
                 if (ShowsAgain(other, p.text)) continue;
                 out.push_back(Where(p) + " is covered by " + PathOf(other));
                 break;
