@@ -36,6 +36,11 @@ class QuestBlock : public engine::Component {
     void OnRewardClick();
     /// Starts the project; EventAcceptClick follows when it started.
     void OnAcceptClick();
+
+  private:
+    /// Shrinks the row of notes so that all of them fit beside the buttons.
+    void FitNotes(int notes, float notesWidth);
+    float rowWidth_ = 0;
 };
 
 }  // namespace game
