@@ -417,9 +417,12 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     const CameraController* camera = CameraController::Main();
     const bool viewAtTheTop =
         !camera || camera->transform()->position().y >= std::fmax(camera->TopLimit(), camera->LowerLimit) - 0.05f;
+    // The floating numbers over the staff rise from the floors too.
     auto partOfTheTower = [](const GameObject* go) {
-        for (const GameObject* g = go; g; g = g->parent())
+        for (const GameObject* g = go; g; g = g->parent()) {
             if (!g->parent() && g->name() == "Factory") return true;
+            if (g->name().rfind("TextContainer_", 0) == 0) return true;
+        }
         return false;
     };
     auto inBar = [&](const Piece& p) {
@@ -485,7 +488,10 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
             GameObject* other = q.graphic->gameObject();
             if (IsInside(other, go) || Passes(other) || !Meets(p.rect, q.rect)) continue;
             if (q.text) {
-                // The same words drawn on each other read as one (an outline made of a copy).
+                // The same words drawn on each other read as one (an outline made of a copy); a
+                // popup's texts over what lies behind it are the cover's business below.
+                const GameObject* laterPopup = PopupOf(other);
+                if (laterPopup && laterPopup != PopupOf(go)) continue;
                 if (!IsInside(go, other) && q.text->text() != p.text->text()) {
                     out.push_back(Where(p) + " overlaps the text " + Where(q));
                 }
