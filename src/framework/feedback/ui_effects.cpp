@@ -163,6 +163,7 @@ void BlimpSparkle::KeepAmountOnScreen() {
     engine::ui::Text* text = Text.get();
     auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
     if (!text || !parent || text->text().empty()) return;
+    if (amountOffset_ == 0) amountOffset_ = text->rectTransform()->anchoredPosition().y;
     // The amount slides along under the picture so that the screen's edge never cuts it.
     const float half = parent->rect().width / 2;
     const float x = transform()->localPosition().x;
@@ -172,8 +173,12 @@ void BlimpSparkle::KeepAmountOnScreen() {
         shift = -half - (x - w);
     else if (x + w > half)
         shift = half - (x + w);
-    const engine::Vector2 at = text->rectTransform()->anchoredPosition();
-    text->rectTransform()->set_anchoredPosition({shift, at.y});
+    // Under the picture, or over it where the screen's bottom edge would cut it.
+    const float halfHeight = parent->rect().height / 2;
+    const float below = -std::fabs(amountOffset_), textHalf = text->rectTransform()->rect().height / 2;
+    const float y = transform()->localPosition().y;
+    const float offset = y + below - textHalf < -halfHeight ? -below : below;
+    text->rectTransform()->set_anchoredPosition({shift, offset});
 }
 
 void BlimpSparkle::Update() {

@@ -131,6 +131,7 @@ class BlimpSparkle : public engine::Component {
 
   private:
     void ReportOnce();
+    float amountOffset_ = 0;  // where the template puts the amount under the picture
     engine::Ref<engine::RectTransform> rect_;
     bool goalReached_ = false;
 };
