@@ -177,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                  return t.WorldLabel({270, 480})->canvas()->gameObject();
              },
              "\"+10\" is drawn over a popup's dimming"},
+        Case{"TwoSignsInTheSkyOnEachOther",
+             [](ScreenCheckTest& t) {
+                 ui::Text* first = t.WorldLabel({270, 700});
+                 first->set_text("- 7 -");
+                 t.WorldLabel({290, 700});
+                 return static_cast<engine::GameObject*>(nullptr);
+             },
+             "WorldLabel/Amount: \"- 7 -\" overlaps the text WorldLabel/Amount: \"+10\""},
         Case{"AWorldPictureGrownOverTheScreen",
              [](ScreenCheckTest& t) {
                  ui::Text* label = t.WorldLabel({270, 480});

@@ -464,7 +464,16 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                     out.push_back(Where(p) + " is drawn over a popup's dimming");
                     break;
                 }
-            if (partOfTheTower(go) || !viewAtTheTop) continue;
+            if (partOfTheTower(go)) continue;
+            // Labels in the sky (the blimps' signs) must not pile up on each other.
+            if (p.text)
+                for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+                    const Piece& q = pieces[j];
+                    if (!q.world || !q.text || q.text->text() == p.text->text() || partOfTheTower(q.graphic->gameObject()))
+                        continue;
+                    if (Meets(p.rect, q.rect)) out.push_back(Where(p) + " overlaps the text " + Where(q));
+                }
+            if (!viewAtTheTop) continue;
             for (const Piece& q : pieces)
                 if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && Meets(p.rect, q.rect)) {
                     out.push_back(Where(p) + " lies over the bar " + PathOf(q.graphic->gameObject()));
