@@ -253,6 +253,29 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
 }
 
+// The screen checker through the executable: the ticket collection, today's offers and the
+// office-supply pane of a demo player show every ticket's own picture and name, nothing covered
+// or cut, on the first launch and on a relaunch.
+TEST_F(UiScriptRunTest, TheTicketScreensAreSoundOnALaunchAndARelaunch) {
+    const fs::path data = dir / "cards";
+    Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "8", "--staff", "24", "--boss-points",
+                                       "400", "--away-hours", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string steps = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
+                              "press UICloseGamePopup/CloseButton\nwait 30\n"
+                              "press ButtonSell\nwait 20\npress UICompleteShop/OfficeShop if shown\nwait 10\n"
+                              "press OfficePlane/Tab0\nwait 10\ncheck-screen\n"
+                              "press OfficePlane/Tab1\nwait 10\ncheck-screen\n"
+                              "press UICompleteShop/CloseButton\nwait 10\n"
+                              "press ButtonSellMenu\nwait 20\npress SellMenu/ShopTickets\nwait 30\n"
+                              "press UIOfficeShop/OfficeSupplyTab\nwait 20\ncheck-screen\n";
+    for (const char* run : {"first.txt", "again.txt"}) {
+        SCOPED_TRACE(run);
+        r = Game({"--headless", "--data-dir", data.string(), "--ui-script", Script(run, steps).string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 // A player taps the top office of a tower, researches and takes the programmer specialisation,
 // upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
 // and a relaunch shows the office's popup at its level. The pixels are where the camera shows the
