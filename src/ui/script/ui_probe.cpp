@@ -410,14 +410,14 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     std::vector<const GameObject*> barObjects;
     for (const std::string& bar : bars)
         for (GameObject* go : FindAll(bar)) barObjects.push_back(go);
-    // The tower's own floors scroll under the bars; what flies, floats or stands apart from them
-    // (blimps, goody boxes, floating numbers, the panels on its top) must keep clear of the bars.
     // The sky over the tower's top is where the player rests the view; scrolled lower, the top
     // of the tower and the sky pass under the top bar as they should.
     const CameraController* camera = CameraController::Main();
     const bool viewAtTheTop =
         !camera || camera->transform()->position().y >= std::fmax(camera->TopLimit(), camera->LowerLimit) - 0.05f;
-    // The floating numbers over the staff rise from the floors too.
+    // The tower's own floors (and the floating numbers over its staff) scroll under the bars;
+    // what flies or stands apart from them (blimps, goody boxes, the panels on its top) must keep
+    // clear of the bars.
     auto partOfTheTower = [](const GameObject* go) {
         for (const GameObject* g = go; g; g = g->parent()) {
             if (!g->parent() && g->name() == "Factory") return true;
