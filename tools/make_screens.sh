@@ -4,6 +4,9 @@
 # through the game's own save. Build first (cmake --build --preset default).
 #
 #   tools/make_screens.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, docs/screens)
+#
+# With HM_CHECK_SCREENS=1 every script checks the screen before each of its steps and the faults
+# the screen checker finds are printed under the run's name.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,13 +46,14 @@ run() {
     local name=$1 folder=$2
     shift 2
     n=$((n + 1))
-    cat > "$work/$n.script"
+    { [ "${HM_CHECK_SCREENS:-0}" = 1 ] && echo "check-screens at every step"; cat; } > "$work/$n.script"
     if ! "$game" --headless --data-dir "$folder" --ui-script "$work/$n.script" "$@" > "$work/$n.log" 2>&1; then
         echo "make_screens: $name failed:" >&2
         grep -v '^\[warning\]' "$work/$n.log" | tail -5 >&2
         exit 1
     fi
     echo "$name"
+    grep -h 'Screen check before' "$work/$n.log" | sed 's/^\[warning\] /    /' || true
 }
 # demo_folder NAME [demo options...]: a new game folder with a demo player, away for half an hour
 # unless told otherwise, so that every launch on it opens the offline earnings first (the scripts
@@ -267,7 +271,7 @@ wait 2
 EOF
 folder=$(demo_folder rooms --floors 16 --staff 40 --boss-points 2000 --money "1 D")
 # The popups of the tower's rooms and shaft, each opened by a tap where the camera shows the room: the
-# top office at launch, the kitchen on floor 10 and its side slot one floor's scroll later (at
+# top office at launch, the kitchen on floor 10 and its side slot three floors' scroll later (at
 # launch they lie behind the bottom bar), the machine bought there, the shaft.
 run "room popups" "$folder" <<EOF
 wait-for UIOfflineCashPopup
@@ -275,7 +279,7 @@ wait 220
 key back until UICloseGamePopup
 press UICloseGamePopup/CloseButton
 wait 30
-tap 300 330
+tap 300 474
 wait-for UIRoomPopupBasic 60
 wait 10
 screenshot $out/rooms-chooser.png
@@ -287,27 +291,27 @@ wait 90
 screenshot $out/rooms-advanced.png
 key back
 wait 10
-wheel 270 480 -1
+wheel 270 480 -3
 wait 5
-tap 260 791
+tap 260 720
 wait-for UISpecialRoomPopup 60
 wait 10
 screenshot $out/rooms-need-room.png
 key back
 wait 10
-tap 488 799
+tap 488 724
 wait-for UIAddSideRoom 60
 wait 10
 screenshot $out/rooms-side-room.png
 press MachineCard0/BuyButton
 wait 40
-tap 480 470
+tap 480 480
 wait-for UIRefillMachine 60
 wait 10
 screenshot $out/rooms-refill.png
 key back
 wait 10
-tap 120 560
+tap 120 484
 wait-for UIStairsUpgradeElevator 60
 wait 10
 screenshot $out/rooms-transport.png
@@ -434,9 +438,7 @@ press UIQuestMenu/Tab1
 wait 20
 screenshot $out/progress-calendar.png
 press UIQuestMenu/CloseButton
-wait 10
-press UIMainBottom/LayerBlocker
-wait 20
+wait 30
 press GiftBox
 wait 40
 screenshot $out/progress-gift.png

@@ -139,7 +139,8 @@ DeveloperPanel* BuildDeveloperPanel() {
     open->onClick.Add(panel, &DeveloperPanel::TogglePanel);
 
     ui::Image* back = ui::NewImage("DevPanel", root, engine::Color{0.08f, 0.09f, 0.14f, 0.9f});
-    kit::Place(back->rectTransform(), {0, 0.72f}, {0, 0.72f}, {0, 1}, {96, 200}, {384, 470});
+    // Between the bars: the top bar is drawn over this canvas.
+    kit::Place(back->rectTransform(), {0, 0.72f}, {0, 0.72f}, {0, 1}, {96, -20}, {384, 470});
     engine::Transform* body = back->transform();
     panel->Panel = engine::Ref<engine::GameObject>(back->gameObject());
 

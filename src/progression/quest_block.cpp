@@ -1,5 +1,7 @@
 #include "progression/quest_block.h"
 
+#include <algorithm>
+
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
@@ -9,6 +11,8 @@
 #include "progression/boss_point_service.h"
 #include "progression/quest_reward.h"
 #include "progression/quest_service.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/employee_daily_note.h"
 #include "ui/popups/ui_quest_reward.h"
 
@@ -22,16 +26,35 @@ void QuestBlock::SetValues(const std::shared_ptr<QuestData>& quest) {
     thisQuest = quest;
     if (!quest) return;
     if (Difficulty) Difficulty->set_text(TranslationManager::GetTranslation(quest->Name));
+    int notes = 0;
+    float notesWidth = 0;
     if (EmployeeHeadPrefab)
         for (const auto& [type, needed] : quest->NeededBubbles) {
             if (!(needed > HexavigesimalNumber())) continue;
             engine::GameObject* head = EmployeeHeadPrefab->Instantiate(ContentArea.get());
             if (auto* note = head ? head->GetComponentInChildren<EmployeeDailyNote>(true) : nullptr)
                 note->SetValues(type, needed);
+            if (auto* rect = head ? dynamic_cast<engine::RectTransform*>(head->transform()) : nullptr)
+                notesWidth += rect->sizeDelta().x;
+            ++notes;
         }
+    FitNotes(notes, notesWidth);
     const auto reward = quest->QuestReward();
     if (RewardImage) RewardImage->sprite = reward ? reward->GetRewardImage() : nullptr;
     if (RewardAmount) RewardAmount->set_text(reward ? reward->GetRewardText() : std::string());
+}
+
+void QuestBlock::FitNotes(int notes, float notesWidth) {
+    auto* row = ContentArea ? dynamic_cast<engine::RectTransform*>(ContentArea.get()) : nullptr;
+    if (!row) return;
+    if (rowWidth_ <= 0) rowWidth_ = row->sizeDelta().x;
+    // Every required role shows: more notes than the row holds are drawn smaller, side by side.
+    float spacing = 0;
+    if (auto* layout = row->gameObject()->GetComponent<engine::ui::HorizontalLayoutGroup>()) spacing = layout->spacing;
+    const float needed = notesWidth + spacing * static_cast<float>(std::max(notes - 1, 0));
+    const float scale = needed > rowWidth_ ? rowWidth_ / needed : 1.f;
+    row->set_sizeDelta({rowWidth_ / scale, row->sizeDelta().y});
+    row->set_localScale({scale, scale, 1});
 }
 
 void QuestBlock::OnRewardClick() {

@@ -39,6 +39,11 @@ class QuestBlock : public engine::Component {
     void OnAcceptClick();
     /// Whether the project asks only for employees that are not unlocked yet.
     bool EveryRoleLocked() const;
+
+  private:
+    /// Shrinks the row of notes so that all of them fit beside the buttons.
+    void FitNotes(int notes, float notesWidth);
+    float rowWidth_ = 0;
 };
 
 }  // namespace game

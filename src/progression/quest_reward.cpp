@@ -64,7 +64,7 @@ std::string QuestReward_Currency::GetRewardText() const { return AmountText(Amou
 std::string QuestReward_Currency::GetRewardName() const { return T(TranslationKeys::GetCurrencyKey(Type)); }
 
 std::string QuestReward_Currency::GetRewardDescription() const {
-    return T(TranslationKeys::Receive) + " " + GetRewardText() + GetRewardName();
+    return T(TranslationKeys::Receive) + " " + GetRewardText() + " " + GetRewardName();
 }
 
 // ---------------------------------------------------------------- item

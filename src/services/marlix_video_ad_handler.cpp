@@ -9,6 +9,7 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "framework/popup/popup_module.h"
 #include "ui/kit/widgets.h"
 
 namespace Marlix {
@@ -143,6 +144,13 @@ void MarlixVideoAdHandler::Awake() {
         return;
     }
     LiveInstance() = engine::Ref<MarlixVideoAdHandler>(this);
+    // Over every popup, the prompt answers the back key as its close button, not the popup behind it.
+    game::PopupModule::BackKeyTaker() = [] {
+        MarlixVideoAdHandler* live = Instance();
+        if (!live) return false;
+        live->OnClickedClose();
+        return true;
+    };
     if (engine::PlayerPrefs::GetString(playerPrefsKey, "false") == "true") {
         leaving_ = true;
         LiveInstance() = nullptr;
@@ -154,6 +162,7 @@ void MarlixVideoAdHandler::Awake() {
 
 void MarlixVideoAdHandler::OnDestroy() {
     if (Instance() == this) LiveInstance() = nullptr;
+    if (!Instance()) game::PopupModule::BackKeyTaker() = nullptr;
 }
 
 void MarlixVideoAdHandler::SetupTexts() {

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_module.h"
+#include "ui/popups/ui_quest_reward.h"
 #include "ui/kit/widgets.h"
 
 namespace game {
@@ -59,6 +60,24 @@ void TutorialPopup::CheckForImage() {
     if (it == SecondBubbleQueue.end()) return;
     if (IconBubble) IconBubble->sprite = it->second;
     ShowSecondBubble(it->second != nullptr);
+}
+
+void TutorialPopup::Update() {
+    bool reward = false;
+    for (UIQuestReward* popup : engine::Object::FindObjectsOfType<UIQuestReward>())
+        reward = reward || popup->gameObject()->activeInHierarchy();
+    if (reward != belowPopups_) PlaceBubble(reward);
+}
+
+void TutorialPopup::PlaceBubble(bool belowPopups) {
+    belowPopups_ = belowPopups;
+    // Under a popup the bubble lies over the bottom bar, which the tutorial has locked.
+    if (ui::Text* text = TutorialTextBox.get())
+        if (auto* bubble = dynamic_cast<engine::RectTransform*>(text->transform()->parent()))
+            bubble->set_anchoredPosition({0, belowPopups ? 28.f : 150.f});
+    if (engine::GameObject* second = SecondBubble.get())
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(second->transform()))
+            rect->set_anchoredPosition(belowPopups ? engine::Vector2{205, 200} : engine::Vector2{190, 380});
 }
 
 void TutorialPopup::ShowSecondBubble(bool value) {

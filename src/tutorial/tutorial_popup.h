@@ -48,9 +48,17 @@ class TutorialPopup : public UIPopup<> {
     void ClearImages();
     void CheckForImage();
     void ShowSecondBubble(bool value);
+    /// Puts the bubble above the bottom bar (the usual place) or lower, under a popup of the
+    /// middle of the screen (a reward's amount and its claim button stay in sight).
+    void PlaceBubble(bool belowPopups);
+    /// The bubble goes under a reward popup while one is open.
+    void Update() override;
 
     /// The registered template; registers the shipped one first when none is.
     static engine::TemplateRef LoadTemplate();
+
+  private:
+    bool belowPopups_ = false;
 };
 
 }  // namespace game

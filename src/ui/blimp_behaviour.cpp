@@ -203,11 +203,17 @@ engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look)
     };
     ui::Text* level = label("LevelText", {0, 16}, {look.size.x * 70, 26});
     ui::Text* amount = label("AmountText", {18, -12}, {look.size.x * 50, 28});
+    // A goal's name ("Skip a Day") shrinks to the sign.
+    amount->resizeTextForBestFit = true;
+    amount->resizeTextMinSize = 8;
+    amount->resizeTextMaxSize = look.fontSize;
     ui::Image* icon = ui::NewImage("Icon", panelRect);
     icon->rectTransform()->set_sizeDelta({30, 30});
     icon->rectTransform()->set_anchoredPosition({-look.size.x * 22, -12});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
+    // Shown with the picture of the goal it shows (ShowRecord); until then it would be a flat square.
+    icon->set_enabled(false);
 
     auto* animator = root->AddComponent<engine::Animator>();
     animator->set_runtimeAnimatorController(BlimpBehaviour::IdleController(look.halfWidth));

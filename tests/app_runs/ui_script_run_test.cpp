@@ -255,10 +255,33 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
 }
 
+// The screen checker through the executable: the ticket collection, today's offers and the
+// office-supply pane of a demo player show every ticket's own picture and name, nothing covered
+// or cut, on the first launch and on a relaunch.
+TEST_F(UiScriptRunTest, TheTicketScreensAreSoundOnALaunchAndARelaunch) {
+    const fs::path data = dir / "cards";
+    Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "8", "--staff", "24", "--boss-points",
+                                       "400", "--away-hours", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string steps = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
+                              "press UICloseGamePopup/CloseButton\nwait 30\n"
+                              "press ButtonSell\nwait 20\npress UICompleteShop/OfficeShop if shown\nwait 10\n"
+                              "press OfficePlane/Tab0\nwait 10\ncheck-screen\n"
+                              "press OfficePlane/Tab1\nwait 10\ncheck-screen\n"
+                              "press UICompleteShop/CloseButton\nwait 10\n"
+                              "press ButtonSellMenu\nwait 20\npress SellMenu/ShopTickets\nwait 30\n"
+                              "press UIOfficeShop/OfficeSupplyTab\nwait 20\ncheck-screen\n";
+    for (const char* run : {"first.txt", "again.txt"}) {
+        SCOPED_TRACE(run);
+        r = Game({"--headless", "--data-dir", data.string(), "--ui-script", Script(run, steps).string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 // A player taps the top office of a tower, researches and takes the programmer specialisation,
 // upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
 // and a relaunch shows the office's popup at its level. The pixels are where the camera shows the
-// demo tower's top office at launch and the kitchen's side slot one floor's scroll later (at launch
+// demo tower's top office at launch and the kitchen's side slot three floors' scroll later (at launch
 // it lies behind the bottom bar).
 TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHoldOnRelaunch) {
     const fs::path data = dir / "rooms";
@@ -269,13 +292,13 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
                              "press UICloseGamePopup/CloseButton\nwait 30\n";
     r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
               Script("rooms.txt", open +
-                                      "tap 300 330\nwait-for UIRoomPopupBasic 60\n"
+                                      "tap 300 474\nwait-for UIRoomPopupBasic 60\n"
                                       "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\nwait 5\n"
                                       "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\n"
                                       "wait-for UIRoomPopupAdvanced 60\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
                                       "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
-                                      "wheel 270 480 -1\nwait 5\ntap 488 799\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
+                                      "wheel 270 480 -3\nwait 5\ntap 488 724\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
                   .string()});
     ASSERT_EQ(r.status, 0) << r.err;
     auto record = [&] {
@@ -291,7 +314,7 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     EXPECT_EQ(saved.at("BuildMachines").at(0).at("RoomLevel"), 10) << "beside the kitchen whose slot was tapped";
 
     r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
-              Script("relaunch.txt", open + "tap 300 330\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
+              Script("relaunch.txt", open + "tap 300 474\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     nlohmann::json again = record();
     EXPECT_EQ(again.at("BuildLevels"), saved.at("BuildLevels"));

@@ -218,3 +218,22 @@ TEST_F(RenderTest, ImageFillAmountCropsAndGroupAlphaFades) {
     RunFrames(1);
     EXPECT_TRUE(Near(Pixel(240, 480), Color{0.5f, 0.5f, 0.5f, 1}, 0.02f));
 }
+
+TEST_F(RenderTest, ARadialFillShowsItsPictureOverTheCoveredPartOnly) {
+    // A progress ring: its picture, filled from the top clockwise to half; the other half shows
+    // what lies behind, not a flat square.
+    Canvas* canvas = NewCanvas("Canvas");
+    Image* ring = NewImage("ring", canvas->transform(), Color::white(), SolidSprite(Color{0.2f, 0.7f, 0.3f, 1}));
+    static_cast<RectTransform*>(ring->transform())->set_sizeDelta({100, 100});
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    ring->fillOrigin = static_cast<int>(Image::Origin360::Top);
+    ring->fillClockwise = true;
+    ring->fillAmount = 0.5f;
+    RunFrames(1);
+    EXPECT_TRUE(Near(Pixel(300, 480), Color{0.2f, 0.7f, 0.3f, 1})) << "the right half is covered";
+    EXPECT_TRUE(Near(Pixel(240, 480), Color::black())) << "the left half is not";
+    ring->fillAmount = 1;
+    RunFrames(1);
+    EXPECT_TRUE(Near(Pixel(240, 480), Color{0.2f, 0.7f, 0.3f, 1}));
+}

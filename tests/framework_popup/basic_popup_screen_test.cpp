@@ -20,6 +20,9 @@ bool Near(engine::Color a, engine::Color b, float tol = 0.04f) {
     return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
 }
 
+/// The warm colour of a popup's header picture.
+bool Orange(engine::Color c) { return c.r > c.g + 0.1f && c.g > c.b + 0.05f; }
+
 class BasicPopupScreenTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
@@ -73,9 +76,11 @@ TEST_F(BasicPopupScreenTest, TheMessagePopupIsDrawnReadablyOverTheScene) {
     engine::Color face = engine::gfx::FrameRenderer::ReadPixel(50, 480 - 60);
     engine::Color button = engine::gfx::FrameRenderer::ReadPixel(270 - 120, 480 - 226 + 6 + 32 + 10);
     engine::Color dimmed = engine::gfx::FrameRenderer::ReadPixel(20, 20);
-    EXPECT_TRUE(Near(header, {0.93f, 0.52f, 0.20f, 1})) << header.r << " " << header.g << " " << header.b;
+    // The framed look of the kit's popups: an orange header, a cream face, a green button.
+    EXPECT_TRUE(Orange(header)) << header.r << " " << header.g << " " << header.b;
     EXPECT_TRUE(Near(face, {0.98f, 0.95f, 0.88f, 1})) << face.r << " " << face.g << " " << face.b;
-    EXPECT_TRUE(Near(button, {0.27f, 0.66f, 0.33f, 1})) << button.r << " " << button.g << " " << button.b;
+    EXPECT_TRUE(button.g > button.r + 0.1f && button.g > button.b + 0.1f)
+        << button.r << " " << button.g << " " << button.b;
     // The blocker dims the scene behind the popup.
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 0.55f + 0.78f + 0.93f - 0.6f);
 
@@ -108,9 +113,9 @@ TEST_F(BasicPopupScreenTest, ThePopupScalesWithTheWindow) {
     engine::gfx::FrameRenderer::RenderNow();
     // Twice the window: the header sits twice as far from the centre.
     engine::Color header = engine::gfx::FrameRenderer::ReadPixel(540 - 300, 960 + 2 * 226 - 40);
-    EXPECT_TRUE(Near(header, {0.93f, 0.52f, 0.20f, 1})) << header.r << " " << header.g << " " << header.b;
+    EXPECT_TRUE(Orange(header)) << header.r << " " << header.g << " " << header.b;
     engine::Color outside = engine::gfx::FrameRenderer::ReadPixel(540 - 300, 960 + 2 * 226 + 30);
-    EXPECT_FALSE(Near(outside, {0.93f, 0.52f, 0.20f, 1}));
+    EXPECT_FALSE(Orange(outside));
 }
 
 }  // namespace

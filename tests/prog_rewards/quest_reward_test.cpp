@@ -37,7 +37,7 @@ TEST_F(QuestRewardTest, ACurrencyRewardShowsItsAmountAndGrantsIt) {
     EXPECT_EQ(money.Type, OfferType::SoftCurrencyOffer);
     EXPECT_EQ(money.GetRewardText(), "1.5 B");
     EXPECT_EQ(money.GetRewardName(), T(game::TranslationKeys::GetCurrencyKey(OfferType::SoftCurrencyOffer)));
-    EXPECT_EQ(money.GetRewardDescription(), T(game::TranslationKeys::Receive) + " 1.5 B" + money.GetRewardName());
+    EXPECT_EQ(money.GetRewardDescription(), T(game::TranslationKeys::Receive) + " 1.5 B " + money.GetRewardName());
     EXPECT_EQ(money.GetRewardImage(), game::ResourcesHelper::OfferTypeIcons().at(OfferType::SoftCurrencyOffer));
     const double before = users->GetCurrency(OfferType::SoftCurrencyOffer).GetDouble();
     money.Add();

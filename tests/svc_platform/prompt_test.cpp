@@ -10,6 +10,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/io/resources.h"
+#include "framework/popup/ui_basic_popup.h"
 #include "platform_fixture.h"
 #include "services/marlix_video_ad_handler.h"
 #include "support/engine_fixture.h"
@@ -131,6 +132,34 @@ TEST_F(PromptTest, APromptThatHasClosedLetsTheNextRequestAskAgain) {
     MarlixVideoAdHandler* next = MarlixVideoAdHandler::Create();
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(ui.Shows("MarlixVideoAdNotification/btn_Activate"));
+}
+
+}  // namespace
+}  // namespace platform_test
+
+namespace platform_test {
+namespace {
+
+TEST_F(PromptTest, TheBackKeyClosesThePromptAndLeavesThePopupBehindItOpen) {
+    auto data = std::make_shared<game::UIBasicPopupData>();
+    data->HeadText = "Behind";
+    popups->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    ui.Frames(30);
+    ASSERT_TRUE(ui.Shows("UIBasicPopup"));
+    bool closed = false;
+    MarlixVideoAdHandler* prompt = MarlixVideoAdHandler::Create();
+    ASSERT_NE(prompt, nullptr);
+    prompt->Closed.Add([&] { closed = true; });
+    ui.Frames(5);
+    ui.Back();
+    ui.Frames(30);
+    EXPECT_TRUE(closed) << "the back key answers the prompt as its close button";
+    EXPECT_FALSE(ui.Shows("MarlixVideoAdNotification/btn_Activate"));
+    EXPECT_TRUE(ui.Shows("UIBasicPopup")) << "the popup behind the prompt stays";
+    // With the prompt gone the back key reaches the popups again.
+    ui.Back();
+    ui.Frames(30);
+    EXPECT_FALSE(ui.Shows("UIBasicPopup"));
 }
 
 }  // namespace

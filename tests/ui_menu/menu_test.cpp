@@ -85,12 +85,12 @@ TEST_F(MenuTest, FoldOutButtonsToggleOneFoldOutAtATime) {
     EXPECT_FALSE(BlockerShown());
 }
 
-TEST_F(MenuTest, TheShopButtonOpensTheCompleteShopAndLeavesTheBlockerShown) {
+TEST_F(MenuTest, TheShopButtonOpensTheCompleteShopAndLeavesNoBarBlockerForTheNextTap) {
     ASSERT_TRUE(ui.Press("ButtonSell"));
     ui.Frames(3);
     ASSERT_NE(Shop(), nullptr);
     EXPECT_EQ(Shop()->shown, std::make_pair(-1, -1)) << "no shop is chosen for it";
-    EXPECT_TRUE(BlockerShown());
+    EXPECT_FALSE(BlockerShown()) << "the shop closes without the bar's blocker left up";
 }
 
 TEST_F(MenuTest, AFoldOutButtonRemovesThePreviewAndClosesThePurchasePopupAtOnce) {
@@ -439,14 +439,16 @@ TEST_F(MenuTest, TheMenuAndTheShaftShowOneTransportPrice) {
 
 // ---------------------------------------------------------------- selling
 
-TEST_F(MenuTest, TheTopFloorSaleShowsTheHighlightAndNoPriceAndIsCancelledOrConfirmed) {
+TEST_F(MenuTest, TheTopFloorSaleAsksWithItsPriceLineShowsTheHighlightAndIsCancelledOrConfirmed) {
     ASSERT_TRUE(PressItem("ButtonSellMenu", "SellMenu/SellFloor"));
     ui.Frames(3);
     auto* confirm = engine::Object::FindObjectOfType<game::UIConfirmSalePopup>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->popupData->SaleValue, -205);
-    for (auto* text : confirm->gameObject()->GetComponentsInChildren<engine::ui::Text>())
-        EXPECT_EQ(text->text().find("205"), std::string::npos) << "nothing is paid back: " << text->text();
+    EXPECT_EQ(ui.Text("UIConfirmSalePopup/Price"), "-205,-");
+    // It asks what its confirm button does, not how to choose the floor.
+    EXPECT_EQ(ui.Text("UIConfirmSalePopup/Body/Body"),
+              game::TranslationManager::GetTranslation(game::TranslationKeys::SellRoomConfirm));
     auto* highlight = menu->highlighter.get();
     ASSERT_NE(highlight, nullptr);
     EXPECT_EQ(highlight->MaterialColor, highlight->ShowColor);
@@ -548,7 +550,7 @@ TEST_F(MenuTest, TheBarRaisesTheRoleWithItsBasicSubTypeAndTheProjectButtonNoShop
     bar->OnClickShopMenu();
     EXPECT_TRUE(project);
     EXPECT_FALSE(shop);
-    EXPECT_TRUE(BlockerShown());
+    EXPECT_FALSE(BlockerShown()) << "the project menu brings its own blocker";
 
     for (const char* name : {"ButtonEmployees", "ButtonSell", "Artist", "Programmer", "Technician", "Janitor", "Trainer"})
         EXPECT_NE(bar->Button(name), nullptr) << name;

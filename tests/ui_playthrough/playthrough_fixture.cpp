@@ -32,19 +32,6 @@ bool IsInside(const engine::GameObject* inner, const engine::GameObject* outer) 
     return false;
 }
 
-/// A whole text that is a translation key as the sheets write them ("close_game_head"): a key
-/// shown where its translation belongs.
-bool LooksLikeAKey(const std::string& s) {
-    bool underscore = false, letter = false;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '_') underscore = true;
-        else if (std::islower(u)) letter = true;
-        else if (!std::isdigit(u)) return false;
-    }
-    return underscore && letter;
-}
-
 /// The names of the buttons that lead out of a popup: closing it, going back, or the one answer
 /// it asks for (a notice's confirmation, a reward's collection).
 bool LeadsOut(const std::string& name) {
@@ -121,14 +108,7 @@ std::vector<game::IPopup*> PlaythroughTest::ShownPopups() const {
 }
 
 std::vector<std::string> PlaythroughTest::ScreenFaults() const {
-    std::vector<std::string> faults = ui.TextProblems();
-    for (engine::ui::Text* text : engine::Object::FindObjectsOfType<engine::ui::Text>()) {
-        if (!text->isActiveAndEnabled() || !text->canvas() || text->color.a <= 0) continue;
-        if (engine::ui::GroupAlpha(text->gameObject()) <= 0) continue;
-        if (LooksLikeAKey(text->text()))
-            faults.push_back(game::uiprobe::PathOf(text->gameObject()) + ": \"" + text->text() +
-                             "\" is a translation key, not its text");
-    }
+    std::vector<std::string> faults = game::uiprobe::ScreenProblems();
     // The popup in front needs a way out a finger reaches now; one behind it, a way out for when
     // the front one has gone.
     const game::IPopup* front = popups->CurrentPopup();

@@ -120,6 +120,14 @@ class Player : public PlaythroughTest {
             }
     }
 
+    bool FoldOutOpen() const {
+        game::UIMainBottom* bar = menu->uiMainBottom.get();
+        for (engine::Animator* animator : {bar->RoomsMenuAnimator.get(), bar->ElevatorsMenuAnimator.get(),
+                                           bar->EmployeesMenuAnimator.get(), bar->SellMenuAnimator.get()})
+            if (animator && animator->GetBool("Open")) return true;
+        return false;
+    }
+
     /// The names of the popups on screen, for a failure's message.
     std::string Shown() const {
         std::string out;
@@ -292,6 +300,10 @@ TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
         }
         ui.Frames(40);
         EXPECT_TRUE(ShownPopups().empty()) << "closed by " << wayName << ", still shown:" << Shown();
+        // Nothing left up to take the next tap but a fold-out's own blocker.
+        if (!FoldOutOpen()) {
+            EXPECT_FALSE(ui.Shows("UIMainBottom/LayerBlocker")) << "closed by " << wayName;
+        }
         EXPECT_EQ(game::GameModeManager::CurrentMode, game::GameMode::Default);
         EXPECT_TRUE(ScreenIsSound(std::string(screen.name) + ", closed"));
         // Whatever stayed goes the way a player puts it away.

@@ -90,8 +90,7 @@ TEST_F(ProgressTest, MiniQuestDescriptionsFillTheGoalAndTheRoleWhenThereIsOne) {
     quest.Trigger = game::MiniQuestTrigger::Hire;
     quest.GoalValue = game::HexavigesimalNumber(3);
     quest.EmployeeExtraTrigger = game::Employee::Programmer;
-    const std::string role = game::TranslationKeys::GetEmployeeTranslation(game::Employee::Programmer);
-    EXPECT_EQ(game::UIMiniQuests::GoalDescription(quest), "Hire 3 " + role + ".");
+    EXPECT_EQ(game::UIMiniQuests::GoalDescription(quest), "Hire 3 Programmer.");
     quest.EmployeeExtraTrigger = game::Employee::Default;
     EXPECT_EQ(game::UIMiniQuests::GoalDescription(quest), "Hire 3.");
     quest.Trigger = game::MiniQuestTrigger::Level;

@@ -19,6 +19,8 @@
 #include "progress_fixture.h"
 #include "ui/popups/ui_quest_reward.h"
 #include "ui/progress/quest_screens.h"
+#include "engine/ui/canvas.h"
+#include "ui/employee_daily_note.h"
 #include "ui/script/ui_probe.h"
 
 namespace progress_test {
@@ -134,6 +136,58 @@ TEST_F(ProjectScreensTest, TheTabShowsTodaysCardsUntilOneIsStartedThenTheRunning
     ASSERT_TRUE(ui.Shows("UIQuestMenu/ActiveQuestPlane"));
     EXPECT_EQ(In<game::ActiveQuestPlane>(menu)->TimeValueText->text(), "00:00:00");
     EXPECT_TRUE(ui.ScreenIsClean("UIQuestMenu"));
+}
+
+TEST_F(ProjectScreensTest, ACardShowsEveryRequiredRoleBesideItsButtons) {
+    LoadShippedTexts();
+    quests->UnlockDailyQuests();
+    ASSERT_FALSE(quests->TodaysQuests.empty());
+    // A hard project: eight roles, more than the row holds at full size.
+    auto& needed = quests->TodaysQuests[0]->NeededBubbles;
+    needed.clear();
+    for (int sub = 11; sub <= 18; ++sub)
+        needed[static_cast<game::EmployeeSubType>(sub)] = game::HexavigesimalNumber(5);
+    game::UIQuestMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ui.Frames(2);
+    std::vector<game::QuestBlock*> cards = Cards(menu);
+    ASSERT_FALSE(cards.empty());
+    game::QuestBlock* card = cards[0];
+    const auto screenRect = [](const engine::GameObject* go) {
+        engine::Vector3 c[4];
+        static_cast<const engine::RectTransform*>(go->transform())->GetWorldCorners(c);
+        const auto* canvas = go->GetComponentInParent<engine::ui::Canvas>();
+        const engine::Vector2 a = canvas->WorldToScreen(c[0]), b = canvas->WorldToScreen(c[2]);
+        return engine::Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    float buttonsLeft = 1e9f;
+    for (const char* name : {"StartButton", "RewardButton"})
+        for (auto* t : card->gameObject()->GetComponentsInChildren<engine::Transform>())
+            if (t->gameObject()->name() == name) buttonsLeft = std::min(buttonsLeft, screenRect(t->gameObject()).x);
+    int shown = 0;
+    for (auto* note : card->gameObject()->GetComponentsInChildren<game::EmployeeDailyNote>()) {
+        EXPECT_LE(screenRect(note->gameObject()).xMax(), buttonsLeft + 0.5f) << "a note under the buttons";
+        ++shown;
+    }
+    EXPECT_EQ(shown, 8);
+    EXPECT_TRUE(game::uiprobe::ScreenProblems(card->gameObject()).empty())
+        << ::testing::PrintToString(game::uiprobe::ScreenProblems(card->gameObject()));
+}
+
+TEST_F(ProjectScreensTest, TheRewardPopupShowsItsAmountAboveTheClaimButton) {
+    LoadShippedTexts();
+    auto data = std::make_shared<game::QuestRewardData>();
+    ::QuestRewards row;
+    row.RewardType = "Currency";
+    row.RewardName = "SC";
+    row.Amount = "500";
+    data->Reward = std::make_shared<game::QuestReward_Currency>(row);
+    popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, 4, false, true);
+    ui.Frames(30);
+    ASSERT_TRUE(ui.Shows("UIQuestReward"));
+    EXPECT_EQ(ui.Text("UIQuestReward/Body/BodyText"), "500");
+    const std::vector<std::string> problems = game::uiprobe::ScreenProblems(ui.Find("UIQuestReward"));
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // ---- The reward popup grants once, whichever way it goes ------------------------------------

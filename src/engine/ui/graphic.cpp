@@ -240,6 +240,42 @@ void Image::Draw(UiDrawContext& ctx) {
                     DrawPart(*this, ctx, r, sp, c, 0, 1 - f, 1, 1);
                 else
                     DrawPart(*this, ctx, r, sp, c, 0, 0, 1, f);
+            } else if (fillMethod == FillMethod::Radial360 && sp && sp->texture()) {
+                // The picture itself, shown where the pie covers it: the covered runs of each
+                // pixel row of the upright rectangle, each drawn through a clip of its own.
+                gfx::Quad whole = ScreenQuad(r);
+                float minx = whole.corner[0].x, maxx = minx, miny = whole.corner[0].y, maxy = miny;
+                for (auto& k : whole.corner) {
+                    minx = std::min(minx, k.x), maxx = std::max(maxx, k.x);
+                    miny = std::min(miny, k.y), maxy = std::max(maxy, k.y);
+                }
+                const Vector2 centre{(minx + maxx) / 2, (miny + maxy) / 2};
+                const float startDeg = fillOrigin * 90.f - 90.f;  // 0: from the bottom
+                const float sweep = f * 360.f;
+                auto covered = [&](float x, float y) {
+                    float a = std::atan2(y - centre.y, x - centre.x) * mathf::Rad2Deg;
+                    float d = fillClockwise ? startDeg - a : a - startDeg;
+                    d = std::fmod(d, 360.f);
+                    if (d < 0) d += 360.f;
+                    return f >= 1 || d <= sweep;
+                };
+                const Rect old = ctx.painter->clip();
+                for (int y = static_cast<int>(std::floor(miny)); y < static_cast<int>(std::ceil(maxy)); ++y) {
+                    int x = static_cast<int>(std::floor(minx));
+                    const int end = static_cast<int>(std::ceil(maxx));
+                    while (x < end) {
+                        while (x < end && !covered(x + 0.5f, y + 0.5f)) ++x;
+                        const int from = x;
+                        while (x < end && covered(x + 0.5f, y + 0.5f)) ++x;
+                        if (x <= from) continue;
+                        const float x0 = std::max(old.x, static_cast<float>(from)), y0 = std::max(old.y, static_cast<float>(y));
+                        const float x1 = std::min(old.xMax(), static_cast<float>(x)), y1 = std::min(old.yMax(), y + 1.f);
+                        if (x1 <= x0 || y1 <= y0) continue;
+                        ctx.painter->SetClip({x0, y0, x1 - x0, y1 - y0});
+                        DrawPart(*this, ctx, r, sp, c, 0, 0, 1, 1);
+                    }
+                }
+                ctx.painter->SetClip(old);
             } else {
                 // Radial fills: thin wedges from the centre approximate the pie.
                 float total = fillMethod == FillMethod::Radial360   ? 360.f

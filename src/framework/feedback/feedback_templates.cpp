@@ -90,11 +90,15 @@ RectTransform* Sized(RectTransform* rt, engine::Vector2 size) {
     return rt;
 }
 
+/// The soft star behind a fly-in's picture.
+engine::SpritePtr GlowSprite() { return engine::Sprites::Load("Graphics/UI/ticket_glow"); }
+
 GameObject* BuildBlimpSparkle(Transform* parent) {
     GameObject* root = ui::NewUiObject("BlimpSparkle", parent);
     Sized(static_cast<RectTransform*>(root->transform()), {96, 96});
-    ui::Image* glow = ui::NewImage("Glow", root->transform(), Color{1, 0.95f, 0.6f, 0.45f});
+    ui::Image* glow = ui::NewImage("Glow", root->transform(), Color{1, 1, 1, 0.8f}, GlowSprite());
     Sized(glow->rectTransform(), {96, 96});
+    glow->preserveAspect = true;
     glow->raycastTarget = false;
     ui::Image* icon = ui::NewImage("Icon", root->transform(), Color::white());
     Sized(icon->rectTransform(), {64, 64});
@@ -115,8 +119,9 @@ GameObject* BuildBlimpSparkle(Transform* parent) {
 GameObject* BuildPurchaseSparkle(Transform* parent) {
     GameObject* root = ui::NewUiObject("PurchaseSparkle", parent);
     Sized(static_cast<RectTransform*>(root->transform()), {200, 200});
-    ui::Image* glow = ui::NewImage("Glow", root->transform(), Color{1, 0.9f, 0.5f, 0.5f});
+    ui::Image* glow = ui::NewImage("Glow", root->transform(), Color{1, 1, 1, 0.8f}, GlowSprite());
     Sized(glow->rectTransform(), {200, 200});
+    glow->preserveAspect = true;
     glow->raycastTarget = false;
     ui::Image* item = ui::NewImage("ItemImage", root->transform(), Color::white());
     Sized(item->rectTransform(), {140, 140});

@@ -283,6 +283,13 @@ void ScreenAnimationService::PlayResetAnimation() {
         // Beside the top bar, which stays in front of it.
         if (auto* canvas = go->GetComponent<engine::ui::Canvas>()) canvas->sortingOrder = 0;
     }
+    // The full-screen reset screen covers the bars (drawn with the popups' canvas), under the
+    // popup layers above the first (the tutorial's talk, the system messages).
+    if (auto* canvas = go->GetComponent<engine::ui::Canvas>()) {
+        const engine::ui::Canvas* popupsCanvas =
+            topUi ? topUi->gameObject()->GetComponentInParent<engine::ui::Canvas>() : nullptr;
+        canvas->sortingOrder = (popupsCanvas ? popupsCanvas->rootCanvas()->sortingOrder : 10) + 1;
+    }
     if (auto* reset = go->GetComponentInChildren<ScreenAnimationReset>(true))
         reset->EventAnimationDone.RemoveThenAdd(this, &ScreenAnimationService::UnlockUIAfterReset);
 }

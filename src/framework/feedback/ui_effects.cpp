@@ -146,7 +146,10 @@ engine::Routine PurchaseSparkle::AnimationRoutine() {
 // ---------------------------------------------------------------- reward sparkle
 
 void BlimpSparkle::SetData(const BlimpDataBlock& data) {
-    if (Image) Image->sprite = data.Sprite;
+    if (Image) {
+        Image->sprite = data.Sprite;
+        Image->set_enabled(data.Sprite != nullptr);
+    }
     if (Text) Text->set_text(data.Amount);
 }
 
@@ -156,7 +159,30 @@ void BlimpSparkle::Awake() {
     if (!Animations) Animations = GetComponent<engine::Animator>();
 }
 
+void BlimpSparkle::KeepAmountOnScreen() {
+    engine::ui::Text* text = Text.get();
+    auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
+    if (!text || !parent || text->text().empty()) return;
+    if (amountOffset_ == 0) amountOffset_ = text->rectTransform()->anchoredPosition().y;
+    // The amount slides along under the picture so that the screen's edge never cuts it.
+    const float half = parent->rect().width / 2;
+    const float x = transform()->localPosition().x;
+    const float w = std::min(text->preferredWidth(), text->rectTransform()->rect().width) / 2 + 4;
+    float shift = 0;
+    if (x - w < -half)
+        shift = -half - (x - w);
+    else if (x + w > half)
+        shift = half - (x + w);
+    // Under the picture, or over it where the screen's bottom edge would cut it.
+    const float halfHeight = parent->rect().height / 2;
+    const float below = -std::fabs(amountOffset_), textHalf = text->rectTransform()->rect().height / 2;
+    const float y = transform()->localPosition().y;
+    const float offset = y + below - textHalf < -halfHeight ? -below : below;
+    text->rectTransform()->set_anchoredPosition({shift, offset});
+}
+
 void BlimpSparkle::Update() {
+    KeepAmountOnScreen();
     if (!allowMovement) return;
     Vector3 pos =
         Vector3::MoveTowards(transform()->localPosition(), MoveToTarget, Speed * engine::Time::deltaTime());

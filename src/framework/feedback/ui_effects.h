@@ -117,6 +117,8 @@ class BlimpSparkle : public engine::Component {
 
     void SetData(const BlimpDataBlock& data);
     bool goalReached() const { return goalReached_; }
+    /// Slides the amount under the picture so that it stays whole on the screen.
+    void KeepAmountOnScreen();
 
     void Awake() override;
     void Update() override;
@@ -129,6 +131,7 @@ class BlimpSparkle : public engine::Component {
 
   private:
     void ReportOnce();
+    float amountOffset_ = 0;  // where the template puts the amount under the picture
     engine::Ref<engine::RectTransform> rect_;
     bool goalReached_ = false;
 };

@@ -295,8 +295,15 @@ void PopupModule::DestroyPopup(IPopup* instance) {
     if (GameObject* go = instance->GetGameObject()) engine::Object::Destroy(go);
 }
 
+std::function<bool()>& PopupModule::BackKeyTaker() {
+    static std::function<bool()> taker;
+    return taker;
+}
+
 void PopupModule::Update() {
-    if (engine::Input::GetBackKeyDown()) HandleBackKey();
+    if (!engine::Input::GetBackKeyDown()) return;
+    if (const std::function<bool()>& taker = BackKeyTaker(); taker && taker()) return;
+    HandleBackKey();
 }
 
 void PopupModule::OnCloseGameConfirmed(IPopup*) {

@@ -9,6 +9,7 @@
 //
 // The game uses FactoryPopups, whose back key leaves popups tagged "IgnoreEscClose" open, with the
 // interface's layer blocker (CloseCurrentMenu) as LayerBlockerTemplate.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,6 +104,11 @@ class PopupModule : public engine::Component, public IPopupModule {
     static engine::Transform* CreatePopupRoot(const std::string& canvasName);
     /// The blocker used when LayerBlockerTemplate is not set.
     static engine::TemplateRef DefaultBlockerTemplate();
+
+    /// Something shown over every popup layer but not one of their popups (the video opt-in
+    /// prompt) answers the back key first: it returns true when it took the key (and closed).
+    /// One at a time; an empty function when none is shown.
+    static std::function<bool()>& BackKeyTaker();
 
   protected:
     /// The back key pressed this frame.

@@ -62,6 +62,21 @@ constexpr Color kBodyInk{0.18f, 0.17f, 0.22f, 1};
 constexpr Color kConfirm{0.27f, 0.66f, 0.33f, 1};
 constexpr Color kCloseButton{0.78f, 0.25f, 0.22f, 1};
 
+// The interface kit's pictures (nine-sliced as the kit cuts them): the message has the framed look
+// of every other popup.
+engine::SpritePtr KitArt(const char* name, engine::Vector4 border) {
+    engine::SpritePtr sprite = engine::Sprites::Load(std::string("Graphics/UI/") + name);
+    if (sprite && !sprite->isPlaceholder) sprite->border = border;
+    return sprite;
+}
+
+ui::Image* Framed(ui::Image* image, const char* sprite, engine::Vector4 border) {
+    image->sprite = KitArt(sprite, border);
+    image->type = ui::Image::Type::Sliced;
+    image->color = Color::white();
+    return image;
+}
+
 // Every opening pops the panel in; the popup closes without an animation.
 engine::AnimatorControllerPtr OpenAnimation() {
     static const engine::AnimatorControllerPtr controller = [] {
@@ -83,9 +98,11 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     rootRect->StretchToParent();
 
     // The panel's darker rim gives it an edge on any background; the face carries the content.
-    ui::Image* panel = ui::NewImage("Panel", root->transform(), kPanelEdge);
+    ui::Image* panel = Framed(ui::NewImage("Panel", root->transform(), kPanelEdge), "panel", {30, 30, 30, 30});
     panel->rectTransform()->set_sizeDelta({472, 452});
-    ui::Image* face = ui::NewImage("Face", panel->transform(), kPanel);
+    // The frame's picture is the face: this one only holds the content.
+    ui::Image* face = ui::NewImage("Face", panel->transform(), Color{kPanel.r, kPanel.g, kPanel.b, 0});
+    face->raycastTarget = false;
     RectTransform* panelRect = face->rectTransform();
     panelRect->StretchToParent();
     panelRect->set_offsetMin({6, 6});
@@ -94,7 +111,7 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     RectTransform* header = ui::NewRect("Header", panelRect, {0, 1}, {1, 1}, {0, 0}, {0, 92});
     header->set_pivot({0.5f, 1});
     header->set_anchoredPosition({0, 0});
-    header->gameObject()->AddComponent<ui::Image>()->color = kHeader;
+    Framed(header->gameObject()->AddComponent<ui::Image>(), "header_orange", {26, 4, 26, 26})->raycastTarget = false;
 
     ui::Text* title = StyleLabel(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold,
                                  Color::white(), false);
@@ -119,6 +136,7 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     body->lineSpacing = 1.1f;
 
     ui::Button* confirm = ui::NewButton("ConfirmButton", panelRect, "", kConfirm);
+    Framed(confirm->GetComponent<ui::Image>(), "button_green", {26, 26, 26, 26});
     auto* confirmRect = static_cast<RectTransform*>(confirm->transform());
     confirmRect->set_anchorMin({0.5f, 0});
     confirmRect->set_anchorMax({0.5f, 0});
@@ -131,15 +149,20 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     buttonLabel->resizeTextMinSize = 14;
     buttonLabel->resizeTextMaxSize = 28;
 
-    ui::Button* close = ui::NewButton("CloseButton", header, "X", kCloseButton);
+    // The round close button of the framed popups.
+    ui::Button* close = ui::NewButton("CloseButton", header, "", kCloseButton);
+    if (ui::Image* x = close->GetComponent<ui::Image>()) {
+        x->sprite = KitArt("button_close", {});
+        x->color = Color::white();
+        x->preserveAspect = true;
+    }
     auto* closeRect = static_cast<RectTransform*>(close->transform());
     closeRect->set_anchorMin({1, 0.5f});
     closeRect->set_anchorMax({1, 0.5f});
     closeRect->set_pivot({1, 0.5f});
-    closeRect->set_sizeDelta({52, 52});
-    closeRect->set_anchoredPosition({-12, 0});
-    StyleLabel(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white(),
-               false);
+    closeRect->set_sizeDelta({60, 60});
+    closeRect->set_anchoredPosition({-12, 2});
+    if (ui::Text* x = close->GetComponentInChildren<ui::Text>(true)) x->gameObject()->SetActive(false);
 
     root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(OpenAnimation());
     auto* popup = root->AddComponent<UIBasicPopup>();

@@ -449,9 +449,13 @@ void RegisterTowerTemplates() {
     // Desk previews of the purchase flow, one per role and sub-type: a see-through desk.
     for (const auto& [key, path] : ResourcesHelper::PreviewDesks()) {
         std::string name = path.path.substr(path.path.rfind('/') + 1);
-        Templates::Register(path.path, [name](Transform* parent) {
+        // The picture of the desk the role will sit at.
+        const auto desk = ResourcesHelper::EmployeeDesk().find(key);
+        const std::string deskPath = desk != ResourcesHelper::EmployeeDesk().end() ? desk->second.path : "DefaultDesk";
+        const std::string picture = "Graphics/Desks/" + deskPath.substr(deskPath.rfind('/') + 1);
+        Templates::Register(path.path, [name, picture](Transform* parent) {
             GameObject* root = Child(name, parent);
-            AddSprite(root, "Graphics/Desks/" + name, {0.6f, 0.5f}, Color{1, 1, 1, 0.5f}, 5);
+            AddSprite(root, picture, {0.6f, 0.5f}, Color{1, 1, 1, 0.5f}, 5);
             return root;
         });
     }

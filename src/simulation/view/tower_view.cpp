@@ -28,7 +28,10 @@ void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& ma
     // goody boxes, which float a little above that place.
     const float top = std::max(FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f,
                                GoodyBoxService::ContainerHeight(std::max(floors, 0)) + kGoodyBoxMargin);
-    maxY = std::max(minY, top - halfHeight);
+    // A tower taller than the screen is looked at from its top: the sky kept there lies below
+    // the top bar. A lower one stands whole between the bars.
+    const float plain = top - halfHeight;
+    maxY = plain > minY ? plain + 2 * halfHeight * kTopBarShare : minY;
 }
 
 void TowerView::Frame(bool lookAtTop) {

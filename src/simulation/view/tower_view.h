@@ -16,6 +16,9 @@ class TowerView : public engine::Component {
     static constexpr float kViewCentreX = -1.0f;
     /// Sky kept above the goody boxes' height (half a box and a little air).
     static constexpr float kGoodyBoxMargin = 0.8f;
+    /// Share of the screen's height the top bar covers: the sky kept above the tower's top lies
+    /// below it, so that the next floor's panel, the goody boxes and the blimps stay in sight.
+    static constexpr float kTopBarShare = 0.15f;
 
     engine::Ref<FactoryBehaviour> Tower;
 

@@ -91,7 +91,8 @@ void UIMainBottom::OnClickEmployeeItem(int number) {
 }
 
 void UIMainBottom::OnClickShopsMenu() {
-    ShowBlocker(true);
+    // The complete shop is a popup with its own blocker (as the project menu below).
+    ShowBlocker(false);
     Raise(ShopsMenuClickEvent);
 }
 
@@ -112,7 +113,9 @@ void UIMainBottom::OnClickSellItem(int number) {
 }
 
 void UIMainBottom::OnClickShopMenu() {
-    ShowBlocker(true);
+    // The project menu is a popup with its own blocker: the bar's would stay up after it closes
+    // and take the next tap.
+    ShowBlocker(false);
     Raise(QuestMenuClickEvent);
 }
 
@@ -326,7 +329,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
         head->preserveAspect = true;
         ui::Image* buy = ui::NewImage("BuyEmployee", item->transform(), kit::kWhite, MenuSprite("buy"));
         buy->raycastTarget = false;
-        kit::Place(buy->rectTransform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {34, 34});
+        // Inside the item's corner: the lower row's badges stay clear of the upper row's names.
+        kit::Place(buy->rectTransform(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-13, -18}, {30, 30});
         bar->CircleImages[i] = engine::Ref<ui::Image>(circle);
         bar->HeadImages[i] = engine::Ref<ui::Image>(head);
         bar->BuyEmployeeImage[i] = engine::Ref<ui::Image>(buy);

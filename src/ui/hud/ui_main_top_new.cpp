@@ -1,5 +1,6 @@
 #include "ui/hud/ui_main_top_new.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -127,6 +128,7 @@ void UIMainTopNew::VideoBonusChanged(bool active) {
     // The multiplier follows the boost at once, not only at the next change of happiness.
     if (HappinessMultiplierText && HappinessSliderNew)
         HappinessMultiplierText->set_text(MultiplierText(HappinessSliderNew->value(), active));
+    PlaceMultiplierText();
 }
 
 // ---------------------------------------------------------------- every frame
@@ -176,6 +178,29 @@ void UIMainTopNew::WriteHappiness(float v) {
     if (HappinessSliderNew) HappinessSliderNew->set_value(v);
     if (HappinessSliderText) HappinessSliderText->set_value(v);
     if (HappinessMultiplierText) HappinessMultiplierText->set_text(MultiplierText(v, BoostActive()));
+    PlaceMultiplierText();
+}
+
+void UIMainTopNew::PlaceMultiplierText() {
+    engine::ui::Text* text = HappinessMultiplierText.get();
+    engine::ui::Slider* sun = HappinessSlider.get();
+    auto* track = text ? dynamic_cast<engine::RectTransform*>(text->transform()->parent()) : nullptr;
+    if (!track || !sun) return;
+    const float width = track->rect().width;
+    if (width <= 0) return;
+    // The sun rides on the track less 10 units at each end and is 40 units wide.
+    const float centre = 10 + kit::Fill(sun->value()) * (width - 20);
+    const float sunFrom = centre - 20, sunTo = centre + 20;
+    // While the boost runs its time tag covers the track's right end.
+    const float end = BoostActive() ? width - 60 : width;
+    const bool before = sunFrom > end - sunTo;
+    const float from = before ? 0 : std::min(sunTo, end), to = before ? std::max(sunFrom, 0.f) : end;
+    engine::RectTransform* rect = text->rectTransform();
+    rect->set_anchorMin({from / width, 0});
+    rect->set_anchorMax({to / width, 1});
+    rect->set_pivot({0.5f, 0.5f});
+    rect->set_anchoredPosition({0, 0});
+    rect->set_sizeDelta({0, 0});
 }
 
 engine::Routine UIMainTopNew::HappinessRoutine() {

@@ -131,6 +131,8 @@ class UIMainTopNew : public engine::Component {
     engine::Routine VideoAttentionRoutine();
     engine::Routine MiniQuestRoutine(bool showing);
     void WriteHappiness(float v);
+    /// Puts the multiplier beside the sun, on the side of the track with more room.
+    void PlaceMultiplierText();
     bool BoostActive() const;
 
     WorkTimeService* workTime_ = nullptr;

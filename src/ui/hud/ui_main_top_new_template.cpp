@@ -299,7 +299,8 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
     row->childControlHeight = false;
     view->BuffArea = buffs;
 
-    ui::Button* gift = PictureButton("GiftBox", bar, Art("gift_box"), 340, 116, 60, 54);
+    // The gift box and the offer box side by side, their timers apart.
+    ui::Button* gift = PictureButton("GiftBox", bar, Art("gift_box"), 334, 116, 60, 54);
     gift->onClick.Add(view, &UIMainTopNew::OnGiftBoxClick);
     ui::Image* giftBack = Picture("GiftboxProgressBack", gift->transform(), kit::KitSprite("bar_back"), 4, 50, 52, 10);
     giftBack->type = ui::Image::Type::Sliced;
@@ -310,13 +311,13 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
     giftFill->fillMethod = ui::Image::FillMethod::Horizontal;
     giftFill->preserveAspect = false;
     view->GiftboxProgressBar = giftFill;
-    view->GiftBoxTimer = Text("GiftBoxTimer", gift->transform(), 14, kit::kInk, -6, 60, 72, 18);
+    view->GiftBoxTimer = Text("GiftBoxTimer", gift->transform(), 13, kit::kInk, -3, 60, 66, 18);
     view->GiftBoxParticles = UiParticles("GiftBoxParticles", gift->transform(), 30, 26, kGold, 8);
     view->GiftBox = gift->gameObject();
 
     ui::Button* offer = PictureButton("TimedOfferBox", bar, Art("offer_box"), 404, 116, 60, 54);
     offer->onClick.Add(view, &UIMainTopNew::OnTimedOfferClick);
-    view->TimedOfferBoxTimer = Text("TimedOfferBoxTimer", offer->transform(), 14, kit::kInk, -6, 60, 72, 18);
+    view->TimedOfferBoxTimer = Text("TimedOfferBoxTimer", offer->transform(), 13, kit::kInk, -3, 60, 66, 18);
     view->TimedOfferBox = offer->gameObject();
 
     engine::GameObject* quest = ui::NewUiObject("MiniQuestPart", bar);

@@ -824,7 +824,8 @@ void GameMenu::OpenConfirmSalePopup() {
     GameModeManager::CurrentMode = GameMode::Default;
     auto data = std::make_shared<UIConfirmSalePopupData>();
     data->TitleText = Tr(TranslationKeys::SellRoomHead);
-    data->BodyText = Tr(TranslationKeys::SellRoomDescription);
+    // The question its confirm button answers (the sell notice's "tap the top floor" is done).
+    data->BodyText = Tr(TranslationKeys::SellRoomConfirm);
     data->SaleValue = -205;
     auto* module = ModuleManager::GetModule<IPopupModule>();
     if (!module) return;

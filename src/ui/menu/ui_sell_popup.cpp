@@ -37,7 +37,11 @@ engine::GameObject* BuildConfirmSalePopup(engine::Transform* parent) {
     kit::Panel panel = kit::BuildPanel("UIConfirmSalePopup", parent, {460, 330}, kit::HeaderColour::Red);
     kit::Place(panel.frame, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 140}, {460, 330});
     engine::ui::Text* body = kit::Label(panel.body, "Body", 24, kit::kInk, kit::Wrap::Lines);
-    kit::Inset(body->rectTransform(), 16, 100, 16, 6);
+    kit::Inset(body->rectTransform(), 16, 140, 16, 6);
+    // The sale's value above the confirm button.
+    engine::ui::Text* price = kit::Label(panel.body, "Price", 26, kit::kInk);
+    kit::Place(price->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 96}, {-32, 38});
+    price->fontStyle = engine::FontStyle::Bold;
     engine::ui::Button* confirm = kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Red, {260, 80},
                                                  TranslationManager::GetTranslation(TranslationKeys::Confirm));
     kit::Place(static_cast<engine::RectTransform*>(confirm->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10},
@@ -46,6 +50,7 @@ engine::GameObject* BuildConfirmSalePopup(engine::Transform* parent) {
     auto* popup = panel.root->AddComponent<UIConfirmSalePopup>();
     popup->Title = engine::Ref<engine::ui::Text>(panel.title);
     popup->Body = engine::Ref<engine::ui::Text>(body);
+    popup->Price = engine::Ref<engine::ui::Text>(price);
     panel.close->onClick.Add(popup, &UIConfirmSalePopup::OnClickClose);
     confirm->onClick.Add(popup, &UIConfirmSalePopup::OnClickConfirm);
     return panel.root;
@@ -112,6 +117,7 @@ void UIConfirmSalePopup::OnOpen(PopupDataPtr data) {
     if (!popupData) return;
     if (Title) Title->set_text(popupData->TitleText);
     if (Body) Body->set_text(popupData->BodyText);
+    if (Price) Price->set_text(std::to_string(popupData->SaleValue) + ",-");
 }
 
 void UIConfirmSalePopup::OnClickClose() {

@@ -43,7 +43,7 @@ class UISellPopup : public UIPopup<UISellPopupData> {
 class UIConfirmSalePopupData : public IPopupData {
   public:
     std::string TitleText, BodyText;
-    /// Kept in the record; nothing is paid back, so the popup shows no price.
+    /// Shown as the sale's price ("-205,-").
     int SaleValue = 0;
 };
 
@@ -54,7 +54,7 @@ class UIConfirmSalePopup : public UIPopup<UIConfirmSalePopupData> {
     static engine::TemplateRef LoadTemplate();
 
     engine::Event<> ClickCloseEvent, ConfirmEvent;
-    engine::Ref<engine::ui::Text> Title, Body;
+    engine::Ref<engine::ui::Text> Title, Body, Price;
     std::shared_ptr<UIConfirmSalePopupData> popupData;
 
     void OnDisable() override;

@@ -1,6 +1,7 @@
 #include "ui/popups/plain_popup_parts.h"
 
 #include "framework/popup/popup_style.h"
+#include "ui/kit/widgets.h"
 
 namespace game::plain_popup {
 
@@ -16,7 +17,9 @@ RectTransform* Panel(engine::GameObject*& root, const std::string& name, engine:
                      engine::Vector2 size) {
     root = ui::NewUiObject(name, parent);
     static_cast<RectTransform*>(root->transform())->StretchToParent();
-    ui::Image* panel = ui::NewImage("Panel", root->transform(), Color{0.95f, 0.95f, 0.97f, 1});
+    // The framed look of the kit's panels.
+    ui::Image* panel = ui::NewImage("Panel", root->transform(), Color::white(), kit::KitSprite("panel"));
+    panel->type = ui::Image::Type::Sliced;
     panel->rectTransform()->set_sizeDelta(size);
     return panel->rectTransform();
 }
@@ -31,7 +34,15 @@ ui::Text* Label(RectTransform* panel, const char* name, int size, engine::Vector
 }
 
 ui::Button* BottomButton(RectTransform* panel, const char* name, Color color, float x, float width) {
-    ui::Button* button = ui::NewButton(name, panel, "", color);
+    ui::Button* button = ui::NewButton(name, panel, "", Color::white());
+    // The kit's button of the nearest colour (a white one gets its picture from its popup).
+    const char* sprite = "button_green";
+    if (color.b > color.r && color.b > color.g) sprite = "button_blue";
+    else if (color.r > color.g + 0.15f) sprite = "button_orange";
+    if (ui::Image* image = button->GetComponent<ui::Image>()) {
+        image->sprite = kit::KitSprite(sprite);
+        image->type = ui::Image::Type::Sliced;
+    }
     auto* rect = static_cast<RectTransform*>(button->transform());
     rect->set_anchorMin({0.5f, 0});
     rect->set_anchorMax({0.5f, 0});
@@ -43,6 +54,16 @@ ui::Button* BottomButton(RectTransform* panel, const char* name, Color color, fl
 }
 
 ui::Text* ButtonLabel(ui::Button* button) { return button->GetComponentInChildren<ui::Text>(true); }
+
+ui::Button* CloseButton(RectTransform* panel) {
+    // The round close button of the framed popups, in the panel's upper right corner.
+    ui::Image* x = ui::NewImage("CloseButton", panel, Color::white(), kit::KitSprite("button_close"));
+    x->preserveAspect = true;
+    kit::Place(x->rectTransform(), {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {60, 60});
+    auto* button = x->gameObject()->AddComponent<ui::Button>();
+    button->targetGraphic = x;
+    return button;
+}
 
 ui::Image* Picture(RectTransform* panel, const char* name, engine::Vector2 position, engine::Vector2 size) {
     ui::Image* image = ui::NewImage(name, panel);

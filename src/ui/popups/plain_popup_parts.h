@@ -20,6 +20,8 @@ engine::ui::Button* BottomButton(engine::RectTransform* panel, const char* name,
                                  float width = 200);
 /// The button's label.
 engine::ui::Text* ButtonLabel(engine::ui::Button* button);
+/// The round close button ("CloseButton") in the panel's upper right corner.
+engine::ui::Button* CloseButton(engine::RectTransform* panel);
 /// An image of the size at (x, y) from the panel's centre.
 engine::ui::Image* Picture(engine::RectTransform* panel, const char* name, engine::Vector2 position,
                            engine::Vector2 size);

@@ -53,7 +53,8 @@ std::string UIMiniQuests::GoalDescription(const MiniQuest& quest) {
     std::string text = TranslationManager::GetTranslation("mini_quest_description_" + kind);
     Fill(text, "{0}", kit::Amount(quest.GoalValue));
     if (quest.Trigger == MiniQuestTrigger::Hire && quest.EmployeeExtraTrigger != Employee::Default)
-        Fill(text, "{1}", TranslationKeys::GetEmployeeTranslation(quest.EmployeeExtraTrigger));
+        Fill(text, "{1}",
+             TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(quest.EmployeeExtraTrigger)));
     // A role placeholder without a role (a hire of anyone) goes with the blank before it.
     Fill(text, " {1}", "");
     Fill(text, "{1}", "");

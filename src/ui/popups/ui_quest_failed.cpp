@@ -19,6 +19,8 @@ using engine::Color;
 
 namespace {
 std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
+/// What the popup's two buttons offer, under its head.
+const std::string kTimeUpDescription = "project_time_up_description";
 }  // namespace
 
 void UIQuestFailed::OnOpen(PopupDataPtr data) {
@@ -27,6 +29,7 @@ void UIQuestFailed::OnOpen(PopupDataPtr data) {
     std::string price;
     if (quests && quests->RunningQuest) price = kit::Amount(quests->GetPremiumSkipPrice(quests->RunningQuest->QuestId));
     if (HeadText) HeadText->set_text(T(TranslationKeys::ProjectTimeUp));
+    if (BodyText) BodyText->set_text(T(kTimeUpDescription));
     if (PriceText) PriceText->set_text(T(TranslationKeys::FinishProject) + " " + price);
     if (CancelText) CancelText->set_text(T(TranslationKeys::SkipProject));
 }

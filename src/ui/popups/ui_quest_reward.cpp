@@ -80,8 +80,11 @@ engine::GameObject* BuildQuestRewardPopup(engine::Transform* parent) {
     imageRect->set_anchoredPosition({0, 40});
     image->preserveAspect = true;
     popup->RewardImage = image;
-    p.body->rectTransform()->set_offsetMin({34, 130});
-    p.body->rectTransform()->set_offsetMax({-34, -300});
+    // The amount between the claim button and the picture (which lies 20 units under the middle).
+    p.body->rectTransform()->set_anchorMin({0, 0});
+    p.body->rectTransform()->set_anchorMax({1, 0.5f});
+    p.body->rectTransform()->set_offsetMin({34, 94});
+    p.body->rectTransform()->set_offsetMax({-34, -24});
     popup->RewardText = p.body;
     p.buttonLabel->set_text(TranslationManager::GetTranslation(TranslationKeys::Claim));
     popup->ClaimButton = p.button;

@@ -153,12 +153,7 @@ engine::GameObject* BuildTimedOffer(engine::Transform* parent) {
     popup->ButtonImage = buy->GetComponent<ui::Image>();
     popup->CurrentPriceValue = plain_popup::ButtonLabel(buy);
     buy->onClick.Add(popup, &UITimedOffer::OnPurchaseButtonClick);
-    ui::Button* close = ui::NewButton("CloseButton", panel, "X");
-    auto* closeRect = static_cast<engine::RectTransform*>(close->transform());
-    closeRect->set_anchorMin({1, 1});
-    closeRect->set_anchorMax({1, 1});
-    closeRect->set_sizeDelta({48, 48});
-    closeRect->set_anchoredPosition({-30, -30});
+    ui::Button* close = plain_popup::CloseButton(panel);
     close->onClick.Add(popup, &UITimedOffer::OnClickClose);
     return root;
 }

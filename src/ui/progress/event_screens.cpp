@@ -241,7 +241,8 @@ ui::Button* Button(engine::Transform* parent, const std::string& name, kit::Butt
 }
 
 engine::GameObject* BuildTabButton(engine::Transform* parent) {
-    ui::Button* b = kit::NewButton(parent, "EventLayoutButton", kit::ButtonColour::Blue, {120, 56});
+    // Wide enough for an event's name ("Winter Event") at a readable size; two fit the row.
+    ui::Button* b = kit::NewButton(parent, "EventLayoutButton", kit::ButtonColour::Blue, {210, 56});
     auto* tab = b->gameObject()->AddComponent<EventLayoutButton>();
     tab->ButtonImage = b->GetComponent<ui::Image>();
     tab->ActiveSprite = kit::KitSprite("tab_on");

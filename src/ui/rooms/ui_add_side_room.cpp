@@ -328,7 +328,7 @@ HeigthCounter* BuildHeigthCounter(engine::Transform* parent) {
     RectTransform* rect = ui::NewRect("HeigthCounter", parent, {0, 1}, {0, 1}, {0, 0}, {0, 0});
     rect->gameObject()->SetActive(false);
     // Below the top bar, at the left edge.
-    kit::Place(rect, {0, 1}, {0, 1}, {0, 1}, {12, -150}, {128, 64});
+    kit::Place(rect, {0, 1}, {0, 1}, {0, 1}, {12, -160}, {128, 64});
     engine::SpritePtr plate = kit::KitSprite("floor_counter");
     if (plate && !plate->isPlaceholder) plate->border = {52, 18, 18, 18};
     ui::Image* back = ui::NewImage("Back", rect, Color::white(), plate);

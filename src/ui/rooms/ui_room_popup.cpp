@@ -156,7 +156,8 @@ void UIRoomPopup::FireEmployeeByID(int id) {
     auto data = std::make_shared<UIBasicPopupData>();
     data->HeadText = T(TranslationKeys::FireEmployeeHead);
     data->BodyText = T(TranslationKeys::FireEmployeeBody);
-    data->ButtonText = T(TranslationKeys::FireEmployeeConfirm);
+    // The text of the key is the end of a sentence ("will be fired."), not a button's label.
+    data->ButtonText = T(TranslationKeys::FireEmployee);
     IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
     if (auto* message = opened ? dynamic_cast<UIBasicPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UIRoomPopup> self(this);

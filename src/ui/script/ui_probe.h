@@ -48,4 +48,19 @@ bool ArrowOnTarget(const engine::GameObject* arrow, float slack, std::string* er
 /// leaves its box at the size it is drawn, shows "nan" or "inf", or a missing translation.
 std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
 
+/// Everything TextProblems finds, and what a player sees wrong on the drawn screen, one line each:
+/// - a text whose glyphs a picture drawn later covers by more than a few pixels (a popup's dimming
+///   and whatever is drawn over it cover what lies behind on purpose);
+/// - a word of a shown text that is a key ("employee_programmer", "DEBUG_...", "Prefabs/...");
+/// - a shown picture that is a stand-in for a missing one or a debug picture;
+/// - two texts whose glyphs overlap;
+/// - a text the screen's edge cuts;
+/// - a world label, box, floating number or panel (a world-space canvas) drawn over a popup's
+///   dimming, or, while the view rests at the tower's top, under a bar of the interface (the
+///   objects named in bars);
+/// - a world picture grown over the whole screen.
+/// Only problems of texts and pictures below root count (all of them when none).
+std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr,
+                                        const std::vector<std::string>& bars = {"UIMainTopNew/Bar", "UIMainBottom/Bar"});
+
 }  // namespace game::uiprobe

@@ -213,9 +213,16 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             s.kind = Step::Kind::ReadText;
             if (w.size() != 2) return bad("read-text takes an object path");
             s.text = w[1];
+        } else if (name == "check-screen") {
+            s.kind = Step::Kind::CheckScreen;
+            if (w.size() != 1) return bad("check-screen takes nothing more");
+        } else if (name == "check-screens") {
+            s.kind = Step::Kind::CheckScreens;
+            if (w.size() != 4 || w[1] != "at" || w[2] != "every" || w[3] != "step")
+                return bad("check-screens takes \"at every step\"");
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock, press-arrow, tap-texts-away)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock, press-arrow, tap-texts-away, check-screen, check-screens at every step)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -234,6 +241,14 @@ std::optional<UiScript> UiScript::Load(const std::string& file, std::string* err
     auto script = Parse(ss.str(), &why);
     if (!script && error) *error = file + ": " + why;
     return script;
+}
+
+void UiScript::LogScreenProblems(const Step& s) {
+    for (const std::string& p : uiprobe::ScreenProblems()) {
+        if (std::find(reported_.begin(), reported_.end(), p) != reported_.end()) continue;
+        reported_.push_back(p);
+        engine::Log::Warning("Screen check before line " + std::to_string(s.line) + ": " + p);
+    }
 }
 
 bool UiScript::Fail(const Step& s, const std::string& why) {
@@ -319,6 +334,7 @@ bool UiScript::BeforeFrame() {
     while (!done()) {
         const Step& s = steps_[next_];
         const int phase = phase_++;
+        if (phase == 0 && checkEveryStep_) LogScreenProblems(s);
         bool frame = false;  // the step goes on in the coming frame
         switch (s.kind) {
             case Step::Kind::Wait:
@@ -507,7 +523,27 @@ bool UiScript::BeforeFrame() {
                 engine::Log::Info(line);
                 break;
             }
+            case Step::Kind::CheckScreen: {
+                const std::vector<std::string> problems = uiprobe::ScreenProblems();
+                if (!problems.empty()) {
+                    std::string all;
+                    for (const std::string& p : problems) all += "\n  " + p;
+                    return Fail(s, "the screen shows faults:" + all);
+                }
+                break;
+            }
+            case Step::Kind::CheckScreens:
+                checkEveryStep_ = true;
+                break;
             case Step::Kind::Screenshot: {
+                // A run without a window may not have drawn the frames since the last one asked
+                // for: the picture is of the screen as it is now.
+                if (engine::gfx::FrameRenderer::drawOnlyWhenAsked()) {
+                    // Drawn in full: the parts a frame keeps from the one before may be from any
+                    // frame ago.
+                    engine::gfx::FrameRenderer::Invalidate();
+                    engine::gfx::FrameRenderer::RenderNow();
+                }
                 std::error_code ec;
                 const std::filesystem::path file(s.text);
                 if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

@@ -35,7 +35,7 @@
 //   key back              the back key (Escape)
 //   key back until UICloseGamePopup         presses it until the path shows (at most 12 times):
 //                                           closes whatever popups a launch opened
-//   screenshot docs/screens/x.png           the last drawn frame as PNG
+//   screenshot docs/screens/x.png           the screen as it is at this step, as PNG
 //   expect-text UIMainTopNew/PremiumText 25 the text of the object the path names must read so
 //                                           (the rest of the line); otherwise the script fails
 //   read-text UIOlympiaVictory/RewardAmountText
@@ -47,6 +47,11 @@
 //                                           the script fails naming those that do not
 //   read-clock            writes the in-game clock into the log: "Script line N: the clock reads
 //                         HH:MM, running (or stopped), time scale S"
+//   check-screen          the screen checker (uiprobe::ScreenProblems) must find nothing now;
+//                         otherwise the script fails naming what it found
+//   check-screens at every step             from here on, before every step, writes each new
+//                                           fault the checker finds into the log: "Screen check
+//                                           before line N: ..."
 //
 // A line that is not a step stops the parse with the line's number; a step that cannot be done
 // when its turn comes (a path that names nothing, a covered widget) stops the script likewise.
@@ -64,7 +69,8 @@ class UiScript {
   public:
     struct Step {
         enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
-                          ReadText, ReadClock, ExpectInteractable, PressArrow, TapTextsAway };
+                          ReadText, ReadClock, ExpectInteractable, PressArrow, TapTextsAway, CheckScreen,
+                          CheckScreens };
         /// What a "wait until" waits for.
         enum class Until { Step, Popup, Object, Gone, Affordable };
         Kind kind = Kind::Wait;
@@ -96,6 +102,8 @@ class UiScript {
 
   private:
     bool Fail(const Step& s, const std::string& why);
+    /// Writes what the screen checker finds before the step into the log, each fault once.
+    void LogScreenProblems(const Step& s);
     /// Whether what a "wait until" waits for is there; what is there instead in seen.
     static bool UntilReached(const Step& s, std::string* seen);
     /// What the tutorial's arrow of the label points at: the button it sits in, or its target.
@@ -111,6 +119,8 @@ class UiScript {
     int startStep_ = 0;    // the tutorial step a tap-texts-away began in
     engine::Vector2 at_;   // where the current press is (screen pixels)
     std::string error_;
+    bool checkEveryStep_ = false;
+    std::vector<std::string> reported_;
 };
 
 }  // namespace game

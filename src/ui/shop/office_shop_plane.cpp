@@ -63,6 +63,7 @@ void TicketUpgradeItem::SetTicket(Ticket* t) {
     if (!t) return;
     if (ui::Image* image = TicketImage.get()) image->sprite = ResourcesHelper::GetTicketIcon(t->IconId);
     if (ui::Image* image = BackgroundImage.get()) image->sprite = RarityBackground(t->Rarity);
+    if (ui::Text* name = NameText.get()) name->set_text(t->Name);
     UpdateValues();
 }
 
@@ -93,6 +94,7 @@ void ShopTicketItem::SetTicket(const TicketShopOffer& o) {
     if (!o.Ticket) return;
     if (ui::Image* image = TicketIcon.get()) image->sprite = ResourcesHelper::GetTicketIcon(o.Ticket->IconId);
     if (ui::Image* image = BackgroundImage.get()) image->sprite = RarityBackground(o.Ticket->Rarity);
+    if (ui::Text* name = NameText.get()) name->set_text(o.Ticket->Name);
 }
 
 void ShopTicketItem::OnInfoButtonClick() {
@@ -320,10 +322,14 @@ engine::GameObject* BuildTicketEntry(engine::Transform* parent) {
     entry->BackgroundImage = back;
     engine::Transform* card = back->transform();
     ui::Image* icon = ui::NewImage("TicketImage", card, engine::Color::white());
-    kit::Place(icon->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {96, 96});
+    kit::Place(icon->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -8}, {84, 84});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     entry->TicketImage = icon;
+    ui::Text* name = kit::Label(card, "NameText", 17, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 10);
+    kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -92}, {-16, 30});
+    name->fontStyle = engine::FontStyle::Bold;
+    entry->NameText = name;
     entry->StarFull = kit::KitSprite("star_on");
     entry->StarEmpty = kit::KitSprite("star_off");
     engine::RectTransform* stars = kit::Place(ui::NewRect("Stars", card, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 0}),
@@ -356,11 +362,17 @@ engine::GameObject* BuildOfferCard(engine::Transform* parent) {
     back->raycastTarget = false;
     auto* card = back->gameObject()->AddComponent<ShopTicketItem>();
     card->BackgroundImage = back;
-    ui::Button* info = shop_layout::PictureButton(back->transform(), "InfoButton", nullptr, {0, 30}, {84, 84});
+    // From the top, inside the card's frame: the cards it grants, the picture, the name, the price.
+    ui::Button* info = shop_layout::PictureButton(back->transform(), "InfoButton", nullptr, {0, 0}, {72, 72});
+    kit::Place(static_cast<engine::RectTransform*>(info->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -34}, {72, 72});
     info->GetComponent<ui::Image>()->preserveAspect = true;
     card->TicketIcon = info->GetComponent<ui::Image>();
     ui::Text* amount = kit::Label(back->transform(), "AmountText", 22, kit::kInk);
-    kit::Place(amount->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -2}, {0, 28});
+    kit::Place(amount->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -9}, {-16, 26});
+    ui::Text* name = kit::Label(back->transform(), "NameText", 15, kit::kInk, kit::Wrap::Lines,
+                                engine::TextAnchor::MiddleCenter, 9);
+    kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -106}, {-14, 26});
+    card->NameText = name;
     amount->fontStyle = engine::FontStyle::Bold;
     card->AmountText = amount;
     kit::PriceButton* price = kit::NewPriceButton(back->transform(), "PurchaseButton", {104, 46});

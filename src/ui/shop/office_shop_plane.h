@@ -29,6 +29,8 @@ class TicketUpgradeItem : public engine::Component {
     engine::Ref<kit::Bar> TicketProgressSlider;
     engine::Ref<engine::GameObject> DoneImage;
     engine::Ref<engine::ui::Image> TicketImage, BackgroundImage;
+    /// The ticket's name under its picture.
+    engine::Ref<engine::ui::Text> NameText;
     std::vector<engine::Ref<engine::ui::Image>> StarImages;
     engine::SpritePtr StarFull, StarEmpty;
     engine::Event<Ticket*> EventTicketClick;
@@ -43,6 +45,8 @@ class TicketUpgradeItem : public engine::Component {
 class ShopTicketItem : public engine::Component {
   public:
     engine::Ref<engine::ui::Text> AmountText, PriceText;
+    /// The offered ticket's name under its picture.
+    engine::Ref<engine::ui::Text> NameText;
     engine::Ref<engine::ui::Image> PriceImage, TicketIcon, BackgroundImage;
     engine::Ref<engine::ui::Outline> PriceOutline;
     engine::Ref<kit::PriceButton> PriceButton;

@@ -428,6 +428,8 @@ engine::GameObject* BuildBuffCard(engine::Transform* parent, bool tripleA) {
                                  : back->gameObject()->AddComponent<ShopBuffItem>();
     engine::Transform* t = back->transform();
     card->HeadName = TopLabel(t, "HeadName", 17, -6, 40);
+    // Beside the badge in the upper right corner, not under it.
+    kit::Place(card->HeadName->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {-17, -6}, {-46, 40});
     ui::Image* image = ui::NewImage("BuffImage", t, engine::Color::white());
     kit::Place(image->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 18}, {74, 74});
     image->preserveAspect = true;

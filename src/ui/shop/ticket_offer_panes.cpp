@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
@@ -379,12 +380,21 @@ OfficeSupplyPlaneController* BuildOfficeSupplyPlane(engine::Transform* parent) {
                {120, 60});
     shop_layout::Picture(reset->transform(), "Icon", kit::KitSprite("shop_renew"), {0, 0}, {44, 44});
     reset->onClick.Add(plane, &OfficeSupplyPlaneController::OnResetButtonClick);
-    plane->BossCurrencyText = shop_layout::Text(root, "BossCurrencyText", 20, kit::kInk, {-160, 250}, {120, 30});
-    plane->PremiumCurrencyText = shop_layout::Text(root, "PremiumCurrencyText", 20, kit::kInk, {0, 250}, {120, 30});
-    plane->OlympiaCurrencyText = shop_layout::Text(root, "OlympiaCurrencyText", 20, kit::kInk, {160, 250}, {120, 30});
-    plane->BossBar = Row(root, "BossBar", 150, 196);
-    plane->PremiumBar = Row(root, "PremiumBar", 352, 196);
-    plane->OlympiaBar = Row(root, "OlympiaBar", 554, 196);
+    // The three balances the rows sell for, each with its currency's picture.
+    const auto& icons = ResourcesHelper::OfferTypeIcons();
+    const std::tuple<const char*, const char*, OfferType, float, engine::Ref<ui::Text>*> balances[] = {
+        {"BossCurrencyText", "BossCurrencyIcon", OfferType::BossPointOffer, -160, &plane->BossCurrencyText},
+        {"PremiumCurrencyText", "PremiumCurrencyIcon", OfferType::HardCurrencyOffer, 0, &plane->PremiumCurrencyText},
+        {"OlympiaCurrencyText", "OlympiaCurrencyIcon", OfferType::OlympiaOffer, 160, &plane->OlympiaCurrencyText}};
+    for (const auto& [textName, iconName, currency, x, text] : balances) {
+        auto icon = icons.find(currency);
+        shop_layout::Picture(root, iconName, icon != icons.end() ? icon->second : nullptr, {x - 52, 254}, {30, 30});
+        *text = shop_layout::Text(root, textName, 20, kit::kInk, {x + 14, 254}, {96, 30});
+    }
+    // Three rows of slots within the pane, the last one above its bottom edge.
+    plane->BossBar = Row(root, "BossBar", 110, 192);
+    plane->PremiumBar = Row(root, "PremiumBar", 306, 192);
+    plane->OlympiaBar = Row(root, "OlympiaBar", 502, 192);
     plane->BuyTicketPrefab = std::make_shared<engine::Template>("Prefabs/Shop/BuyTicketSlot", BuildSlot);
     return plane;
 }

@@ -96,24 +96,31 @@ void UICompleteShopController::UnlockAllCurrentButtons() {
     locked_.clear();
 }
 
+namespace {
+/// The notice stands in for the prices, so their tax note goes with them.
+void ShowNotice(engine::GameObject* notice, const std::vector<engine::Ref<ui::Text>>& taxNotes, bool on) {
+    if (notice) notice->SetActive(on);
+    for (const auto& text : taxNotes)
+        if (ui::Text* t = text.get()) t->set_enabled(!on);
+}
+}  // namespace
+
 void UICompleteShopController::ShopEmpty() {
     if (ui::Text* t = ShopEmptyNotReadyText.get()) t->set_text(shopEmpty);
-    if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(true);
+    ShowNotice(ShopEmptyNotReadyPart.get(), MwstTexts, true);
 }
 
 void UICompleteShopController::ShopNotReady() {
     if (ui::Text* t = ShopEmptyNotReadyText.get()) t->set_text(shopNotReady);
-    if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(true);
+    ShowNotice(ShopEmptyNotReadyPart.get(), MwstTexts, true);
 }
 
 void UICompleteShopController::PurchasesNotAvailable() {
     if (ui::Text* t = ShopEmptyNotReadyText.get()) t->set_text(purchasesNotAvailable);
-    if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(true);
+    ShowNotice(ShopEmptyNotReadyPart.get(), MwstTexts, true);
 }
 
-void UICompleteShopController::ShopFunctionsNormally() {
-    if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(false);
-}
+void UICompleteShopController::ShopFunctionsNormally() { ShowNotice(ShopEmptyNotReadyPart.get(), MwstTexts, false); }
 
 ShopPlaneController* UICompleteShopController::Plane(int shopId) const {
     if (shopId < 0 || shopId >= static_cast<int>(Controller.size())) return nullptr;
