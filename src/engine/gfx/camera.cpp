@@ -24,17 +24,20 @@ uint64_t Camera::RebuildViews() {
     c.cameras = &cams;
     c.frame = World::Get().frameCount();
     c.keys.clear();
-    std::vector<View> fresh;
+    std::vector<View>& fresh = c.scratch;
+    fresh.clear();
     for (const Camera* cam : cams) {
         const bool on = CameraOn(cam);
-        c.keys.push_back({cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on});
+        Transform* t = cam->transform();
+        t->WatchPoseForCameras();
+        c.keys.push_back({cam, t->worldVersion(), cam->orthographicSize, cam->rect, on});
         if (on) fresh.push_back(cam->view());
     }
     if (fresh != c.views) {
-        c.views = std::move(fresh);
+        c.views.swap(fresh);
         ++c.stamp;
     }
-    c.poses = detail::worldVersionCounter;
+    c.poses = detail::cameraPoseVersion;
     c.activation = detail::activationVersion;
     c.destroys = detail::destroyMarkVersion;
     return c.stamp;

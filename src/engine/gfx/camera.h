@@ -88,9 +88,11 @@ struct CameraViewCache {
     uint64_t frame = ~uint64_t{0};
     std::vector<CameraViewKey> keys;
     std::vector<Camera::View> views;
+    std::vector<Camera::View> scratch;  // the views being worked out, kept to spare allocations
     uint64_t stamp = 0;
     // The engine's change counters when the keys were last found current: while none moved, no
-    // camera's pose or on-state can have changed either.
+    // camera's pose or on-state can have changed either (the cameras' transforms are watched, so
+    // a move of any of them or their parents bumps cameraPoseVersion).
     uint64_t poses = 0, activation = 0, destroys = 0;
 };
 inline CameraViewCache cameraViews;
@@ -103,7 +105,7 @@ inline uint64_t Camera::RefreshViews() {
     if (c.cameras && c.frame == World::Get().frameCount() && c.keys.size() == c.cameras->size()) {
         const detail::CameraViewKey* k = c.keys.data();
         bool same = true;
-        if (c.poses == detail::worldVersionCounter && c.activation == detail::activationVersion &&
+        if (c.poses == detail::cameraPoseVersion && c.activation == detail::activationVersion &&
             c.destroys == detail::destroyMarkVersion) {
             for (const Camera* cam : *c.cameras) {
                 same = k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect;
@@ -121,7 +123,7 @@ inline uint64_t Camera::RefreshViews() {
             ++k;
         }
         if (same) {
-            c.poses = detail::worldVersionCounter;
+            c.poses = detail::cameraPoseVersion;
             c.activation = detail::activationVersion;
             c.destroys = detail::destroyMarkVersion;
             return c.stamp;

@@ -98,13 +98,20 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// An enabled body of the Box2D world w that a step could move (every body of ours is dynamic or
-/// kinematic).
-bool AnyMovingBody(const b2World* w) {
-    for (Body* b : S().bodies)
-        if (b2Body* h = b->handle(); h && h->GetWorld() == w && h->IsEnabled() && h->GetType() != b2_staticBody)
-            return true;
-    return false;
+/// Whether the world of colliders and the loose world hold an enabled body that a step could move
+/// (every body of ours is dynamic or kinematic), in one look at the bodies.
+struct MovingBodies {
+    bool inWorld = false, loose = false;
+};
+MovingBodies FindMovingBodies(const b2World* world) {
+    MovingBodies m;
+    for (Body* b : S().bodies) {
+        b2Body* h = b->handle();
+        if (!h || !h->IsEnabled() || h->GetType() == b2_staticBody) continue;
+        (h->GetWorld() == world ? m.inWorld : m.loose) = true;
+        if (m.inWorld && m.loose) break;
+    }
+    return m;
 }
 
 void Ensure() {
@@ -427,7 +434,9 @@ void Step(float dt) {
     SyncBodies();
     s.contacts.clear();
     b2World& w = WorldRef();
-    if (w.GetContactCount() == 0 && !AnyMovingBody(&w)) {
+    // The step of one world does not enable, disable or move a body between worlds.
+    const MovingBodies moving = FindMovingBodies(&w);
+    if (w.GetContactCount() == 0 && !moving.inWorld) {
         // Only fixed colliders and no contact: a step would move nothing and report nothing, so
         // it is left out. What it would still do is done here: new proxies are paired (static
         // ones never pair, but the queue must not grow) and forces on resting bodies cleared.
@@ -437,7 +446,7 @@ void Step(float dt) {
         w.Step(dt, 8, 3);
     }
     if (s.loose) {
-        if (AnyMovingBody(s.loose.get()))
+        if (moving.loose)
             s.loose->Step(dt, 8, 3);
         else if (s.forcesApplied)
             s.loose->ClearForces();
