@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -86,6 +89,49 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The instructions this thread retires in user space, where the machine has the counter.
+class InstructionCounter {
+  public:
+    InstructionCounter() {
+        perf_event_attr attr{};
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.disabled = 1;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = static_cast<int>(::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+    bool available() const { return fd_ >= 0; }
+    void Start() {
+        if (fd_ < 0) return;
+        ::ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
+        ::ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+    }
+    /// Instructions since Start (0 without a counter).
+    std::uint64_t Stop() {
+        if (fd_ < 0) return 0;
+        ::ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+        std::uint64_t count = 0;
+        if (::read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return 0;
+        return count;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// The measured frames, apart so that a callgrind run can count only them
+// (--toggle-collect=*RunMeasuredFrames*).
+[[gnu::noinline]] void RunMeasuredFrames(engine::HeadlessDriver& driver, int frames) {
+    driver.RunFrames(frames);
 }
 
 void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
@@ -218,16 +264,24 @@ void BM_TowerGameDay(benchmark::State& state) {
     // A part of the day, for profiling runs (valgrind --tool=callgrind).
     if (const char* frames = std::getenv("HOLLOWMARCH_BENCH_FRAMES")) framesPerDay = std::max(1, std::atoi(frames));
     driver.RunFrames(60);  // settle: everyone restored and on the way
+    auto* factory = game::ServiceManager::GetService<game::FactoryService>();
+    const game::HexavigesimalNumber moneyBefore = factory->GetCurrentMoney(),
+                                    scienceBefore = factory->GetSciencePoints();
+    InstructionCounter counter;
     double seconds = 0, cpuSeconds = 0;
+    std::uint64_t instructions = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuSeconds();
-        driver.RunFrames(framesPerDay);
+        counter.Start();
+        RunMeasuredFrames(driver, framesPerDay);
+        instructions += counter.Stop();
         cpuSeconds += ThreadCpuSeconds() - cpuStart;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += framesPerDay;
     }
+    const game::HexavigesimalNumber money = factory->GetCurrentMoney(), science = factory->GetSciencePoints();
     state.counters["floors"] = world.tower->BuildingLevel();
     state.counters["staff"] = static_cast<double>(world.tower->AllEmployees.size());
     state.counters["us_per_frame"] = seconds / static_cast<double>(frames) * 1e6;
@@ -235,6 +289,14 @@ void BM_TowerGameDay(benchmark::State& state) {
     // other processes had the core.
     state.counters["cpu_us_per_frame"] = cpuSeconds / static_cast<double>(frames) * 1e6;
     state.counters["x_real_time"] = static_cast<double>(frames) / 60.0 / seconds;
+    state.counters["x_real_time_cpu"] = static_cast<double>(frames) / 60.0 / cpuSeconds;
+    state.counters["frames"] = static_cast<double>(frames);
+    if (counter.available())
+        state.counters["instructions_per_frame"] = static_cast<double>(instructions) / static_cast<double>(frames);
+    // What the day earned: the balances at its end against its start, as the top bar prints them.
+    state.counters["money_earned"] = (money - moneyBefore).GetDouble();
+    state.counters["science_earned"] = (science - scienceBefore).GetDouble();
+    state.SetLabel("money " + money.ToString() + ", science " + science.ToString());
 }
 BENCHMARK(BM_TowerGameDay)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kSecond)->Iterations(1);
 

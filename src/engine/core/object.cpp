@@ -125,6 +125,7 @@ void Transform::MarkDirty() {
     dirty_ = true;
     worldVersion_ = NextWorldVersion();
     if (watched_) ++detail::colliderVersion;
+    if (cameraWatched_) ++detail::cameraPoseVersion;
     WakePoseWatcher();
     GameObject* go = gameObject();
     if (!go || childrenDirty_) return;
@@ -361,6 +362,10 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     Transform* raw = t.get();
     raw->gameObject_ = this;
     if (old) raw->poseWatcher_ = old->poseWatcher_;
+    if (old && old->cameraWatched_) {
+        raw->cameraWatched_ = true;
+        ++detail::cameraPoseVersion;
+    }
     for (auto& c : components_)
         if (c.get() == old) {
             old->EndLife();

@@ -275,6 +275,9 @@ public:
 
     /// Pose changes of this transform are counted in detail::colliderVersion from now on.
     void WatchPose() { watched_ = true; }
+    /// Pose changes of this transform are counted in detail::cameraPoseVersion from now on (a
+    /// camera's, whose views the figures on screen are checked against).
+    void WatchPoseForCameras() { cameraWatched_ = true; }
 
     /// A component whose LateUpdate is woken (Component::WakeLateUpdate) whenever this
     /// transform's world pose may change, as worldVersion() would show: one that pauses its
@@ -318,6 +321,7 @@ private:
     // change here need not walk them again. A child cleaned or added clears it.
     mutable bool childrenDirty_ = false;
     bool watched_ = false;
+    bool cameraWatched_ = false;
     mutable uint64_t worldVersion_ = NextWorldVersion();
     Ref<Component> poseWatcher_;
 };
@@ -344,6 +348,8 @@ inline void DestroyMarked() {
 /// Bumped when a collider's settings change or when the pose of a transform that physics
 /// watches (one carrying a collider) may have moved.
 inline uint64_t colliderVersion = 1;
+/// Bumped when the pose of a transform that the cameras' views watch may have moved.
+inline uint64_t cameraPoseVersion = 1;
 
 /// dynamic_cast<T*>(c), remembering per dynamic type the answer: "not a T", or where the T part
 /// sits relative to the component part. Both depend on the dynamic type alone, so a remembered

@@ -18,23 +18,47 @@ bool CameraOn(const Camera* cam) {
 }
 }  // namespace
 
+// Some counter moved or the frame is new: the keys are compared camera by camera (a move elsewhere
+// in the world leaves them as they were), and the views worked out again if any differs.
+uint64_t Camera::RefreshViewsSlow() {
+    detail::CameraViewCache& c = detail::cameraViews;
+    if (c.cameras && c.frame == World::Get().frameCount() && c.keys.size() == c.cameras->size()) {
+        const detail::CameraViewKey* k = c.keys.data();
+        for (const Camera* cam : *c.cameras) {
+            const bool same = k->camera == cam && k->on == CameraOn(cam) &&
+                              k->pose == cam->transform()->worldVersion() && k->size == cam->orthographicSize &&
+                              k->rect == cam->rect;
+            if (!same) return RebuildViews();
+            ++k;
+        }
+        c.poses = detail::cameraPoseVersion;
+        c.activation = detail::activationVersion;
+        c.destroys = detail::destroyMarkVersion;
+        return c.stamp;
+    }
+    return RebuildViews();
+}
+
 uint64_t Camera::RebuildViews() {
     detail::CameraViewCache& c = detail::cameraViews;
     const std::vector<Camera*>& cams = Cameras();
     c.cameras = &cams;
     c.frame = World::Get().frameCount();
     c.keys.clear();
-    std::vector<View> fresh;
+    std::vector<View>& fresh = c.scratch;
+    fresh.clear();
     for (const Camera* cam : cams) {
         const bool on = CameraOn(cam);
-        c.keys.push_back({cam, cam->transform()->worldVersion(), cam->orthographicSize, cam->rect, on});
+        Transform* t = cam->transform();
+        t->WatchPoseForCameras();
+        c.keys.push_back({cam, t->worldVersion(), cam->orthographicSize, cam->rect, on});
         if (on) fresh.push_back(cam->view());
     }
     if (fresh != c.views) {
-        c.views = std::move(fresh);
+        c.views.swap(fresh);
         ++c.stamp;
     }
-    c.poses = detail::worldVersionCounter;
+    c.poses = detail::cameraPoseVersion;
     c.activation = detail::activationVersion;
     c.destroys = detail::destroyMarkVersion;
     return c.stamp;

@@ -71,6 +71,7 @@ class Camera : public Component {
     static const std::vector<View>& onViews();
 
   private:
+    static uint64_t RefreshViewsSlow();
     static uint64_t RebuildViews();
 };
 
@@ -88,46 +89,32 @@ struct CameraViewCache {
     uint64_t frame = ~uint64_t{0};
     std::vector<CameraViewKey> keys;
     std::vector<Camera::View> views;
+    std::vector<Camera::View> scratch;  // the views being worked out, kept to spare allocations
     uint64_t stamp = 0;
     // The engine's change counters when the keys were last found current: while none moved, no
-    // camera's pose or on-state can have changed either.
+    // camera's pose or on-state can have changed either (the cameras' transforms are watched, so
+    // a move of any of them or their parents bumps cameraPoseVersion).
     uint64_t poses = 0, activation = 0, destroys = 0;
 };
 inline CameraViewCache cameraViews;
 }  // namespace detail
 
 // Called after every LateUpdate call while figures watch the cameras: the unchanged case is
-// a few compares a camera, inline.
+// a few compares a camera, inline; the rest is RefreshViewsSlow's.
 inline uint64_t Camera::RefreshViews() {
     detail::CameraViewCache& c = detail::cameraViews;
-    if (c.cameras && c.frame == World::Get().frameCount() && c.keys.size() == c.cameras->size()) {
+    if (c.poses == detail::cameraPoseVersion && c.activation == detail::activationVersion &&
+        c.destroys == detail::destroyMarkVersion && c.cameras && c.frame == World::Get().frameCount() &&
+        c.keys.size() == c.cameras->size()) {
         const detail::CameraViewKey* k = c.keys.data();
-        bool same = true;
-        if (c.poses == detail::worldVersionCounter && c.activation == detail::activationVersion &&
-            c.destroys == detail::destroyMarkVersion) {
-            for (const Camera* cam : *c.cameras) {
-                same = k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect;
-                if (!same) break;
-                ++k;
-            }
-            if (same) return c.stamp;
-            return RebuildViews();
-        }
         for (const Camera* cam : *c.cameras) {
-            same = k->camera == cam && k->on == (cam->isActiveAndEnabled() && !cam->IsPendingDestroy()) &&
-                   k->pose == cam->transform()->worldVersion() && k->size == cam->orthographicSize &&
-                   k->rect == cam->rect;
-            if (!same) break;
+            if (!(k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect))
+                return RebuildViews();
             ++k;
         }
-        if (same) {
-            c.poses = detail::worldVersionCounter;
-            c.activation = detail::activationVersion;
-            c.destroys = detail::destroyMarkVersion;
-            return c.stamp;
-        }
+        return c.stamp;
     }
-    return RebuildViews();
+    return RefreshViewsSlow();
 }
 inline const std::vector<Camera::View>& Camera::onViews() { return detail::cameraViews.views; }
 

@@ -92,34 +92,11 @@ double Input::secondsSinceInput() {
     return World::Get().unscaledTime() - S().lastEventTime;
 }
 
-void Input::BeginFrame() {
-    State& s = S();
-    double now = World::Get().unscaledTime();
-    float dt = static_cast<float>(now - s.lastTime);
-    s.lastTime = now;
-    if (!s.queue.empty()) s.lastEventTime = now;
-    std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
-    std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
-    s.keysDown.clear();
-    s.keysUp.clear();
-    s.scroll = {};
-    // Touches that ended last frame go; the others become stationary until they move.
-    for (auto it = s.touches.begin(); it != s.touches.end();) {
-        TouchPhase ph = it->second.touch.phase;
-        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled) {
-            std::erase(s.order, it->first);
-            it = s.touches.erase(it);
-        } else {
-            it->second.touch.phase = TouchPhase::Stationary;
-            it->second.touch.deltaPosition = {};
-            it->second.touch.deltaTime = dt;
-            it->second.changedThisFrame = false;
-            ++it;
-        }
-    }
+namespace {
+// The queued events of one frame, in order; what has to wait for the next frame stays queued.
+void ApplyEvents(State& s, float dt) {
     std::set<int> buttonsChanged, keysChanged, fingersChanged, fingersDeferred;
     bool mouseDeferred = false;
-    Vector2 mouseBefore = s.mousePos;
     std::deque<Pending> later;
     while (!s.queue.empty()) {
         Pending p = s.queue.front();
@@ -204,6 +181,37 @@ void Input::BeginFrame() {
         }
     }
     s.queue = std::move(later);
+}
+}  // namespace
+
+void Input::BeginFrame() {
+    State& s = S();
+    double now = World::Get().unscaledTime();
+    float dt = static_cast<float>(now - s.lastTime);
+    s.lastTime = now;
+    if (!s.queue.empty()) s.lastEventTime = now;
+    std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
+    std::fill(std::begin(s.mouseUp), std::end(s.mouseUp), false);
+    s.keysDown.clear();
+    s.keysUp.clear();
+    s.scroll = {};
+    // Touches that ended last frame go; the others become stationary until they move.
+    for (auto it = s.touches.begin(); it != s.touches.end();) {
+        TouchPhase ph = it->second.touch.phase;
+        if (ph == TouchPhase::Ended || ph == TouchPhase::Canceled) {
+            std::erase(s.order, it->first);
+            it = s.touches.erase(it);
+        } else {
+            it->second.touch.phase = TouchPhase::Stationary;
+            it->second.touch.deltaPosition = {};
+            it->second.touch.deltaTime = dt;
+            it->second.changedThisFrame = false;
+            ++it;
+        }
+    }
+    Vector2 mouseBefore = s.mousePos;
+    // Most frames bring no events: the sets and the queue of what waits are then left unbuilt.
+    if (!s.queue.empty()) ApplyEvents(s, dt);
     // The mouse as touch: held button 0 is a finger of its own.
     if (simulateMouseWithTouches) {
         auto it = s.touches.find(kMouseFinger);

@@ -75,9 +75,23 @@ std::int64_t OffsetAtUtc(std::int64_t utcTicks) {
     std::int64_t secs = (utcTicks - DateTime::kUnixEpochTicks);
     secs = secs >= 0 ? secs / TimeSpan::kTicksPerSecond
                      : -((-secs + TimeSpan::kTicksPerSecond - 1) / TimeSpan::kTicksPerSecond);
+    // The offset changes only on whole seconds, and the clock is read every frame: the last
+    // second's answer is kept (per thread), together with the zone it was read in, which tzset()
+    // may replace.
+    struct Last {
+        bool known = false;
+        std::int64_t second = 0, offset = 0;
+        long zone = 0;
+        const char *standardName = nullptr, *summerName = nullptr;
+    };
+    thread_local Last last;
+    if (last.known && secs == last.second && last.zone == ::timezone && last.standardName == ::tzname[0] &&
+        last.summerName == ::tzname[1])
+        return last.offset;
     std::time_t t = static_cast<std::time_t>(secs);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return 0;
+    last = {true, secs, tm.tm_gmtoff, ::timezone, ::tzname[0], ::tzname[1]};
     return tm.tm_gmtoff;
 }
 

@@ -61,6 +61,9 @@ struct State {
     Listener listener;
     std::vector<PendingContact> contacts;
     std::vector<Body*> bodies;
+    // The bodies that are on in this step (their Box2D bodies enabled), in the order of `bodies`:
+    // most bodies are pooled and off, and the step's later passes need look only at these.
+    std::vector<Body*> enabled;
     std::vector<Shape*> shapes;
     Vector2 gravity{0, -9.81f};
     bool broadPhaseTouched = false;  // a proxy was created or moved since the last step
@@ -98,13 +101,20 @@ bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-/// An enabled body of the Box2D world w that a step could move (every body of ours is dynamic or
-/// kinematic).
-bool AnyMovingBody(const b2World* w) {
-    for (Body* b : S().bodies)
-        if (b2Body* h = b->handle(); h && h->GetWorld() == w && h->IsEnabled() && h->GetType() != b2_staticBody)
-            return true;
-    return false;
+/// Whether the world of colliders and the loose world hold an enabled body that a step could move
+/// (every body of ours is dynamic or kinematic), in one look at the bodies.
+struct MovingBodies {
+    bool inWorld = false, loose = false;
+};
+MovingBodies FindMovingBodies(const b2World* world) {
+    MovingBodies m;
+    for (Body* b : S().enabled) {
+        b2Body* h = b->handle();
+        if (!h || !h->IsEnabled() || h->GetType() == b2_staticBody) continue;
+        (h->GetWorld() == world ? m.inWorld : m.loose) = true;
+        if (m.inWorld && m.loose) break;
+    }
+    return m;
 }
 
 void Ensure() {
@@ -121,6 +131,7 @@ void Ensure() {
             sh->staticBody = nullptr;
         }
         s.contacts.clear();
+        s.enabled.clear();
         s.world.reset();
         s.loose.reset();
         s.walked = {};
@@ -198,7 +209,7 @@ void ApplyMass(Body* b) {
 /// The masses of the bodies a step moves. A body that is off keeps what it was given last: giving
 /// the same again changes nothing, and it is given its mass before any step that moves it.
 void ApplyMasses() {
-    for (Body* b : S().bodies)
+    for (Body* b : S().enabled)
         if (b2Body* h = b->handle(); h && h->IsEnabled()) ApplyMass(b);
 }
 
@@ -251,6 +262,7 @@ void SyncBodies() {
         if ((b->seenHandle != body || b->seenCarrying != carrying) && b->ridden) carriersChanged = true;
         b->seenHandle = body, b->seenCarrying = carrying;
     };
+    s.enabled.clear();
     for (Body* b : s.bodies) {
         // A collider rides the body while the body has a handle and is on (see the walk below).
         const bool carrying = b->isActiveAndEnabled() && b->simulated;
@@ -293,6 +305,7 @@ void SyncBodies() {
             body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
         b->pendingForce = b->pendingImpulse = {};
         seen(b, body, carrying);
+        s.enabled.push_back(b);
     }
     const std::size_t shapeCount = s.shapes.size();
     const State::WalkKey key{g_shapeSetVersion, detail::colliderVersion, g_shapeActivationVersion,
@@ -427,7 +440,9 @@ void Step(float dt) {
     SyncBodies();
     s.contacts.clear();
     b2World& w = WorldRef();
-    if (w.GetContactCount() == 0 && !AnyMovingBody(&w)) {
+    // The step of one world does not enable, disable or move a body between worlds.
+    const MovingBodies moving = FindMovingBodies(&w);
+    if (w.GetContactCount() == 0 && !moving.inWorld) {
         // Only fixed colliders and no contact: a step would move nothing and report nothing, so
         // it is left out. What it would still do is done here: new proxies are paired (static
         // ones never pair, but the queue must not grow) and forces on resting bodies cleared.
@@ -437,7 +452,7 @@ void Step(float dt) {
         w.Step(dt, 8, 3);
     }
     if (s.loose) {
-        if (AnyMovingBody(s.loose.get()))
+        if (moving.loose)
             s.loose->Step(dt, 8, 3);
         else if (s.forcesApplied)
             s.loose->ClearForces();
@@ -447,8 +462,10 @@ void Step(float dt) {
     for (Body* b : s.bodies) {
         b->stepForce = {};
         b->stepTorque = 0;
+    }
+    // Only the walk above enables or disables bodies (a joining collider keeps the body as it was).
+    for (Body* b : s.enabled) {
         b2Body* body = b->handle();
-        if (!body || !body->IsEnabled()) continue;
         Transform* t = b->transform();
         b2Vec2 p = body->GetPosition();
         Vector3 old = t->position();
@@ -474,6 +491,7 @@ Body::Body() {
 }
 Body::~Body() {
     std::erase(S().bodies, this);
+    std::erase(S().enabled, this);
     ++g_bodySetVersion;
     if (body_ && S().world) {
         for (Shape* sh : S().shapes)

@@ -104,21 +104,23 @@ struct HexavigesimalNumber {
 
     // The order compares the values themselves, whatever form each operand is in: a positive
     // amount with a negative exponent is still above zero, and {1000, 0} equals {1, 1} in order
-    // (though not under ==, which compares the fields).
+    // (though not under ==, which compares the fields). The common cases, equal exponents or both
+    // amounts in normal form and of one sign, are decided without a branch on the operands.
     friend bool operator>(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        const bool sameExponent = a.Exponent == b.Exponent, normal = BothNormalOfOneSign(a, b);
+        if (sameExponent | normal)
+            return sameExponent ? a.Number > b.Number : (a.Exponent > b.Exponent) != (a.Number < 0);
         return Order(a, b) == 1;
     }
-    friend bool operator<(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return Order(a, b) == -1;
-    }
+    friend bool operator<(const HexavigesimalNumber& a, const HexavigesimalNumber& b) { return b > a; }
     friend bool operator>=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        const bool sameExponent = a.Exponent == b.Exponent, normal = BothNormalOfOneSign(a, b);
+        if (sameExponent | normal)
+            return sameExponent ? a.Number >= b.Number : (a.Exponent > b.Exponent) != (a.Number < 0);
         const int o = Order(a, b);
         return o == 1 || o == 0;
     }
-    friend bool operator<=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        const int o = Order(a, b);
-        return o == -1 || o == 0;
-    }
+    friend bool operator<=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) { return b >= a; }
     /// Equal exponents and numbers closer than the single-precision epsilon constant 0.00001.
     friend bool operator==(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
         return a.Exponent == b.Exponent && std::fabs(a.Number - b.Number) < kEqualityTolerance;
@@ -129,6 +131,16 @@ struct HexavigesimalNumber {
     static constexpr double kEqualityTolerance = static_cast<double>(0.00001f);
 
   private:
+    /// 1 <= |Number| < 1000 for both, and both negative or both not: the exponents then order
+    /// the values.
+    static bool BothNormalOfOneSign(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        const double fa = std::fabs(a.Number), fb = std::fabs(b.Number);
+        // The smaller of the two at least 1 and the larger below 1000; each picks a NaN of its
+        // second operand, so a NaN on either side fails one of them.
+        const double least = fa < fb ? fa : fb, most = fb > fa ? fb : fa;
+        // Both non-zero here, so the product is positive exactly when the signs agree.
+        return (least >= 1) & (most < 1000) & (a.Number * b.Number > 0);
+    }
     /// 1, 0 or -1 as a's value is above, equal to or below b's; 2 when either number is NaN.
     static int Order(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
         if (a.Exponent == b.Exponent || (a.Number == 0 && b.Number == 0)) {
@@ -136,9 +148,7 @@ struct HexavigesimalNumber {
             if (a.Number < b.Number) return -1;
             return a.Number == b.Number ? 0 : 2;
         }
-        // Both in normal form and of one sign: the exponents decide.
-        const double fa = std::fabs(a.Number), fb = std::fabs(b.Number);
-        if (fa >= 1 && fa < 1000 && fb >= 1 && fb < 1000 && (a.Number < 0) == (b.Number < 0)) {
+        if (BothNormalOfOneSign(a, b)) {
             const int o = a.Exponent > b.Exponent ? 1 : -1;
             return a.Number < 0 ? -o : o;
         }
