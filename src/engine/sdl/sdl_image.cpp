@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <new>
 
 #include "engine/gfx/backend.h"
+#include "engine/gfx/picture_header.h"
 #include "engine/sdl/sdl_internal.h"
 
 namespace engine::sdl {
@@ -54,15 +56,36 @@ class SdlImageCodec : public gfx::ImageCodec {
             if (error) *error = "no bytes";
             return std::nullopt;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!s) {
-            if (error) *error = IMG_GetError();
+        // The header first: the decoder would allocate whatever size it declares.
+        const gfx::PictureHeader header = gfx::ReadPictureHeader(bytes);
+        if (std::string problem = gfx::PictureHeaderProblem(header); !problem.empty()) {
+            if (error) *error = problem;
             return std::nullopt;
         }
-        gfx::Bitmap out = SurfaceToBitmap(s);
-        SDL_FreeSurface(s);
-        return out;
+        const char* type = header.kind == gfx::PictureKind::Png    ? "PNG"
+                           : header.kind == gfx::PictureKind::Jpeg ? "JPG"
+                                                                   : "SVG";
+        SDL_Surface* s = nullptr;
+        try {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+            if (!s) {
+                if (error) *error = IMG_GetError();
+                return std::nullopt;
+            }
+            gfx::Bitmap out = SurfaceToBitmap(s);
+            SDL_FreeSurface(s);
+            if (out.empty()) {
+                if (error) *error = "not enough memory for the picture";
+                return std::nullopt;
+            }
+            return out;
+        } catch (const std::bad_alloc&) {
+            // Only this picture fails: the game goes on with its stand-in.
+            if (s) SDL_FreeSurface(s);
+            if (error) *error = "not enough memory for the picture";
+            return std::nullopt;
+        }
     }
     std::vector<uint8_t> EncodePng(const gfx::Bitmap& image) override { return Encode(image, false, 0); }
     std::vector<uint8_t> EncodeJpg(const gfx::Bitmap& image, int quality) override {

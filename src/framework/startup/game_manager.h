@@ -80,6 +80,7 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Routine OpenPopupRoutine(std::shared_ptr<UIBasicPopupData> data);
     void ConfirmBlockedMessage();
     void FailStartup(const std::string& what);
+    engine::Routine WatchTranslationsRoutine();
     void DestroyLoadingScreen();
 
     TrackingService* trackingService_ = nullptr;
