@@ -25,7 +25,9 @@ void HoldProfileValues(UserData& user, int highestTower, const engine::DateTime&
     }
     const std::int32_t most = highestTower > 0 ? highestTower : INT32_MAX;
     Hold(user.ThisTimeHeighest, 0, most, "ThisTimeHeighest", "a floor of the highest tower", warnings);
-    Hold(user.HighestAchievedLevel, 0, most, "HighestAchievedLevel", "a floor of the highest tower", warnings);
+    // The best of every run is at least this run's best.
+    Hold(user.HighestAchievedLevel, user.ThisTimeHeighest, most, "HighestAchievedLevel",
+         "a floor of the highest tower, no lower than this run's", warnings);
     // The streak starts today or tomorrow; a later day is one the game never wrote.
     const engine::DateTime latest = today.Date().AddDays(1);
     if (user.StreakStarted > latest) {
