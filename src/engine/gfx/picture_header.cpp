@@ -65,25 +65,30 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-/// The value of attribute name in the tag text, without its quotes; empty when absent.
+/// The value of attribute name in the tag text (from "<svg" to before its ">"), without its
+/// quotes, the last one when it is there twice; a view without data when absent. The attributes
+/// are read one after the other, so that a name inside another's value does not count; reading
+/// stops at the first one that is not name="value".
 std::string_view Attribute(std::string_view tag, std::string_view name) {
-    std::size_t from = 0;
-    while ((from = tag.find(name, from)) != std::string_view::npos) {
-        const bool starts = from > 0 && IsBlank(tag[from - 1]);
-        std::size_t i = from + name.size();
-        from = i;
-        if (!starts) continue;
+    std::string_view last;  // null data: absent
+    std::size_t i = 4;      // past "<svg"
+    for (;;) {
         while (i < tag.size() && IsBlank(tag[i])) ++i;
-        if (i >= tag.size() || tag[i] != '=') continue;
+        const std::size_t nameStart = i;
+        while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
+        const std::string_view found = tag.substr(nameStart, i - nameStart);
+        if (found.empty()) return last;
+        while (i < tag.size() && IsBlank(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '=') return last;
         ++i;
         while (i < tag.size() && IsBlank(tag[i])) ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return last;
         const char quote = tag[i++];
         const std::size_t end = tag.find(quote, i);
-        if (end == std::string_view::npos) return {};
-        return tag.substr(i, end - i);
+        if (end == std::string_view::npos) return last;
+        if (found == name) last = tag.substr(i, end - i);
+        i = end + 1;
     }
-    return {};
 }
 
 /// A leading number of text, moved past; nullopt when there is none.
@@ -97,41 +102,54 @@ std::optional<double> Number(std::string_view& text) {
     return value;
 }
 
-/// A length in pixels at 96 dots an inch; nullopt when absent or relative to something else.
-std::optional<double> Length(std::string_view text) {
+/// A length as the SVG reader takes it: pixels at 96 dots an inch, an unknown unit as pixels, a
+/// text that is no number as 0, and a share (%) of a size the file gives elsewhere.
+struct SvgLength {
+    double value = 0;
+    bool share = false;
+};
+SvgLength Length(std::string_view text) {
     auto value = Number(text);
-    if (!value) return std::nullopt;
+    if (!value) return {};
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    if (text.empty() || text == "px") return *value;
-    if (text == "pt") return *value * 96.0 / 72.0;
-    if (text == "pc") return *value * 16.0;
-    if (text == "mm") return *value * 96.0 / 25.4;
-    if (text == "cm") return *value * 96.0 / 2.54;
-    if (text == "in") return *value * 96.0;
-    if (text == "em") return *value * 16.0;
-    if (text == "ex") return *value * 8.0;
-    return std::nullopt;  // a share of a size the file does not give
+    if (text.starts_with("%")) return {*value / 100.0, true};
+    if (text.starts_with("pt")) return {*value * 96.0 / 72.0};
+    if (text.starts_with("pc")) return {*value * 16.0};
+    if (text.starts_with("mm")) return {*value * 96.0 / 25.4};
+    if (text.starts_with("cm")) return {*value * 96.0 / 2.54};
+    if (text.starts_with("in")) return {*value * 96.0};
+    if (text.starts_with("em")) return {*value * 16.0};
+    if (text.starts_with("ex")) return {*value * 8.0};
+    return {*value};
 }
 
-PictureHeader ReadSvg(std::string_view text, std::size_t tagStart) {
+/// What the svg tags of a file say of its size; a later tag's value replaces an earlier one's,
+/// as in the SVG reader.
+struct SvgSize {
+    std::optional<SvgLength> width, height;
+    double viewWidth = 0, viewHeight = 0;
+};
+
+void ReadSvgTag(std::string_view tag, SvgSize& size) {
+    if (std::string_view w = Attribute(tag, "width"); w.data()) size.width = Length(w);
+    if (std::string_view h = Attribute(tag, "height"); h.data()) size.height = Length(h);
+    if (std::string_view box = Attribute(tag, "viewBox"); box.data()) {
+        auto x = Number(box), y = Number(box), w = Number(box), h = Number(box);
+        size.viewWidth = x && y && w ? *w : 0;
+        size.viewHeight = x && y && w && h ? *h : 0;
+    }
+}
+
+PictureHeader SvgHeader(const SvgSize& size) {
     PictureHeader h;
     h.kind = PictureKind::Svg;
-    const std::size_t tagEnd = text.find('>', tagStart);
-    const std::string_view tag = text.substr(tagStart, tagEnd == std::string_view::npos ? std::string_view::npos
-                                                                                         : tagEnd - tagStart);
-    std::optional<double> width = Length(Attribute(tag, "width"));
-    std::optional<double> height = Length(Attribute(tag, "height"));
-    std::string_view box = Attribute(tag, "viewBox");
-    auto x = Number(box), y = Number(box), w = Number(box), hh = Number(box);
-    if (x && y && w && hh) {
-        if (!width) width = *w;
-        if (!height) height = *hh;
-    }
-    if (width && height) {
-        h.sizeKnown = true;
-        h.width = *width;
-        h.height = *height;
-    }
+    // A share is taken of the larger side of the view box: never less than the reader may make of it.
+    const double base = std::max(size.viewWidth, size.viewHeight);
+    auto resolve = [&](const std::optional<SvgLength>& l) { return !l ? 0.0 : l->share ? l->value * base : l->value; };
+    const double width = resolve(size.width), height = resolve(size.height);
+    h.width = width > 0 ? width : size.viewWidth;
+    h.height = height > 0 ? height : size.viewHeight;
+    h.sizeKnown = h.width != 0 && h.height != 0;
     return h;
 }
 
@@ -141,27 +159,39 @@ PictureHeader ReadPictureHeader(std::span<const std::uint8_t> b) {
     static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (b.size() >= 8 && std::memcmp(b.data(), kPng, 8) == 0) return ReadPng(b);
     if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ReadJpeg(b);
-    // An SVG is XML text whose root element is svg; only the start of the file is looked at.
-    const std::string_view text(reinterpret_cast<const char*>(b.data()), std::min<std::size_t>(b.size(), 64 * 1024));
-    for (std::size_t at = text.find("<svg"); at != std::string_view::npos; at = text.find("<svg", at + 4)) {
-        const std::size_t after = at + 4;
-        if (after < text.size() && (IsBlank(text[after]) || text[after] == '>' || text[after] == '/'))
-            return ReadSvg(text, at);
+    // An SVG is XML text with an svg tag; it is read up to a NUL byte, where the SVG reader's text
+    // ends too.
+    std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    text = text.substr(0, text.find('\0'));
+    // Tags run from "<" to the next ">", as the SVG reader takes them; each one named svg sets the size.
+    bool svg = false;
+    SvgSize size;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;) {
+        const std::size_t end = text.find('>', at + 1);
+        if (end == std::string_view::npos) break;  // the reader takes no tag that does not end
+        std::size_t name = at + 1;
+        while (name < end && IsBlank(text[name])) ++name;
+        if (text.compare(name, 3, "svg") == 0 && name + 3 <= end &&
+            (name + 3 == end || IsBlank(text[name + 3]) || text[name + 3] == '/')) {
+            svg = true;
+            // From a "<svg" of its own, so that the attributes are read past the name.
+            ReadSvgTag(std::string("<svg") + std::string(text.substr(name + 3, end - name - 3)), size);
+        }
+        at = text.find('<', end + 1);
     }
+    if (svg) return SvgHeader(size);
     return {};
 }
 
 std::string PictureHeaderProblem(const PictureHeader& h) {
     if (h.kind == PictureKind::Unknown) return "not a PNG, JPEG or SVG picture";
-    if (!h.sizeKnown) {
-        // The SVG reader picks a small size of its own when the file gives none.
-        if (h.kind == PictureKind::Svg) return {};
-        return "the picture's header gives no size";
-    }
+    // A size that cannot be checked is not taken on trust (and the SVG reader loses track of a
+    // picture it finds empty).
+    if (!h.sizeKnown) return "the picture's header gives no size";
     const auto side = [](double v) { return std::to_string(static_cast<long long>(std::min(v, 1e15))); };
     const std::string size = side(h.width) + "x" + side(h.height);
-    if (!std::isfinite(h.width) || !std::isfinite(h.height) || h.width < 0 || h.height < 0)
-        return "the picture declares an impossible size";
+    if (!std::isfinite(h.width) || !std::isfinite(h.height) || h.width <= 0 || h.height <= 0)
+        return "the picture declares no usable size";
     if (h.width > kMostPictureSide || h.height > kMostPictureSide || h.width * h.height > kMostPicturePixels)
         return "the picture declares " + size + " pixels, more than the " + std::to_string(kMostPictureSide) +
                " a side and " + std::to_string(static_cast<long long>(kMostPicturePixels)) + " in all a picture may have";
