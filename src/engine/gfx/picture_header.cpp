@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine::gfx {
 namespace {
@@ -61,94 +64,114 @@ PictureHeader ReadJpeg(std::span<const std::uint8_t> b) {
     return h;
 }
 
+// SVG: the size is read as the library's SVG reader reads it, so that no file gets past the
+// caps by being read one way here and another way there.
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-/// The value of attribute name in the tag text (from "<svg" to before its ">"), without its
-/// quotes, the last one when it is there twice; a view without data when absent. The attributes
-/// are read one after the other, so that a name inside another's value does not count; reading
-/// stops at the first one that is not name="value".
-std::string_view Attribute(std::string_view tag, std::string_view name) {
-    std::string_view last;  // null data: absent
-    std::size_t i = 4;      // past "<svg"
-    for (;;) {
-        while (i < tag.size() && IsBlank(tag[i])) ++i;
+/// The attributes of a tag (the text after its name), read as the reader reads them: a name runs
+/// to a blank or "=", anything up to the next quote is passed over, the value runs to the same
+/// quote; a "/" where a name would start ends the tag. At most 127 are read.
+std::vector<std::pair<std::string_view, std::string_view>> Attributes(std::string_view s) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    std::size_t i = 0;
+    while (i < s.size() && out.size() < 127) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i >= s.size() || s[i] == '/') break;
         const std::size_t nameStart = i;
-        while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '/') ++i;
-        const std::string_view found = tag.substr(nameStart, i - nameStart);
-        if (found.empty()) return last;
-        while (i < tag.size() && IsBlank(tag[i])) ++i;
-        if (i >= tag.size() || tag[i] != '=') return last;
-        ++i;
-        while (i < tag.size() && IsBlank(tag[i])) ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return last;
-        const char quote = tag[i++];
-        const std::size_t end = tag.find(quote, i);
-        if (end == std::string_view::npos) return last;
-        if (found == name) last = tag.substr(i, end - i);
-        i = end + 1;
+        while (i < s.size() && !IsBlank(s[i]) && s[i] != '=') ++i;
+        const std::string_view name = s.substr(nameStart, i - nameStart);
+        if (i < s.size()) ++i;
+        while (i < s.size() && s[i] != '"' && s[i] != '\'') ++i;
+        if (i >= s.size()) break;
+        const char quote = s[i++];
+        const std::size_t valueStart = i;
+        while (i < s.size() && s[i] != quote) ++i;
+        out.emplace_back(name, s.substr(valueStart, i - valueStart));
+        if (i < s.size()) ++i;
     }
+    return out;
 }
 
-/// A leading number of text, moved past; nullopt when there is none.
-std::optional<double> Number(std::string_view& text) {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == ',')) text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+/// A number as the reader takes it (sign, digits, fraction, exponent), moved past; 0 for none.
+double Number(std::string_view& s) {
+    std::size_t i = 0;
+    std::string text;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) text += s[i++];
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+    if (i < s.size() && s[i] == '.') {
+        text += s[i++];
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && i + 1 < s.size() &&
+        (std::isdigit(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '-' || s[i + 1] == '+')) {
+        text += s[i++];
+        if (s[i] == '-' || s[i] == '+') text += s[i++];
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+    }
+    s.remove_prefix(i);
+    const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
     double value = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc()) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(p - text.data()));
+    auto [p, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    // Beyond what the reader's numbers hold: as good as endless.
+    if (ec == std::errc::result_out_of_range) return HUGE_VAL;
+    return ec == std::errc() ? value : 0.0;
+}
+
+/// A width or height in pixels at 96 dots an inch; a share (%) of nothing is 0, as it is there.
+/// Units of the font size are taken at a generous size, so that no size is taken for smaller.
+double Length(std::string_view s) {
+    const double value = Number(s);
+    if (s.starts_with("px")) return value;
+    if (s.starts_with("pt")) return value * 96.0 / 72.0;
+    if (s.starts_with("pc")) return value * 16.0;
+    if (s.starts_with("mm")) return value * 96.0 / 25.4;
+    if (s.starts_with("cm")) return value * 96.0 / 2.54;
+    if (s.starts_with("in")) return value * 96.0;
+    if (s.starts_with("%")) return 0;
+    if (s.starts_with("em")) return value * 64.0;
+    if (s.starts_with("ex")) return value * 32.0;
     return value;
 }
 
-/// A length as the SVG reader takes it: pixels at 96 dots an inch, an unknown unit as pixels, a
-/// text that is no number as 0, and a share (%) of a size the file gives elsewhere.
-struct SvgLength {
-    double value = 0;
-    bool share = false;
-};
-SvgLength Length(std::string_view text) {
-    auto value = Number(text);
-    if (!value) return {};
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    if (text.starts_with("%")) return {*value / 100.0, true};
-    if (text.starts_with("pt")) return {*value * 96.0 / 72.0};
-    if (text.starts_with("pc")) return {*value * 16.0};
-    if (text.starts_with("mm")) return {*value * 96.0 / 25.4};
-    if (text.starts_with("cm")) return {*value * 96.0 / 2.54};
-    if (text.starts_with("in")) return {*value * 96.0};
-    if (text.starts_with("em")) return {*value * 16.0};
-    if (text.starts_with("ex")) return {*value * 8.0};
-    return {*value};
-}
-
-/// What the svg tags of a file say of its size; a later tag's value replaces an earlier one's,
-/// as in the SVG reader.
+/// What the svg tags of a file set; a later tag's value replaces an earlier one's.
 struct SvgSize {
-    std::optional<SvgLength> width, height;
-    double viewWidth = 0, viewHeight = 0;
+    double width = 0, height = 0, viewWidth = 0, viewHeight = 0;
 };
 
-void ReadSvgTag(std::string_view tag, SvgSize& size) {
-    if (std::string_view w = Attribute(tag, "width"); w.data()) size.width = Length(w);
-    if (std::string_view h = Attribute(tag, "height"); h.data()) size.height = Length(h);
-    if (std::string_view box = Attribute(tag, "viewBox"); box.data()) {
-        auto x = Number(box), y = Number(box), w = Number(box), h = Number(box);
-        size.viewWidth = x && y && w ? *w : 0;
-        size.viewHeight = x && y && w && h ? *h : 0;
+void ReadSvgAttributes(std::string_view attributes, SvgSize& size) {
+    for (const auto& [name, value] : Attributes(attributes)) {
+        if (name == "width") {
+            size.width = Length(value);
+        } else if (name == "height") {
+            size.height = Length(value);
+        } else if (name == "viewBox") {
+            // Four numbers; the reader stops reading the tag where they end early.
+            std::string_view v = value;
+            auto separators = [&] {
+                while (!v.empty() && (IsBlank(v.front()) || v.front() == '%' || v.front() == ',')) v.remove_prefix(1);
+                return !v.empty();
+            };
+            (void)Number(v);
+            if (!separators()) return;
+            (void)Number(v);
+            if (!separators()) return;
+            size.viewWidth = Number(v);
+            if (!separators()) return;
+            size.viewHeight = Number(v);
+        }
     }
 }
 
 PictureHeader SvgHeader(const SvgSize& size) {
     PictureHeader h;
     h.kind = PictureKind::Svg;
-    // A share is taken of the larger side of the view box: never less than the reader may make of it.
-    const double base = std::max(size.viewWidth, size.viewHeight);
-    auto resolve = [&](const std::optional<SvgLength>& l) { return !l ? 0.0 : l->share ? l->value * base : l->value; };
-    const double width = resolve(size.width), height = resolve(size.height);
-    h.width = width > 0 ? width : size.viewWidth;
-    h.height = height > 0 ? height : size.viewHeight;
+    // Without a width the view box gives it; without either, the drawing's own extent would,
+    // which is not known before it is drawn.
+    h.width = size.width != 0 ? size.width : size.viewWidth;
+    h.height = size.height != 0 ? size.height : size.viewHeight;
     h.sizeKnown = h.width != 0 && h.height != 0;
     return h;
 }
@@ -171,11 +194,11 @@ PictureHeader ReadPictureHeader(std::span<const std::uint8_t> b) {
         if (end == std::string_view::npos) break;  // the reader takes no tag that does not end
         std::size_t name = at + 1;
         while (name < end && IsBlank(text[name])) ++name;
-        if (text.compare(name, 3, "svg") == 0 && name + 3 <= end &&
-            (name + 3 == end || IsBlank(text[name + 3]) || text[name + 3] == '/')) {
+        std::size_t nameEnd = name;
+        while (nameEnd < end && !IsBlank(text[nameEnd])) ++nameEnd;
+        if (text.substr(name, nameEnd - name) == "svg") {
             svg = true;
-            // From a "<svg" of its own, so that the attributes are read past the name.
-            ReadSvgTag(std::string("<svg") + std::string(text.substr(name + 3, end - name - 3)), size);
+            ReadSvgAttributes(text.substr(nameEnd, end - nameEnd), size);
         }
         at = text.find('<', end + 1);
     }
