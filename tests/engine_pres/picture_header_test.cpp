@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"AViewBoxCutShortEndsTheTag", Svg(R"(<svg viewBox="0" width="9" height="9"/>)"), true},
         HeaderCase{"TextEndsAtANul", std::string("<svg width=\"9\"\0 height=\"9\"/>", 28), true},
         HeaderCase{"ATagInsideATagIsPartOfIt", Svg(R"(<g a="<svg width='9' height='9'>"/>)"), true},
+        HeaderCase{"FontUnitsAreNoSizeToTrust", Svg(R"(<svg width="96ex" height="9" viewBox="0 0 9999999 9"/>)"), true},
         HeaderCase{"NumbersBeyondAFloat", Svg("<svg width=\"9\" height=\"1" + std::string(60, '0') + "\"/>"), true}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 

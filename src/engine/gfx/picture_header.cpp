@@ -121,7 +121,6 @@ double Number(std::string_view& s) {
 }
 
 /// A width or height in pixels at 96 dots an inch; a share (%) of nothing is 0, as it is there.
-/// Units of the font size are taken at a generous size, so that no size is taken for smaller.
 double Length(std::string_view s) {
     const double value = Number(s);
     if (s.starts_with("px")) return value;
@@ -131,8 +130,8 @@ double Length(std::string_view s) {
     if (s.starts_with("cm")) return value * 96.0 / 2.54;
     if (s.starts_with("in")) return value * 96.0;
     if (s.starts_with("%")) return 0;
-    if (s.starts_with("em")) return value * 64.0;
-    if (s.starts_with("ex")) return value * 32.0;
+    // A size in units of a font size that the reader may take as 0 or not: not a size to trust.
+    if (s.starts_with("em") || s.starts_with("ex")) return std::nan("");
     return value;
 }
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -62,13 +63,18 @@ class SdlImageCodec : public gfx::ImageCodec {
             if (error) *error = problem;
             return std::nullopt;
         }
-        const char* type = header.kind == gfx::PictureKind::Png    ? "PNG"
-                           : header.kind == gfx::PictureKind::Jpeg ? "JPG"
-                                                                   : "SVG";
+        const char* type = header.kind == gfx::PictureKind::Png ? "PNG" : "JPG";
         SDL_Surface* s = nullptr;
         try {
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+            if (rw && header.kind == gfx::PictureKind::Svg) {
+                // Drawn into the size read from the header, whatever the reader makes of the file.
+                s = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(header.width)),
+                                        static_cast<int>(std::ceil(header.height)));
+                SDL_RWclose(rw);
+            } else {
+                s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+            }
             if (!s) {
                 if (error) *error = IMG_GetError();
                 return std::nullopt;
