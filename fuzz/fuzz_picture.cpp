@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <sanitizer/lsan_interface.h>
-
 #include "engine/gfx/backend.h"
 #include "engine/gfx/picture_header.h"
 #include "engine/sdl/backends.h"
@@ -30,12 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* codec = engine::gfx::Backends::imageCodec()) {
         std::string error;
         const std::vector<uint8_t> bytes(data, data + size);
-        // The library's SVG reader loses a few bytes on some damaged files (once per picture file
-        // in a run); that is not looked for here, everything else is.
-        const bool svg = header.kind == engine::gfx::PictureKind::Svg;
-        if (svg) __lsan_disable();
         (void)codec->Decode(bytes, &error);
-        if (svg) __lsan_enable();
     }
     return 0;
 }

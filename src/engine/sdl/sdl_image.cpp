@@ -63,17 +63,28 @@ class SdlImageCodec : public gfx::ImageCodec {
             if (error) *error = problem;
             return std::nullopt;
         }
-        const char* type = header.kind == gfx::PictureKind::Png ? "PNG" : "JPG";
         SDL_Surface* s = nullptr;
         try {
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-            if (rw && header.kind == gfx::PictureKind::Svg) {
-                // Drawn into the size read from the header, whatever the reader makes of the file.
-                s = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(header.width)),
-                                        static_cast<int>(std::ceil(header.height)));
+            // The reader of the kind whose header was checked, not the library's own guess from
+            // the content, which may hand the bytes to another reader.
+            if (rw) {
+                switch (header.kind) {
+                    case gfx::PictureKind::Png:
+                        s = IMG_LoadPNG_RW(rw);
+                        break;
+                    case gfx::PictureKind::Jpeg:
+                        s = IMG_LoadJPG_RW(rw);
+                        break;
+                    case gfx::PictureKind::Svg:
+                        // Drawn into the size read from the header, whatever the reader makes of the file.
+                        s = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(header.width)),
+                                                static_cast<int>(std::ceil(header.height)));
+                        break;
+                    case gfx::PictureKind::Unknown:
+                        break;
+                }
                 SDL_RWclose(rw);
-            } else {
-                s = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
             }
             if (!s) {
                 if (error) *error = IMG_GetError();
