@@ -95,23 +95,32 @@ std::vector<std::pair<std::string_view, std::string_view>> Attributes(std::strin
     return out;
 }
 
-/// A number as the reader takes it (sign, digits, fraction, exponent), moved past; 0 for none.
+/// A number as the reader takes it (sign, digits, fraction, an exponent unless the "e" begins
+/// "em" or "ex"; at most 63 characters of it count), moved past; 0 for none.
 double Number(std::string_view& s) {
     std::size_t i = 0;
     std::string text;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) text += s[i++];
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+    auto take = [&] {
+        if (text.size() < 63) text += s[i];
+        ++i;
+    };
+    auto digit = [&] { return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); };
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) take();
+    while (digit()) take();
     if (i < s.size() && s[i] == '.') {
-        text += s[i++];
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+        take();
+        while (digit()) take();
     }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && i + 1 < s.size() &&
-        (std::isdigit(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '-' || s[i + 1] == '+')) {
-        text += s[i++];
-        if (s[i] == '-' || s[i] == '+') text += s[i++];
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) text += s[i++];
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') &&
+        !(i + 1 < s.size() && (s[i + 1] == 'm' || s[i + 1] == 'x'))) {
+        take();
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) take();
+        while (digit()) take();
     }
     s.remove_prefix(i);
+    // An exponent without digits counts for nothing.
+    while (!text.empty() && (text.back() == 'e' || text.back() == 'E' || text.back() == '-' || text.back() == '+'))
+        text.pop_back();
     const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
     double value = 0;
     auto [p, ec] = std::from_chars(begin, text.data() + text.size(), value);
