@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ANameInsideAValueDoesNotCount", Svg(R"(<svg id=" width='30000'" width="9" height="9"/>)"), false, 9, 9},
         HeaderCase{"AViewBoxCutShortEndsTheTag", Svg(R"(<svg viewBox="0" width="9" height="9"/>)"), true},
         HeaderCase{"AnExponentWithoutDigitsStillEndsTheNumber", Svg(R"(<svg viewBox="0 .5E" width="9" height="9"/>)"), true},
+        HeaderCase{"ASizeTooSmallForAFloatIsNone", Svg(R"(<svg width="24" height="2776E-77"/>)"), true},
         HeaderCase{"TextEndsAtANul", std::string("<svg width=\"9\"\0 height=\"9\"/>", 28), true},
         HeaderCase{"ATagInsideATagIsPartOfIt", Svg(R"(<g a="<svg width='9' height='9'>"/>)"), true},
         HeaderCase{"FontUnitsAreNoSizeToTrust", Svg(R"(<svg width="96ex" height="9" viewBox="0 0 9999999 9"/>)"), true},

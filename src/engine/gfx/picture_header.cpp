@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -129,6 +130,13 @@ double Number(std::string_view& s) {
     return ec == std::errc() ? value : 0.0;
 }
 
+/// v as the reader holds it, in a float: a tiny size becomes 0, a huge one endless.
+double AsFloat(double v) {
+    if (std::isnan(v)) return v;
+    if (std::fabs(v) > std::numeric_limits<float>::max()) return v > 0 ? HUGE_VAL : -HUGE_VAL;
+    return static_cast<double>(static_cast<float>(v));
+}
+
 /// A width or height in pixels at 96 dots an inch; a share (%) of nothing is 0, as it is there.
 double Length(std::string_view s) {
     const double value = Number(s);
@@ -178,8 +186,9 @@ PictureHeader SvgHeader(const SvgSize& size) {
     h.kind = PictureKind::Svg;
     // Without a width the view box gives it; without either, the drawing's own extent would,
     // which is not known before it is drawn.
-    h.width = size.width != 0 ? size.width : size.viewWidth;
-    h.height = size.height != 0 ? size.height : size.viewHeight;
+    const double width = AsFloat(size.width), height = AsFloat(size.height);
+    h.width = width != 0 ? width : AsFloat(size.viewWidth);
+    h.height = height != 0 ? height : AsFloat(size.viewHeight);
     h.sizeKnown = h.width != 0 && h.height != 0;
     return h;
 }
