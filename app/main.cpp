@@ -13,6 +13,7 @@
 #include "engine/gfx/frame_renderer.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
+#include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "devtools/developer_run.h"
 #include "framework/game_entry.h"
@@ -20,6 +21,8 @@
 #include "ui/script/ui_script.h"
 
 int main(int argc, char** argv) {
+    // First: a signal or a file-size limit met at any later point takes the quit path.
+    engine::Application::InstallQuitSignals();
     const game::CommandLineResult parsed = game::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {
         std::cerr << "hollowmarch: " << parsed.error << "\n" << game::CommandLineUsage();
@@ -73,13 +76,21 @@ int main(int argc, char** argv) {
             return 1;
     }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
+    if (const std::string problem = engine::Settings::Problem(); !problem.empty()) {
+        // Without them the save would be signed with other keys and refused at the next start.
+        std::cerr << "hollowmarch: start-up stopped: the game's settings (settings.json) cannot be read: " << problem
+                  << "\n";
+        engine::Log::Error("Start-up stopped: the game's settings cannot be read: " + problem);
+        engine::Log::SetLogFile({});
+        engine::Application::UnlockGameFolder();
+        return 1;
+    }
     if (opt.developer)
         engine::Log::Info("Developer run: the developer tools are on; the game's files are in " +
                           engine::Application::persistentDataPath().string());
     // The folder is ours alone now: what interrupted writes of earlier runs left is stale.
     if (const int stale = engine::files::RemoveStaleTemporaryFiles(engine::Application::persistentDataPath()))
         engine::Log::Info("Removed " + std::to_string(stale) + " temporary files of interrupted writes");
-    engine::Application::InstallQuitSignals();
 
     // A screenshot path on the command line is relative to where the game was started.
     if (!opt.screenshot.empty()) opt.screenshot = std::filesystem::absolute(opt.screenshot).string();
@@ -118,7 +129,7 @@ int main(int argc, char** argv) {
             auto now = clock::now();
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            engine::World::Get().Tick(dt > 0 ? dt : 1.0 / 60.0);
+            engine::World::Get().Advance(dt > 0 ? dt : 1.0 / 60.0);
             ++frame;
             const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60 : 1.0 / 30);
             if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
@@ -164,6 +175,8 @@ int main(int argc, char** argv) {
     engine::World::Get().SendApplicationQuit();
     if (const std::string error = game::SaveError(); !error.empty()) {
         std::cerr << "hollowmarch: the game could not be saved: " << error << "\n";
+        // Started from a desktop menu, nobody reads the terminal: the window says it before it closes.
+        if (window) engine::sdl::ShowMessage("Hollowmarch", game::SaveErrorMessage());
         rc = 1;
     }
     engine::PlayerPrefs::Save();

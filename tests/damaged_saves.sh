@@ -102,7 +102,8 @@ inner() { edit "$1" "$2"; }
 
 size=$(stat -c %s "$base/game.dat")
 # name @ what is done to game.dat @ what must follow: kept (the file kept aside, a new player),
-# field (kept aside, that value only lost; the text names it)
+# field (kept aside, that value only lost; the text names it), stopped (the tower itself does not
+# read and there is no copy to play: start-up stops, the file stays as it is)
 table=$(cat <<EOF
 truncated-half@truncate -s $((size / 2))@kept
 truncated-to-nothing@truncate -s 0@kept
@@ -112,7 +113,7 @@ flipped-last-byte@flip $((size - 1))@kept
 tutorial-flag-is-text@inner 's/\\\\"TutorialDone\\\\":(true|false)/\\\\"TutorialDone\\\\":\\\\"maybe\\\\"/'@field UserData.TutorialDone
 last-time-is-text@inner 's/\\\\"LastTime\\\\":\\\\"[^\\\\]*\\\\"/\\\\"LastTime\\\\":\\\\"yesterday\\\\"/'@field UserData.LastTime
 town-attribute-out-of-range@inner 's/\\\\"PositiveEffect\\\\":[0-9]+/\\\\"PositiveEffect\\\\":9/'@field Setting
-money-not-a-number@inner 's/\\\\"Money\\\\":\{\\\\"Number\\\\":[-0-9.e+]+/\\\\"Money\\\\":{\\\\"Number\\\\":null/'@field Money
+money-not-a-number@inner 's/\\\\"Money\\\\":\{\\\\"Number\\\\":[-0-9.e+]+/\\\\"Money\\\\":{\\\\"Number\\\\":null/'@stopped
 premium-with-two-signs@inner 's/\\\\"CurrentPremium\\\\":[-0-9]+/\\\\"CurrentPremium\\\\":\\\\"+-5\\\\"/'@field UserData.CurrentPremium
 EOF
 )
@@ -123,6 +124,13 @@ while IFS='@' read -r case damage expect; do
     cp "$dir/game.dat" "$dir.damaged"
     cmp -s "$dir/game.dat" "$base/game.dat" && { fail "the damage changed nothing"; continue; }
     run "$dir"
+    if [ "$expect" = stopped ]; then
+        [ "$rc" -eq 1 ] || fail "status $rc, not 1: $err"
+        case $err in *"no copy of it can be played"*) ;; *) fail "the message does not say why: $err" ;; esac
+        cmp -s "$dir.damaged" "$dir/game.dat" || fail "the save changed"
+        [ ! -e "$dir/game.corrupt.dat" ] || fail "a copy was written"
+        continue
+    fi
     [ "$rc" -eq 0 ] || { fail "status $rc: $err"; continue; }
     cmp -s "$dir.damaged" "$dir/game.corrupt.dat" || { fail "not kept aside byte for byte"; continue; }
     [ -f "$dir/game.dat" ] || { fail "no save after the run"; continue; }
@@ -140,7 +148,8 @@ while IFS='@' read -r case damage expect; do
 done <<<"$table"
 
 # Huge counts: a 10,000-floor tower with a lift of 2^31-1 extra cabins and science points that would
-# buy slots for hours loads at the cap, at once.
+# buy slots for hours loads at the cap, at once; values held to what the game builds do not make
+# the save a damaged one.
 case=huge-counts
 fresh
 # Too long for one argument: the sed script goes through a file.
@@ -161,7 +170,7 @@ else
     [ "$(floors "$dir/game.dat")" -eq "$highest" ] || fail "$(floors "$dir/game.dat") floors, not $highest"
     grep -q "Save value CabinCount 2147483647 held to" "$dir/hollowmarch.log" || fail "the cabins were not held"
     grep -q "Save value SciencePoints .* held to" "$dir/hollowmarch.log" || fail "the science points were not held"
-    cmp -s "$dir.damaged" "$dir/game.corrupt.dat" || fail "not kept aside byte for byte"
+    [ ! -e "$dir/game.corrupt.dat" ] || fail "a save with held values was filed as damaged"
 fi
 
 # Saves the game may not open: left as they are; the game stops and says why.

@@ -5,8 +5,12 @@
 //       [--transport stairs|paternoster|lift|hypertube] [--money 2.5B] [--science 120A]
 //       [--boss-points 40] [--premium N] [--away-hours H]
 //
-// The folder must be new or empty. --away-hours dates the save back, so that the next launch pays
-// the offline earnings of that time (and shows their popup).
+// The folder must be new or empty; a demo that cannot be made (more floors than the highest tower)
+// leaves none. Every role is hired in turn, trainers too, up to the free desks; the tool says how
+// many it hired. --away-hours dates the save back, so that the next launch pays the offline
+// earnings of that time (and shows their popup).
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -88,12 +92,24 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (std::filesystem::exists(dir, ec) && !std::filesystem::is_empty(dir, ec))
         return Usage("the folder " + dir + " is not empty; the demo is written into a new folder");
-    std::filesystem::create_directories(dir, ec);
+    // The demo is made in a folder of its own beside the one asked for and takes that one's place
+    // only when all of it was made: a demo that fails leaves nothing behind.
+    const std::filesystem::path target = std::filesystem::absolute(dir).lexically_normal();
+    const std::filesystem::path staging =
+        target.parent_path() / ("." + target.filename().string() + ".demo-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(staging, ec);
+    std::filesystem::create_directories(staging, ec);
+    if (ec) {
+        std::cerr << "hollowmarch-demo-folder: the folder " << staging.string() << " cannot be made (" << ec.message()
+                  << ")\n";
+        return 1;
+    }
 
-    engine::Application::SetPersistentDataPath(std::filesystem::absolute(dir));
+    engine::Application::SetPersistentDataPath(staging);
     std::string lockError;
     if (engine::Application::LockGameFolder(&lockError) != engine::Application::FolderLock::Taken) {
         std::cerr << "hollowmarch-demo-folder: the folder cannot be used (" << lockError << ")\n";
+        std::filesystem::remove_all(staging, ec);
         return 1;
     }
     engine::Log::SetLogFile(engine::Application::persistentDataPath() / "hollowmarch.log");
@@ -110,13 +126,13 @@ int main(int argc, char** argv) {
             return (factoryService && factoryService->CurrentFactory) || !game::StartupError().empty();
         },
         kStartFrames);
-    int rc = 0;
+    int rc = 0, hired = 0;
     std::string error;
     if (!started || !game::StartupError().empty()) {
         error = "the game did not start: " + (game::StartupError().empty() ? "time-out" : game::StartupError());
     } else {
         driver.RunFrames(2);
-        if (!game::BuildDemoTower(demo, &error)) error = "the demo could not be built: " + error;
+        if (!game::BuildDemoTower(demo, &error, &hired)) error = "the demo could not be built: " + error;
     }
     if (error.empty()) {
         // The save, and the quit save after it, carry a time that long ago.
@@ -134,6 +150,23 @@ int main(int argc, char** argv) {
     engine::sdl::ShutdownBackends();
     engine::Log::SetLogFile({});
     engine::Application::UnlockGameFolder();
-    if (rc == 0) std::cout << "demo folder written to " << dir << "\n";
-    return rc;
+    if (rc == 0) {
+        // The folder asked for is new or empty (checked above).
+        if (std::filesystem::exists(target, ec)) std::filesystem::remove(target, ec);
+        std::filesystem::rename(staging, target, ec);
+        if (ec) {
+            std::cerr << "hollowmarch-demo-folder: the demo cannot be moved to " << target.string() << " ("
+                      << ec.message() << ")\n";
+            rc = 1;
+        }
+    }
+    if (rc != 0) {
+        std::filesystem::remove_all(staging, ec);
+        return rc;
+    }
+    std::cout << "demo folder written to " << dir << ": " << hired << " staff";
+    if (hired < demo.staff)
+        std::cout << " (" << demo.staff << " asked; the offices of " << demo.floors << " floors have no more desks)";
+    std::cout << "\n";
+    return 0;
 }

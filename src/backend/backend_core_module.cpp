@@ -101,6 +101,7 @@ void BackendCoreModule::OnRegister() {
     LocalSaveContainer.reset();
     CloudSaveContainer.reset();
     SaveHash.clear();
+    diskSaveHash_.clear();
     LocalSaveDataChanged = false;
     subModules_.clear();
     localSaveProblem_.clear();
@@ -156,6 +157,7 @@ void BackendCoreModule::DisposeStatics() {
     SaveGame.reset();
     saveRoutine = {};
     SaveHash.clear();
+    diskSaveHash_.clear();
     LocalSaveDataChanged = false;
     if (BackendCoreModule* m = Module()) m->initialized_ = false;
     if (CloudSaveKeyBuffer) {
@@ -184,6 +186,8 @@ void BackendCoreModule::ResetStaticsForTests() {
     compressor.reset();
     CloudSaveKeyBuffer.reset();
     SaveHash.clear();
+    diskSaveHash_.clear();
+    SaveRecordProblem = nullptr;
     restart = m_ConnectionCheck = false;
     sgidKey.clear();
     hashKey.clear();
@@ -195,6 +199,9 @@ void BackendCoreModule::ResetStaticsForTests() {
         LoggingEnabled = false;
     OnLogReceived.Clear();
     ServerTimeDifference.reset();
+    uploadClockForTests_ = nullptr;
+    uploadsFailingSince_.reset();
+    toldSavesKeptOnDevice_ = false;
     apiKey.clear();
     secretKey.clear();
     // Sub-modules keep class-wide lists and callbacks: a fresh process starts without them.

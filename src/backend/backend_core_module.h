@@ -29,6 +29,7 @@
 // uploads the blobs that changed, gzip-compressed and signed; only the compression of a regular
 // save leaves the main thread.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,11 @@
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/registry/i_module.h"
+
+namespace engine::http {
+struct Request;
+struct Response;
+}  // namespace engine::http
 
 namespace game {
 
@@ -118,6 +124,9 @@ class BackendCoreModule : public engine::Component, public IModule {
     static inline bool m_ConnectionCheck = false;
     // Preference keys of the identity mirrors (application identifier + ".sgid" ...).
     static inline std::string sgidKey, hashKey, signKeyKey, paymentIdKey, supportKeyKey;
+    /// Why the blobs of a local save cannot give the game back (no record, or its essential values
+    /// do not read); empty when they can. Set by the game; without it every save that reads is played.
+    static inline std::function<std::string(const BlobDictionary&)> SaveRecordProblem;
     /// Set to ask a regular save not to upload; nothing in the game asks.
     static inline std::shared_ptr<bool> cancelToken;
 
@@ -142,9 +151,14 @@ class BackendCoreModule : public engine::Component, public IModule {
     engine::AtomicEvent<> OnSaveLoaded;
     engine::AtomicEvent<> OnQuitSaving;
     engine::AtomicEvent<> OnConnectionLost;
+    /// The module is online again after it was offline (the reconnection check or any request
+    /// that succeeded).
+    engine::AtomicEvent<> OnConnectionRestored;
     engine::AtomicEvent<bool> OnMaintenance;
     engine::AtomicEvent<std::int32_t> OnTimeDifferenceDetected;
     engine::AtomicEvent<> OnSaveCorruptAndOffline;
+    /// The saves have failed to reach the server for SavesKeptOnDeviceAfter(); raised once a run.
+    engine::AtomicEvent<> OnSavesKeptOnDevice;
 
     /// Sent as "custom_1" ... "custom_5" with each save.
     std::array<std::int32_t, 5> CustomMetaData{};
@@ -241,14 +255,23 @@ class BackendCoreModule : public engine::Component, public IModule {
                                             Callback failMethod);
     static engine::Routine GetFromServer(std::string url, SuccessCallback successMethod, Callback repeatMethod,
                                          Callback failMethod);
-    /// POST of a gzip body. Without network, after 10 s of scaled time (30 s for the bulk log),
-    /// on status 503 or a maintenance reply the failure callback runs and then the module goes
+    /// POST of a gzip body. Without network, after "backend.postTimeoutSeconds" (10 s; for the
+    /// bulk log "backend.bulkPostTimeoutSeconds", 30 s) of real time at any game speed, on
+    /// status 503 or a maintenance reply the failure callback runs and then the module goes
     /// offline (repeat queued); other errors run only the failure callback.
     static engine::RoutineHandle StartRoutineToPostToServer(engine::Bytes content, std::string url,
                                                             SuccessCallback successMethod, Callback failMethod,
                                                             Callback repeatMethod);
     static engine::Routine PostToServer(engine::Bytes content, std::string url, SuccessCallback successMethod,
                                         Callback failMethod, Callback repeatMethod);
+    /// How a POST that was waited for ended: its success callback ran, its failure callback ran,
+    /// or no answer came in time (no callback; the request is abandoned).
+    enum class WaitedPost { Answered, Failed, Unanswered };
+    /// The POST, waited for on the calling thread for at most seconds of real time: the quit's
+    /// upload, which no frame would step any more. Its reply goes to no sub-module and changes no
+    /// offline state.
+    static WaitedPost PostToServerAndWait(engine::Bytes content, const std::string& url,
+                                          SuccessCallback successMethod, Callback failMethod, double seconds);
     /// Enters offline mode: queues the repeat, raises OnConnectionLost when it was online and
     /// OnMaintenance on a change, and starts the reconnection check unless one is pending.
     static void SetOffline(const std::string& url, double requestTime, Callback repeatMethod, bool maintenance);
@@ -322,8 +345,20 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// The save reply: the identity members that are there and not empty, and, with Success, the
     /// names sent are confirmed.
     static void OnCloudsaveSuccessful(const std::string& json);
+    /// Failure callback of every save upload (no answer, an error status, a reply that does not read).
+    static void OnCloudsaveFailed();
     /// Whether a save upload is under way.
     static bool UploadRunning();
+    /// How long the quit waits for its upload's reply, in real seconds.
+    static constexpr double kQuitUploadWaitSeconds = 2;
+    /// Saves that have failed this long in a row (no upload confirmed meanwhile) make the module
+    /// tell the player, once a run, that the progress is kept on this device only: ten minutes of
+    /// real time, or "backend.savesKeptOnDeviceSeconds".
+    static std::chrono::steady_clock::duration SavesKeptOnDeviceAfter();
+    /// The clock of that count (real time; tests give their own).
+    static void SetUploadClockForTests(std::function<std::chrono::steady_clock::time_point()> clock) {
+        uploadClockForTests_ = std::move(clock);
+    }
     /// Whether uploads wait for a server load (a provisional save, or no server configured).
     static bool UploadsHeldBack();
 
@@ -459,6 +494,20 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// The base address of the settings for the chosen server, or empty (none, or refused).
     static std::string ServerAddress(bool useLiveServer);
     void StartConnectionCheck();
+    static engine::http::Request PostRequest(engine::Bytes content, const std::string& url, double timeoutSeconds);
+    /// What the end of a POST does: callbacks, offline mode and (handReplyOn) the reply hook.
+    static void FinishPost(const engine::http::Response& r, const std::string& url,
+                           const SuccessCallback& successMethod, const Callback& failMethod,
+                           const Callback& repeatMethod, bool handReplyOn);
+    /// Offline is cleared; OnConnectionRestored when it was set.
+    static void GoOnline();
+    static std::chrono::steady_clock::time_point UploadClockNow();
+    static void NoteUploadConfirmed();
+    static void NoteUploadFailed();
+    static inline std::function<std::chrono::steady_clock::time_point()> uploadClockForTests_;
+    /// When the saves began to fail (none: the last one was confirmed, or none failed yet).
+    static inline std::optional<std::chrono::steady_clock::time_point> uploadsFailingSince_;
+    static inline bool toldSavesKeptOnDevice_ = false;
     engine::Routine LoadSaveGame();
     engine::Routine SolveSaveConflictRoutine(bool takeLocalSave);
     static engine::Routine PostStartSaveRoutine(bool connectionCheck);
@@ -474,10 +523,23 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Takes the previous copy of the local save in place of a file that is damaged (when the copy
     /// reads) or fails the check (when the copy passes it); the failing file is kept aside first.
     /// passes says whether the copy passes the check. False when the copy is not taken.
-    bool TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why, bool& passes);
+    /// keptAlready names the copy when the failing file was kept aside already.
+    bool TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why, bool& passes,
+                               const std::optional<std::string>& keptAlready = std::nullopt);
+    /// Keeps a previous copy of the local save that is there (and cannot be played) aside before a
+    /// new player's saves replace it; when no copy can be made, saving stops.
+    bool KeepDamagedPreviousAside();
+    /// Whether a local save of that hash is the game's own: the player file's hash (repaired or
+    /// as the file held it) or the one before it.
+    bool HashAccepted(const std::string& hash) const;
+    static std::string RecordProblemOf(const ::game::LocalSaveGame& save);
 
     bool initialized_ = false, localSaveCorrupt_ = false;
     std::string localSaveProblem_, lastSaveError_;
+    /// The hash of the local save on the disk (empty when none is known).
+    static inline std::string diskSaveHash_;
+    /// The hash the player file held before the preference mirror repaired it.
+    std::string playerFileHash_;
     /// The local save file as it was read, for a copy kept aside, and the name of that copy.
     std::string loadedLocalBytes_;
     std::optional<std::string> localKeptAs_;
@@ -489,6 +551,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     std::uint64_t localSeq_ = 0, localWrittenSeq_ = 0;
     bool useLiveServer_ = true;
     bool noLogging_ = false;
+    /// The quit save is under way (its upload is waited for).
+    bool quitting_ = false;
     std::shared_ptr<bool> cancelTokenSource;
 };
 

@@ -2,6 +2,7 @@
 // the choice between them, support loads from a launch link, and the save conflict.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "backend/backend_core_module.h"
 #include "backend/json_builder.h"
@@ -32,8 +33,8 @@ bool IsRealServerSave(const std::optional<::game::SaveGame>& cloud) {
     return cloud && cloud->Success && cloud->Blobs && !cloud->Blobs->empty();
 }
 
-std::int32_t NowSeconds() {
-    return static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
 }
 
 /// The state of one local save file: missing, reads as a save, does not read, or may not be opened.
@@ -49,6 +50,9 @@ LocalState LocalSaveState(const char* name) {
         default:
             return LocalState::Unopenable;
     }
+    // A file larger than any save is damaged; it is not read to find that out.
+    std::error_code ec;
+    if (std::filesystem::file_size(files::Resolve(name), ec) > 64u * 1024u * 1024u && !ec) return LocalState::Damaged;
     auto bytes = files::ReadBytes(name);
     if (!bytes) return LocalState::Unopenable;
     const std::string text = BackendCoreModule::DecompressGZip(*bytes);
@@ -92,7 +96,8 @@ void BackendCoreModule::TriggerLoadPartOnRegisterManually() {
 }
 
 bool BackendCoreModule::CheckIfCloudSaveExistsWhileOffline() const {
-    if (!Offline) return false;
+    // Without a server address there is no server save to wait for: the local rules decide.
+    if (!Offline || !ServerConfigured()) return false;
     if (sgidKey.empty() || !engine::PlayerPrefs::HasKey(sgidKey) || engine::PlayerPrefs::GetString(sgidKey).empty())
         return false;
     // A file that may not be opened is not lost: start-up stops over it instead.

@@ -1,12 +1,16 @@
 // The player's identity and the local files: the player file with its preference mirrors, the
 // local save with its integrity hash, the request signature, and the carry-over of the earlier
 // local-only save.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
 #include "backend/backend_core_module.h"
 #include "backend/notification_sub_module.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/io/datetime.h"
@@ -37,9 +41,14 @@ struct LocalFile {
     State state = State::Missing;
     std::string bytes;
     std::string text;
-    /// Why a file that is there could not be read.
+    /// Why a file that is there could not be read, or (state Read) why its content is damaged.
     std::string problem;
+    /// Too large to be a save: not read (bytes and text are empty).
+    bool oversized = false;
 };
+
+/// Larger local files are refused before they are read.
+constexpr std::uintmax_t kMostLocalFileBytes = 64u * 1024u * 1024u;
 
 LocalFile ReadLocalFile(const std::string& name) {
     LocalFile f;
@@ -62,6 +71,16 @@ LocalFile ReadLocalFile(const std::string& name) {
             f.problem = error;
             return f;
     }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(files::Resolve(name), ec);
+    if (!ec && size > kMostLocalFileBytes) {
+        // Not read at all: a file this large is no save of the game, and reading it costs gigabytes.
+        f.state = LocalFile::State::Read;
+        f.oversized = true;
+        f.problem = "it is " + std::to_string(size) + " bytes, more than the " +
+                    std::to_string(kMostLocalFileBytes / (1024 * 1024)) + " MB any save of the game takes";
+        return f;
+    }
     auto bytes = files::ReadBytes(name, &error);
     if (!bytes) {
         f.state = LocalFile::State::Unreadable;
@@ -70,7 +89,18 @@ LocalFile ReadLocalFile(const std::string& name) {
     }
     f.state = LocalFile::State::Read;
     f.bytes.assign(bytes->begin(), bytes->end());
-    // Damaged gzip comes back as it is and then does not read as JSON.
+    if (engine::gzip::IsGzip(f.bytes)) {
+        // Damaged, cut short or too large when unpacked: the reason is the gzip's, not the JSON reader's.
+        bool overLimit = false;
+        std::string why;
+        if (!engine::gzip::Decompress(f.bytes, &why, engine::gzip::kDefaultMaxOutput, &overLimit)) {
+            f.problem = overLimit ? "it unpacks to more than the " +
+                                        std::to_string(engine::gzip::kDefaultMaxOutput / (1024 * 1024)) +
+                                        " MB any save of the game takes"
+                                  : "its gzip data does not unpack (" + why + ")";
+            return f;
+        }
+    }
     f.text = BackendCoreModule::DecompressGZip(*bytes);
     return f;
 }
@@ -87,35 +117,96 @@ bool IsLocalOnlyForm(const LocalFile& f, LocalSaveGame* out) {
     return true;
 }
 
+/// A series of copies: prefix + ext, then prefix + ".2" + ext, prefix + ".3" + ext, ...
+struct CopySeries {
+    std::string prefix, ext;
+    std::string NameOf(int n) const { return prefix + (n == 1 ? "" : "." + std::to_string(n)) + ext; }
+    /// The number of a name of the series, or 0.
+    int NumberOf(const std::string& name) const {
+        if (name == prefix + ext) return 1;
+        if (name.size() <= prefix.size() + 1 + ext.size() || name.compare(0, prefix.size() + 1, prefix + ".") != 0 ||
+            name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+            return 0;
+        const std::string digits = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - ext.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        const int n = std::stoi(digits);
+        return n >= 2 ? n : 0;
+    }
+};
+
 /// "game.dat" -> "game.corrupt.dat", "game.corrupt.2.dat", ...
-std::string KeptAsideName(const std::string& name, int n) {
+CopySeries KeptAsideSeries(const std::string& name) {
     const auto dot = name.rfind('.');
     const std::string stem = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
-    return stem + ".corrupt" + (n == 1 ? "" : "." + std::to_string(n)) + ext;
+    return {stem + ".corrupt", ext};
 }
 
-/// Copies beyond this number are not made: the folder is kept from filling up with them.
-constexpr int kMostKeptAside = 999;
+/// Only the newest copies of a series are kept: a folder damaged again and again does not fill up.
+constexpr int kKeptCopies = 5;
 
-/// Writes bytes under the next free name of a series; never over a file that is there.
-std::optional<std::string> WriteUnderNewName(const std::function<std::string(int)>& nameOf, const std::string& bytes,
-                                             FileAccess access, std::string* error) {
-    for (int n = 1; n <= kMostKeptAside; ++n) {
+/// Writes bytes under the number after the highest one of the series there (never over a file that
+/// is there), then (keepNewestOnly) deletes the copies of the series older than the newest kKeptCopies.
+std::optional<std::string> WriteUnderNewName(const CopySeries& series, const std::string& bytes, FileAccess access,
+                                             std::string* error, bool keepNewestOnly = true) {
+    std::vector<int> used;
+    if (auto entries = files::ListEntries(engine::Application::persistentDataPath()))
+        for (const auto& entry : *entries)
+            if (const int n = series.NumberOf(entry.name)) used.push_back(n);
+    std::sort(used.begin(), used.end());
+    int next = used.empty() ? 1 : used.back() + 1;
+    for (int tries = 0; tries < 100; ++tries, ++next) {
         bool exists = false;
         std::string why;
-        if (files::WriteNewText(nameOf(n), bytes, &why, &exists, access)) return nameOf(n);
+        if (files::WriteNewText(series.NameOf(next), bytes, &why, &exists, access)) {
+            for (int n : used)
+                if (keepNewestOnly && n <= next - kKeptCopies) files::Delete(series.NameOf(n));
+            return series.NameOf(next);
+        }
         if (!exists) {
             if (error) *error = why;
             return std::nullopt;
         }
     }
-    if (error) *error = "the game folder holds " + std::to_string(kMostKeptAside) + " such copies already";
+    if (error) *error = "no free name for a copy in the game folder";
     return std::nullopt;
 }
 
 std::optional<std::string> KeepAside(const std::string& name, const std::string& bytes, FileAccess access,
                                      std::string* error) {
-    return WriteUnderNewName([&](int n) { return KeptAsideName(name, n); }, bytes, access, error);
+    return WriteUnderNewName(KeptAsideSeries(name), bytes, access, error);
+}
+
+/// Keeps a file aside under the next name of its series by moving it, unread (a file too large to
+/// copy); never over a file that is there.
+std::optional<std::string> MoveAside(const std::string& name, std::string* error) {
+    const CopySeries series = KeptAsideSeries(name);
+    int next = 1;
+    if (auto entries = files::ListEntries(engine::Application::persistentDataPath()))
+        for (const auto& entry : *entries) next = std::max(next, series.NumberOf(entry.name) + 1);
+    std::error_code ec;
+    const std::filesystem::path from = files::Resolve(name), to = files::Resolve(series.NameOf(next));
+    // A second name first, then the first one goes: the file is never without a name.
+    std::filesystem::create_hard_link(from, to, ec);
+    if (!ec) {
+        std::filesystem::remove(from, ec);
+        return series.NameOf(next);
+    }
+    // A file system without links: a rename, which must not go over a file that is there.
+    std::error_code exists;
+    if (!std::filesystem::exists(to, exists) && !exists) {
+        ec.clear();
+        std::filesystem::rename(from, to, ec);
+        if (!ec) return series.NameOf(next);
+    }
+    if (error) *error = ec.message();
+    return std::nullopt;
+}
+
+/// The file kept aside as it was found: copied, or moved when it was too large to read.
+std::optional<std::string> KeepFileAside(const std::string& name, const LocalFile& file, FileAccess access,
+                                         std::string* error) {
+    return file.oversized ? MoveAside(name, error) : KeepAside(name, file.bytes, access, error);
 }
 
 bool ParseInt64(const std::string& text, std::int64_t& out) {
@@ -125,8 +216,8 @@ bool ParseInt64(const std::string& text, std::int64_t& out) {
     return ec == std::errc() && p == end;
 }
 
-std::int32_t NowSeconds() {
-    return static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
 }
 
 /// Writes the save record to "game.dat", keeping the file it replaces.
@@ -205,7 +296,7 @@ void BackendCoreModule::LoadPlayerData() {
             } else {
                 // The reader's message is left out: it can quote the file, and the file holds keys.
                 std::string why;
-                if (auto kept = KeepAside(kPlayerFile, file.bytes, FileAccess::OwnerOnly, &why))
+                if (auto kept = KeepFileAside(kPlayerFile, file, FileAccess::OwnerOnly, &why))
                     engine::Log::Error("The player file " + std::string(kPlayerFile) + " does not read; it is kept as " +
                                        *kept);
                 else
@@ -231,6 +322,8 @@ void BackendCoreModule::LoadPlayerData() {
         if (PlayerData->NIDs) NotificationSubModule::RelevantNIDs = *PlayerData->NIDs;
     }
 
+    // The file's own hash is as good as the mirror's: a kill between the two leaves one of them.
+    playerFileHash_ = PlayerData->SaveHash;
     // Repair from the mirrors: a mirror that is there wins over a field that is empty or differs.
     bool repaired = false;
     auto repairText = [&](const std::string& key, std::string& field) {
@@ -282,17 +375,30 @@ void BackendCoreModule::SavePlayerPrefs() {
 
 // ---------------------------------------------------------------- the local save
 
+bool BackendCoreModule::HashAccepted(const std::string& hash) const {
+    // The hash of the save being written and of the one before: a kill between the two files
+    // leaves the save that the other hash belongs to.
+    if (!PlayerData || hash.empty()) return false;
+    return hash == PlayerData->SaveHash || hash == PlayerData->PreviousSaveHash || hash == playerFileHash_;
+}
+
+std::string BackendCoreModule::RecordProblemOf(const LocalSaveGame& save) {
+    if (!SaveRecordProblem || !save.Blobs) return {};
+    return SaveRecordProblem(*save.Blobs);
+}
+
 bool BackendCoreModule::TakePreviousLocalSave(const std::string& failingBytes, bool damaged, const std::string& why,
-                                              bool& passes) {
+                                              bool& passes, const std::optional<std::string>& keptAlready) {
     const LocalFile previous = ReadLocalFile(kPreviousLocalSaveFile);
     LocalSaveGame save;
     if (previous.state != LocalFile::State::Read || !ReadLocalSaveGame(previous.text, save)) return false;
-    passes = PlayerData->SaveHash == GenerateSaveHash(BlobsJson(save.Blobs));
+    if (!RecordProblemOf(save).empty()) return false;
+    passes = HashAccepted(GenerateSaveHash(BlobsJson(save.Blobs)));
     // A save that reads stays the one played unless the copy passes where it fails.
     if (!damaged && !passes) return false;
     // Kept before anything can replace it; without a copy the failing file stays the save.
     std::string error;
-    auto kept = KeepAside(kLocalSaveFile, failingBytes, FileAccess::Everyone, &error);
+    auto kept = keptAlready ? keptAlready : KeepAside(kLocalSaveFile, failingBytes, FileAccess::Everyone, &error);
     if (!kept) {
         engine::Log::Error("The save " + std::string(kLocalSaveFile) + " " + why + " but could not be kept aside (" +
                            error + "); its previous copy is not taken");
@@ -312,6 +418,22 @@ bool BackendCoreModule::TakePreviousLocalSave(const std::string& failingBytes, b
     return true;
 }
 
+bool BackendCoreModule::KeepDamagedPreviousAside() {
+    const LocalFile previous = ReadLocalFile(kPreviousLocalSaveFile);
+    if (previous.state != LocalFile::State::Read) return true;
+    std::string error;
+    if (auto kept = KeepFileAside(kPreviousLocalSaveFile, previous, FileAccess::Everyone, &error)) {
+        engine::Log::Error("The previous copy " + std::string(kPreviousLocalSaveFile) +
+                           " cannot be played either; it is kept as " + *kept);
+        return true;
+    }
+    SavingAllowed = false;
+    lastSaveError_ = "the previous copy " + std::string(kPreviousLocalSaveFile) + " could not be kept aside (" + error +
+                     "), so nothing is saved over it";
+    engine::Log::Error(lastSaveError_);
+    return false;
+}
+
 void BackendCoreModule::LoadLocalSave() {
     LogModule("Load Local");
     if (LocalSaveContainer) {
@@ -322,6 +444,7 @@ void BackendCoreModule::LoadLocalSave() {
     m_SaveManipulated = false;
     loadedLocalBytes_.clear();
     localKeptAs_.reset();
+    diskSaveHash_.clear();
     if (!PlayerData) PlayerData.emplace();
     const LocalFile file = ReadLocalFile(kLocalSaveFile);
     if (file.state == LocalFile::State::Missing) {
@@ -339,39 +462,73 @@ void BackendCoreModule::LoadLocalSave() {
     LocalSaveGame save;
     std::string error;
     bool passes = false;
-    if (!ReadLocalSaveGame(file.text, save, &error)) {
-        if (TakePreviousLocalSave(file.bytes, true, "does not read (" + error + ")", passes)) {
+    std::optional<std::string> movedAside;
+    if (file.oversized) {
+        std::string why;
+        movedAside = MoveAside(kLocalSaveFile, &why);
+        if (!movedAside) {
+            RefuseUnreadableFile("the save " + files::Resolve(kLocalSaveFile).string() + " is not read: " + file.problem +
+                                 "; it could not be kept aside (" + why + "), so the game does not start over it");
+            return;
+        }
+        engine::Log::Error("The save " + std::string(kLocalSaveFile) + " is not read: " + file.problem +
+                           "; it is kept as " + *movedAside);
+    }
+    std::vector<std::string> envelope;
+    const bool reads = file.problem.empty() && ReadLocalSaveGame(file.text, save, &error, &envelope);
+    if (!file.problem.empty()) error = file.problem;
+    for (const std::string& line : envelope) engine::Log::Warning(line);
+    // A file that reads but whose record cannot give the game back is as lost as one that does not.
+    const std::string recordProblem = reads ? RecordProblemOf(save) : std::string();
+    if (!reads || !recordProblem.empty()) {
+        const std::string why = reads ? "reads, but " + recordProblem : "does not read (" + error + ")";
+        if (TakePreviousLocalSave(file.bytes, true, why, passes, movedAside)) {
             if (!passes) {
                 m_SaveManipulated = true;
                 LogModule("save manipulated");
             }
             return;
         }
-        if (!NoLogging) engine::Log::Error("Tried loading Corrupted LocalSave! " + error);
+        if (!NoLogging) engine::Log::Error("Tried loading Corrupted LocalSave! " + (reads ? recordProblem : error));
         LogModule("error loading local");
+        LocalSaveGame before;
+        const LocalFile previous = ReadLocalFile(kPreviousLocalSaveFile);
+        const bool previousReads = previous.state == LocalFile::State::Read && ReadLocalSaveGame(previous.text, before);
+        if ((reads || previousReads) && !movedAside) {
+            // A save was there: a new player would go over a tower that some other way may bring back.
+            RefuseUnreadableFile("the save " + files::Resolve(kLocalSaveFile).string() + " " + why +
+                                 ", and no copy of it can be played; the files are left as they are and the game "
+                                 "does not start over them");
+            return;
+        }
         localSaveCorrupt_ = true;
-        std::string why;
-        if (auto kept = KeepAside(kLocalSaveFile, file.bytes, FileAccess::Everyone, &why)) {
+        std::string keptWhy;
+        if (auto kept = movedAside ? movedAside : KeepAside(kLocalSaveFile, file.bytes, FileAccess::Everyone, &keptWhy)) {
             localKeptAs_ = kept;
-            engine::Log::Error("The save " + std::string(kLocalSaveFile) + " does not read; it is kept as " + *kept);
+            if (!movedAside)
+                engine::Log::Error("The save " + std::string(kLocalSaveFile) + " does not read (" + error +
+                                   "); it is kept as " + *kept);
+            // The new player's saves replace the previous copy next: it is kept as well.
+            KeepDamagedPreviousAside();
         } else {
             // Without a copy the new player's first save would destroy what is left of it.
             SavingAllowed = false;
-            lastSaveError_ = "the save " + std::string(kLocalSaveFile) + " could not be kept aside (" + why +
+            lastSaveError_ = "the save " + std::string(kLocalSaveFile) + " could not be kept aside (" + keptWhy +
                              "), so nothing is saved over it";
             engine::Log::Error(lastSaveError_);
         }
         return;
     }
     LogModule("local loaded. blobs: " + std::to_string(save.Blobs->size()));
-    if (PlayerData->SaveHash != GenerateSaveHash(BlobsJson(save.Blobs))) {
-        // A kill between the save and its hash leaves the previous copy with the hash it matches.
+    if (!HashAccepted(GenerateSaveHash(BlobsJson(save.Blobs)))) {
+        // A save whose hash was not written leaves the previous copy with the hash it matches.
         if (TakePreviousLocalSave(file.bytes, false, "fails its integrity check", passes)) return;
         m_SaveManipulated = true;
         LogModule("save manipulated");
         engine::Log::Warning("The save " + std::string(kLocalSaveFile) +
                              " fails its integrity check (written without its hash, or changed since)");
     }
+    diskSaveHash_ = GenerateSaveHash(BlobsJson(save.Blobs));
     LocalSaveContainer = std::move(save);
     loadedLocalBytes_ = file.bytes;
 }
@@ -422,7 +579,10 @@ std::optional<SaveGame> BackendCoreModule::CreateLocalSavegame(bool quitsave) {
     record.LastSave = NowSeconds();
     LogModule("Create local save - blobs: " + std::to_string(record.Blobs->size()));
     if (!PlayerData) PlayerData.emplace();
-    PlayerData->SaveHash = GetSaveHash();
+    const std::string hash = GetSaveHash();
+    // Until the new save is on the disk, the one there stays the game's own.
+    if (diskSaveHash_ != hash) PlayerData->PreviousSaveHash = diskSaveHash_;
+    PlayerData->SaveHash = hash;
     LocalSaveDataChanged = false;
     return record;
 }
@@ -436,8 +596,9 @@ bool BackendCoreModule::SaveCloudToLocal(std::string* error) {
     record.Blobs = CloudSaveContainer->Blobs ? CloudSaveContainer->Blobs : std::make_shared<BlobDictionary>();
     record.LastSave = NowSeconds();
     if (!PlayerData) PlayerData.emplace();
-    PlayerData->SaveHash = GenerateSaveHash(BlobsJson(record.Blobs));
+    const std::string hash = GenerateSaveHash(BlobsJson(record.Blobs));
     if (!WriteLocalSaveFile(record, error)) return false;
+    PlayerData->SaveHash = diskSaveHash_ = hash;
     PlayerData->Signature.clear();
     return SavePlayerData(error);
 }
@@ -468,11 +629,8 @@ void BackendCoreModule::CarryOverLocalOnlySave() {
         // The earlier save as it was, once: a copy there already is the same file or an older one.
         const LocalFile kept = ReadLocalFile(kLocalOnlySaveFile);
         if (kept.state != LocalFile::State::Read || kept.bytes != current.bytes) {
-            auto name = WriteUnderNewName(
-                [](int n) {
-                    return n == 1 ? std::string(kLocalOnlySaveFile) : "game.local-only." + std::to_string(n) + ".dat";
-                },
-                current.bytes, FileAccess::Everyone, &error);
+            auto name = WriteUnderNewName({"game.local-only", ".dat"}, current.bytes, FileAccess::Everyone, &error,
+                                          false);
             if (!name) {
                 engine::Log::Error("The local save could not be carried over: no copy of it could be kept (" + error +
                                    "); it is played as it is");

@@ -18,16 +18,20 @@ namespace {
 
 namespace http = engine::http;
 
-constexpr double kPostTimeoutSeconds = 10;
-constexpr double kBulkPostTimeoutSeconds = 30;
 constexpr double kCheckIntervalSeconds = 10;
-// The POST time-out counts scaled time and stands still at time scale 0; the client's own limit
-// only ends a request that the game has long forgotten.
-constexpr double kPostTransportLimitSeconds = 24 * 3600;
 
 double GetTimeoutSeconds() {
     const double t = engine::Settings::GetDouble("backend.getTimeoutSeconds", 3);
     return t > 0 ? t : 3;
+}
+
+// Real seconds, whatever the game's speed: a server does not answer faster because the game runs
+// at a hundred times, nor slower while it stands still.
+double PostTimeoutSeconds(const std::string& url) {
+    const bool bulk = url == ApiCalls::BulkLogging;
+    const double t = bulk ? engine::Settings::GetDouble("backend.bulkPostTimeoutSeconds", 30)
+                          : engine::Settings::GetDouble("backend.postTimeoutSeconds", 10);
+    return t > 0 ? t : (bulk ? 30 : 10);
 }
 
 std::size_t MaxReplyBytes() {
@@ -136,7 +140,7 @@ engine::Routine BackendCoreModule::GetFromServer(std::string url, SuccessCallbac
     }
     LogModule("success GET" + tag);
     Run(successMethod, *text);
-    Offline = false;
+    GoOnline();
     if (!OnLogReceived.empty()) OnLogReceived.Invoke(TraceLine(url, r.status));
 }
 
@@ -174,34 +178,60 @@ engine::Routine BackendCoreModule::PostToServer(engine::Bytes content, std::stri
         SetOffline(url, 0, repeatMethod, false);
         co_return;
     }
-    http::Request request = http::Request::Post(url, std::move(content), "application/octet-stream",
-                                                kPostTransportLimitSeconds);
+    http::ScopedCall call = http::Send(PostRequest(std::move(content), url, PostTimeoutSeconds(url)));
+    while (!call.done()) co_await engine::NextFrame();
+    FinishPost(call.response(), url, successMethod, failMethod, repeatMethod, true);
+}
+
+BackendCoreModule::WaitedPost BackendCoreModule::PostToServerAndWait(engine::Bytes content, const std::string& url,
+                                                                     SuccessCallback successMethod,
+                                                                     Callback failMethod, double seconds) {
+    const std::string tag = RequestTag(url);
+    LogModule("start POST, waited for" + tag);
+    if (!ServerConfigured() || NoNetwork()) {
+        LogModule("offline, fail POST" + tag);
+        return WaitedPost::Unanswered;
+    }
+    // Nothing steps the frames any more: the client is stepped here, for a bounded time.
+    const http::Response r = http::SendBlocking(PostRequest(std::move(content), url, seconds));
+    if (!r.completed()) {
+        LogModule("no answer, POST abandoned" + tag);
+        return WaitedPost::Unanswered;
+    }
+    bool answered = false;
+    FinishPost(r, url, [&](const std::string& text) {
+        answered = true;
+        Run(successMethod, text);
+    }, failMethod, nullptr, false);
+    return answered ? WaitedPost::Answered : WaitedPost::Failed;
+}
+
+engine::http::Request BackendCoreModule::PostRequest(engine::Bytes content, const std::string& url,
+                                                     double timeoutSeconds) {
+    http::Request request = http::Request::Post(url, std::move(content), "application/octet-stream", timeoutSeconds);
     request.Header("Accept-Encoding", "gzip").Header("Content-Encoding", "gzip").Header("apiKey", apiKey);
     request.maxResponseBytes = MaxReplyBytes();
-    http::ScopedCall call = http::Send(std::move(request));
-    const double timeout = url == ApiCalls::BulkLogging ? kBulkPostTimeoutSeconds : kPostTimeoutSeconds;
-    double elapsed = 0;
-    while (!call.done()) {
-        co_await engine::NextFrame();
-        if (call.done()) break;
-        elapsed += engine::Time::deltaTime();
-        if (elapsed > timeout) {
-            if (MultiDeviceEnabled) MultiDeviceSubModule::StartMultiDeviceCheck();
-            LogModule("timeout, fail POST" + tag);
-            Run(failMethod);
-            SetOffline(url, elapsed, repeatMethod, false);
-            call.Cancel();
-            co_return;
-        }
-    }
-    const http::Response& r = call.response();
+    return request;
+}
 
+void BackendCoreModule::FinishPost(const engine::http::Response& r, const std::string& url,
+                                   const SuccessCallback& successMethod, const Callback& failMethod,
+                                   const Callback& repeatMethod, bool handReplyOn) {
+    const std::string tag = RequestTag(url);
+    const double elapsed = r.seconds;
+    if (r.outcome == http::Outcome::TimedOut) {
+        if (MultiDeviceEnabled) MultiDeviceSubModule::StartMultiDeviceCheck();
+        LogModule("timeout, fail POST" + tag);
+        Run(failMethod);
+        if (handReplyOn) SetOffline(url, elapsed, repeatMethod, false);
+        return;
+    }
     std::optional<std::string> text = r.completed() ? ReplyText(r) : std::nullopt;
     if (!r.ok() || !text) {
         LogModule("error, fail POST" + tag);
         Run(failMethod);
         if (r.completed() && r.status == 503) {
-            SetOffline(url, elapsed, repeatMethod, false);
+            if (handReplyOn) SetOffline(url, elapsed, repeatMethod, false);
         } else if (r.completed() && text) {
             if (url == ApiCalls::CheckUserName && FriendsEnabled) {
                 Run(successMethod, *text);
@@ -212,27 +242,27 @@ engine::Routine BackendCoreModule::PostToServer(engine::Bytes content, std::stri
                 MultiDeviceSubModule::StartMultiDeviceCheck();
             }
         }
-        co_return;
+        return;
     }
     BaseResponse reply;
     if (!ReadServerReply(*text, reply)) {
         LogModule("malformed reply, fail POST" + tag);
         Run(failMethod);
-        co_return;
+        return;
     }
     if (reply.Maintenance) {
         LogModule("maintenance, fail POST" + tag);
         Run(failMethod);
-        SetOffline(url, elapsed, repeatMethod, true);
-        co_return;
+        if (handReplyOn) SetOffline(url, elapsed, repeatMethod, true);
+        return;
     }
     LogModule("successs POST" + tag);
     Run(successMethod, *text);
-    if (NotificationsEnabled && !(Module() && Module()->SupportLoad))
+    if (handReplyOn && NotificationsEnabled && !(Module() && Module()->SupportLoad))
         NotificationSubModule::OnOnNotificationReceived(*text);
-    Offline = false;
     restart = false;
     if (SaveOverwritten && url == ApiCalls::Save) SaveOverwritten = false;
+    GoOnline();
     if (!OnLogReceived.empty()) OnLogReceived.Invoke(TraceLine(url, r.status));
 }
 
@@ -248,6 +278,13 @@ void BackendCoreModule::SetOffline(const std::string& url, double requestTime, C
     Maintenance = maintenance;
     Offline = true;
     if (!m_ConnectionCheck && m) m->StartConnectionCheck();
+}
+
+void BackendCoreModule::GoOnline() {
+    const bool wasOffline = Offline;
+    Offline = false;
+    BackendCoreModule* m = Module();
+    if (wasOffline && m && !m->OnConnectionRestored.empty()) m->OnConnectionRestored.Invoke();
 }
 
 void BackendCoreModule::StartConnectionCheck() {
@@ -277,7 +314,7 @@ void BackendCoreModule::StopOfflineChecking(const std::string& response) {
     if (response != "false") {
         BaseResponse reply;
         if (ReadServerReply(response, reply) && reply.Success && !reply.Maintenance) {
-            Offline = false;
+            GoOnline();
             BackendCoreModule* m = Module();
             if (Maintenance) {
                 Maintenance = false;

@@ -13,6 +13,7 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
+#include "engine/io/settings.h"
 #include "framework/registry/module_logger.h"
 
 namespace game {
@@ -23,8 +24,8 @@ void LogModule(const std::string& message) {
     ModuleProtocol::LogModule(message);
 }
 
-std::int32_t NowSeconds() {
-    return static_cast<std::int32_t>(engine::DateTime::UtcNow().ToUnixSeconds());
+std::int64_t NowSeconds() {
+    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -176,13 +177,46 @@ void BackendCoreModule::OnCloudsaveSuccessful(const std::string& json) {
             }
         }
         SavePlayerPrefs();
+        NoteUploadConfirmed();
     } else {
         LogModule("save not confirmed, names kept for the next upload");
+        NoteUploadFailed();
     }
     std::string error;
     if (!SavePlayerData(&error) && !NoLogging)
         engine::Log::Error("BackendCoreModule : the player file could not be written: " + error);
     saveRoutine = {};
+}
+
+void BackendCoreModule::OnCloudsaveFailed() {
+    NoteUploadFailed();
+}
+
+std::chrono::steady_clock::time_point BackendCoreModule::UploadClockNow() {
+    return uploadClockForTests_ ? uploadClockForTests_() : std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::duration BackendCoreModule::SavesKeptOnDeviceAfter() {
+    const double seconds = engine::Settings::GetDouble("backend.savesKeptOnDeviceSeconds", 600);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds >= 0 ? seconds : 600));
+}
+
+void BackendCoreModule::NoteUploadConfirmed() {
+    uploadsFailingSince_.reset();
+}
+
+void BackendCoreModule::NoteUploadFailed() {
+    const auto now = UploadClockNow();
+    if (!uploadsFailingSince_) uploadsFailingSince_ = now;
+    if (toldSavesKeptOnDevice_ || now - *uploadsFailingSince_ < SavesKeptOnDeviceAfter()) return;
+    // Once per run: the player knows, and the game goes on saving here.
+    toldSavesKeptOnDevice_ = true;
+    const auto failing = std::chrono::duration_cast<std::chrono::seconds>(now - *uploadsFailingSince_).count();
+    engine::Log::Warning("The save-game server has taken no save for " + std::to_string(failing) +
+                         " s; the progress is kept on this device only");
+    BackendCoreModule* m = Module();
+    if (m && !m->OnSavesKeptOnDevice.empty()) m->OnSavesKeptOnDevice.Invoke();
 }
 
 // ---------------------------------------------------------------- the local save
@@ -202,15 +236,18 @@ bool BackendCoreModule::WriteLocalSave(const ::game::SaveGame& record, const eng
     std::string error;
     bool ok = !bytes.empty();
     if (!ok) error = "the save could not be compressed";
-    // The save first, then its hash: a kill between them leaves the previous copy that matches.
-    if (ok)
-        ok = engine::files::ReplaceKeepingPrevious(kLocalSaveFile, engine::AsText(bytes), kPreviousLocalSaveFile,
-                                                   &error);
+    // The hash first, with the one of the save it replaces, then the save: a kill between the two
+    // files leaves a save that one of the hashes belongs to.
     if (ok) {
         if (!PlayerData) PlayerData.emplace();
+        if (diskSaveHash_ != hash) PlayerData->PreviousSaveHash = diskSaveHash_;
         PlayerData->SaveHash = hash;
         ok = SavePlayerData(&error);
     }
+    if (ok)
+        ok = engine::files::ReplaceKeepingPrevious(kLocalSaveFile, engine::AsText(bytes), kPreviousLocalSaveFile,
+                                                   &error);
+    if (ok) diskSaveHash_ = hash;
     if (!ok) {
         LocalSaveDataChanged = true;  // written again by the next save
         lastSaveError_ = error;
@@ -258,7 +295,7 @@ engine::Routine BackendCoreModule::StartSavingAsync(bool retrySaving, bool force
     } running;
     if (!SavingAllowed && !force) co_return;
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t now = NowSeconds();
+    const std::int64_t now = NowSeconds();
     if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
     if (CloudSaveContainer) {
         CloudSaveContainer->LastSave = now;
@@ -286,7 +323,7 @@ engine::Routine BackendCoreModule::StartSavingAsync(bool retrySaving, bool force
     if (UploadRunning() || body.empty()) co_return;
     const std::size_t size = body.size();
     saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save, &BackendCoreModule::OnCloudsaveSuccessful,
-                                             nullptr, nullptr);
+                                             &BackendCoreModule::OnCloudsaveFailed, nullptr);
     if (!NoLogging)
         engine::Log::Info("async save complete after " + std::to_string(static_cast<long long>(MillisecondsSince(start))) +
                           "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size));
@@ -305,6 +342,13 @@ void BackendCoreModule::PostStartSave(bool connectionCheck) {
 
 engine::Routine BackendCoreModule::PostStartSaveRoutine(bool connectionCheck) {
     BackendCoreModule* m = Module();
+    if (UploadRunning()) {
+        // An upload (the registration among them) is under way: a second registration would
+        // leave the server with an account that nobody plays. Its reply decides.
+        LogModule("post start save - an upload is under way, none started");
+        if (connectionCheck) StopOfflineChecking("false");
+        co_return;
+    }
     std::vector<std::string> names;
     if (m && !m->choiceMade_) {
         // Before the choice the local save is the one to register with.
@@ -325,8 +369,18 @@ engine::Routine BackendCoreModule::PostStartSaveRoutine(bool connectionCheck) {
     CompressTask task = GenerateSaveJsonAsync(names);
     co_await task;
     engine::Bytes body = task.Take();
-    Callback fail;
-    if (connectionCheck) fail = [] { StopOfflineChecking("false"); };
+    if (UploadRunning()) {
+        // A regular save went up while this one compressed; its names wait in the buffer.
+        LogModule("post start save - an upload started meanwhile, none started");
+        if (connectionCheck) StopOfflineChecking("false");
+        co_return;
+    }
+    Callback fail = &BackendCoreModule::OnCloudsaveFailed;
+    if (connectionCheck)
+        fail = [] {
+            OnCloudsaveFailed();
+            StopOfflineChecking("false");
+        };
     saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save, &BackendCoreModule::OnCloudsaveSuccessful,
                                              std::move(fail), nullptr);
 }
@@ -345,7 +399,10 @@ void BackendCoreModule::OnApplicationPause(bool paused) {
 }
 
 void BackendCoreModule::OnApplicationQuit() {
-    if (initialized_ && SavingAllowed) Save();
+    if (!(initialized_ && SavingAllowed)) return;
+    quitting_ = true;
+    Save();
+    quitting_ = false;
 }
 
 void BackendCoreModule::Save() {
@@ -359,7 +416,7 @@ void BackendCoreModule::Save() {
         OnQuitSaving.Invoke();
     if (LoggingEnabled && NotificationsEnabled) {
         const auto start = static_cast<std::int32_t>(m_SessionStart.ToUnixSeconds());
-        const std::int32_t end = NowSeconds();
+        const auto end = static_cast<std::int32_t>(NowSeconds());
         LoggingSubModul::LogUserSession(start, end, 1, end - start);
     }
     StartQuitSaving(false);
@@ -371,7 +428,7 @@ void BackendCoreModule::StartQuitSaving(bool retrySaving) {
         if (!NoLogging) engine::Log::Info("SaveModule : Saving not allowed");
         return;
     }
-    const std::int32_t now = NowSeconds();
+    const std::int64_t now = NowSeconds();
     if (LocalSaveContainer) LocalSaveContainer->LastSave = now;
     if (CloudSaveContainer) {
         CloudSaveContainer->LastSave = now;
@@ -385,7 +442,9 @@ void BackendCoreModule::StartQuitSaving(bool retrySaving) {
     if (!CloudSaveKeyBuffer) CloudSaveKeyBuffer.emplace();
     if (!CloudSaveKeyBuffer->Any() && !SgId().empty()) return;
     if (UploadsHeldBack()) return;
-    if (restart) {
+    // At a quit an upload still under way would never be stepped again: the quit's own upload,
+    // which carries its names too, takes its place.
+    if (restart || quitting_) {
         if (saveRoutine) StopRoutine(saveRoutine);
         saveRoutine = {};
     } else if (UploadRunning()) {
@@ -394,11 +453,31 @@ void BackendCoreModule::StartQuitSaving(bool retrySaving) {
     const std::vector<std::string> names = CloudSaveKeyBuffer->Flush();
     engine::Bytes body = CompressGZip(GenerateSaveString(names, SupportLoad, true));
     const std::size_t size = body.size();
-    saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save, &BackendCoreModule::OnCloudsaveSuccessful,
-                                             nullptr, nullptr);
+    std::string outcome;
+    if (quitting_) {
+        // Nothing runs the frames after a quit: the reply is waited for here, a bounded time.
+        bool confirmed = false;
+        const WaitedPost waited = PostToServerAndWait(
+            std::move(body), ApiCalls::Save,
+            [&confirmed](const std::string& json) {
+                BaseResponse reply;
+                confirmed = ReadServerReply(json, reply) && reply.Success;
+                OnCloudsaveSuccessful(json);
+            },
+            &BackendCoreModule::OnCloudsaveFailed, kQuitUploadWaitSeconds);
+        if (waited == WaitedPost::Unanswered)
+            outcome = "; the upload was abandoned unanswered";
+        else
+            outcome = confirmed ? "; the upload was confirmed" : "; the upload was refused";
+    } else {
+        saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save,
+                                                 &BackendCoreModule::OnCloudsaveSuccessful,
+                                                 &BackendCoreModule::OnCloudsaveFailed, nullptr);
+    }
     if (!NoLogging)
         engine::Log::Info("quit save complete after " + std::to_string(static_cast<long long>(MillisecondsSince(start))) +
-                          "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size));
+                          "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size) +
+                          outcome);
 }
 
 }  // namespace game

@@ -140,6 +140,10 @@ void PaymentService::Subscribe() {
         });
 }
 
+bool PaymentService::DeviceHasStore() {
+    return engine::store::DeviceHasStore();
+}
+
 bool PaymentService::IsPaymentReady() const {
     return paymentReady_ && paymentModule_ && paymentModule_->IsInitialized();
 }

@@ -51,6 +51,9 @@ class PaymentService : public IService {
     void Purchase(const std::string& packageName);
     /// The payment module is configured and the store initialised.
     bool IsPaymentReady() const;
+    /// Whether this device has a store to buy from; without one every way into the premium shop
+    /// says that purchases are not available here.
+    static bool DeviceHasStore();
 
     /// The pay packages have arrived: configures the payment module.
     void PaymentReady();

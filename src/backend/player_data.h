@@ -38,6 +38,9 @@ struct PlayerData {
     /// The save was begun without the server's save (offline, with the local save lost): nothing
     /// is uploaded until the server's save has been loaded, which then replaces it.
     bool ProvisionalSave = false;
+    /// Integrity hash of the save before the one SaveHash belongs to: the player file is written
+    /// first, so a kill before the save follows leaves that one. Never logged.
+    std::string PreviousSaveHash;
     // Log records not sent yet, kept as they were read until the logging records exist.
     std::vector<engine::json::Json> LogDataList;
     std::vector<engine::json::Json> AchievementLogDataList;
@@ -54,7 +57,8 @@ struct PlayerData {
             Field("NIDs", &PlayerData::NIDs), Field("MultiDevice", &PlayerData::MultiDevice),
             Field("OfflineMultiDevice", &PlayerData::OfflineMultiDevice),
             Field("SupportActive", &PlayerData::SupportActive),
-            Field("ProvisionalSave", &PlayerData::ProvisionalSave), Field("LogDataList", &PlayerData::LogDataList),
+            Field("ProvisionalSave", &PlayerData::ProvisionalSave),
+            Field("PreviousSaveHash", &PlayerData::PreviousSaveHash), Field("LogDataList", &PlayerData::LogDataList),
             Field("AchievementLogDataList", &PlayerData::AchievementLogDataList),
             Field("UserLevelLogDataList", &PlayerData::UserLevelLogDataList),
             Field("UserSessionLogDataList", &PlayerData::UserSessionLogDataList));

@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "backend/player_data.h"
 #include "backend/save_game.h"
 #include "framework/json/json_save_game_converter.h"
@@ -31,7 +33,7 @@ std::optional<Json> ParseObject(std::string_view text, std::string* error) {
 
 std::string ToJsonText(const PlayerData& record) {
     Json j = engine::json::Write(record);
-    NullEmptyTexts(j, {"PlayerName", "Sgid", "SignKey", "Signature", "SaveHash", "SupportKey"});
+    NullEmptyTexts(j, {"PlayerName", "Sgid", "SignKey", "Signature", "SaveHash", "SupportKey", "PreviousSaveHash"});
     return engine::json::Dump(j);
 }
 
@@ -50,9 +52,24 @@ std::string BlobsJson(const std::shared_ptr<BlobDictionary>& blobs) {
     return blobs ? engine::json::Dump(engine::json::Write(*blobs)) : std::string("null");
 }
 
-bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error) {
+bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error,
+                       std::vector<std::string>* warnings) {
     auto j = ParseObject(text, error);
-    if (!j || !engine::json::TryRead(*j, out, error, Match::CaseInsensitive)) return false;
+    if (!j) return false;
+    // The blobs are the save; the values around them are not worth the player's tower.
+    LocalSaveGame read;
+    std::vector<engine::json::Skipped> skipped;
+    engine::json::ReadLenient(*j, read, skipped, Match::CaseInsensitive);
+    for (const engine::json::Skipped& s : skipped) {
+        std::string head = s.path.substr(0, 5);
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (s.path.empty() || head == "blobs") {
+            if (error) *error = s.message;
+            return false;
+        }
+        if (warnings) warnings->push_back("Save value " + s.message + "; " + s.path + " takes its default");
+    }
+    out = std::move(read);
     if (!out.Blobs) out.Blobs = std::make_shared<BlobDictionary>();
     return true;
 }

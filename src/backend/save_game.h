@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/io/json.h"
 #include "framework/json/blob_dictionary.h"
@@ -20,8 +21,8 @@ namespace game {
 
 struct SaveGame {
     std::shared_ptr<BlobDictionary> Blobs;
-    /// Unix seconds of the save.
-    std::int32_t LastSave = 0;
+    /// Unix seconds of the save (64-bit: past 2038 as well).
+    std::int64_t LastSave = 0;
     std::string SignKey;
     std::string SgId;
     bool Success = false;
@@ -43,7 +44,7 @@ struct SaveGame {
 
 struct LocalSaveGame {
     std::shared_ptr<BlobDictionary> Blobs;
-    std::int32_t LastSave = 0;
+    std::int64_t LastSave = 0;
     bool Success = false;
     bool Maintenance = false;
     bool InconsistentSavegame = false;
@@ -65,8 +66,10 @@ std::string ToJsonText(const SaveGame& record);
 std::string BlobsJson(const std::shared_ptr<BlobDictionary>& blobs);
 
 /// Reads the local save file's text. False (the reason in *error) unless it is an object whose
-/// values fit; a file without blobs gives an empty dictionary.
-bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error = nullptr);
+/// blobs read; a file without blobs gives an empty dictionary. Another value that does not read
+/// takes its default, with a line in *warnings.
+bool ReadLocalSaveGame(std::string_view text, LocalSaveGame& out, std::string* error = nullptr,
+                       std::vector<std::string>* warnings = nullptr);
 /// Reads a load reply of the server, its blobs as a list of {"name", "data"} objects.
 bool ReadServerSaveGame(std::string_view text, SaveGame& out, std::string* error = nullptr);
 

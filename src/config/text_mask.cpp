@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/utf8.h"
 #include "engine/io/settings.h"
 
 namespace game::text_mask {
@@ -50,24 +51,6 @@ std::vector<std::uint16_t> Decode(std::string_view s) {
     return out;
 }
 
-void Put(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string Encode(const std::vector<std::uint16_t>& units) {
     std::string out;
     out.reserve(units.size());
@@ -75,10 +58,10 @@ std::string Encode(const std::vector<std::uint16_t>& units) {
         std::uint32_t u = units[i];
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] < 0xE000) {
-            Put(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            engine::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {
-            Put(out, u);
+            engine::AppendUtf8(out, u);
         }
     }
     return out;

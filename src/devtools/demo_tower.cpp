@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/hexa/hexavigesimal_number.h"
+#include "config/load_parts_of_config.h"
 #include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
+#include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
@@ -29,7 +33,8 @@ RoomType FloorKind(int floor) {
 
 }  // namespace
 
-bool BuildDemoTower(const DemoTower& demo, std::string* error) {
+bool BuildDemoTower(const DemoTower& demo, std::string* error, int* hired) {
+    if (hired) *hired = 0;
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -43,6 +48,11 @@ bool BuildDemoTower(const DemoTower& demo, std::string* error) {
     const auto science = HexavigesimalNumber::TryParse(demo.science);
     const auto bossPoints = HexavigesimalNumber::TryParse(demo.bossPoints);
     if (!money || !science || !bossPoints) return fail("a balance is not a number the game writes (\"2.5 B\")");
+    // The tower ends at the moon: no floor is built above it.
+    const int highest = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
+    if (highest > 0 && std::max(demo.floors, demo.floorLimit) > highest)
+        return fail("the highest tower has " + std::to_string(highest) + " floors, not " +
+                    std::to_string(std::max(demo.floors, demo.floorLimit)));
 
     // A player past the tutorial, so that everything the demo shows is open.
     user->TutorialDone = true;
@@ -68,12 +78,27 @@ bool BuildDemoTower(const DemoTower& demo, std::string* error) {
     static constexpr Employee kRoles[] = {Employee::Programmer, Employee::Marketing, Employee::Artist,
                                           Employee::Designer,   Employee::Trainer,   Employee::Janitor,
                                           Employee::Technician, Employee::Lead,      Employee::Support};
-    for (int i = static_cast<int>(tower->AllEmployees.size()), turn = 0; i < demo.staff && turn < demo.staff * 2; ++turn) {
-        const Employee role = kRoles[turn % std::size(kRoles)];
+    // The demo player has bought the basic form of every role in the boss shop: a role still
+    // locked would be skipped (trainers are, for a new player, and science would never move).
+    auto* boss = ServiceManager::TryGetService<BossPointService>();
+    for (Employee role : kRoles)
+        if (boss) boss->ForceUnlockEmployee(static_cast<EmployeeSubType>(static_cast<int>(role) + 10));
+    // Roles the tower has nobody of come first (the new player's tower already has programmers).
+    std::vector<Employee> order;
+    for (bool missing : {true, false})
+        for (Employee role : kRoles) {
+            const bool none = std::none_of(tower->AllEmployees.begin(), tower->AllEmployees.end(),
+                                           [role](const auto& e) { return e && e->Type == role; });
+            if (none == missing) order.push_back(role);
+        }
+    int count = static_cast<int>(tower->AllEmployees.size());
+    for (int turn = 0; count < demo.staff && turn < demo.staff * 2; ++turn) {
+        const Employee role = order[static_cast<std::size_t>(turn) % order.size()];
         const auto subType = static_cast<EmployeeSubType>(static_cast<int>(role) + 10);
         if (!tower->NextFreeDesk(nullptr)) break;
-        if (tower->HireWorker(EmployeeData(role, subType), false, nullptr, true, true)) ++i;
+        if (tower->HireWorker(EmployeeData(role, subType), false, nullptr, true, true)) ++count;
     }
+    if (hired) *hired = count;
 
     factoryService->SetMoney(*money);
     factoryService->AddSciencePoints(*science);

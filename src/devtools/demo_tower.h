@@ -24,7 +24,9 @@ struct DemoTower {
 };
 
 /// Builds the demo into the current tower and profile; false (with the reason) when the game has
-/// no tower or profile yet, or a value does not read.
-bool BuildDemoTower(const DemoTower& demo, std::string* error);
+/// no tower or profile yet, a value does not read or the floors are more than the highest tower
+/// has (checked before anything changes). `hired`: the staff the tower has after it, which is
+/// fewer than asked when the offices have no more free desks.
+bool BuildDemoTower(const DemoTower& demo, std::string* error, int* hired = nullptr);
 
 }  // namespace game

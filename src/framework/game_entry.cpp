@@ -3,6 +3,7 @@
 #include "backend/backend_core_module.h"
 #include "framework/startup/boot_scene.h"
 #include "framework/startup/game_manager.h"
+#include "simulation/user_service.h"
 
 namespace game {
 
@@ -22,6 +23,11 @@ std::string StartupError() {
 std::string SaveError() {
     const BackendCoreModule* backend = BackendCoreModule::Current();
     return backend ? backend->LastSaveError() : std::string();
+}
+
+std::string SaveErrorMessage() {
+    const std::string error = SaveError();
+    return error.empty() ? std::string() : UserService::SaveProblemText(error);
 }
 
 }  // namespace game

@@ -12,5 +12,7 @@ std::string StartSceneName();
 std::string StartupError();
 /// Why the last save of the player's progress was not written, or empty when it was.
 std::string SaveError();
+/// The same as the player is told it, or empty.
+std::string SaveErrorMessage();
 
 }  // namespace game

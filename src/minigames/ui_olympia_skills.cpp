@@ -14,6 +14,7 @@
 #include "minigames/olympia_templates.h"
 #include "minigames/ui_olympia_timer.h"
 #include "simulation/user_service.h"
+#include "ui/kit/format.h"
 
 namespace game {
 
@@ -185,7 +186,7 @@ void UIOlympiaSkills::RefreshUpgradeTab() {
     for (const Attribute& a : attributes) {
         SetText(a.value, std::to_string(olympiaService_->GetOlympiaAttribute(a.type)));
         const int price = olympiaService_->GetPriceForAttribute(a.type);
-        SetText(a.price, HexavigesimalNumber(price).ToString());
+        SetText(a.price, kit::Amount(HexavigesimalNumber(price)));
         SetImage(a.button.get(), bossButton(price));
     }
 
@@ -213,14 +214,14 @@ void UIOlympiaSkills::RefreshUpgradeTab() {
             continue;
         }
         const int price = olympiaService_->GetPriceForSkill(s.type);
-        SetText(s.price, HexavigesimalNumber(price).ToString());
+        SetText(s.price, kit::Amount(HexavigesimalNumber(price)));
         SetImage(s.button.get(), bossButton(price));
     }
 
     const float percent = LoadPartsOfConfig::OlympiaValues.SKillBoostUpgradePercent * static_cast<float>(user->OlympiaAllSkillBoost) * 100;
     SetText(AllSkillsBoostEffect, "+ " + engine::culture::FormatGeneral(percent) + "%");
     const int boostPrice = olympiaService_->GetPriceForAllBoost();
-    SetText(AllSkillsBoostPrice, std::to_string(boostPrice));
+    SetText(AllSkillsBoostPrice, kit::Amount(boostPrice));
     SetImage(PremiumButton.get(), user->CurrentPremium() >= boostPrice ? green.at(OfferType::HardCurrencyOffer)
                                                                         : red.at(OfferType::HardCurrencyOffer));
 }

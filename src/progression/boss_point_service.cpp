@@ -9,6 +9,7 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
+#include "engine/io/culture.h"
 #include "framework/enum_names.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/globals.h"
@@ -109,10 +110,43 @@ HexavigesimalNumber BossPointService::GetBossPointsForEmployees() const {
     return HexavigesimalNumber(factory ? 2.0 * factory->CurrentEmployees() : 0.0, true);
 }
 
+namespace {
+
+/// Whole boss points, as the screens print them: units below 1 A, and the thousands' three decimals
+/// (whole points again) at 1 A. Larger amounts print fewer digits than they hold and stay as they are.
+HexavigesimalNumber WholePoints(HexavigesimalNumber h) {
+    h.Apply();
+    if (h.Exponent == 0)
+        h.Number = engine::culture::RoundHalfEven(h.Number);
+    else if (h.Exponent == 1)
+        h.Number = engine::culture::RoundHalfEven(h.Number * 1000.0) / 1000.0;
+    h.Apply();
+    return h;
+}
+
+}  // namespace
+
+ResetPayout ResetPayout::Of(const HexavigesimalNumber& forEmployees, const HexavigesimalNumber& forMoney,
+                            const HexavigesimalNumber& ticketBoost, int premiumResets) {
+    ResetPayout p;
+    p.ForEmployees = forEmployees;
+    p.ForMoney = forMoney;
+    p.TicketBoost = ticketBoost;
+    p.PremiumResets = premiumResets;
+    p.Total = WholePoints((forMoney + forEmployees) * (HexavigesimalNumber(1.0, true) + ticketBoost));
+    p.PremiumTotal = p.Total * (static_cast<double>(premiumResets) + 1.0);
+    p.PremiumTotal.Apply();
+    return p;
+}
+
+ResetPayout BossPointService::QuoteReset(int premiumResets) const {
+    TicketService* tickets = Tickets();
+    return ResetPayout::Of(GetBossPointsForEmployees(), GetBossPointsForMoney(),
+                           tickets ? tickets->GetTotalBossPointBoost() : HexavigesimalNumber(), premiumResets);
+}
+
 HexavigesimalNumber BossPointService::GetTotalBosspoints(int resets) const {
-    HexavigesimalNumber boost(1.0, true);
-    if (TicketService* tickets = Tickets()) boost = boost + tickets->GetTotalBossPointBoost();
-    return (GetBossPointsForMoney() + GetBossPointsForEmployees()) * boost * (static_cast<double>(resets) + 1.0);
+    return QuoteReset(resets).PremiumTotal;
 }
 
 int BossPointService::GetResetPremiumPrice(int resets) const {
@@ -150,14 +184,21 @@ bool BossPointService::BuyPremiumResetBoost() {
 
 bool BossPointService::PayOutReset() {
     UserService* users = Users();
+    if (!users || !users->User()) return false;
+    return PayOutReset(QuoteReset(users->User()->CurrentPremiumResetCounter));
+}
+
+bool BossPointService::PayOutReset(const ResetPayout& quote) {
+    UserService* users = Users();
     // One payout per reset: the tower waiting for its reset refuses a second one.
     if (!users || !users->User() || users->ResetPending() || !users->ResetReady()) return false;
     UserData& user = *users->User();
-    // The payout comes from the tower as it stands, before the reset tears it down.
-    const HexavigesimalNumber payout = GetTotalBosspoints(user.CurrentPremiumResetCounter);
+    // The boosts bought are what the reset pays for, whatever count the quote was made with.
+    const ResetPayout paid = quote.WithPremium(user.CurrentPremiumResetCounter);
     ++user.AmountResets;
-    users->AddCurrency(payout, OfferType::BossPointOffer);
+    users->AddCurrency(paid.PremiumTotal, OfferType::BossPointOffer);
     users->SetResetPending();
+    paidReset_ = paid;
     return true;
 }
 
@@ -350,6 +391,19 @@ void BossPointService::TryBuyNextLiftUnlock(const BossShopResult& callback) {
     ++liftLevel;
     Report(callback, true);
     Animate(assets::ElevatorIconPath(static_cast<ElevatorType>(liftLevel)));
+}
+
+void BossPointService::TryBuyLiftUnlock(ElevatorType type, const BossShopResult& callback) {
+    const int number = static_cast<int>(type);
+    if (number < static_cast<int>(ElevatorType::Paternoster) || number > static_cast<int>(ElevatorType::Hypertube) ||
+        IsLiftUnlocked(type))
+        return Report(callback, false);
+    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, number, "LiftUnlockCost",
+                                               std::to_string(number));
+    if (!price || !Pay(*price)) return Report(callback, false);
+    liftLevel = number;
+    Report(callback, true);
+    Animate(assets::ElevatorIconPath(type));
 }
 
 void BossPointService::TryBuyLiftCabinUnlock(const BossShopResult& callback) {

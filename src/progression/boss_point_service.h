@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -21,6 +22,24 @@ class TicketService;
 class UserService;
 class PriceService;
 struct SaveData;
+
+/// What a reset pays: the popup shows it, the reset screen counts it up and the boss points get
+/// it, all one figure. The totals are whole boss points (what the screens print).
+struct ResetPayout {
+    HexavigesimalNumber ForEmployees, ForMoney;
+    /// The tickets' share added to the payout (0.25 adds a quarter).
+    HexavigesimalNumber TicketBoost;
+    int PremiumResets = 0;
+    /// Without premium boosts.
+    HexavigesimalNumber Total;
+    /// Total x (premium boosts + 1): what the reset pays.
+    HexavigesimalNumber PremiumTotal;
+
+    static ResetPayout Of(const HexavigesimalNumber& forEmployees, const HexavigesimalNumber& forMoney,
+                          const HexavigesimalNumber& ticketBoost, int premiumResets);
+    /// The same parts with another count of premium boosts.
+    ResetPayout WithPremium(int premiumResets) const { return Of(ForEmployees, ForMoney, TicketBoost, premiumResets); }
+};
 
 class BossPointService : public IService {
   public:
@@ -42,8 +61,10 @@ class BossPointService : public IService {
     // Prestige payout.
     HexavigesimalNumber GetBossPointsForMoney() const;
     HexavigesimalNumber GetBossPointsForEmployees() const;
-    /// (money part + employee part) x (1 + ticket boost) x (resets + 1).
+    /// (money part + employee part) x (1 + ticket boost) x (resets + 1), in whole boss points.
     HexavigesimalNumber GetTotalBosspoints(int resets) const;
+    /// The payout of the tower as it stands now, with that many premium boosts.
+    ResetPayout QuoteReset(int premiumResets) const;
     /// The start value doubled resets times, held at the largest int instead of wrapping.
     int GetResetPremiumPrice(int resets) const;
     /// The price of the next premium boost (for the profile's current boost count).
@@ -56,6 +77,10 @@ class BossPointService : public IService {
     /// payout with the bought boosts to the boss points; the tower then waits for its reset.
     /// False, with nothing changed, before the cooldown has passed or while a paid reset waits.
     bool PayOutReset();
+    /// The same, paying the payout the player was shown (the reset popup's quote).
+    bool PayOutReset(const ResetPayout& quote);
+    /// The payout of the last reset paid in this run (the reset screen counts it); null before.
+    const ResetPayout* PaidReset() const { return paidReset_ ? &*paidReset_ : nullptr; }
 
     // Prices and boosts.
     HexavigesimalNumber GetpriceMoreLevel() const;
@@ -78,6 +103,9 @@ class BossPointService : public IService {
     /// Refused at the highest floor count the tower can build.
     void TryBuyMaxLevel(const BossShopResult& callback);
     void TryBuyNextLiftUnlock(const BossShopResult& callback);
+    /// Researches exactly that transport type (paternoster to hypertube) at its price; every type
+    /// below it counts as researched from then on. False, nothing paid, when it is researched.
+    void TryBuyLiftUnlock(ElevatorType type, const BossShopResult& callback);
     void TryBuyLiftCabinUnlock(const BossShopResult& callback);
     void TryBuyEmployeeUnlock(const BossShopResult& callback, EmployeeSubType type);
     /// Refuses a level already bought, without charging.
@@ -114,6 +142,7 @@ class BossPointService : public IService {
     const std::vector<RoomUpgradeStruct>& AllPossibleRoomUpgrades() const { return allPossibleRoomUpgrades; }
 
   private:
+    std::optional<ResetPayout> paidReset_;
     bool Pay(const HexavigesimalNumber& price);
     void Animate(const std::string& spritePath);
     void Animate(const engine::SpritePtr& sprite);

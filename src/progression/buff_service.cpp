@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "framework/feedback/screen_animation_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
@@ -411,7 +412,7 @@ void BuffService::ShowGeneratedMoney(const HexavigesimalNumber& money, const std
     data->HeadText = name;
     std::string body = TranslationManager::GetTranslation(TranslationKeys::GeneratedMoneyBody);
     auto at = body.find("{0}");
-    if (at != std::string::npos) body.replace(at, 3, money.ToString());
+    if (at != std::string::npos) body.replace(at, 3, AmountText(money));
     data->BodyText = body;
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Collect);
     popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);

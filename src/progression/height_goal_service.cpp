@@ -11,6 +11,7 @@
 #include "framework/enum_names.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/list_extensions.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -300,7 +301,7 @@ BlimpDataBlock HeightGoalService::Record(const HeightGoalReward& goal, bool grea
     }
     const auto& sprites = ResourcesHelper::OfferSprites();
     if (auto it = sprites.find(goal.Type); it != sprites.end()) record.Sprite = it->second;
-    record.Amount = goal.Amount.ToString();
+    record.Amount = AmountText(goal.Amount);
     record.Type = goal.Type;
     return record;
 }

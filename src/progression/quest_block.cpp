@@ -1,10 +1,12 @@
 #include "progression/quest_block.h"
 
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
+#include "progression/boss_point_service.h"
 #include "progression/quest_reward.h"
 #include "progression/quest_service.h"
 #include "ui/employee_daily_note.h"
@@ -43,9 +45,34 @@ void QuestBlock::OnRewardClick() {
                       true);
 }
 
+bool QuestBlock::EveryRoleLocked() const {
+    auto* boss = ServiceManager::TryGetService<BossPointService>();
+    if (!boss || !thisQuest) return false;
+    bool any = false;
+    for (const auto& [type, needed] : thisQuest->NeededBubbles) {
+        if (!(needed > HexavigesimalNumber())) continue;
+        if (boss->IsEmployeeUnlocked(type)) return false;
+        any = true;
+    }
+    return any;
+}
+
 void QuestBlock::OnAcceptClick() {
     auto* quests = ServiceManager::TryGetService<QuestService>();
-    if (quests && thisQuest && quests->QuestSelected(thisQuest)) EventAcceptClick.Invoke();
+    if (!quests || !thisQuest) return;
+    // A project none of whose employees can be hired yet would only run out: say where they are
+    // unlocked instead of spending the day's project on it.
+    if (EveryRoleLocked()) {
+        if (auto* popups = ModuleManager::GetModule<IPopupModule>()) {
+            auto data = std::make_shared<UIBasicPopupData>();
+            data->HeadText = TranslationManager::GetTranslation(TranslationKeys::HeadtextNotPossible);
+            data->BodyText = TranslationManager::GetTranslation(TranslationKeys::ProjectRolesLocked);
+            data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+        }
+        return;
+    }
+    if (quests->QuestSelected(thisQuest)) EventAcceptClick.Invoke();
 }
 
 }  // namespace game

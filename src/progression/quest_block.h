@@ -2,6 +2,7 @@
 // The card of one offered daily project: its difficulty, one note per sub-type it asks for, the
 // reward's picture and amount, a reward preview and the start button.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -36,6 +37,8 @@ class QuestBlock : public engine::Component {
     void OnRewardClick();
     /// Starts the project; EventAcceptClick follows when it started.
     void OnAcceptClick();
+    /// Whether the project asks only for employees that are not unlocked yet.
+    bool EveryRoleLocked() const;
 };
 
 }  // namespace game

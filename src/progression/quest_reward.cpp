@@ -5,6 +5,7 @@
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "engine/io/culture.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
@@ -58,7 +59,7 @@ engine::SpritePtr QuestReward_Currency::GetRewardImage() const {
     return it == icons.end() ? nullptr : it->second;
 }
 
-std::string QuestReward_Currency::GetRewardText() const { return Amount.ToString(); }
+std::string QuestReward_Currency::GetRewardText() const { return AmountText(Amount); }
 
 std::string QuestReward_Currency::GetRewardName() const { return T(TranslationKeys::GetCurrencyKey(Type)); }
 
@@ -96,7 +97,7 @@ void QuestReward_Item::Add() {
 }
 
 engine::SpritePtr QuestReward_Item::GetRewardImage() const { return ItemBuff.BuffShopSprite; }
-std::string QuestReward_Item::GetRewardText() const { return "x" + std::to_string(Amount); }
+std::string QuestReward_Item::GetRewardText() const { return "x" + AmountText(Amount); }
 std::string QuestReward_Item::GetRewardName() const { return ItemBuff.BuffName; }
 std::string QuestReward_Item::GetRewardDescription() const { return ItemBuff.BuffDescription; }
 
@@ -122,7 +123,7 @@ engine::SpritePtr QuestReward_Ticket::GetRewardImage() const {
     return ticket ? ResourcesHelper::GetTicketIcon(ticket->IconId) : nullptr;
 }
 
-std::string QuestReward_Ticket::GetRewardText() const { return std::to_string(Amount); }
+std::string QuestReward_Ticket::GetRewardText() const { return AmountText(Amount); }
 
 std::string QuestReward_Ticket::GetRewardName() const {
     const Ticket* ticket = FindTicket(ChosenTicket);
@@ -149,7 +150,7 @@ void QuestReward_TicketPool::Add() {
 }
 
 engine::SpritePtr QuestReward_TicketPool::GetRewardImage() const { return rewardSprite; }
-std::string QuestReward_TicketPool::GetRewardText() const { return std::to_string(amount); }
+std::string QuestReward_TicketPool::GetRewardText() const { return AmountText(amount); }
 std::string QuestReward_TicketPool::GetRewardName() const { return T(TranslationKeys::RandomTicketsFromPoolName); }
 std::string QuestReward_TicketPool::GetRewardDescription() const {
     return std::to_string(amount) + T(TranslationKeys::RandomTicketsFromPool);

@@ -185,7 +185,11 @@ QuestData QuestService::GenerateQuest(int id, int dayCounter) const {
     if (row.RewardPool.empty())
         engine::Log::Error("Configuration error: the project row " + std::to_string(row.QuestId) +
                            " has no reward pool; its projects pay nothing");
-    quest.QuestRewardId = row.RewardPool.empty() ? -1 : ListExtensions::GetRandom(row.RewardPool);
+    // The reward is drawn from the date's seed like the quotas: a relaunch must not draw another.
+    quest.QuestRewardId =
+        row.RewardPool.empty()
+            ? -1
+            : row.RewardPool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<std::int32_t>(row.RewardPool.size())))];
     quest.DayId = dayCounter;
     quest.Name = row.Difficulty;
     return quest;
@@ -536,7 +540,9 @@ void QuestService::OpenQuestMenuPopup() {
     }
     auto data = std::make_shared<UnlockExplenationData>();
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationHead);
-    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationBody);
+    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::QuestExplenationBody) + "\n\n" +
+                     TranslationManager::GetTranslation(TranslationKeys::OlympiaUnlock) + " " +
+                     std::to_string(LoadPartsOfConfig::GetQuestUnlockLevel()) + ".";
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
     const auto& circles = ResourcesHelper::SubTypeFullCircles();
     for (EmployeeSubType type : {EmployeeSubType::Designer_Level, EmployeeSubType::Programmer_Backend,

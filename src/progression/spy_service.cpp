@@ -9,6 +9,7 @@
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/list_extensions.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/spy_behaviour.h"
@@ -175,7 +176,7 @@ void SpyService::SpyFound(const ::Spy& values, engine::GameObject* spy) {
         BlimpDataBlock data;
         const auto& sprites = ResourcesHelper::OfferSprites();
         if (auto it = sprites.find(currency); it != sprites.end()) data.Sprite = it->second;
-        data.Amount = shown.ToString();
+        data.Amount = AmountText(shown);
         data.Type = currency;
         const engine::Vector3 from = spy ? spy->transform()->position() : engine::Vector3{};
         engine::Ref<SpyService> self(this);

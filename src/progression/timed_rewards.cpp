@@ -7,6 +7,7 @@
 #include "engine/io/culture.h"
 #include "engine/ui/canvas.h"
 #include "framework/feedback/screen_animation_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
@@ -56,7 +57,7 @@ TimedCurrencyReward::TimedCurrencyReward(const std::string& type, const std::str
     if (number->GetDouble() < 1)
         amountNumber = userService_ ? userService_->GetPercentValue(static_cast<float>(number->GetDouble()), CurrencyType)
                                     : HexavigesimalNumber();
-    Amount = amountNumber.ToString();
+    Amount = AmountText(amountNumber);
     const auto& sprites = ResourcesHelper::OfferSprites();
     if (auto it = sprites.find(CurrencyType); it != sprites.end()) Sprite = it->second;
     set_ = true;
@@ -106,7 +107,7 @@ TimedTicketReward::TimedTicketReward(const std::string& type, const std::string&
     }
     ticketId = ticket->ID;
     ticketAmount = *cards;
-    Amount = "x" + std::to_string(ticketAmount);
+    Amount = "x" + AmountText(ticketAmount);
     Sprite = ResourcesHelper::GetTicketIcon(ticket->IconId);
     set_ = true;
 }

@@ -6,6 +6,9 @@
 #include "engine/io/settings.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
+#include "framework/popup/i_popup_module.h"
+#include "framework/popup/ui_basic_popup.h"
+#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
@@ -58,14 +61,28 @@ void UIRatingPopup::ClickRate() {
     const std::string address =
         feedback ? FeedbackAddress(DeviceSystemLanguage()) : engine::Settings::GetString("rating.storePageUrl", "");
     const std::string what = feedback ? "feedback page" : "store page";
-    if (address.empty())
+    bool opened = false;
+    if (address.empty()) {
         engine::Log::Info("Rated " + std::to_string(currentRating_) + " stars; this build has no " + what +
                           " address, so nothing opens");
-    else if (!engine::Application::OpenURL(address))
+    } else if (!engine::Application::OpenURL(address)) {
         engine::Log::Warning("Rated " + std::to_string(currentRating_) + " stars; the " + what + " " + address +
                              " could not be opened");
-    else
+    } else {
         engine::Log::Info("Rated " + std::to_string(currentRating_) + " stars; opened the " + what);
+        opened = true;
+    }
+    if (!opened) {
+        // Nothing reached the page: the player is told, and counts as not having rated.
+        if (IPopupModule* popups = ModuleManager::GetModule<IPopupModule>()) {
+            auto data = std::make_shared<UIBasicPopupData>();
+            data->HeadText = TranslationManager::GetTranslation(TranslationKeys::Rate);
+            data->BodyText = "This device has no " + what + " to open, so your rating was not sent.";
+            data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+        }
+        return;
+    }
     auto* users = ServiceManager::TryGetService<UserService>();
     if (UserData* user = users ? users->User() : nullptr) user->RatedGame = true;
 }

@@ -14,6 +14,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -243,7 +244,7 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     }
     auto data = std::make_shared<UIOfflineCashPopupData>();
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::OfflineHead);
-    data->CashValue = "+ " + calculatedMoney.ToString();
+    data->CashValue = "+ " + AmountText(calculatedMoney);
     data->ScienceValue = "+ " + calculatedScience.ToString();
     data->PremiumText = "+100%!";
     data->SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);

@@ -1,6 +1,8 @@
 #include "simulation/user_service.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/camera.h"
+#include "engine/store/store.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/globals.h"
 #include "framework/popup/i_popup_module.h"
@@ -93,6 +96,7 @@ void UserService::InitializedLoad() {
     if (!autosaveStarted_) {
         autosaveStarted_ = true;
         StartRoutine(AutosaveRoutine());
+        StartRoutine(SaveProblemWatch());
     }
     EventOnLoadDone.Invoke();
     InvestorUnlocked = user_->InvestorUnlocked;
@@ -111,6 +115,8 @@ void UserService::LoadUser() {
         return;
     }
     for (const std::string& warning : read.warnings) engine::Log::Warning(warning);
+    // A value held to what the game builds is played as held: the save is not damaged by it.
+    for (const std::string& line : read.held) engine::Log::Info(line);
     if (!read.warnings.empty())
         backend_->KeepLocalSaveAside(std::to_string(read.warnings.size()) + " of its values could not be used");
     loadedSave_ = std::move(read.save);
@@ -119,8 +125,15 @@ void UserService::LoadUser() {
     if (workTimeService_) workTimeService_->VideoBoostEnding = loadedSave_->VideoBoostEnding;
 }
 
+std::string UserService::SaveRecordProblem(const BlobDictionary& blobs) {
+    const std::string* record = blobs.Find(kSaveTag);
+    if (!record) return "it holds no player record";
+    return TowerProblem(*record);
+}
+
 bool UserService::LoadFactoryOnly() {
     if (!loadedSave_) return false;
+    towerRestored_ = true;
     const SaveData& save = *loadedSave_;
     if (bossPointService_) bossPointService_->LoadSave(save);
     if (factoryService_) {
@@ -133,6 +146,7 @@ bool UserService::LoadFactoryOnly() {
 }
 
 bool UserService::LoadFactory() {
+    towerRestored_ = true;
     if (!loadedSave_) {
         if (ticketService_) ticketService_->GenerateUnlockedPool();
         EventOnFactoryLoadDone.Invoke();
@@ -155,6 +169,33 @@ engine::Routine UserService::AutosaveRoutine() {
     for (;;) {
         co_await engine::WaitForSeconds(kAutosaveSeconds);
         if (!resetPending_) SaveUser();
+    }
+}
+
+std::string UserService::SaveProblemText(const std::string& error) {
+    const bool full = error.find(std::strerror(ENOSPC)) != std::string::npos;
+    return "Your progress cannot be saved: " + (full ? std::string("the disk is full") : error);
+}
+
+engine::Routine UserService::SaveProblemWatch() {
+    for (;;) {
+        // Real seconds: a stopped or slowed game still hears of it.
+        co_await engine::WaitForSecondsRealtime(1);
+        const std::string error = backend_ ? backend_->LastSaveError() : std::string();
+        if (error.empty()) {
+            saveProblemShown_ = false;
+            continue;
+        }
+        if (saveProblemShown_) continue;
+        if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
+        if (!popupModule_) continue;
+        saveProblemShown_ = true;
+        engine::Log::Warning("The player is told: " + SaveProblemText(error));
+        auto data = std::make_shared<UIBasicPopupData>();
+        data->HeadText = "Saving failed";
+        data->BodyText = SaveProblemText(error);
+        data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
     }
 }
 
@@ -220,8 +261,19 @@ SaveData UserService::BuildSaveData() const {
     return save;
 }
 
+bool UserService::TowerInPlace() const {
+    return towerRestored_ && factoryService_ && factoryService_->CurrentFactory.get();
+}
+
 void UserService::SaveUser() {
     if (!user_) return;
+    // Until the tower stands, a record would carry an empty tower over the one the player has;
+    // the store keeps the loaded save meanwhile.
+    if (!TowerInPlace()) {
+        if (!toldTowerNotInPlace_) engine::Log::Info("Nothing is saved before the tower has been restored");
+        toldTowerNotInPlace_ = true;
+        return;
+    }
     // The reset saves the new run itself.
     if (resetPending_) return ResetFactory();
     user_->LastTime = engine::DateTime::Now();
@@ -238,7 +290,11 @@ void UserService::SaveUser() {
 engine::DateTime UserService::GetResetReadyTime() const {
     if (!user_) return {};
     const double seconds = LoadPartsOfConfig::GetResetSeconds(user_->AmountResets);
-    // A fresh profile's minimum date plus a cooldown stays far in the past.
+    // A fresh profile's minimum date plus a cooldown stays far in the past. A reset stamped in the
+    // future (the clock was set back since) is held to now, as the gift box holds its stamp: the
+    // wait is the cooldown from here, never longer, and it runs down from there.
+    const engine::DateTime now = engine::DateTime::Now();
+    if (user_->LastReset > now) user_->LastReset = now;
     return user_->LastReset.AddSeconds(seconds);
 }
 
@@ -269,6 +325,7 @@ void UserService::ResetFactory() {
         engine::Object::Destroy(factory->gameObject());
         factoryService_->CurrentFactory.reset();
     }
+    towerRestored_ = false;
     JanitorBehaviour::WaitingJanitors.clear();
     LeadBehaviour::WaitingLeads.clear();
     TechnicianBehaviour::WaitingTechnicians.clear();
@@ -308,8 +365,10 @@ void UserService::ResetFactory() {
     user_->ThisTimeHeighest = 0;
     // The record written now is the one of the new run: the premium boosts are used up.
     user_->CurrentPremiumResetCounter = 0;
-    SaveUser();
+    // Saved after the event: the save then holds what the reset moved on to (the tutorial's next
+    // step), so that a kill before the next save does not bring the reset back.
     EventReset.Invoke();
+    SaveUser();
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
     if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
         screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
@@ -569,8 +628,9 @@ void UserService::OpenNotEnoughPremiumPopup() {
 }
 
 void UserService::OpenPremiumShop() {
-    // Without a configured server the game is offline by setting, not by a lost connection.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
+    // Without a configured server the game is offline by setting, not by a lost connection; without
+    // a store the shop's premium tab says what this device lacks.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && engine::store::DeviceHasStore()) {
         GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;

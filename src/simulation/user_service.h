@@ -13,6 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/io/datetime.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "framework/json/blob_dictionary.h"
 #include "framework/registry/i_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/types/offer_type.h"
@@ -56,6 +57,9 @@ class UserService : public engine::Component, public IService {
     void InitializedLoad();
     /// Reads the blob "UserData"; leaves User() null when there is none.
     void LoadUser();
+    /// Why a local save's blobs cannot give the player's tower back (no record, or its tower does
+    /// not read); empty when they can. The backend plays such a save only when nothing better is there.
+    static std::string SaveRecordProblem(const BlobDictionary& blobs);
     /// First restore step while the tower is created: boss shop, slots, science, the tower
     /// itself, the mini quest. False without a loaded record.
     bool LoadFactoryOnly();
@@ -73,6 +77,7 @@ class UserService : public engine::Component, public IService {
     bool ResetPending() const { return resetPending_; }
     void SetResetPending() { resetPending_ = true; }
     bool ResetReady() const;
+    /// LastReset plus the cooldown; a LastReset in the future (a clock set back) is held to now first.
     engine::DateTime GetResetReadyTime() const;
     /// Now minus GetResetReadyTime() (negative while the cooldown runs).
     engine::TimeSpan GetRemainingResetCooldown() const;
@@ -128,16 +133,27 @@ class UserService : public engine::Component, public IService {
     /// Number of records handed to the backend in this run.
     int saves = 0;
 
+    /// What the player is told when saves fail: "Your progress cannot be saved: " and the reason
+    /// ("the disk is full" for a full disk, else the error's own words).
+    static std::string SaveProblemText(const std::string& error);
+
   private:
     engine::Routine AutosaveRoutine();
+    /// Tells the player on screen once when saves start to fail, and again only after one
+    /// succeeded in between.
+    engine::Routine SaveProblemWatch();
     bool ReadyToGrant(OfferType currency) const;
     SaveData BuildSaveData() const;
+    bool TowerInPlace() const;
     friend class UserServiceTestAccess;
 
     std::shared_ptr<UserData> user_;
     std::unique_ptr<SaveData> loadedSave_;
     bool autosaveStarted_ = false;
+    bool saveProblemShown_ = false;
     bool resetPending_ = false;
+    /// The tower of this run has been restored (or built new) by its factory.
+    bool towerRestored_ = false, toldTowerNotInPlace_ = false;
 
     FactoryService* factoryService_ = nullptr;
     OfflineSimulation* offlineSimulation_ = nullptr;

@@ -112,4 +112,64 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     EXPECT_DOUBLE_EQ(Big(after.at("UserData").at("CurrentBossPoints")).GetDouble(), pointsBefore + paid);
 }
 
+// What the reset popup shows, what the reset screen counts up to and what the boss points get are
+// one figure, also for a money part with a fraction and with a premium boost bought in the popup.
+struct PayoutCase {
+    const char* name;
+    int premiumBoosts;
+};
+
+class ResetPayoutRun : public TopBarRunTest, public ::testing::WithParamInterface<PayoutCase> {
+  protected:
+    /// What the script's read-text of the path wrote into the log.
+    std::string Read(const fs::path& folder, const std::string& path) {
+        const std::string log = ReadFile(folder / "hollowmarch.log");
+        const std::string key = ": " + path + " reads \"";
+        const std::size_t at = log.rfind(key);
+        if (at == std::string::npos) return "(not read)";
+        const std::size_t from = at + key.size();
+        return log.substr(from, log.find('"', from) - from);
+    }
+};
+
+TEST_P(ResetPayoutRun, ShownCountedAndPaidAreOneFigure) {
+    const PayoutCase& c = GetParam();
+    ASSERT_EQ(Script(data, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
+    json record = ReadRecord(data);
+    // 87.437 boss points for the money above the start money of 1000.
+    record["Money"] = {{"Number", 88.437}, {"Exponent", 1}};
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = true;
+    record["UserData"]["TimedOfferStarted"] = json::array({0});
+    record["UserData"]["CurrentPremium"] = 5000;
+    record["UserData"]["CurrentBossPoints"] = {{"Number", 0}, {"Exponent", 0}};
+    WriteRecord(data, record);
+
+    std::string script = "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+                         "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
+                         "wait-for UIReset/ResetButton\nwait 20\n";
+    for (int i = 0; i < c.premiumBoosts; ++i) script += "press UIReset/PremiumButton\nwait 5\n";
+    const std::string shownPath = c.premiumBoosts > 0 ? "UIReset/TotalPremiumResetValue" : "UIReset/TotalValue";
+    const std::string countedPath = std::string("ScreenAnimationReset/") +
+                                    (c.premiumBoosts > 0 ? "PremiumPoints" : "PremiumRegularPoints");
+    // The count ends 3.5 s after the gate has dropped; the tower is reset at about 5.5 s.
+    script += "read-text " + shownPath + "\nread-text UIReset/MoneyValue\npress UIReset/ResetButton\nwait 290\n"
+              "read-text " + countedPath + "\nread-text ScreenAnimationReset/PointsForMoney\nwait 400\n";
+    ASSERT_EQ(Script(data, script), 0) << ReadFile(last.err);
+
+    const json after = ReadRecord(data);
+    const std::string paid = game::kit::Amount(Big(after.at("UserData").at("CurrentBossPoints")));
+    EXPECT_EQ(after.at("UserData").at("AmountResets"), 1);
+    EXPECT_EQ(Read(data, shownPath), paid);
+    EXPECT_EQ(Read(data, countedPath), paid);
+    EXPECT_EQ(Read(data, "ScreenAnimationReset/PointsForMoney"), Read(data, "UIReset/MoneyValue"));
+    const double points = Big(after.at("UserData").at("CurrentBossPoints")).GetDouble();
+    EXPECT_DOUBLE_EQ(points, std::round(points)) << "whole boss points, as shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosts, ResetPayoutRun,
+                         ::testing::Values(PayoutCase{"WithoutPremium", 0}, PayoutCase{"OnePremiumBoost", 1},
+                                           PayoutCase{"TwoPremiumBoosts", 2}),
+                         [](const ::testing::TestParamInfo<PayoutCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -296,5 +298,96 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     EXPECT_EQ(again.at("BuildMachines").size(), 1u);
     EXPECT_EQ(again.at("UnlockedRoomUpgrades"), saved.at("UnlockedRoomUpgrades"));
 }
+
+// At the fastest developer speed a tower on the paternoster earns about what the same tower earns
+// on the stairs, launch after launch: a frame of over a game second plays as the short frames of
+// normal speed, so cabins stop at every floor and riders come back to their desks.
+TEST_F(UiScriptRunTest, AtTheFastestSpeedThePaternosterServesAsWellAsTheStairsOnEveryLaunch) {
+    auto earnings = [&](const std::string& transport) {
+        const fs::path data = dir / transport;
+        const Outcome made = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "10", "--staff", "28",
+                                                    "--transport", transport, "--money", "1 D", "--away-hours", "0"});
+        EXPECT_EQ(made.status, 0) << made.err;
+        auto money = [&] {
+            const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+            const nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+            const nlohmann::json& m = record.at("Money");
+            return m.at("Number").get<double>() * std::pow(1000.0, m.at("Exponent").get<int>());
+        };
+        EXPECT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "30"}).status, 0);
+        std::vector<double> runs;
+        for (int launch = 0; launch < 2; ++launch) {
+            const double before = money();
+            EXPECT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "300", "--time-scale", "100"}).status, 0);
+            runs.push_back(money() - before);
+        }
+        return runs;
+    };
+    const std::vector<double> stairs = earnings("stairs"), paternoster = earnings("paternoster");
+    ASSERT_EQ(stairs.size(), 2u);
+    ASSERT_EQ(paternoster.size(), 2u);
+    for (std::size_t launch = 0; launch < 2; ++launch) {
+        EXPECT_GT(stairs[launch], 0) << "launch " << launch + 1;
+        EXPECT_GT(paternoster[launch], 0.7 * stairs[launch])
+            << "launch " << launch + 1 << ": the paternoster earned " << paternoster[launch] << ", the stairs "
+            << stairs[launch];
+    }
+}
+
+// The demo tool makes what it is asked for or nothing: a tower above the highest one is refused
+// with the reason and leaves no folder; staff are hired in every role, trainers too, up to the
+// free desks, and the tool says how many; launches of the game give the demo back, even one that
+// quits in its first frames.
+struct DemoCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // in the output (status 0) or the errors
+    std::size_t floors, staff;
+    friend void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DemoFolderRunTest : public UiScriptRunTest, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemoFolderRunTest, TheDemoIsMadeAsAskedOrNotAtAll) {
+    const DemoCase& c = GetParam();
+    const fs::path data = dir / "demo";
+    std::vector<std::string> args{"--data-dir", data.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome r = Start(HM_DEMO_BINARY, args);
+    ASSERT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".demo-"), std::string::npos) << "left over: " << entry.path();
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(data)) << "a refused demo leaves no folder";
+        return;
+    }
+    // A quit during start-up, before the tower stands, keeps the save as it is; then the game
+    // launched on it: the record is the game's own save of the demo.
+    ASSERT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "2"}).status, 0);
+    ASSERT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "120"}).status, 0);
+    const nlohmann::json save = nlohmann::json::parse(testing_support::LocalFileText(data / "game.dat"));
+    const nlohmann::json record = nlohmann::json::parse(save.at("Blobs").at("UserData").get<std::string>());
+    EXPECT_EQ(record.at("BuildLevels").size(), c.floors);
+    std::set<int> roles;
+    std::size_t staff = 0;
+    for (const nlohmann::json& role : record.at("Employees"))
+        if (role.get<int>() != 0) {
+            ++staff;
+            roles.insert(role.get<int>());
+        }
+    EXPECT_EQ(staff, c.staff);
+    EXPECT_EQ(roles.size(), 9u) << "every role is hired";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demos, DemoFolderRunTest,
+    ::testing::Values(DemoCase{"AboveTheHighestTower", {"--floors", "90", "--money", "1 T"}, 1,
+                               "the highest tower has 80 floors", 0, 0},
+                      DemoCase{"MoreStaffThanDesks", {"--floors", "10", "--staff", "30"}, 0,
+                               "28 staff (30 asked", 10, 28},
+                      DemoCase{"AsManyAsAsked", {"--floors", "10", "--staff", "20"}, 0, ": 20 staff\n", 10, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

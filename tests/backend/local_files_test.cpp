@@ -128,12 +128,46 @@ TEST_F(LocalFilesTest, HashAndSignatureEqualDigestsWorkedOutElsewhere) {
     EXPECT_EQ(BackendCoreModule::ReverseString("a\xC3\xA9\xE2\x82\xAC!"), "!\xE2\x82\xAC\xC3\xA9" "a");
 }
 
+struct EnvelopeCase {
+    const char* name;
+    const char* text;
+    bool reads;
+    std::int64_t lastSave;
+    std::size_t warnings;
+};
+
+class LocalSaveEnvelopeTest : public testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P(LocalSaveEnvelopeTest, AValueAroundTheBlobsThatDoesNotReadTakesItsDefaultButTheBlobsMustRead) {
+    game::LocalSaveGame save;
+    std::string error;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(game::ReadLocalSaveGame(GetParam().text, save, &error, &warnings), GetParam().reads) << error;
+    if (!GetParam().reads) return;
+    EXPECT_EQ(save.Blobs->at("UserData"), "{}");
+    EXPECT_EQ(save.LastSave, GetParam().lastSave);
+    EXPECT_EQ(warnings.size(), GetParam().warnings) << testing::PrintToString(warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalSaveEnvelopeTest,
+    testing::Values(EnvelopeCase{"PastTheYear2038", R"({"Blobs":{"UserData":"{}"},"LastSave":2147483648})", true,
+                                 2147483648LL, 0},
+                    EnvelopeCase{"TheYear2100", R"({"Blobs":{"UserData":"{}"},"LastSave":4102444800})", true,
+                                 4102444800LL, 0},
+                    EnvelopeCase{"TimeAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":"soon"})", true, 0, 1},
+                    EnvelopeCase{"FlagAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":5,"Success":"yes"})", true,
+                                 5, 1},
+                    EnvelopeCase{"BlobsNotAnObject", R"({"Blobs":"all of them","LastSave":5})", false, 0, 0},
+                    EnvelopeCase{"BlobNotAText", R"({"blobs":{"UserData":7},"LastSave":5})", false, 0, 0}),
+    [](const testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyCase) {
     EXPECT_EQ(game::ToJsonText(game::PlayerData{}),
               R"({"PlayerName":null,"PaymentID":0,"BattleTag":0,"Sgid":null,"SignKey":null,"Signature":null,)"
               R"("SaveHash":null,"SupportKey":null,"NIDs":null,"MultiDevice":false,"OfflineMultiDevice":false,)"
-              R"("SupportActive":false,"ProvisionalSave":false,"LogDataList":[],"AchievementLogDataList":[],"UserLevelLogDataList":[],)"
-              R"("UserSessionLogDataList":[]})");
+              R"("SupportActive":false,"ProvisionalSave":false,"PreviousSaveHash":null,"LogDataList":[],)"
+              R"("AchievementLogDataList":[],"UserLevelLogDataList":[],"UserSessionLogDataList":[]})");
     game::PlayerData player;
     ASSERT_TRUE(game::ReadPlayerData(R"({"sgid":"s1","PAYMENTID":"77","nids":["n1"],"Unknown":3})", player));
     EXPECT_EQ(player.Sgid, "s1");
@@ -196,8 +230,9 @@ TEST_F(LocalFilesTest, SavesWriteGzipFilesKeepWhatTheyReplaceAndKeepTheKeysToThe
 
 struct KillCase {
     const char* name;
-    /// Renames of the third save that happen before it is cut short: the previous copy of the save,
-    /// the save, the preferences, the previous copy of the player file, the player file.
+    /// Renames of the third save that happen before it is cut short: the preferences, the previous
+    /// copy of the player file, the player file (with the new hash and the one before), the
+    /// previous copy of the save, the save.
     int renames;
     const char* loaded;
     bool keptAside;
@@ -229,10 +264,10 @@ TEST_P(SaveCutShortTest, LosesAtMostThatSaveAndStillPassesTheCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, SaveCutShortTest,
     testing::Values(KillCase{"BeforeAnythingIsReplaced", 0, "v2", false},
-                    KillCase{"AfterThePreviousCopy", 1, "v2", false},
-                    KillCase{"AfterTheSaveBeforeItsHash", 2, "v2", true},
-                    KillCase{"AfterTheHashMirror", 3, "v3", false},
-                    KillCase{"AfterThePlayerFilesPreviousCopy", 4, "v3", false},
+                    KillCase{"AfterTheHashMirror", 1, "v2", false},
+                    KillCase{"AfterThePlayerFilesPreviousCopy", 2, "v2", false},
+                    KillCase{"AfterTheHashBeforeTheSave", 3, "v2", false},
+                    KillCase{"AfterTheSavesPreviousCopy", 4, "v2", false},
                     KillCase{"NotAtAll", 5, "v3", false}),
     [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 

@@ -188,6 +188,8 @@ class PaymentServiceTest : public testing_support::GameTest {
 };
 
 TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNotification) {
+    // The record goes into the save once the tower stands.
+    ASSERT_TRUE(testing_support::NewTowerInAnOrdinaryTown());
     ConfigurePayment();
     EXPECT_TRUE(service->IsPaymentReady());
     EXPECT_EQ(PaymentService::LocalizedCurrencySymbol, "€");

@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/io/gzip.h"
 #include "engine/io/http.h"
+#include "engine/io/settings.h"
+#include "engine/core/time.h"
 
 namespace backend_test {
 namespace {
@@ -123,7 +125,9 @@ TEST_P(GetOutcomeTest, CallbacksEventsAndOfflineMode) {
     RecordEvents();
     GetParam().arrange(*server);
     Get(ApiCalls::Time);
-    ASSERT_TRUE(Pump([&] { return !calls.empty() && engine::http::PendingCount() == 0; }));
+    // Until the answer's callbacks came: a wait for every request would let the reconnection
+    // check's own request (slow, not timed out) bring the module back.
+    ASSERT_TRUE(Pump([&] { return calls.size() >= GetParam().calls.size(); }));
     RunFrames(2);
     EXPECT_EQ(Simplified(calls), GetParam().calls);
     EXPECT_EQ(BackendCoreModule::Offline, GetParam().offline);
@@ -170,38 +174,63 @@ TEST_F(BackendTest, AMetaRequestAnsweredWith401FailsThenGoesOnWithTheErrorReply)
     EXPECT_FALSE(BackendCoreModule::Offline);
 }
 
-TEST_F(BackendTest, APostTimesOutAfterTenScaledSecondsTheBulkLogAfterThirty) {
-    StartBackend();
-    RecordEvents();
-    server->Override("*", Answer::Slow(4000));
-    game::BackendCoreModule::StartRoutineToPostToServer(engine::gzip::Compress("{}"), ApiCalls::Save, Success(),
-                                                        [&] { calls.push_back("fail:save"); }, Repeat("save"));
-    game::BackendCoreModule::StartRoutineToPostToServer(engine::gzip::Compress("{}"), ApiCalls::BulkLogging,
-                                                        Success(), [&] { calls.push_back("fail:bulk"); },
-                                                        Repeat("bulk"));
-    RunSeconds(10);
-    EXPECT_TRUE(calls.empty()) << "10 s is not more than 10 s";
-    RunSeconds(2);
-    EXPECT_EQ(calls, (Strings{"fail:save", "lost"}));
-    RunSeconds(18);
-    EXPECT_EQ(calls.size(), 2u) << "the bulk log waits 30 s";
-    RunSeconds(2);
-    EXPECT_EQ(calls, (Strings{"fail:save", "lost", "fail:bulk"}));
-    EXPECT_EQ(backend->m_RepeatRequests.size(), 2u);
-    EXPECT_EQ(engine::http::PendingCount(), 0u) << "timed-out requests are abandoned";
+// ---- POST time-outs count real seconds, whatever the game's speed.
+
+/// Time-outs shortened for the test: a POST waits a second and a half, the bulk log six.
+void ShortPostTimeouts(const testing_support::SaveGameServer& server) {
+    nlohmann::json settings = server.Settings();
+    settings["backend"]["postTimeoutSeconds"] = 1.5;
+    settings["backend"]["bulkPostTimeoutSeconds"] = 6;
+    engine::Settings::SetDocumentForTests(settings.dump());
 }
 
-TEST_F(BackendTest, APostAtTimeScaleZeroNeverTimesOut) {
+struct SpeedCase {
+    const char* name;
+    float timeScale;
+    int replyDelayMs;
+    Strings calls;
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PostSpeedTest : public BackendTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(PostSpeedTest, TheTimeOutCountsRealSeconds) {
     StartBackend();
     AnswerSuccess("api/savegame/save");
-    server->Override("*", Answer::Slow(1500));
-    engine::Time::SetTimeScale(0);
+    RecordEvents();
+    ShortPostTimeouts(*server);
+    server->Override("*", Answer::Slow(GetParam().replyDelayMs));
+    engine::Time::SetTimeScale(GetParam().timeScale);
     Post(ApiCalls::Save, "{}");
-    RunSeconds(60);  // a minute of frames, no scaled time
-    EXPECT_TRUE(calls.empty());
-    ASSERT_TRUE(Pump([&] { return !calls.empty(); }));
-    EXPECT_EQ(Simplified(calls), Strings{"success"});
-    EXPECT_FALSE(BackendCoreModule::Offline);
+    ASSERT_TRUE(Pump([&] { return !calls.empty() && engine::http::PendingCount() == 0; }, 30));
+    RunFrames(2);
+    EXPECT_EQ(Simplified(calls), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PostSpeedTest,
+    ::testing::Values(
+        // Many frames of game time pass before the reply; it still comes within the time-out.
+        SpeedCase{"AHundredTimesWaitsForAReplyWithinTheTimeOut", 100, 200, {"success"}},
+        // A game standing still does not keep a request waiting for ever.
+        SpeedCase{"StandingStillStillTimesOut", 0, 5000, {"fail", "lost"}},
+        SpeedCase{"NormalSpeedTimesOut", 1, 5000, {"fail", "lost"}}),
+    [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BackendTest, TheBulkLogWaitsLongerThanAnyOtherPost) {
+    StartBackend();
+    AnswerSuccess("api/savegame/save");
+    AnswerSuccess("api/savegame/log/bulk");
+    ShortPostTimeouts(*server);
+    server->Override("*", Answer::Slow(3000));
+    game::BackendCoreModule::StartRoutineToPostToServer(engine::gzip::Compress("{}"), ApiCalls::Save, Success(),
+                                                        [&] { calls.push_back("fail:save"); }, Repeat("save"));
+    game::BackendCoreModule::StartRoutineToPostToServer(
+        engine::gzip::Compress("{}"), ApiCalls::BulkLogging, [&](const std::string&) { calls.push_back("bulk"); },
+        [&] { calls.push_back("fail:bulk"); }, Repeat("bulk"));
+    ASSERT_TRUE(Pump([&] { return calls.size() == 2 && engine::http::PendingCount() == 0; }, 30));
+    EXPECT_EQ(calls, (Strings{"fail:save", "bulk"}));
+    EXPECT_EQ(backend->m_RepeatRequests.size(), 1u) << "the timed-out save waits for the reconnection";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -274,6 +275,40 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.AddAccount(a);
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerSaveTest, SavesThatFailForTenMinutesInARowAreToldAboutOnce) {
+    SeedDevice(1000);
+    SeedServer(1000);
+    ASSERT_TRUE(Launch());
+    const auto start = std::chrono::steady_clock::now();
+    auto now = start;
+    BackendCoreModule::SetUploadClockForTests([&now] { return now; });
+    int told = 0;
+    backend->OnSavesKeptOnDevice.Add([&told] { ++told; });
+    int n = 0;
+    auto saveAt = [&](std::chrono::seconds t) {
+        now = start + t;
+        SaveBlob("UserData", R"({"Money":")" + std::to_string(++n) + "\"}");
+    };
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    server->Override("api/savegame/save", Answer::Error(500));
+    saveAt(seconds(0));
+    saveAt(minutes(9) + seconds(59));
+    EXPECT_EQ(told, 0) << "not yet ten minutes";
+    // A save the server takes starts the count again.
+    server->ClearOverrides();
+    saveAt(minutes(10));
+    ASSERT_EQ(server->Account(kSgid)->saves, 1);
+    server->Override("api/savegame/save", {200, R"({"Success":false})", 0});
+    saveAt(minutes(11));
+    saveAt(minutes(20) + seconds(59));
+    EXPECT_EQ(told, 0) << "ten minutes from the first failure after the confirmed save";
+    saveAt(minutes(21));
+    EXPECT_EQ(told, 1);
+    saveAt(minutes(45));
+    EXPECT_EQ(told, 1) << "once a run";
+}
 
 TEST_F(ServerSaveTest, AServerThatIsDownLeavesTheLocalSavePlayed) {
     SeedDevice(1000);

@@ -100,11 +100,16 @@ TEST_F(SceneTest, PreferencesRoundTripAndSurviveInterruptedSave) {
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("floors"), 12);
 
-    // A torn or foreign file is ignored with one error, never a crash.
+    // A torn or foreign file is ignored with one error, never a crash, and the error quotes
+    // nothing of it: the entries hold the save's hash.
     { std::ofstream(dataDir() / "prefs.json") << "{\"floors\": {\"t\": \"i\", \"v\""; }
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetInt("floors", -1), -1);
     EXPECT_EQ(log().Count("Preferences file is unreadable", LogType::Error), 1);
+    { std::ofstream(dataDir() / "prefs.json") << "{\"app.hash\": {\"t\": \"s\", \"v\": \"96-05-B9-CC-17"; }
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("app.hash"));
+    EXPECT_FALSE(log().Contains("96-05-B9")) << "no part of the hash is logged";
     PlayerPrefs::DeleteAll();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
 
@@ -123,6 +124,29 @@ TEST(HexaText, PrintsRoundedWithLetters) {
         {Raw(4.5e6, -2), "4"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.value.ToString(), c.text) << Show(c.value);
+}
+
+// What a screen shows: the same print, of the amount in its normal form.
+TEST(HexaText, AScreenShowsEveryAmountInOneForm) {
+    const struct {
+        const char* name;
+        H value;
+        const char* text;
+    } cases[] = {
+        {"already normal", Raw(12.3456, 3), "12.346 C"},
+        {"never carried up", Raw(1500, 0), "1.5 A"},
+        {"a product left at 1000 or more", Raw(1000.2, 3), "1 D"},
+        {"rounding up to the next group", Raw(999.9996, 1), "1 B"},
+        {"a whole number rounding up to 1000", Raw(999.5, 0), "1 A"},
+        {"below a thousand", Raw(250, 0), "250"},
+        {"below exponent 0", Raw(2700, -1), "3"},
+        {"not carried far", Raw(1e20, 0), "100 F"},
+        {"nothing", Raw(0, 4), "0"},
+        {"not a number", Raw(std::nan(""), 1), "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game::AmountText(c.value), c.text) << c.name << ": " << Show(c.value);
+    EXPECT_EQ(game::AmountText(std::int64_t{4670}), "4.67 A") << "a count of cards";
+    EXPECT_EQ(game::AmountText(std::int64_t{345}), "345");
 }
 
 TEST(HexaText, ParsesNumberAndLetters) {

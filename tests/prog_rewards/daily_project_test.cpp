@@ -10,6 +10,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
+#include "framework/helpers/list_extensions.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/quest_bubble_behaviour.h"
@@ -35,9 +36,17 @@ TEST_F(QuestTest, TheDaysDrawRepeatsOnTheDateAndLeavesTheSharedGeneratorAsItWas)
     std::vector<game::QuestData> first;
     for (const auto& q : quests->TodaysQuests) first.push_back(*q);
 
+    engine::DateTime::AdvanceClockForTests(engine::TimeSpan::FromHours(10));  // 19:00, the same date
+    // Whatever else has drawn from the game's generators since (a relaunch starts them afresh).
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        game::ListExtensions::SeedRandomGenForTests(seed);
+        quests->GenerateDailyQuests();
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(quests->TodaysQuests[i]->QuestRewardId, first[i].QuestRewardId) << "the reward of project " << i;
+    }
     engine::Random::InitState(4711);
     const engine::Random::State before = engine::Random::GetState();
-    engine::DateTime::AdvanceClockForTests(engine::TimeSpan::FromHours(10));  // 19:00, the same date
     quests->GenerateDailyQuests();
     EXPECT_EQ(engine::Random::GetState(), before) << "crits and goody boxes draw on as if nothing happened";
     for (std::size_t i = 0; i < 3; ++i) {
@@ -45,6 +54,7 @@ TEST_F(QuestTest, TheDaysDrawRepeatsOnTheDateAndLeavesTheSharedGeneratorAsItWas)
         const game::QuestData& again = *quests->TodaysQuests[i];
         EXPECT_EQ(again.QuestId, static_cast<int>(i));
         EXPECT_EQ(again.NeededBubbles, first[i].NeededBubbles);
+        EXPECT_EQ(again.QuestRewardId, first[i].QuestRewardId);
         EXPECT_EQ(again.Name, game::LoadPartsOfConfig::AllQuests.at(static_cast<int>(i)).Difficulty);
         for (const auto& [type, quota] : again.NeededBubbles)
             EXPECT_EQ(again.ProgressBubbles.at(type), HexavigesimalNumber());

@@ -202,6 +202,8 @@ TEST_F(TicketShopTest, OffersRenewOncePerLocalCalendarDay) {
 }
 
 TEST_F(TicketShopTest, ABoughtOfferGivesThreeCardsOnceAndTheCardsComeBeforeTheSave) {
+    // A save is made once the tower stands.
+    ASSERT_TRUE(testing_support::NewTowerInAnOrdinaryTown());
     RegisterPopups();
     KeepOnly({kStartA});
     const auto offers = tickets->GetDailyOffers();

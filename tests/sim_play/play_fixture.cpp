@@ -241,11 +241,14 @@ bool PlayTest::RunGame(double gameHours, const std::function<bool()>& stop,
                        const std::function<void()>& eachFrame) {
     engine::World& world = engine::World::Get();
     world.SetTimeScale(timeScale);
+    world.SetMaximumStep(maximumStep);
     engine::HeadlessDriver driver(frameSeconds);
     const double end = gameSeconds_ + gameHours * HourSeconds();
     while (gameSeconds_ < end) {
+        // A frame at a high time scale may run as several ticks: the clock says what passed.
+        const double before = world.time();
         driver.RunFrames(1);
-        gameSeconds_ += world.deltaTime();
+        gameSeconds_ += world.time() - before;
         if (eachFrame) eachFrame();
         if (stop && stop()) return true;
     }

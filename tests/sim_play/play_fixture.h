@@ -79,6 +79,10 @@ class PlayTest : public testing_support::GameTest {
     /// second per frame, a game day (720 s) in 2160 frames.
     double frameSeconds = 1.0 / 60.0;
     float timeScale = 20.f;
+    /// The longest tick a frame is split into (World::SetMaximumStep). The long plays keep a
+    /// frame of a third of a game second in one tick, as they were written for, to stay quick;
+    /// the tests of the game's own stepping set the world's default.
+    double maximumStep = 1.0 / 3.0;
 
     // Readers.
     game::HexavigesimalNumber Money() const { return factoryService->GetCurrentMoney(); }

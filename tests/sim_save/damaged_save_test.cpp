@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "config/load_parts_of_config.h"
+#include "engine/core/atomic_file.h"
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "save_fixture.h"
@@ -177,13 +179,32 @@ TEST_F(DamagedSaveTest, EachDamagedSaveIsKeptBesideTheEarlierCopies) {
     EXPECT_EQ(ReadAll(dataDir() / "game.corrupt.3.dat"), inner);
 }
 
+TEST_F(DamagedSaveTest, OnlyTheNewestCopiesOfADamagedSaveAreKept) {
+    Quit();
+    std::vector<std::string> damages;
+    for (int n = 1; n <= 7; ++n) {
+        damages.push_back("damage " + std::to_string(n));
+        std::ofstream(SaveFile(), std::ios::binary) << damages.back();
+        StartAgain();
+        Quit();
+    }
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(dataDir()))
+        if (e.path().filename().string().rfind("game.corrupt", 0) == 0) kept.push_back(ReadAll(e.path()));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, std::vector<std::string>(damages.end() - 5, damages.end()));
+    EXPECT_EQ(ReadAll(dataDir() / "game.corrupt.7.dat"), damages.back()) << "the newest under the next number";
+}
+
 TEST_F(DamagedSaveTest, WithoutRoomForACopyNothingIsSavedOverTheDamagedFile) {
     PlayAndQuit();
-    for (int n = 1; n <= 999; ++n)
-        std::ofstream(dataDir() / (n == 1 ? std::string("game.corrupt.dat") : "game.corrupt." + std::to_string(n) + ".dat"))
-            << n;
     const std::string damaged = DamageRecord([](json& r) { r["CabinCount"] = "many"; });
+    // No room on the disk for the copy.
+    engine::SetWriteErrorForTests([](const fs::path& tmp) {
+        return tmp.filename().string().find("corrupt") != std::string::npos ? ENOSPC : 0;
+    });
     StartAgain();
+    engine::SetWriteErrorForTests(nullptr);
     EXPECT_FALSE(backend->SavingAllowed);
     EXPECT_NE(backend->LastSaveError().find("could not be kept aside"), std::string::npos) << backend->LastSaveError();
     Quit();
@@ -270,7 +291,7 @@ TEST_F(DamagedSaveTest, AHugeTowerLoadsAtTheHighestFloorWithItsLiftHeldToOneCabi
     EXPECT_EQ(tower->BuildingLevel(), highest);
     EXPECT_EQ(tower->NumberOfCabins, highest - 2);
     EXPECT_TRUE(log().Contains("Save value CabinCount 2147483647 held to"));
-    EXPECT_TRUE(fs::exists(dataDir() / "game.corrupt.dat"));
+    EXPECT_FALSE(fs::exists(dataDir() / "game.corrupt.dat")) << "held values alone do not make a damaged save";
 }
 
 class SavedCountsTest : public testing_support::GameTest {};
@@ -315,6 +336,18 @@ TEST_F(SavedCountsTest, AreHeldToWhatTheGameCanBuildAndWhatLiesWithinStaysAsItWa
     std::vector<std::string> none;
     game::BoundSavedCounts(save, none);
     EXPECT_TRUE(none.empty()) << "a record within the limits stays as it is";
+}
+
+TEST_F(SavedCountsTest, DirtGatheredOverDaysWithOneJanitorIsNotHeld) {
+    // One janitor on eight offices: more spots than desks after a few days.
+    game::SaveData save;
+    save.BuildLevels.assign(8, {0, 0, 0});
+    save.Employees.assign(32, 1);
+    save.NumberOfDirt = 72;
+    std::vector<std::string> held;
+    game::BoundSavedCounts(save, held);
+    EXPECT_EQ(save.NumberOfDirt, 72);
+    EXPECT_TRUE(held.empty()) << testing::PrintToString(held);
 }
 
 }  // namespace

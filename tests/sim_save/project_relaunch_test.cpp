@@ -71,13 +71,20 @@ TEST_F(ProjectRelaunchTest, ALaunchTheSameDayOffersTheSameProjects) {
     Launch();
     Quests()->UnlockDailyQuests();
     std::vector<std::map<EmployeeSubType, HexavigesimalNumber>> first;
-    for (const auto& quest : Quests()->TodaysQuests) first.push_back(quest->NeededBubbles);
+    std::vector<int> rewards;
+    for (const auto& quest : Quests()->TodaysQuests) {
+        first.push_back(quest->NeededBubbles);
+        rewards.push_back(quest->QuestRewardId);
+    }
     ASSERT_EQ(first.size(), 3u);
 
     awayOnRelaunch = TimeSpan::FromHours(12);  // 21:00
     Relaunch();
     ASSERT_EQ(Quests()->TodaysQuests.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(Quests()->TodaysQuests[i]->NeededBubbles, first[i]) << i;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Quests()->TodaysQuests[i]->NeededBubbles, first[i]) << i;
+        EXPECT_EQ(Quests()->TodaysQuests[i]->QuestRewardId, rewards[i]) << "the same reward for project " << i;
+    }
     EXPECT_TRUE(Quests()->ready);
 }
 

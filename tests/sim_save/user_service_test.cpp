@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 
 #include "support/loopback_server.h"
 #include "config/load_parts_of_config.h"
+#include "engine/core/atomic_file.h"
 #include "engine/core/time.h"
 #include "engine/core/application.h"
 #include "engine/io/files.h"
@@ -346,6 +348,69 @@ TEST_F(UserServiceTest, ResetStartsTheNextRunAndSavesItAsReset) {
     EXPECT_EQ(saved.UserData->ThisTimeHeighest, 0);
     EXPECT_TRUE(saved.BuildLevels.empty());
     EXPECT_EQ(saved.Money, factoryService->GetCurrentMoney());
+}
+
+TEST_F(UserServiceTest, AFullDiskIsToldOnScreenOnceUntilASaveSucceedsAndTheLastGoodSaveStays) {
+    auto save = [&] {
+        users->SaveUser();
+        ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
+        RunFrames(90);  // the watch looks once a second
+    };
+    save();
+    ASSERT_EQ(backend->LastSaveError(), "");
+    const auto good = engine::files::ReadBytes(game::BackendCoreModule::kLocalSaveFile);
+    ASSERT_TRUE(good);
+    struct Disk {
+        explicit Disk(bool full) {
+            engine::SetWriteErrorForTests(full ? [](const std::filesystem::path&) { return ENOSPC; }
+                                               : std::function<int(const std::filesystem::path&)>());
+        }
+        ~Disk() { engine::SetWriteErrorForTests(nullptr); }
+    };
+    {
+        Disk full(true);
+        save();
+        EXPECT_NE(backend->LastSaveError(), "");
+        auto open = OpenMessages();
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open.front()->popupData()->BodyText, "Your progress cannot be saved: the disk is full");
+        open.front()->OnClickConfirm();
+        RunFrames(2);
+        save();
+        EXPECT_TRUE(OpenMessages().empty()) << "told once while the saves fail";
+        EXPECT_EQ(engine::files::ReadBytes(game::BackendCoreModule::kLocalSaveFile), good) << "the last good save stays";
+    }
+    save();
+    EXPECT_EQ(backend->LastSaveError(), "");
+    EXPECT_TRUE(OpenMessages().empty());
+    {
+        Disk full(true);
+        save();
+        EXPECT_EQ(OpenMessages().size(), 1u) << "told again after a save that succeeded";
+    }
+}
+
+TEST_F(UserServiceTest, TheResetSavesWhatItsHandlersMovedOnTo) {
+    // A handler of the reset (the tutorial's step) changes the profile: the reset's save holds it.
+    users->EventReset.Add([&] { user->TutorialStep = 34; });
+    user->TutorialStep = 33;
+    users->ResetFactory();
+    ASSERT_TRUE(testing_support::PumpUntil([] { return !game::BackendCoreModule::asyncTask; }));
+    const game::SaveData saved = SavedRecord();
+    ASSERT_TRUE(saved.UserData);
+    EXPECT_EQ(saved.UserData->TutorialStep, 34);
+}
+
+TEST_F(UserServiceTest, AResetStampedInTheFutureWaitsTheCooldownFromNowNeverLonger) {
+    const double cooldown = game::LoadPartsOfConfig::GetResetSeconds(user->AmountResets);
+    ASSERT_GT(cooldown, 0);
+    // The clock was set back two days after the reset.
+    user->LastReset = engine::DateTime::Now().AddSeconds(2 * 86400);
+    EXPECT_FALSE(users->ResetReady());
+    const double remaining = -users->GetRemainingResetCooldown().TotalSeconds();
+    EXPECT_LE(remaining, cooldown + 1);
+    EXPECT_GT(remaining, cooldown - 60);
+    EXPECT_LE(user->LastReset, engine::DateTime::Now()) << "held, so that the countdown runs down from here";
 }
 
 TEST_F(UserServiceTest, DeleteSaveRemovesTheFilesAndMirrorsForbidsSavingAndQuits) {

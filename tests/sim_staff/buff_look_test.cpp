@@ -45,4 +45,19 @@ TEST_F(BuffLookTest, ShownWhileABuffOfTheRoleRunsAndHiddenOffScreen) {
     EXPECT_EQ(Scale(programmer), 1.f);
 }
 
+// The time skip speeds up the whole tower: the top bar's buff list shows it once, and no employee
+// carries a mark of it; a role's own buff still shows on top of it.
+TEST_F(BuffLookTest, TheTimeSkipMarksNoEmployee) {
+    auto* programmer = SpawnWithProbe(Employee::Programmer);
+    auto* janitor = SpawnWithProbe(Employee::Janitor);
+    Grant(0);  // Skip a Day
+    auto* buffs = game::ServiceManager::GetService<game::BuffService>();
+    ASSERT_TRUE(buffs->IsBuffActive(0));
+    EXPECT_EQ(Scale(programmer), 0.f);
+    EXPECT_EQ(Scale(janitor), 0.f);
+    Grant(2);
+    EXPECT_EQ(Scale(programmer), 1.f) << "the programmers' own buff";
+    EXPECT_EQ(Scale(janitor), 0.f);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "engine/core/world_steps.h"
 #include "engine/store/ads.h"
 #include "engine/store/attribution.h"
 #include "engine/store/local_notifications.h"
@@ -43,6 +44,8 @@ void EngineTest::SetUp() {
     engine::Application::SetPersistentDataPath(dataDir_);
     engine::Application::ClearQuitRequest();
     engine::PlayerPrefs::Reload();
+    // One tick a frame, as the tests were written: those of the game's own stepping ask for it.
+    engine::SetInitialMaximumStep(1e9);
     engine::World::Reset();
     engine::Random::InitState(12345);
     engine::attribution::ResetForTests();

@@ -236,7 +236,7 @@ TEST_F(NotificationModuleTest, RemembersEachCodeOnceAndCancelAllCancelsThemAgain
     m->CancelAllLocalNotifications();
     EXPECT_TRUE(Codes("default").empty());
     const auto cancelled = notifications::Device().Cancelled();
-    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), 3), 2);
+    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), 3), 1) << "each id once, at its latest cancel";
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("NotificationData"));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/application.h"
+#include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
 #include "platform_fixture.h"
 #include "services/ui_rating_popup.h"
@@ -60,8 +61,24 @@ TEST_F(RatingTest, FourStarsAtEveryOpeningAndAskedOnceRated) {
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(LitStars(), 4);
     ASSERT_TRUE(ui.Press("UIRatingPopup/RateButton"));
-    EXPECT_TRUE(user->RatedGame);
     EXPECT_TRUE(log().Contains("Rated 4 stars; this build has no store page address, so nothing opens"));
+    // Nothing opened: the player is told so, and nothing is recorded.
+    EXPECT_FALSE(user->RatedGame);
+    ui.Frames(30);
+    bool told = false;
+    for (game::IPopup* p : popups->ActivePopups())
+        if (auto* message = dynamic_cast<game::UIBasicPopup*>(p))
+            told |= message->popupData()->BodyText == "This device has no store page to open, so your rating was not sent.";
+    EXPECT_TRUE(told);
+    EXPECT_EQ(Shown(), nullptr);
+}
+
+TEST_F(RatingTest, ARatingThatOpenedItsPageIsRecordedAndNotAskedAgain) {
+    UseShippedSettings(R"({"rating":{"storePageUrl":"https://store.example/hollowmarch"}})");
+    users->CheckForRating();
+    ui.Frames(15);
+    ASSERT_TRUE(ui.Press("UIRatingPopup/RateButton"));
+    EXPECT_TRUE(user->RatedGame);
     ui.Frames(30);
     users->CheckForRating();
     EXPECT_EQ(Shown(), nullptr);

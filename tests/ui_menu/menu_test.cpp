@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backend/backend_core_module.h"
+#include "engine/store/store.h"
+#include "support/scripted_store.h"
 #include "config/load_parts_of_config.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
@@ -381,6 +383,60 @@ INSTANTIATE_TEST_SUITE_P(
                       TransportCase{"ACabinWithoutLift", 1, game::ElevatorType::Paternoster, "LiftCabin", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The explanation of a feature still locked says at which floor it unlocks.
+struct LockedFeatureCase {
+    const char* name;
+    const char* button;
+    const char* item;  // in the button's fold-out, or empty
+    int (*floor)();
+};
+
+class LockedFeatureTest : public MenuTest, public ::testing::WithParamInterface<LockedFeatureCase> {};
+
+TEST_P(LockedFeatureTest, TheExplanationNamesTheFloor) {
+    const LockedFeatureCase& c = GetParam();
+    users->User()->QuestsUnlocked = false;
+    users->User()->OlympiaUnlocked = false;
+    ui.Frames(2);
+    if (*c.item)
+        ASSERT_TRUE(PressItem(c.button, c.item));
+    else
+        ASSERT_TRUE(ui.Press(c.button));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Shows("UIUnlockExplanation"));
+    const std::string body = ui.Text("UIUnlockExplanation/BodyText");
+    const std::string floor = game::TranslationManager::GetTranslation(game::TranslationKeys::OlympiaUnlock) + " " +
+                              std::to_string(c.floor()) + ".";
+    EXPECT_NE(body.find(floor), std::string::npos) << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Features, LockedFeatureTest,
+    ::testing::Values(LockedFeatureCase{"Projects", "ButtonProject", "", &game::LoadPartsOfConfig::GetQuestUnlockLevel},
+                      LockedFeatureCase{"Olympia", "ButtonTransport", "TransportMenu/Olympia",
+                                        &game::LoadPartsOfConfig::GetOlympiaUnlockLevel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bottom menu's transport offer and the shaft's popup ask one price for the same step, whatever
+// the floor limit and the rooms built.
+TEST_F(MenuTest, TheMenuAndTheShaftShowOneTransportPrice) {
+    users->User()->set_CurrentBossPoints(game::HexavigesimalNumber(1e12));
+    boss->TryBuyNextLiftUnlock([](bool ok) { ASSERT_TRUE(ok); });
+    factoryService->set_MaxLevels(factoryService->MaxLevels() + 5);
+    ui.Frames(2);
+    ASSERT_TRUE(PressItem("ButtonTransport", "TransportMenu/Paternoster"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Shows("UIPurchasePopup"));
+    const std::string menuPrice = ui.Text("UIPurchasePopup/BuyButton");
+    ui.Back();
+    ui.Frames(3);
+    // The lift, not researched, is not offered: the shaft's popup opens on the paternoster instead.
+    ASSERT_TRUE(PressItem("ButtonTransport", "TransportMenu/Lift"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Shows("UIStairsUpgrade"));
+    EXPECT_EQ(ui.Text("UIStairsUpgrade/ConfirmButton"), menuPrice);
+}
+
 // ---------------------------------------------------------------- selling
 
 TEST_F(MenuTest, TheTopFloorSaleShowsTheHighlightAndNoPriceAndIsCancelledOrConfirmed) {
@@ -466,6 +522,11 @@ TEST_F(MenuTest, EmployeesAreFiredInARowAndAnotherPopupEndsTheFiringMode) {
 // ---------------------------------------------------------------- shops and the bar
 
 TEST_F(MenuTest, ThePremiumShopOfflineOpensOnlyTheNoConnectionPopup) {
+    // A device with a store (without one the shop's premium tab says that nothing can be bought).
+    engine::store::SetStandardPurchasingModule(std::make_shared<testing_support::ScriptedStore>());
+    struct DesktopAgain {
+        ~DesktopAgain() { engine::store::SetStandardPurchasingModule(nullptr); }
+    } desktopAgain;
     game::BackendCoreModule::Offline = true;
     menu->OnClickShopMenuItem(game::ShopMenuType::Premium);
     ui.Frames(3);

@@ -3,6 +3,7 @@
 // translation key, and a way out of every popup, and every popup closes by its button, the back key
 // and a tap beside it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -214,6 +215,48 @@ const Screen kScreens[] = {
      "UICompleteShop/CloseButton", false},
 };
 
+/// Every number a shown text holds is in the amounts' one form: no group separators, at most three
+/// decimals, and nothing from 1000 up (the form goes on with "1 A"). Clock times and dates are not
+/// amounts.
+::testing::AssertionResult AmountsInTheirForm(const std::string& screen) {
+    std::vector<std::string> faults;
+    for (engine::ui::Text* text : engine::Object::FindObjectsOfType<engine::ui::Text>()) {
+        if (!text->isActiveAndEnabled() || !text->canvas() || text->color.a <= 0) continue;
+        if (engine::ui::GroupAlpha(text->gameObject()) <= 0) continue;
+        const std::string& t = text->text();
+        for (std::size_t i = 0; i < t.size();) {
+            if (!std::isdigit(static_cast<unsigned char>(t[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < t.size() && (std::isdigit(static_cast<unsigned char>(t[end])) || t[end] == '.' || t[end] == ','))
+                ++end;
+            std::string token = t.substr(i, end - i);
+            while (!token.empty() && (token.back() == '.' || token.back() == ',')) token.pop_back();
+            const bool clockOrDate = (i > 0 && (t[i - 1] == ':' || t[i - 1] == '/')) ||
+                                     (end < t.size() && (t[end] == ':' || t[end] == '/'));
+            i = end;
+            if (clockOrDate || token.empty()) continue;
+            const std::size_t dot = token.find('.');
+            const std::string whole = token.substr(0, dot);
+            std::string why;
+            if (token.find(',') != std::string::npos)
+                why = "has group separators";
+            else if (dot != std::string::npos && token.size() - dot - 1 > 3)
+                why = "has more than three decimals";
+            else if (whole.size() > 3)
+                why = "is 1000 or more without the next letters";
+            if (!why.empty())
+                faults.push_back(game::uiprobe::PathOf(text->gameObject()) + ": \"" + t + "\" " + why);
+        }
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "on the screen \"" << screen << "\", numbers not in the amounts' form:";
+    for (const std::string& f : faults) failure << "\n  " << f;
+    return failure;
+}
+
 class EveryPopup : public Player, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
@@ -229,6 +272,9 @@ TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
         for (const std::string& step : screen.steps) ASSERT_TRUE(Do(step));
         ASSERT_TRUE(PopupShown(screen.popup)) << screen.popup << " is not shown; shown:" << Shown();
         EXPECT_TRUE(ScreenIsSound(screen.name));
+        if (way == WayOut::Button) {
+            EXPECT_TRUE(AmountsInTheirForm(screen.name));
+        }
 
         switch (way) {
             case WayOut::Button:

@@ -8,6 +8,7 @@
 #include "backend/backend_core_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/io/datetime.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/translation/translation_manager.h"
@@ -15,6 +16,7 @@
 #include "progression/buff_service.h"
 #include "progression/event_service.h"
 #include "ui/hud/main_top.h"
+#include "ui/hud/triple_a_effect.h"
 #include "ui/shop/shop_popups.h"
 #include "ui/shop/store_packages.h"
 
@@ -356,6 +358,34 @@ TEST_F(PremiumTest, BuffCardsFollowTheUnlocksAndABoughtBuffQueuesItsFlyIn) {
     engine::RectTransform* target = animations->flowAnimations.front().target.get();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target, top->GetBuffRectTransform(buffs->GetAllShopBuffs().at(3).InternalBuffId));
+}
+
+// The Triple-A buff turns the money into boss points, and its full-screen effect shows in front of
+// the open shop it was bought in.
+TEST_F(PremiumTest, TheTripleAEffectShowsInFrontOfTheShop) {
+    ASSERT_NE(OpenPremium(PremiumPlaneController::kBuffsTab), nullptr);
+    auto* buffs = game::ServiceManager::GetService<game::BuffService>();
+    Give(buffs->GetAllShopBuffs().at(11).Price, game::OfferType::HardCurrencyOffer);
+    factory->SetMoney(game::HexavigesimalNumber(5e6));
+    const double points = Balance(game::OfferType::BossPointOffer);
+    const double paid = buffs->GetBosspointsForTripleA().GetDouble();
+    ASSERT_TRUE(buffs->BuyBuff(11));
+    ui.Frames(2);
+    EXPECT_DOUBLE_EQ(Balance(game::OfferType::SoftCurrencyOffer), 0);
+    EXPECT_NEAR(Balance(game::OfferType::BossPointOffer), points + paid, 0.5);
+    auto* effect = engine::Object::FindObjectOfType<game::TripleAEffect>();
+    ASSERT_NE(effect, nullptr);
+    const engine::GameObject* layer = popups->LayerObject(3);
+    ASSERT_NE(layer, nullptr) << "the shop's layer";
+    const auto* shopCanvas = layer->GetComponent<engine::ui::Canvas>();
+    const auto* effectCanvas = effect->GetComponent<engine::ui::Canvas>();
+    ASSERT_NE(effectCanvas, nullptr);
+    EXPECT_TRUE(effectCanvas->overrideSorting);
+    if (shopCanvas && shopCanvas->overrideSorting)
+        EXPECT_GT(effectCanvas->sortingOrder, shopCanvas->sortingOrder);
+    else
+        EXPECT_GT(effectCanvas->sortingOrder, popups->MainCanvas()->sortingOrder);
+    EXPECT_EQ(ui.Text("TripleAEffect/BuffText"), game::TranslationManager::GetTranslation("triple_a_effect_text"));
 }
 
 }  // namespace

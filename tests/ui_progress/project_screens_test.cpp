@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "engine/io/datetime.h"
+#include "engine/ui/selectable.h"
+#include "config/load_parts_of_config.h"
+#include "framework/registry/service_manager.h"
+#include "progression/boss_point_service.h"
 #include "progression/quest_block.h"
 #include "progression/quest_reward.h"
 #include "progress_fixture.h"
 #include "ui/popups/ui_quest_reward.h"
 #include "ui/progress/quest_screens.h"
+#include "ui/script/ui_probe.h"
 
 namespace progress_test {
 namespace {
@@ -48,9 +53,56 @@ TEST_F(ProjectScreensTest, LockedProjectsShowTheExplanationWithItsFiveSideImages
     ASSERT_NE(explanation, nullptr) << "not the project menu";
     EXPECT_EQ(explanation->HeadText->text(), game::TranslationManager::GetTranslation("quest_explenation_head"));
     for (const auto& image : explanation->SideBarImages) EXPECT_NE(image->sprite, nullptr);
+    const std::string floor = std::to_string(game::LoadPartsOfConfig::GetQuestUnlockLevel());
+    EXPECT_NE(explanation->BodyText->text().find(floor + "."), std::string::npos)
+        << "says at which floor the projects unlock: " << explanation->BodyText->text();
     ASSERT_TRUE(ui.Press("UIUnlockExplanation/ConfirmButton"));
     EXPECT_TRUE(ui.Until([&] { return !explanation->gameObject()->activeSelf(); }, 120));
 }
+
+// A project whose employees are all still locked says where to unlock them instead of starting;
+// one unlocked employee is enough to start it.
+struct LockedRolesCase {
+    const char* name;
+    bool unlockOne;
+    bool starts;
+};
+
+class LockedRolesTest : public ProjectScreensTest, public ::testing::WithParamInterface<LockedRolesCase> {};
+
+TEST_P(LockedRolesTest, StartingNeedsAnEmployeeThatCanBeHired) {
+    const LockedRolesCase& c = GetParam();
+    LoadShippedTexts();
+    quests->UnlockDailyQuests();
+    auto* boss = game::ServiceManager::GetService<game::BossPointService>();
+    boss->LockAllEmployees();
+    game::UIQuestMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<game::QuestBlock*> cards = Cards(menu);
+    ASSERT_FALSE(cards.empty());
+    if (c.unlockOne) boss->ForceUnlockEmployee(cards[0]->thisQuest->NeededBubbles.begin()->first);
+    // The first card's start button, as a finger presses it (the cards share their names).
+    engine::GameObject* start = nullptr;
+    for (auto* b : cards[0]->gameObject()->GetComponentsInChildren<engine::ui::Button>())
+        if (b->gameObject()->name() == "StartButton") start = b->gameObject();
+    ASSERT_NE(start, nullptr);
+    engine::Vector2 at;
+    std::string why;
+    ASSERT_TRUE(game::uiprobe::PressPoint(start, &at, &why)) << why;
+    ui.Tap(at);
+    ui.Frames(2);
+    EXPECT_EQ(quests->RunningQuest != nullptr && quests->QuestAccaptedToday, c.starts);
+    if (!c.starts) {
+        ASSERT_TRUE(ui.Shows("UIBasicPopup"));
+        EXPECT_EQ(ui.Text("UIBasicPopup/BodyText"), game::TranslationManager::GetTranslation("project_roles_locked"));
+        EXPECT_TRUE(ui.Shows("UIQuestMenu/ChoseQuestPlane")) << "the day's projects are still to choose";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, LockedRolesTest,
+                         ::testing::Values(LockedRolesCase{"EveryRoleLocked", false, false},
+                                           LockedRolesCase{"OneRoleUnlocked", true, true}),
+                         [](const ::testing::TestParamInfo<LockedRolesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectScreensTest, TheTabShowsTodaysCardsUntilOneIsStartedThenTheRunningProject) {
     LoadShippedTexts();

@@ -85,6 +85,65 @@ INSTANTIATE_TEST_SUITE_P(Steps, TransportStepTest,
                                            StepCase{"LiftToHypertube", ElevatorType::Lift, "UIStairsUpgradeElevator"}),
                          [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
+// Whatever the research stands at beside the installed transport, the popup offers the step after
+// the installed one, and its button buys exactly that: the research of it when it is not
+// researched (also when the installed transport is ahead of the research), else the transport.
+struct ShaftStateCase {
+    const char* name;
+    ElevatorType installed;
+    ElevatorType researched;  // Stairs: nothing researched
+};
+
+class ShaftStateTest : public TransportPopupTest, public ::testing::WithParamInterface<ShaftStateCase> {};
+
+TEST_P(ShaftStateTest, TheButtonBuysTheStepItShows) {
+    const ShaftStateCase c = GetParam();
+    const auto next = static_cast<ElevatorType>(static_cast<int>(c.installed) + 1);
+    ResearchUpTo(c.researched);
+    if (c.installed != ElevatorType::Stairs) tower->UpgradeElevator(c.installed);
+    ui.Frames(2);
+    SetBossPoints(1e6);
+    SetMoney(1e15);
+    TapShaft();
+    const std::string popup = c.installed == ElevatorType::Lift ? "UIStairsUpgradeElevator" : "UIStairsUpgrade";
+    ASSERT_TRUE(ui.Shows(popup));
+    EXPECT_EQ(ui.Text(popup + "/RightName"), T(game::TranslationKeys::GetElevatorTranslation(next)));
+    const bool researched = static_cast<int>(c.researched) >= static_cast<int>(next);
+    const std::string shown = ui.Text(popup + "/ConfirmButton");
+    if (!researched) {
+        const double price = ResearchPrice(static_cast<int>(next));
+        EXPECT_EQ(shown, game::kit::Amount(Config::LiftUnlockCost.at(static_cast<int>(next))));
+        ASSERT_TRUE(ui.Press(popup + "/ConfirmButton"));
+        EXPECT_NEAR(BossPoints(), 1e6 - price, 0.5) << "the research shown is the one paid";
+        EXPECT_TRUE(boss->IsLiftUnlocked(next));
+        EXPECT_EQ(tower->CurrentElevator, c.installed);
+        ASSERT_TRUE(ui.Shows(popup));
+        EXPECT_EQ(ui.Text(popup + "/HeadText"), T(game::TranslationKeys::StairsUpgradeHead));
+    }
+    const double money = MoneyPrice(next, factory->MaxLevels());
+    EXPECT_EQ(ui.Text(popup + "/ConfirmButton"), game::kit::Amount(game::HexavigesimalNumber(money)));
+    const double points = BossPoints();
+    ASSERT_TRUE(ui.Press(popup + "/ConfirmButton"));
+    EXPECT_EQ(tower->CurrentElevator, next);
+    EXPECT_NEAR(Money(), 1e15 - money, 1e15 * 1e-5);
+    EXPECT_DOUBLE_EQ(BossPoints(), points) << "the transport costs money only";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ShaftStateTest,
+    ::testing::Values(ShaftStateCase{"StairsNothingResearched", ElevatorType::Stairs, ElevatorType::Stairs},
+                      ShaftStateCase{"StairsHypertubeResearched", ElevatorType::Stairs, ElevatorType::Hypertube},
+                      ShaftStateCase{"PaternosterNothingResearched", ElevatorType::Paternoster, ElevatorType::Stairs},
+                      ShaftStateCase{"PaternosterPaternosterResearched", ElevatorType::Paternoster,
+                                     ElevatorType::Paternoster},
+                      ShaftStateCase{"PaternosterHypertubeResearched", ElevatorType::Paternoster,
+                                     ElevatorType::Hypertube},
+                      ShaftStateCase{"LiftNothingResearched", ElevatorType::Lift, ElevatorType::Stairs},
+                      ShaftStateCase{"LiftPaternosterResearched", ElevatorType::Lift, ElevatorType::Paternoster},
+                      ShaftStateCase{"LiftLiftResearched", ElevatorType::Lift, ElevatorType::Lift},
+                      ShaftStateCase{"LiftHypertubeResearched", ElevatorType::Lift, ElevatorType::Hypertube}),
+    [](const ::testing::TestParamInfo<ShaftStateCase>& info) { return std::string(info.param.name); });
+
 // One more floor in the boss shop changes the next transport's price, even with none built.
 TEST_F(TransportPopupTest, TheTransportPriceFollowsTheFloorLimit) {
     ResearchUpTo(ElevatorType::Paternoster);

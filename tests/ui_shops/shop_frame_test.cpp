@@ -47,8 +47,9 @@ TEST_F(ShopTest, AnOpenerPickingAShopAndATabRaisesEachEventOnce) {
     EXPECT_EQ(shops, std::vector<int>{0});
     EXPECT_EQ(tabs, std::vector<int>{2});
     EXPECT_TRUE(ui.Shows("PremiumPlane/Page2"));
+    // The desktop has no store.
     EXPECT_EQ(ui.Text("UICompleteShop/ShopEmptyNotReadyText"),
-              game::TranslationManager::GetTranslation("shop_not_ready"));
+              game::TranslationManager::GetTranslation("purchases_not_available"));
 
     // The office shop's tab 0 takes the notice away again.
     ASSERT_TRUE(ui.Press("UICompleteShop/OfficeShop"));

@@ -103,6 +103,35 @@ TEST_F(TicketPopupTest, ThePurchasePartSellsTodaysOfferOfTheTicketOnce) {
     EXPECT_FALSE(popup->PremiumButton.get()->activeSelf()) << "no pay packages have arrived";
 }
 
+// The older level popup shows the cards against the next level's price, and "MAX" (as the card
+// does) once no level is left.
+struct LevelCountCase {
+    const char* name;
+    int level, cards;
+    const char* held;
+    const char* needed;
+    bool slash;
+};
+
+class LevelCountTest : public TicketPopupTest, public ::testing::WithParamInterface<LevelCountCase> {};
+
+TEST_P(LevelCountTest, TheCountReadsAsTheCardsAndTheNextPrice) {
+    const LevelCountCase& c = GetParam();
+    Ticket& t = Prepared(c.level, c.cards);
+    Open(engine::Templates::Load(game::UITicketUpgradePopup::kTemplatePath), 3,
+         std::make_shared<game::UITicketUpgradePopupData>(&t));
+    ui.Frames(2);
+    EXPECT_EQ(ui.Text("UITicketUpgradePopup/CurrentTicketsText"), c.held);
+    EXPECT_EQ(ui.Text("UITicketUpgradePopup/NeededAmountText"), c.needed);
+    EXPECT_EQ(ui.Shows("UITicketUpgradePopup/Slash"), c.slash);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelCountTest,
+                         ::testing::Values(LevelCountCase{"FirstLevel", 0, 4, "4", "10", true},
+                                           LevelCountCase{"FourthLevel", 4, 160, "160", "150", true},
+                                           LevelCountCase{"TopLevel", 5, 4670, "MAX", "", false}),
+                         [](const ::testing::TestParamInfo<LevelCountCase>& info) { return std::string(info.param.name); });
+
 TEST(TicketEffectLineTest, TheValueGoesIntoTheTextOrAfterIt) {
     TicketEffect plain;
     plain.EffectId = 999;

@@ -130,6 +130,7 @@ TEST_F(ResetPopupTest, PremiumResetsRaiseTheShownTotalAndTooLittlePremiumOffersM
 }
 
 TEST_F(ResetPopupTest, BeforeTheCooldownTheWholeTimeLeftShowsAndATapPaysNothing) {
+    users->User()->AmountResets = 3;  // a cooldown of two hours: more than an hour can be left
     CooldownLeft(3909.9);
     const double points = BossPoints();
     ASSERT_NE(OpenReset(), nullptr);
@@ -139,7 +140,7 @@ TEST_F(ResetPopupTest, BeforeTheCooldownTheWholeTimeLeftShowsAndATapPaysNothing)
     ASSERT_TRUE(ui.Press("UIReset/ResetButton"));
     ui.Frames(20);
     EXPECT_TRUE(ui.Shows("UIReset"));
-    EXPECT_EQ(users->User()->AmountResets, 0);
+    EXPECT_EQ(users->User()->AmountResets, 3);
     EXPECT_EQ(BossPoints(), points);
     EXPECT_EQ(engine::Object::FindObjectOfType<game::ScreenAnimationReset>(), nullptr);
 

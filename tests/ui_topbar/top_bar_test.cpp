@@ -22,6 +22,8 @@
 #include "ui/kit/format.h"
 #include "ui/popups/top_bar_popups.h"
 #include "ui/popups/ui_reset.h"
+#include "engine/store/store.h"
+#include "support/scripted_store.h"
 
 namespace topbar_test {
 namespace {
@@ -201,6 +203,12 @@ TEST_F(TopBarTest, ButtonsOpenTheirPopupsAndTheShopOnlyOnline) {
         const char* button;
         int tab;
     };
+    // A device with a store: offline, its shop cannot sell. (Without a store the shop's premium
+    // tab says so, online or not.)
+    engine::store::SetStandardPurchasingModule(std::make_shared<testing_support::ScriptedStore>());
+    struct DesktopAgain {
+        ~DesktopAgain() { engine::store::SetStandardPurchasingModule(nullptr); }
+    } desktopAgain;
     for (const Case& c : {Case{"UIMainTopNew/PremiumButton", 2}, Case{"UIMainTopNew/MoneyButton", 0}}) {
         SCOPED_TRACE(c.button);
         // A configured server that cannot be reached: no shop.

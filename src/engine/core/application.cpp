@@ -192,6 +192,10 @@ void Application::InstallQuitSignals() {
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+    // A closed terminal ends the game as a quit does, with its save.
+    ::sigaction(SIGHUP, &sa, nullptr);
+    // Past a file-size limit the write fails and says so; the signal would end the game unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 bool Application::quitSignalReceived() { return gQuitSignal != 0; }
 

@@ -35,7 +35,8 @@ public:
     static FolderLock LockGameFolder(std::string* error = nullptr);
     static void UnlockGameFolder();
 
-    /// SIGINT and SIGTERM ask for a quit (as Quit does) instead of ending the process at once.
+    /// SIGINT, SIGTERM and SIGHUP ask for a quit (as Quit does) instead of ending the process at
+    /// once; SIGXFSZ is ignored, so that a write past a file-size limit fails with its error.
     static void InstallQuitSignals();
     /// Whether a quit signal arrived (turned into a quit request by quitRequested).
     static bool quitSignalReceived();

@@ -41,10 +41,24 @@ void SyncFolder(const std::filesystem::path& path) {
 
 mode_t ModeOf(FileAccess access) { return access == FileAccess::OwnerOnly ? 0600 : 0644; }
 
+std::function<int(const std::filesystem::path&)>& WriteErrorHook() {
+    static std::function<int(const std::filesystem::path&)> h;
+    return h;
+}
+
 /// Writes and flushes the temporary file; removes it again when that fails.
 bool WriteTemporary(const std::filesystem::path& tmp, std::string_view data, std::string* error, FileAccess access) {
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ModeOf(access));
     if (fd < 0) return Fail(error, "cannot create " + tmp.string());
+    if (WriteErrorHook()) {
+        if (const int injected = WriteErrorHook()(tmp)) {
+            errno = injected;
+            Fail(error, "cannot write " + tmp.string());
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+    }
     // A temporary file left by an earlier write could carry wider rights than asked for.
     if (access == FileAccess::OwnerOnly && ::fchmod(fd, 0600) != 0) {
         Fail(error, "cannot restrict " + tmp.string());
@@ -114,6 +128,9 @@ bool KeepAsPrevious(const std::filesystem::path& path, const std::filesystem::pa
 }  // namespace
 
 void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path&)> hook) { Hook() = std::move(hook); }
+void SetWriteErrorForTests(std::function<int(const std::filesystem::path& tmp)> errorOf) {
+    WriteErrorHook() = std::move(errorOf);
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error, FileAccess access) {
     const std::filesystem::path tmp = TemporaryFor(path);

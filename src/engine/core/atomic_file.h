@@ -38,5 +38,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::str
 /// Test hook: called before each rename or link that puts a written file in place (with the
 /// temporary file's path). Returning false simulates a crash at that point (the rename does not happen).
 void SetAtomicWriteHookForTests(std::function<bool(const std::filesystem::path& tmp)> hook);
+/// Test hook: the error number a write of the temporary file fails with (ENOSPC for a full disk),
+/// or 0 to write it.
+void SetWriteErrorForTests(std::function<int(const std::filesystem::path& tmp)> errorOf);
 
 }  // namespace engine

@@ -7,14 +7,14 @@ namespace engine {
 
 int HeadlessDriver::RunFrames(int n) {
     int i = 0;
-    for (; i < n && !Application::quitRequested(); ++i) World::Get().Tick(frame_);
+    for (; i < n && !Application::quitRequested(); ++i) World::Get().Advance(frame_);
     return i;
 }
 
 bool HeadlessDriver::RunUntil(const std::function<bool()>& pred, int maxFrames) {
     if (pred()) return true;
     for (int i = 0; i < maxFrames && !Application::quitRequested(); ++i) {
-        World::Get().Tick(frame_);
+        World::Get().Advance(frame_);
         if (pred()) return true;
     }
     return false;

@@ -45,6 +45,11 @@ Store& Loaded() {
     try {
         j = nlohmann::json::parse(text);
         if (!j.is_object()) throw std::runtime_error("not an object of entries");
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's message quotes the text around the fault, and the entries hold keys and hashes.
+        Log::Error("Preferences file is unreadable (not JSON at byte " + std::to_string(e.byte) + ") and was ignored");
+        KeepCopyOfUnreadableFile(text);
+        return s;
     } catch (const std::exception& e) {
         Log::Error(std::string("Preferences file is unreadable and was ignored: ") + e.what());
         KeepCopyOfUnreadableFile(text);

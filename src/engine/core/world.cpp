@@ -1,6 +1,8 @@
 #include "engine/core/world.h"
+#include "engine/core/world_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -223,7 +225,17 @@ void World::Reset() {
     current_ = w.get();
 }
 
+const double World::kDefaultMaximumStep = 1.0 / 60.0;
+const int World::kMostSteps = 100;
+
+namespace {
+double initialMaximumStep = World::kDefaultMaximumStep;
+}
+
+void SetInitialMaximumStep(double seconds) { initialMaximumStep = seconds; }
+
 World::World() : impl_(std::make_unique<Impl>()) {
+    maxStep_ = initialMaximumStep;
     auto persistent = std::make_unique<Scene>();
     persistent->name = "DontDestroyOnLoad";
     persistent->handle = -1;
@@ -899,6 +911,24 @@ void World::RunRoutines(RoutinePhase phase) {
 // ---------------------------------------------------------------- frame
 void World::Tick(double dt) {
     if (dt < 0) dt = 0;
+    Frame(dt, std::min(dt, maxDelta_));
+}
+
+
+void World::Advance(double dt) {
+    if (dt < 0) dt = 0;
+    const double game = std::min(dt, maxDelta_);
+    const double scaled = game * timeScale();
+    const double parts = scaled > maxStep_ ? std::ceil(scaled / maxStep_ - 1e-9) : 1.0;
+    const int n = static_cast<int>(std::min(parts, static_cast<double>(kMostSteps)));
+    for (int i = 0; i < n; ++i) {
+        drawFrame_ = i + 1 == n;
+        Frame(dt / n, game / n);
+    }
+    drawFrame_ = true;
+}
+
+void World::Frame(double dt, double gameDt) {
     ++frame_;
     inFrame_ = true;
     unscaledDelta_ = dt;
@@ -906,7 +936,7 @@ void World::Tick(double dt) {
     smoothDelta_ = frame_ == 1 ? dt : smoothDelta_ + (dt - smoothDelta_) * 0.1;
     unscaledTime_ += dt;
     realtime_ += dt;
-    delta_ = std::min(dt, maxDelta_) * timeScale();
+    delta_ = gameDt * timeScale();
     time_ += delta_;
 
     RunSystems(FramePhase::Input);
@@ -932,7 +962,7 @@ void World::Tick(double dt) {
     RunRoutines(RoutinePhase::Update);
     RunPhase(kLatePhase);
     RunSystems(FramePhase::LateUpdate);
-    RunSystems(FramePhase::Render);
+    if (drawFrame_) RunSystems(FramePhase::Render);
     RunRoutines(RoutinePhase::EndOfFrame);
     RunSystems(FramePhase::EndOfFrame);
     ProcessDestroys();

@@ -40,6 +40,11 @@ public:
 
 class World {
 public:
+    /// The default of maximumStep: a frame of a game drawn 60 times a second at time scale 1.
+    static const double kDefaultMaximumStep;
+    /// The most ticks one Advance runs: a frame of a slow machine at the highest scale covers
+    /// more than this many steps and runs in longer ones, so that its cost stays bounded.
+    static const int kMostSteps;
     /// The current world, created on first use. Asked for everywhere, so it is inline.
     static World& Get() { return current_ ? *current_ : Create(); }
     /// The current world, or none while one is being torn down or before the first.
@@ -57,6 +62,14 @@ public:
 
     /// Runs one frame of unscaled length dt seconds.
     void Tick(double dt);
+    /// Runs the game for dt real seconds as the frame loops do: one Tick, or, when the frame's
+    /// game time is longer than maximumStep (a high time scale), as many equal ticks as keep each
+    /// within it (at most kMostSteps), so that a walk, a cabin or a timer moves as it does in
+    /// short frames. Only the last of them is drawn. The game time is clamped as in Tick.
+    void Advance(double dt);
+    /// The longest game time one tick of Advance covers (seconds, at least a millisecond).
+    double maximumStep() const { return maxStep_; }
+    void SetMaximumStep(double s) { maxStep_ = s > 0.001 ? s : 0.001; }
 
     // Clocks
     double deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
@@ -143,6 +156,8 @@ private:
     Scene* persistent_ = nullptr;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;
     double delta_ = 0, unscaledDelta_ = 0, smoothDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
+    double maxStep_ = kDefaultMaximumStep;
+    bool drawFrame_ = true;  // false for the ticks of Advance before its last
     float timeScale_ = 1;
     std::vector<const void*> timeFreezes_;
     uint64_t frame_ = 0;
@@ -153,6 +168,8 @@ private:
     int buildDepth_ = 0;
     friend class SceneManager;
     void RunRoutines(RoutinePhase phase);
+    /// One frame of dt real seconds that advances the game by gameDt unscaled seconds.
+    void Frame(double dt, double gameDt);
     void RunLifecycle(Component* c, void (Component::*fn)());
     void ProcessDestroys();
     void DestroyObjectTree(GameObject* go);

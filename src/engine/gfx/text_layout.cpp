@@ -5,6 +5,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/core/utf8.h"
+
 namespace engine::gfx {
 namespace {
 
@@ -195,16 +197,7 @@ std::string StripRichText(std::string_view text) {
                 continue;
             }
         }
-        char32_t cp = u[i++];
-        if (cp < 0x80)
-            out.push_back(static_cast<char>(cp));
-        else if (cp < 0x800)
-            out += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-        else if (cp < 0x10000)
-            out += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-        else
-            out += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)),
-                    char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        AppendUtf8(out, u[i++]);
     }
     return out;
 }

@@ -159,8 +159,9 @@ class ScopedCall {
 /// cancelled as soon as the owner is gone. A URL that is not http or https fails at the next step.
 Call Send(Request request, Callback onDone = {}, std::weak_ptr<void> owner = {});
 
-/// Sends a request and waits for its end, stepping the client itself. For command-line developer
-/// tools only: it blocks the calling thread, so the game's frame loop must never call it.
+/// Sends a request and waits for its end, stepping the client itself. It blocks the calling
+/// thread: for command-line developer tools, and for a bounded wait (a short time-out) once the
+/// game's frame loop has ended; never from inside the frame loop.
 Response SendBlocking(Request request);
 
 /// Requests in flight (for tests and the developer tools).

@@ -12,6 +12,7 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<json::Json> g_doc;
+std::string g_problem;
 
 const json::Json& Doc() {
     if (!g_doc) {
@@ -24,6 +25,7 @@ const json::Json& Doc() {
             parsed.reset();
         }
         if (!parsed) Log::Error("[Settings] - cannot read settings.json: " + error);
+        g_problem = parsed ? std::string() : (error.empty() ? std::string("it cannot be read") : error);
         g_doc = parsed ? std::move(*parsed) : json::Json::object();
     }
     return *g_doc;
@@ -44,6 +46,12 @@ const json::Json* Lookup(std::string_view key) {
 }
 
 }  // namespace
+
+std::string Settings::Problem() {
+    std::lock_guard lock(g_mutex);
+    Doc();
+    return g_problem;
+}
 
 std::string Settings::GetString(std::string_view key, const std::string& def) {
     std::lock_guard lock(g_mutex);
@@ -85,6 +93,7 @@ void Settings::SetDocumentForTests(std::string_view jsonText) {
     json::Json doc = json::Parse(jsonText);
     std::lock_guard lock(g_mutex);
     g_doc = std::move(doc);
+    g_problem.clear();
 }
 
 void Settings::Reload() {

@@ -15,6 +15,9 @@ namespace engine {
 class Settings {
   public:
     /// The value at a dotted key path, or def when missing or of another kind.
+    /// Why the settings file could not be read (every value then takes its default); empty when
+    /// it was read.
+    static std::string Problem();
     static std::string GetString(std::string_view key, const std::string& def = "");
     static bool GetBool(std::string_view key, bool def = false);
     static std::int64_t GetInt(std::string_view key, std::int64_t def = 0);

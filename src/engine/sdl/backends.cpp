@@ -37,6 +37,11 @@ bool InstallWindowBackend(const WindowOptions& o) {
     return true;
 }
 
+void ShowMessage(const std::string& title, const std::string& text) {
+    // Modal over the game's window while it is still open; nothing on a display without windows.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 void ShutdownBackends() {
     audio::AudioSystem::SetDevice(nullptr);
     gfx::Backends::SetDisplay(nullptr);

@@ -19,6 +19,9 @@ void InstallHeadlessBackend(int width = 540, int height = 960);
 /// Fonts, image files, a window and the sound device. Returns false (and installs nothing of the
 /// window) when no display can be opened; the caller may fall back to the headless backend.
 bool InstallWindowBackend(const WindowOptions& options = {});
+/// A message the player must see before the game goes on (a box over the window, closed by the
+/// player); nothing happens where no window can be shown.
+void ShowMessage(const std::string& title, const std::string& text);
 /// Closes the window and the sound device.
 void ShutdownBackends();
 

@@ -78,6 +78,8 @@ class FileDevice : public NotificationDevice {
     void Cancel(std::int64_t id) override {
         Load();
         std::erase_if(pending_, [&](const Notification& n) { return n.id == id; });
+        // Each id once, at its latest cancel: the game cancels the same few ids at every pause.
+        std::erase(cancelled_, id);
         Keep(cancelled_, id);
         Write();
     }

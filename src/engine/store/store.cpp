@@ -111,4 +111,6 @@ std::shared_ptr<PurchasingModule> StandardPurchasingModule() {
 
 void SetStandardPurchasingModule(std::shared_ptr<PurchasingModule> module) { Current() = std::move(module); }
 
+bool DeviceHasStore() { return !std::dynamic_pointer_cast<DesktopStore>(StandardPurchasingModule()); }
+
 }  // namespace engine::store

@@ -119,6 +119,8 @@ class PurchasingModule {
 std::shared_ptr<PurchasingModule> StandardPurchasingModule();
 /// Replaces this device's store (null: the desktop store again).
 void SetStandardPurchasingModule(std::shared_ptr<PurchasingModule> module);
+/// Whether this device has an app store at all (the desktop has none).
+bool DeviceHasStore();
 
 /// Runs fn in the network step of the next frame (dropped by World::Reset).
 void Post(std::function<void()> fn);

@@ -258,6 +258,11 @@ GameObject* ScreenAnimationService::PlayBigAnimation(const std::string& key) {
     auto* canvas = go->GetComponent<engine::ui::Canvas>();
     if (!canvas) canvas = go->AddComponent<engine::ui::Canvas>();
     canvas->overrideSorting = true;
+    // Sorted as the effects' own layer is, in front of the popups below the system layers (an
+    // order of its own of 0 would put it behind an open shop).
+    const engine::Transform* parent = go->transform()->parent();
+    const auto* layer = parent ? parent->GetComponent<engine::ui::Canvas>() : nullptr;
+    canvas->sortingOrder = layer && layer->overrideSorting ? layer->sortingOrder : kBigEffectOrder;
     return go;
 }
 
@@ -275,6 +280,8 @@ void ScreenAnimationService::PlayResetAnimation() {
     if (topUi && topUi->transform()->parent()) {
         go->transform()->SetParent(topUi->transform()->parent(), true);
         go->transform()->SetAsLastSibling();
+        // Beside the top bar, which stays in front of it.
+        if (auto* canvas = go->GetComponent<engine::ui::Canvas>()) canvas->sortingOrder = 0;
     }
     if (auto* reset = go->GetComponentInChildren<ScreenAnimationReset>(true))
         reset->EventAnimationDone.RemoveThenAdd(this, &ScreenAnimationService::UnlockUIAfterReset);

@@ -56,6 +56,8 @@ class ScreenAnimationService : public engine::Component, public IService {
     /// question, a configuration error): they stay in front of every effect, while the effects
     /// show in front of the game's own popups.
     static constexpr int kFirstLayerInFrontOfEffects = 13;
+    /// The sorting order of a full-screen effect when the effects have no layer canvas of their own.
+    static constexpr int kBigEffectOrder = 20;
     /// The object the effects are placed under: "Effects" in the popup root, kept just below the
     /// first system layer there is (the popup canvas itself without a popup module).
     engine::Transform* EffectParent();

@@ -1,6 +1,7 @@
 #include "framework/startup/game_manager.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "engine/io/files.h"
@@ -180,6 +181,8 @@ void GameManager::RegisterModules() {
     // 5-7.
     auto* payment = engine::Object::FindObjectOfType<PaymentModule>();
     ModuleManager::RegisterModule<IPaymentModule>(payment);
+    // A local save whose tower does not read is not played while a copy of it can be.
+    BackendCoreModule::SaveRecordProblem = &UserService::SaveRecordProblem;
     ModuleManager::RegisterModule<BackendCoreModule>(backend);
     backend->RegisterSubModule<NotificationSubModule>();
     backend->RegisterSubModule<PaymentSubModule>();
@@ -190,6 +193,8 @@ void GameManager::RegisterModules() {
     NotificationSubModule::OnUserBlocked().Add(this, &GameManager::UserBlocked);
     backend->OnSaveLoaded.Add(this, &GameManager::SaveModuleDone);
     backend->OnConnectionLost.Add(this, &GameManager::OpenNoConnectionPopup);
+    backend->OnConnectionRestored.Add(this, &GameManager::CloseNoConnectionPopups);
+    backend->OnSavesKeptOnDevice.Add(this, &GameManager::TellSavesKeptOnDevice);
 
     // 10-13.
     ModuleManager::RegisterModule<IConfigModule>(configModule_);
@@ -336,13 +341,31 @@ engine::Routine GameManager::WaitForUserServiceRoutine() {
 
 void GameManager::OnSavegameLoaded() {
     if (blockLoad_) return;
-    engine::SceneManager::sceneLoaded().Add(
-        sceneLoadedToken_, [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
-    engine::SceneManager::LoadSceneAsync("Game");
+    // For tests: the tower's scene waits this many real seconds, which holds open the time
+    // between the save handed to the game and the tower standing.
+    double hold = 0;
+    if (const char* v = std::getenv("HOLLOWMARCH_HOLD_TOWER_SECONDS"); v && *v) hold = std::atof(v);
+    if (hold > 0) {
+        engine::Log::Info("The tower's scene is held back for " + std::to_string(static_cast<int>(hold)) + " s");
+        StartRoutine(LoadGameSceneRoutine(hold));
+    } else {
+        LoadGameScene();
+    }
     if (trackingService_) trackingService_->StartTracking();
     // Without a configured server the game plays on its local files: no connection was lost.
     if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured())
         StartRoutine(OpenNoConnectionPopupRoutine());
+}
+
+engine::Routine GameManager::LoadGameSceneRoutine(double delaySeconds) {
+    co_await engine::WaitForSecondsRealtime(delaySeconds);
+    LoadGameScene();
+}
+
+void GameManager::LoadGameScene() {
+    engine::SceneManager::sceneLoaded().Add(
+        sceneLoadedToken_, [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
+    engine::SceneManager::LoadSceneAsync("Game");
 }
 
 void GameManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode) {
@@ -385,10 +408,31 @@ engine::Routine GameManager::OpenNoConnectionPopupRoutine() {
         popupModule_ = ModuleManager::GetModule<IPopupModule>();
         co_await engine::WaitForEndOfFrame();
     }
+    // The connection came back while the popups were not there yet: nothing to tell.
+    if (!BackendCoreModule::Offline) co_return;
     // Going offline during the load and finding the load offline both ask for it: shown once.
     for (NoConnectionPopup* open : engine::Object::FindObjectsOfType<NoConnectionPopup>())
         if (open->gameObject()->activeInHierarchy()) co_return;
     popupModule_->OpenPopup(OfflinePopupTemplate, nullptr, 13, false, true);
+}
+
+void GameManager::CloseNoConnectionPopups() {
+    // "You are offline" is no longer true.
+    for (NoConnectionPopup* open : engine::Object::FindObjectsOfType<NoConnectionPopup>())
+        if (open->gameObject()->activeInHierarchy()) open->OnClickClose();
+}
+
+void GameManager::TellSavesKeptOnDevice() {
+    auto data = std::make_shared<UIBasicPopupData>();
+    data->HeadText = TranslationManager::GetTranslation(TranslationKeys::SavesKeptOnDeviceHead);
+    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::SavesKeptOnDeviceText);
+    data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
+    StartRoutine(OpenMessageRoutine(std::move(data)));
+}
+
+engine::Routine GameManager::OpenMessageRoutine(std::shared_ptr<UIBasicPopupData> data) {
+    while (!(servicesRegistered_ && translationsReady_ && popupModule_)) co_await engine::NextFrame();
+    popupModule_->OpenPopup(engine::Templates::Load("Prefabs/Popups/UIBasicPopup"), data, 4, false, true);
 }
 
 void GameManager::FormulaError(const std::string& formula) {

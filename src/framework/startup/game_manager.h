@@ -45,6 +45,10 @@ class GameManager : public SceneSingleton<GameManager> {
 
     void OpenNoConnectionPopup();
     engine::Routine OpenNoConnectionPopupRoutine();
+    /// Closes the no-connection notices that are open: the connection is back.
+    void CloseNoConnectionPopups();
+    /// Tells the player once that the progress is kept on this device only.
+    void TellSavesKeptOnDevice();
     /// Closes every popup and shows the formula-error popup for the call text that failed.
     void FormulaError(const std::string& formula);
 
@@ -70,6 +74,8 @@ class GameManager : public SceneSingleton<GameManager> {
     void SaveModuleDone();
     engine::Routine WaitForUserServiceRoutine();
     void OnSavegameLoaded();
+    void LoadGameScene();
+    engine::Routine LoadGameSceneRoutine(double delaySeconds);
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     engine::Routine KillLoadingScreenRoutine();
     void EventSaveCorrupt();
@@ -78,6 +84,7 @@ class GameManager : public SceneSingleton<GameManager> {
     void UserBlocked();
     void BlockWithMessage(const std::string& bodyKey);
     engine::Routine OpenPopupRoutine(std::shared_ptr<UIBasicPopupData> data);
+    engine::Routine OpenMessageRoutine(std::shared_ptr<UIBasicPopupData> data);
     void ConfirmBlockedMessage();
     void FailStartup(const std::string& what);
     engine::Routine WatchTranslationsRoutine();

@@ -166,6 +166,7 @@ class TranslationKeys {
     static inline const std::string NotUnlockedRoomText = "not_unlocked_room_text";
     static inline const std::string NoOfferAvailable = "no_daily_offer";
     static inline const std::string OlympiaUnlock = "unlock_at_level_short";
+    static inline const std::string ProjectRolesLocked = "project_roles_locked";
     static inline const std::string OlympiaHeadText = "olympia_skill_window_name";
     static inline const std::string OlympiaCharacterButtonText = "olympia_character";
     static inline const std::string OlympiaUpgradeButtonText = "olympia_upgrade";
@@ -351,6 +352,8 @@ class TranslationKeys {
     static inline const std::string RandomMachine = "random_machine";
     static inline const std::string NoConnectionHead = "no_connection_head";
     static inline const std::string NoConnectionText = "no_connection_text";
+    static inline const std::string SavesKeptOnDeviceHead = "saves_device_only_head";
+    static inline const std::string SavesKeptOnDeviceText = "saves_device_only_text";
     static inline const std::string NewProjectPushHead = "new_project_push_head";
     static inline const std::string NewProjectPushText = "new_project_push_text";
     static inline const std::string ProjectDonePushHead = "project_done_push_head";
@@ -435,6 +438,7 @@ class TranslationKeys {
     static inline const std::string RowBest = "row_best_head";
     static inline const std::string ShopNotReady = "shop_not_ready";
     static inline const std::string ShopEmpty = "shop_empty";
+    static inline const std::string PurchasesNotAvailable = "purchases_not_available";
     static inline const std::string ComingSoon = "coming_soon";
     static inline const std::string SaveProblemHead = "save_problem_head";
     static inline const std::string SaveProblemBody = "save_problem_body";

@@ -762,7 +762,10 @@ void EmployeeBehaviour::OnBuffChange(int /*id*/) {
     engine::GameObject* display = BuffGroup.get();
     if (!display) return;
     int effect = buffService ? buffService->GetEmployeeBuffEffectId(Type) : -1;
-    if (effect == -1) {
+    // The time skip speeds up the whole tower: its one entry in the top bar's buff list says so,
+    // not a mark over every employee.
+    constexpr int kWholeTowerSkip = 4;
+    if (effect == -1 || effect == kWholeTowerSkip) {
         display->transform()->set_localScale({0, 0, 0});
         return;
     }

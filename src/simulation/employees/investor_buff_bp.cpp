@@ -1,6 +1,7 @@
 #include "simulation/employees/investor_buff_bp.h"
 
 #include "framework/feedback/floating_text_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
@@ -34,7 +35,7 @@ void InvestorBuffBP::OnEffect() { Pay(tickValue); }
 void InvestorBuffBP::Pay(const HexavigesimalNumber& amount) {
     if (floatingText && Employee)
         floatingText->ShowFloatingText(Employee->transform(), engine::Vector3{0, 0, 0}, FloatingTextPresets::BossPoints,
-                                       amount.ToString());
+                                       AmountText(amount));
     if (userService) userService->AddCurrency(amount, OfferType::BossPointOffer);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/io/culture.h"
 #include "framework/feedback/floating_text_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/boss_point_service.h"
@@ -49,7 +50,7 @@ void VendingBuffSC::OnApply() {
 }
 
 void VendingBuffSC::OnEffect() {
-    ShowOver(floatingText, Employee, FloatingTextPresets::ProgrammerMoney, addedMoney.ToString());
+    ShowOver(floatingText, Employee, FloatingTextPresets::ProgrammerMoney, AmountText(addedMoney));
     if (userService) userService->AddCurrency(addedMoney, OfferType::SoftCurrencyOffer);
 }
 
@@ -82,7 +83,7 @@ void VendingBuffBP::OnApply() {
 }
 
 void VendingBuffBP::OnEffect() {
-    ShowOver(floatingText, Employee, FloatingTextPresets::BossPoints, tickValue.ToString());
+    ShowOver(floatingText, Employee, FloatingTextPresets::BossPoints, AmountText(tickValue));
     if (userService) userService->AddCurrency(tickValue, OfferType::BossPointOffer);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
@@ -91,7 +92,7 @@ void NewRoomPanel::OnMaxLevelChanged() {
 
 void NewRoomPanel::ShowNextLevelPrice() {
     if (auto* text = NextLevelBossPrice.get())
-        text->set_text(bossService ? bossService->GetpriceMoreLevel().ToString() : std::string());
+        text->set_text(bossService ? AmountText(bossService->GetpriceMoreLevel()) : std::string());
 }
 
 void NewRoomPanel::NeedRoomUnlocked() {

@@ -16,6 +16,10 @@ namespace {
 /// Cabins the lift brings itself; the save counts only the ones added to them.
 constexpr int kLiftOwnCabins = 2;
 constexpr int kDesksPerOffice = 4;
+/// Dirt stays until a janitor cleans it and turns up once a day in any office: a tower without
+/// janitors gathers it for as long as it runs. The limit only keeps a hostile count from
+/// spawning without end.
+constexpr int kMostDirtPerOffice = 1000;
 
 bool PlacesAFloor(const SaveRoomData& entry) {
     return entry.RoomType >= static_cast<int>(RoomType::Office) && entry.RoomType <= static_cast<int>(RoomType::Funzone);
@@ -28,7 +32,7 @@ std::string FallbackText(const std::string& path) {
 }
 
 /// Holds value to [0, most] with a warning naming the field.
-void HoldCount(std::int32_t& value, std::int32_t most, const char* field, const char* why,
+void HoldCount(std::int32_t& value, std::int32_t most, const char* field, const std::string& why,
                std::vector<std::string>& warnings) {
     const std::int32_t held = std::clamp(value, 0, std::max(most, 0));
     if (held == value) return;
@@ -69,9 +73,38 @@ SaveRecordRead ReadSaveRecord(std::string_view text) {
         out.warnings.push_back("Save value " + s.message + "; " + fallback);
     }
     if (UserData* user = out.save->UserData.get())
-        HoldProfileValues(*user, LoadPartsOfConfig::GeneralFactory.MaxLevelMoon, engine::DateTime::Today(), out.warnings);
-    BoundSavedCounts(*out.save, out.warnings);
+        HoldProfileValues(*user, LoadPartsOfConfig::GeneralFactory.MaxLevelMoon, engine::DateTime::Today(), out.held);
+    BoundSavedCounts(*out.save, out.held);
     return out;
+}
+
+std::string TowerProblem(std::string_view text) {
+    std::string error;
+    auto json = engine::json::TryParse(text, &error);
+    if (!json) return "its player record is not JSON (" + error + ")";
+    if (!json->is_object()) return std::string("its player record is not an object but ") + engine::json::KindName(*json);
+    // What the tower and its balances are rebuilt from; without it the player would start over.
+    static const char* const kEssential[] = {"UserData", "Money", "BuildLevels", "Employees", "SubEmployees"};
+    for (const char* name : kEssential) {
+        const auto it = json->find(name);
+        if (it == json->end() || it->is_null()) return std::string("its player record has no ") + name;
+    }
+    SaveData save;
+    std::vector<engine::json::Skipped> skipped;
+    engine::json::ReadLenient(*json, save, skipped);
+    for (const engine::json::Skipped& s : skipped) {
+        for (const char* name : kEssential) {
+            const std::string field = name;
+            const bool whole = s.path == field;
+            // The profile's own values are side values; a floor or a desk entry is the tower.
+            const bool part = field != "UserData" && s.path.size() > field.size() &&
+                              s.path.compare(0, field.size(), field) == 0 &&
+                              (s.path[field.size()] == '[' || s.path[field.size()] == '.');
+            if (whole || part) return "its player record's " + field + " does not read (" + s.message + ")";
+        }
+    }
+    if (!save.UserData) return "its player record has no profile";
+    return {};
 }
 
 void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
@@ -114,7 +147,8 @@ void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
     const int mostCabins = highest > 0 ? highest : std::max(floors, kLiftOwnCabins);
     HoldCount(save.CabinCount, mostCabins - kLiftOwnCabins, "CabinCount", "one lift cabin per floor of the highest tower",
               warnings);
-    HoldCount(save.NumberOfDirt, static_cast<std::int32_t>(desks), "NumberOfDirt", "one spot per desk", warnings);
+    HoldCount(save.NumberOfDirt, offices * kMostDirtPerOffice, "NumberOfDirt",
+              std::to_string(kMostDirtPerOffice) + " spots per office", warnings);
     HoldCount(save.NumberOfBrokenComputer, static_cast<std::int32_t>(desks), "NumberOfBrokenComputer",
               "one per desk", warnings);
 

@@ -5,6 +5,7 @@
 #include "engine/io/culture.h"
 #include "engine/core/world.h"
 #include "framework/feedback/floating_text_service.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
@@ -119,7 +120,7 @@ void Task_InvestorJump::AddBossPoints() {
     if (!floatingService) floatingService = ServiceManager::TryGetService<FloatingTextService>();
     if (floatingService && e)
         floatingService->ShowFloatingText(e->transform(), engine::Vector3{0, 0, 0}, FloatingTextPresets::BossPoints,
-                                          data.PointsPerTick.ToString());
+                                          AmountText(data.PointsPerTick));
     if (!userService) userService = ServiceManager::TryGetService<UserService>();
     if (userService) userService->AddCurrency(data.PointsPerTick, OfferType::BossPointOffer);
 }

@@ -1,6 +1,7 @@
 #include "simulation/tasks/task_marketing_work.h"
 
 #include "engine/core/world.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
@@ -44,7 +45,7 @@ void Task_MarketingWork::FinishedTask() {
     // Straight onto the tower's balance: marketing money raises no currency-added event.
     if (!factoryService) factoryService = ServiceManager::TryGetService<FactoryService>();
     if (factoryService) factoryService->AddMoney(money);
-    task_detail::ShowText(e, FloatingTextPresets::MarketingMoney, money.ToString());
+    task_detail::ShowText(e, FloatingTextPresets::MarketingMoney, AmountText(money));
     e->GenerateBubble();
     PlayJobSound();
     OnTaskFinished.Invoke(e->Id, share);

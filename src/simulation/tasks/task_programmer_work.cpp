@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/io/culture.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
@@ -63,7 +64,7 @@ void Task_ProgrammerWork::FinishedTask() {
     if (auto* userService = ServiceManager::TryGetService<UserService>())
         userService->AddCurrency(money, OfferType::SoftCurrencyOffer);
     task_detail::ShowText(e, buffed ? FloatingTextPresets::BuffedProgrammerMoney : FloatingTextPresets::ProgrammerMoney,
-                          money.ToString());
+                          AmountText(money));
     e->GenerateBubble();
     PlayJobSound();
     OnTaskFinished.Invoke(e->Id, buffed);

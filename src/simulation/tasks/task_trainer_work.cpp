@@ -1,6 +1,7 @@
 #include "simulation/tasks/task_trainer_work.h"
 
 #include "engine/core/world.h"
+#include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
@@ -37,7 +38,7 @@ void Task_TrainerWork::FinishedTask() {
         task_detail::ShowCritical(e);
     }
     if (auto* factoryService = ServiceManager::TryGetService<FactoryService>()) factoryService->AddSciencePoints(points);
-    task_detail::ShowText(e, FloatingTextPresets::TrainerPoints, points.ToString());
+    task_detail::ShowText(e, FloatingTextPresets::TrainerPoints, AmountText(points));
     // Trainers emit no project bubble.
     PlayJobSound();
     OnTaskFinished.Invoke(e->Id);

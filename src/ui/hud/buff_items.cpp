@@ -81,7 +81,7 @@ void BuffItemAnchor::SetBuffData(const ShopBuffs& data) {
     userService_ = ServiceManager::TryGetService<UserService>();
     if (ItemName) ItemName->set_text(data.BuffName);
     if (ItemDescription) ItemDescription->set_text(data.BuffDescription);
-    if (ItemPrice) ItemPrice->set_text(std::to_string(data.Price));
+    if (ItemPrice) ItemPrice->set_text(kit::Amount(data.Price));
     if (ItemImage) ItemImage->sprite = data.BuffShopSprite;
     UpdateButton();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
 #include "engine/core/log.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
@@ -155,7 +156,7 @@ void MainTop::UpdateMoney(HexavigesimalNumber value) {
 }
 
 void MainTop::UpdatePremium(int value) {
-    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText) view->PremiumText->set_text(std::to_string(value));
+    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText) view->PremiumText->set_text(kit::Amount(value));
 }
 
 void MainTop::UpdateBosspoints(HexavigesimalNumber value) {
@@ -277,7 +278,8 @@ void MainTop::OnMiniQuestClick() {
 void MainTop::OpenCompleteShop(int tab) {
     // The shop sells for real money and premium currency: with a server that cannot be reached it
     // cannot, as elsewhere. Without a configured server the game is offline by setting.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
+    // Without a store its premium tab says what this device lacks, online or not.
+    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && PaymentService::DeviceHasStore()) {
         GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);
         if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
         return;

@@ -17,6 +17,7 @@
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
 #include "ui/hud/town_modifier_text.h"
+#include "ui/kit/format.h"
 
 namespace game {
 
@@ -80,30 +81,31 @@ void ScreenAnimationReset::Awake() {
 void ScreenAnimationReset::OnEnable() {
     const UserData* user = users_ ? users_.get()->User() : nullptr;
     const int premiumResets = user ? user->CurrentPremiumResetCounter : 0;
-    premiumMultiplier = static_cast<float>(premiumResets + 1);
-    SetText(PremiumResetBonus, "+ " + std::to_string(100 * premiumResets) + "%");
     animationPhase = GateDropping;
     UpdateValuesResetWindow = false;
-    SetText(PointsForTickets, "+ " + (TicketBoost() * 100.0).ToString() + "%");
+    // The figures of the payout just paid (or, without one, of the tower as it stands).
+    const ResetPayout* paid = bossPoints_ && users_ && users_.get()->ResetPending() ? bossPoints_->PaidReset() : nullptr;
+    payout_ = paid ? *paid : bossPoints_ ? bossPoints_->QuoteReset(premiumResets) : ResetPayout();
+    premiumMultiplier = static_cast<float>(payout_.PremiumResets + 1);
+    SetText(PremiumResetBonus, "+ " + std::to_string(100 * payout_.PremiumResets) + "%");
+    SetText(PointsForTickets, "+ " + kit::Amount(payout_.TicketBoost * 100.0) + "%");
     for (auto* text : {&PointsForEmployees, &PointsForMoney, &PremiumPoints, &PremiumOutline, &TotalPoints,
                        &PremiumRegularPoints})
         SetText(*text, "0");
     currentMoney = HexavigesimalNumber();
     currentEmployee = HexavigesimalNumber();
-    const bool premium = premiumResets > 0;
+    const bool premium = payout_.PremiumResets > 0;
     SetActive(PremiumPoints.get(), premium);
     SetActive(PremiumOutline.get(), premium);
     SetActive(PremiumRegularPoints.get(), !premium);
 
-    startPremiumResets_ = premiumResets;
-    startEmployees_ = bossPoints_ ? bossPoints_->GetBossPointsForEmployees() : HexavigesimalNumber();
-    startMoney_ = bossPoints_ ? bossPoints_->GetBossPointsForMoney() : HexavigesimalNumber();
+    startPremiumResets_ = payout_.PremiumResets;
 }
 
 void ScreenAnimationReset::Update() {
     if (UpdateValuesResetWindow) {
-        SetText(PointsForEmployees, currentEmployee.ToString());
-        SetText(PointsForMoney, currentMoney.ToString());
+        SetText(PointsForEmployees, kit::Amount(currentEmployee));
+        SetText(PointsForMoney, kit::Amount(currentMoney));
         UpdateTotalValues();
     }
     if (engine::ui::RawImage* rainbow = RainbowImage.get())
@@ -116,34 +118,31 @@ void ScreenAnimationReset::OnDestroy() {
 
 // ---------------------------------------------------------------- values
 
-HexavigesimalNumber ScreenAnimationReset::TicketBoost() const {
-    return tickets_ ? tickets_->GetTotalBossPointBoost() : HexavigesimalNumber();
-}
+HexavigesimalNumber ScreenAnimationReset::TicketBoost() const { return payout_.TicketBoost; }
 
-HexavigesimalNumber ScreenAnimationReset::EmployeePoints() const {
-    if (resettedCompany || !bossPoints_) return startEmployees_;
-    return bossPoints_->GetBossPointsForEmployees();
-}
+HexavigesimalNumber ScreenAnimationReset::EmployeePoints() const { return payout_.ForEmployees; }
 
-HexavigesimalNumber ScreenAnimationReset::MoneyPoints() const {
-    if (resettedCompany || !bossPoints_) return startMoney_;
-    return bossPoints_->GetBossPointsForMoney();
-}
+HexavigesimalNumber ScreenAnimationReset::MoneyPoints() const { return payout_.ForMoney; }
 
 HexavigesimalNumber ScreenAnimationReset::PayoutPoints(int premiumResets) const {
-    if (!resettedCompany && bossPoints_) return bossPoints_->GetTotalBosspoints(premiumResets);
-    return (startMoney_ + startEmployees_) * (HexavigesimalNumber(1.0, true) + TicketBoost()) *
-           (static_cast<double>(premiumResets) + 1.0);
+    return premiumResets == payout_.PremiumResets ? payout_.PremiumTotal : payout_.WithPremium(premiumResets).PremiumTotal;
 }
 
 void ScreenAnimationReset::UpdateTotalValues() {
+    // Counted to the end, the totals are the paid ones (the running product may differ from them
+    // in the last digit).
+    if (currentMoney.CompareTo(payout_.ForMoney) == 0 && currentEmployee.CompareTo(payout_.ForEmployees) == 0) {
+        SetText(TotalPoints, kit::Amount(payout_.Total));
+        SetTotalPremiumValue(payout_.PremiumTotal);
+        return;
+    }
     const HexavigesimalNumber total = (currentMoney + currentEmployee) * (HexavigesimalNumber(1.0, true) + TicketBoost());
-    SetText(TotalPoints, total.ToString());
+    SetText(TotalPoints, kit::Amount(total));
     SetTotalPremiumValue(total * static_cast<double>(premiumMultiplier));
 }
 
 void ScreenAnimationReset::SetTotalPremiumValue(const HexavigesimalNumber& value) {
-    const std::string text = value.ToString();
+    const std::string text = kit::Amount(value);
     SetText(PremiumPoints, text);
     SetText(PremiumOutline, text);
     SetText(PremiumRegularPoints, text);
@@ -231,9 +230,9 @@ void ScreenAnimationReset::OnScreenTap() {
             SetAnimatorBool("FinishGateAnimation");
             StopAllRoutines();
             UpdateValuesResetWindow = false;
-            SetText(PointsForEmployees, EmployeePoints().ToString());
-            SetText(PointsForMoney, MoneyPoints().ToString());
-            SetText(TotalPoints, PayoutPoints(0).ToString());
+            SetText(PointsForEmployees, kit::Amount(EmployeePoints()));
+            SetText(PointsForMoney, kit::Amount(MoneyPoints()));
+            SetText(TotalPoints, kit::Amount(payout_.Total));
             SetTotalPremiumValue(PayoutPoints(startPremiumResets_));
             animationPhase = Counted;
             break;

@@ -19,6 +19,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "progression/boss_point_service.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -117,7 +118,8 @@ class ScreenAnimationReset : public engine::Component {
     FactoryService* factory_ = nullptr;
     /// The payout's parts as they stood when the screen started: shown instead of the new
     /// tower's once a pause or quit save has reset the tower early.
-    HexavigesimalNumber startEmployees_, startMoney_;
+    /// What the reset paid: the count runs up to exactly these figures.
+    ResetPayout payout_;
     int startPremiumResets_ = 0;
     bool done_ = false;
 };

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "engine/io/culture.h"
+#include "framework/hexa/amount_text.h"
 
 namespace game::kit {
 
-std::string Amount(const HexavigesimalNumber& value) {
-    if (!std::isfinite(value.Number)) return "0";
-    return value.ToString();
-}
+std::string Amount(const HexavigesimalNumber& value) { return AmountText(value); }
+
+std::string Amount(std::int64_t count) { return AmountText(count); }
 
 std::string Count(double value) {
     if (!std::isfinite(value)) return "0";

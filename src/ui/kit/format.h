@@ -1,6 +1,7 @@
 #pragma once
 // The one formatter of what screens show: amounts, percentages, countdowns, dates and fills.
 // Every result is a text a player can read: no "nan", no "inf", no negative time.
+#include <cstdint>
 #include <string>
 
 #include "engine/io/datetime.h"
@@ -8,8 +9,13 @@
 
 namespace game::kit {
 
-/// A big number as the game prints it ("1.250 A", "999.999 ZZ").
+/// A big number as the game prints it ("1.25 A", "999.999 ZZ"), in its normal form: {1500, 0}
+/// reads "1.5 A", {999.9996, 1} "1 B".
 std::string Amount(const HexavigesimalNumber& value);
+/// A whole count of premium currency or cards in the same form (1500 reads "1.5 A").
+std::string Amount(std::int64_t count);
+inline std::string Amount(int count) { return Amount(static_cast<std::int64_t>(count)); }
+std::string Amount(double) = delete;  // a plain double says neither amount nor count
 /// A plain count as a whole number with group separators ("12,500"); not finite gives "0".
 std::string Count(double value);
 /// value × 100 rounded half to even, then "%" ("0.125" -> "12%"); not finite gives "0%".

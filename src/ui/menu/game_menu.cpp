@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "backend/backend_core_module.h"
+#include "backend/payment_service.h"
 #include "backend/payment_sub_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
@@ -37,6 +38,8 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
+#include "ui/shop/premium_plane_controller.h"
+#include "ui/shop/ui_complete_shop_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/menu/highlight_fade_controller.h"
@@ -45,6 +48,7 @@
 #include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
 #include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_stairs_upgrade.h"
 
 namespace game {
 
@@ -447,6 +451,11 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
             OpenByPath("Prefabs/Popups/UIOfficeShop", 2, true);
             break;
         case ShopMenuType::Premium:
+            // Without a store the premium shop's own tab says what this device lacks.
+            if (!PaymentService::DeviceHasStore()) {
+                OpenCompleteShop(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
+                return;
+            }
             // Offline first: the player learns why, also when the payment lists never arrived.
             if (BackendCoreModule::Offline) {
                 GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);
@@ -482,7 +491,8 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
             }
             if (!popupModule || !ExplanationPopupPrefab) break;
             auto data = std::make_shared<UnlockExplenationData>();
-            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody);
+            data->BodyText = Tr(TranslationKeys::OlympiaExplenationBody) + "\n\n" + Tr(TranslationKeys::OlympiaUnlock) +
+                             " " + std::to_string(LoadPartsOfConfig::GetOlympiaUnlockLevel()) + ".";
             data->HeadText = Tr(TranslationKeys::OlympiaExplenationHead);
             data->ButtonText = Tr(TranslationKeys::Confirm);
             data->UnlockSprites = {engine::Sprites::Load("Graphics/Icons/Tickets/qoTel_ausbildung_Ausbilder_Trillerpfeife"),
@@ -592,11 +602,10 @@ void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
         OpenShaftPopup();
         return;
     }
-    int all = 0, ofType = 0;
-    CountRooms(tower, RoomType::Elevator, all, ofType);
     auto offer = std::make_shared<PurchasableElevator>();
     offer->ElevatorType = type;
-    offer->Price = HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, all));
+    // The price the shaft's popup shows for the same step.
+    offer->Price = TransportMoneyPrice(type, factoryService);
     offer->ActionName = Tr(TranslationKeys::ActionBuild);
     offer->PurchasableName = Tr(TranslationKeys::GetElevatorTranslation(type));
     offer->Data = std::make_shared<ElevatorData>(RoomType::Elevator);

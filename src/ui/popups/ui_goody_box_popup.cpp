@@ -11,6 +11,7 @@
 #include "progression/ticket_service.h"
 #include "services/ad_service.h"
 #include "simulation/user_service.h"
+#include "ui/kit/format.h"
 #include "ui/popups/plain_popup_parts.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void UIGoodyBoxPopup::RefreshUi() {
             AmountText->set_text("+" + engine::culture::FormatGeneral(box.PercentageAmount * 100) + "%");
         } else {
             const float bonus = ticketService_ ? ticketService_->GetGoodieBoxOfferBonusValue(box.RewardType) : 0.f;
-            AmountText->set_text("x" + (box.Amount + static_cast<double>(bonus)).ToString());
+            AmountText->set_text("x" + kit::Amount(box.Amount + static_cast<double>(bonus)));
         }
     }
     if (ui::Image* icon = CurrencyIcon.get()) {
@@ -94,10 +95,10 @@ void UIGoodyBoxPopup::GenerateBlimpDataBlock() {
     blimpDataBlock.Sprite = GetCurrencyIcon(box.RewardType);
     blimpDataBlock.Type = box.RewardType;
     if (box.Percentage) {
-        if (userService_) blimpDataBlock.Amount = userService_->GetPercentValue(box.PercentageAmount, box.RewardType).ToString();
+        if (userService_) blimpDataBlock.Amount = kit::Amount(userService_->GetPercentValue(box.PercentageAmount, box.RewardType));
     } else {
         const float bonus = ticketService_ ? ticketService_->GetGoodieBoxOfferBonusValue(box.RewardType) : 0.f;
-        blimpDataBlock.Amount = (box.Amount + static_cast<double>(bonus)).ToString();
+        blimpDataBlock.Amount = kit::Amount(box.Amount + static_cast<double>(bonus));
     }
 }
 

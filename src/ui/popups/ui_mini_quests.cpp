@@ -148,7 +148,7 @@ void UIMiniQuests::UpdateBuffPart() {
         if (BuffPurchaseButton) BuffPurchaseButton->set_interactable(false);
         return;
     }
-    if (BuffPurchasePrice) BuffPurchasePrice->set_text(std::to_string(offer->Price));
+    if (BuffPurchasePrice) BuffPurchasePrice->set_text(kit::Amount(offer->Price));
     if (BuffShopIcon) BuffShopIcon->sprite = offer->BuffShopSprite;
     if (BuffEffectIcon) BuffEffectIcon->sprite = offer->EffectSprite;
     auto* users = ServiceManager::TryGetService<UserService>();

@@ -10,6 +10,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/quest_service.h"
+#include "ui/kit/format.h"
 #include "ui/message_popups.h"
 
 namespace game {
@@ -24,7 +25,7 @@ void UIQuestFailed::OnOpen(PopupDataPtr data) {
     UIPopup<>::OnOpen(std::move(data));
     auto* quests = ServiceManager::TryGetService<QuestService>();
     std::string price;
-    if (quests && quests->RunningQuest) price = std::to_string(quests->GetPremiumSkipPrice(quests->RunningQuest->QuestId));
+    if (quests && quests->RunningQuest) price = kit::Amount(quests->GetPremiumSkipPrice(quests->RunningQuest->QuestId));
     if (HeadText) HeadText->set_text(T(TranslationKeys::ProjectTimeUp));
     if (PriceText) PriceText->set_text(T(TranslationKeys::FinishProject) + " " + price);
     if (CancelText) CancelText->set_text(T(TranslationKeys::SkipProject));

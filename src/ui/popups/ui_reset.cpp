@@ -76,8 +76,10 @@ void UIReset::Awake() {
 void UIReset::OnOpen(PopupDataPtr data) {
     const UserData* user = users_ ? users_->User() : nullptr;
     const int counter = user ? user->CurrentPremiumResetCounter : 0;
-    totalGeneratedBossPoints = bossPoints_ ? bossPoints_->GetTotalBosspoints(counter) : HexavigesimalNumber();
-    SetText(TotalValue, kit::Amount(bossPoints_ ? bossPoints_->GetTotalBosspoints(0) : HexavigesimalNumber()));
+    // The payout is taken once: the figures shown are the ones the reset button pays.
+    quote_ = bossPoints_ ? bossPoints_->QuoteReset(counter) : ResetPayout();
+    totalGeneratedBossPoints = quote_.PremiumTotal;
+    SetText(TotalValue, kit::Amount(quote_.Total));
     costsThisRun = bossPoints_ ? bossPoints_->GetResetPremiumPrice() : 0;
     // The game stands still while the popup is open; the freeze nests with others, so closing
     // never restores a scale that another freeze has meanwhile ended (or leaves it frozen).
@@ -103,17 +105,16 @@ void UIReset::OnOpen(PopupDataPtr data) {
     }
     UIPopup<>::OnOpen(std::move(data));
 
-    SetText(LevelValue, kit::Amount(bossPoints_ ? bossPoints_->GetBossPointsForEmployees() : HexavigesimalNumber()));
-    SetText(MoneyValue, kit::Amount(bossPoints_ ? bossPoints_->GetBossPointsForMoney() : HexavigesimalNumber()));
-    const HexavigesimalNumber boost = tickets_ ? tickets_->GetTotalBossPointBoost() : HexavigesimalNumber();
-    SetText(TrainerBonusValue, "+ " + kit::Amount(boost * 100.0) + "%");
+    SetText(LevelValue, kit::Amount(quote_.ForEmployees));
+    SetText(MoneyValue, kit::Amount(quote_.ForMoney));
+    SetText(TrainerBonusValue, "+ " + kit::Amount(quote_.TicketBoost * 100.0) + "%");
     ShowPremiumState(counter);
     UnlockAllButtons();
     Update();
 }
 
 void UIReset::ShowPremiumState(int counter) {
-    SetText(PremiumResetCostText, std::to_string(costsThisRun));
+    SetText(PremiumResetCostText, kit::Amount(costsThisRun));
     const std::string total = counter > 0 ? kit::Amount(totalGeneratedBossPoints) : std::string();
     SetText(TotalPremiumResetValue, total);
     SetText(TotalPremiumResetOutline, total);
@@ -147,7 +148,7 @@ void UIReset::OnResetClick() {
     LockAllButtons();
     // The payout, the count and the pending reset are taken together; a save before the screen
     // has torn the tower down resets it first, and the stamp keeps the cooldown from here on.
-    if (!bossPoints_->PayOutReset()) {
+    if (!bossPoints_->PayOutReset(quote_)) {
         answered_ = false;
         UnlockAllButtons();
         return;
@@ -169,7 +170,8 @@ void UIReset::OnPremiumClick() {
     ++user.CurrentPremiumResetCounter;
     const int counter = user.CurrentPremiumResetCounter;
     costsThisRun = bossPoints_ ? bossPoints_->GetResetPremiumPrice() : 0;
-    totalGeneratedBossPoints = bossPoints_ ? bossPoints_->GetTotalBosspoints(counter) : HexavigesimalNumber();
+    quote_ = quote_.WithPremium(counter);
+    totalGeneratedBossPoints = quote_.PremiumTotal;
     ShowPremiumState(counter);
     EventPremiumSuccessful.Invoke();
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/ui_popup.h"
+#include "progression/boss_point_service.h"
 
 namespace game {
 
@@ -43,6 +44,8 @@ class UIReset : public UIPopup<> {
     std::map<std::string, engine::Ref<engine::ui::Button>> ButtonByName;
 
     HexavigesimalNumber totalGeneratedBossPoints;
+    /// The payout as shown, taken when the popup opens: what the reset button pays.
+    ResetPayout quote_;
     int costsThisRun = 0;
     bool resetTextSet = false;
     /// Raised after a premium reset was bought.

@@ -14,6 +14,7 @@
 #include "progression/ticket_service.h"
 #include "progression/timed_offer_service.h"
 #include "simulation/user_service.h"
+#include "ui/kit/format.h"
 #include "ui/popups/plain_popup_parts.h"
 
 namespace game {
@@ -61,13 +62,15 @@ void UITimedOffer::OnOpen(PopupDataPtr data) {
     timedOfferService_->EventOfferExpired.RemoveThenAdd(this, &UITimedOffer::OnClickClose);
     const ::TimedOffer* offer = timedOfferService_->RunningOffer();
     if (!offer) return;
-    if (HighestValueText) HighestValueText->set_text(std::to_string(offer->InitialPrice));
+    if (HighestValueText) HighestValueText->set_text(kit::Amount(offer->InitialPrice));
     if (MediumValueText) {
-        char middle[16];
-        std::snprintf(middle, sizeof middle, "%03ld", std::lround(offer->InitialPrice * 0.5));
-        MediumValueText->set_text(middle);
+        // The scale's middle mark keeps three digits; from a thousand on it reads as the others.
+        const long middle = std::lround(offer->InitialPrice * 0.5);
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%03ld", middle);
+        MediumValueText->set_text(middle < 1000 ? std::string(digits) : kit::Amount(static_cast<std::int64_t>(middle)));
     }
-    if (LowestValueText) LowestValueText->set_text(std::to_string(offer->LastPrice));
+    if (LowestValueText) LowestValueText->set_text(kit::Amount(offer->LastPrice));
     if (LowestPriceAtValue)
         LowestPriceAtValue->set_text(FormatCountdown(engine::TimeSpan::FromHours(offer->CheapestPriceAtHour)));
     if (GreenFillBar && offer->RunTimeInHours > 0)
@@ -102,7 +105,7 @@ void UITimedOffer::Update() {
             ButtonImage->color = affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
         }
     }
-    if (CurrentPriceValue) CurrentPriceValue->set_text(std::to_string(price));
+    if (CurrentPriceValue) CurrentPriceValue->set_text(kit::Amount(price));
     if (TimeRemainingValue) TimeRemainingValue->set_text(timedOfferService_->GetRemainingTime());
     if (TimeProgressBar) TimeProgressBar->fillAmount = std::max(0.01f, timedOfferService_->GetProgress());
 }

@@ -169,7 +169,7 @@ void UICollectRewards::UpdateTicket() {
         amount = reward.Amount[static_cast<std::size_t>(index)];
     }
     if (TicketImage) TicketImage->sprite = ticket ? ResourcesHelper::GetTicketIcon(ticket->IconId) : nullptr;
-    if (TicketName) TicketName->set_text(ticket ? std::to_string(amount) + "x " + ticket->Name : std::string());
+    if (TicketName) TicketName->set_text(ticket ? kit::Amount(amount) + "x " + ticket->Name : std::string());
     if (NextTicket) NextTicket->set_interactable(ticketCounter + 1 < count);
     if (PrevTicket) PrevTicket->set_interactable(ticketCounter > 0);
     if (NextReward) NextReward->set_interactable(rewardCounter + 1 < rewards);

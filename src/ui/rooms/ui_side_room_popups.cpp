@@ -81,9 +81,9 @@ void UISpecialRoomPopup::SetRoom(NeedRoomBehaviour* room) {
     const int price = it != buffs.end() ? it->second.Price : 0;
     const bool affordable = userService && userService->CanAfford(price, OfferType::HardCurrencyOffer);
     if (auto* look = UpgradePriceLook.get())
-        look->Show(kit::Count(price), OfferType::HardCurrencyOffer, affordable);
+        look->Show(kit::Amount(price), OfferType::HardCurrencyOffer, affordable);
     else if (auto* t = UpgradeButtonPrice.get())
-        t->set_text(kit::Count(price));
+        t->set_text(kit::Amount(price));
 }
 
 void UISpecialRoomPopup::OnUpgradeClick() {

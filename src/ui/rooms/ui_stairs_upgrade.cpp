@@ -32,6 +32,14 @@ HexavigesimalNumber ResearchPrice(int type) {
 
 }  // namespace
 
+HexavigesimalNumber TransportMoneyPrice(ElevatorType type, const FactoryService* factory) {
+    if (type == ElevatorType::LiftCabin) {
+        const FactoryBehaviour* tower = factory ? factory->CurrentFactory.get() : nullptr;
+        return HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, tower ? tower->NumberOfCabins : 0));
+    }
+    return HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, factory ? factory->MaxLevels() : 0));
+}
+
 void UIStairsUpgrade::Awake() {
     // No animator: the transport popups close at once.
     userService = ServiceManager::TryGetService<UserService>();
@@ -59,7 +67,7 @@ void UIStairsUpgrade::OnOpen(PopupDataPtr data) {
         if (unlocked) {
             if (auto* t = HeadText.get()) t->set_text(upgradeHeadText);
             if (auto* r = RightImage.get()) r->gameObject()->SetActive(true);
-            price = HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(next, factoryService->MaxLevels()));
+            price = TransportMoneyPrice(next, factoryService);
             currency = OfferType::SoftCurrencyOffer;
         } else {
             if (auto* t = HeadText.get()) t->set_text(unlockHeadText);
@@ -82,14 +90,16 @@ void UIStairsUpgrade::OnUpgradeButtonClick() {
     const int next = static_cast<int>(tower->CurrentElevator) + 1;
     if (next > static_cast<int>(ElevatorType::Hypertube)) return;
     if (!unlocked) {
+        // The research of the type the popup shows, also for a tower whose transport is ahead of
+        // the research (the step after the highest researched one would be another type).
         engine::Ref<UIStairsUpgrade> self(this);
-        bossService->TryBuyNextLiftUnlock([self](bool result) {
+        bossService->TryBuyLiftUnlock(static_cast<ElevatorType>(next), [self](bool result) {
             if (auto* p = self.get()) p->LiftBuyCallback(result);
         });
         return;
     }
     const auto type = static_cast<ElevatorType>(next);
-    const HexavigesimalNumber price(LoadPartsOfConfig::GetElevatorPrice(type, factoryService->MaxLevels()));
+    const HexavigesimalNumber price = TransportMoneyPrice(type, factoryService);
     if (!userService->CanAfford(price, OfferType::SoftCurrencyOffer)) {
         userService->OpenNotEnoughCurrencyPopup(OfferType::SoftCurrencyOffer);
         return;
@@ -121,8 +131,7 @@ void UIStairsUpgradeElevator::OnOpen(PopupDataPtr data) {
 }
 
 HexavigesimalNumber UIStairsUpgradeElevator::GetCabinPrice() const {
-    FactoryBehaviour* tower = Tower();
-    return HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(ElevatorType::LiftCabin, tower ? tower->NumberOfCabins : 0));
+    return TransportMoneyPrice(ElevatorType::LiftCabin, factoryService);
 }
 
 void UIStairsUpgradeElevator::UpdateLayout() {

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "simulation/types/room_type.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 
@@ -19,6 +20,11 @@ class FactoryService;
 class BossPointService;
 class IPopupModule;
 class FactoryBehaviour;
+
+/// The money price of a transport type for the tower, the one every screen shows and takes: the
+/// type's formula for the floor limit, and for one more lift cabin the formula for the cabins the
+/// tower has.
+HexavigesimalNumber TransportMoneyPrice(ElevatorType type, const FactoryService* factory);
 
 class UIStairsUpgrade : public UITowerObjectPopup<> {
   public:

@@ -184,12 +184,16 @@ void BossShopPlaneController::UpdatePermanentButtons() {
     if (kit::PriceButton* price = SciencePrice.get())
         price->Show(sciencePrice, OfferType::BossPointOffer, Affordable(sciencePrice));
     if (ui::Text* t = CurrentLevel.get()) t->set_text(std::to_string(limit));
-    if (ui::Text* t = CurrentMoneyBoost.get()) t->set_text("+" + kit::Amount(bossPointService->GetGoldBoost()));
-    if (ui::Text* t = NextMoneyBoost.get()) t->set_text("+" + kit::Amount(bossPointService->GetGoldBoostLevel(1)));
-    const double trainerPoints = LoadPartsOfConfig::GeneralEmployee.TrainerPoints;
-    if (ui::Text* t = ScienceBoost.get()) t->set_text("+" + kit::Amount(bossPointService->GetScienceBoost() * trainerPoints));
-    if (ui::Text* t = NextScienceBoost.get())
-        t->set_text("+" + kit::Amount(bossPointService->GetScienceBoostLevel(1) * trainerPoints));
+    if (ui::Text* t = CurrentMoneyBoost.get()) t->set_text(BoostText(bossPointService->GetGoldBoost()));
+    if (ui::Text* t = NextMoneyBoost.get()) t->set_text(BoostText(bossPointService->GetGoldBoostLevel(1)));
+    if (ui::Text* t = ScienceBoost.get()) t->set_text(BoostText(bossPointService->GetScienceBoost()));
+    if (ui::Text* t = NextScienceBoost.get()) t->set_text(BoostText(bossPointService->GetScienceBoostLevel(1)));
+}
+
+std::string BossShopPlaneController::BoostText(const HexavigesimalNumber& boost) {
+    // A boost is a share added to the yield's multiplier (0.5 is half as much again): a whole
+    // number would round the first purchases away.
+    return "+" + kit::Percent(boost.GetDouble());
 }
 
 void BossShopPlaneController::OnPermanentButtonClick(int id) {

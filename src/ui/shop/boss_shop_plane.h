@@ -96,6 +96,8 @@ class BossShopPlaneController : public ShopPlaneController {
 
     /// The bonus texts of a room card: now and after the research.
     static std::pair<std::string, std::string> BonusTexts(OfficeType type, int level);
+    /// The share a boost adds to its yield, as the cards show it ("+50%").
+    static std::string BoostText(const HexavigesimalNumber& boost);
 
   private:
     void GenerateEmployeeItem(const std::shared_ptr<BossShopOfferEmployee>& offer);

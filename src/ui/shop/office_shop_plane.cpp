@@ -79,7 +79,7 @@ void TicketUpgradeItem::UpdateValues() {
     const int cost = LoadPartsOfConfig::GetTicketUpgradeCost(t->Level);
     if (slider) slider->SetFill(t->CurrentAmount >= cost || cost <= 0 ? 1.0 : static_cast<double>(t->CurrentAmount) / cost);
     if (ui::Text* text = TicketProgressText.get())
-        text->set_text(std::to_string(t->CurrentAmount) + "/" + std::to_string(cost));
+        text->set_text(kit::Amount(t->CurrentAmount) + "/" + kit::Amount(cost));
 }
 
 void TicketUpgradeItem::OnTicketClick() {
@@ -88,7 +88,7 @@ void TicketUpgradeItem::OnTicketClick() {
 
 void ShopTicketItem::SetTicket(const TicketShopOffer& o) {
     Offer = o;
-    if (ui::Text* t = AmountText.get()) t->set_text("+" + std::to_string(TicketService::kCardsPerDailyOffer));
+    if (ui::Text* t = AmountText.get()) t->set_text("+" + kit::Amount(TicketService::kCardsPerDailyOffer));
     if (ui::Text* t = PriceText.get()) t->set_text(kit::Amount(o.Price));
     if (!o.Ticket) return;
     if (ui::Image* image = TicketIcon.get()) image->sprite = ResourcesHelper::GetTicketIcon(o.Ticket->IconId);

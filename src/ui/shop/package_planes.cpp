@@ -16,6 +16,7 @@
 #include "progression/ticket_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
 #include "ui/shop/premium_plane_controller.h"
 #include "ui/shop/shop_layout.h"
@@ -62,11 +63,11 @@ void PayItemAnchor::OnButtonClick() {
 void PayItemAnchorCombo::Awake() { ticketService = ServiceManager::TryGetService<TicketService>(); }
 
 void PayItemAnchorCombo::AdditionalEdits() {
-    SetText(TopAmountText, std::to_string(TicketService::GetTicketAmountForPaymentId(payItem.PackageName)));
+    SetText(TopAmountText, kit::Amount(TicketService::GetTicketAmountForPaymentId(payItem.PackageName)));
     if (ticketService)
         if (auto it = ticketService->AllTickets.find(ReferredTicketId); it != ticketService->AllTickets.end())
             if (ui::Image* image = CenterImage.get()) image->sprite = ResourcesHelper::GetTicketIcon(it->second.IconId);
-    SetText(BotAmountText, std::to_string(payItem.Bonus));
+    SetText(BotAmountText, kit::Amount(payItem.Bonus));
 }
 
 void PayItemAnchorCombo::OnButtonClick() {
@@ -83,7 +84,7 @@ void PayItemAnchorItem::AdditionalEdits() {
     if (payItem.PackageName == PaymentService::kRandomVendingMachine)
         SetText(HeadText, T::GetTranslation(TranslationKeys::RandomMachine));
     else
-        SetText(HeadText, std::to_string(payItem.Bonus) + " " + T::GetTranslation(TranslationKeys::Notes));
+        SetText(HeadText, kit::Amount(payItem.Bonus) + " " + T::GetTranslation(TranslationKeys::Notes));
 }
 
 void PayItemAnchorSpecialOffer::AdditionalEdits() {
@@ -150,7 +151,7 @@ void NoteButton::SetData(const BuyNoteData& data) {
 }
 
 void NoteButton::UpdateButton() {
-    std::string amount = T::GetTranslation(ownData.PackageName) + " (" + std::to_string(ownData.MoneyAmount) + ")";
+    std::string amount = T::GetTranslation(ownData.PackageName) + " (" + kit::Amount(ownData.MoneyAmount) + ")";
     IPaymentModule* store = ModuleManager::GetModule<IPaymentModule>();
     SetText(ButtonPriceText, PriceNumber(ownData.Price) + (store ? store->GetLocalizedCurrencySymbol() : std::string()));
     if (ownData.TicketAmount <= 0 || !ownData.TicketType) {
@@ -162,7 +163,7 @@ void NoteButton::UpdateButton() {
         if (ui::Image* image = MoneySprite.get()) image->gameObject()->SetActive(false);
         if (engine::GameObject* go = ComboImageObject.get()) go->SetActive(true);
         if (ui::Image* image = TicketImage.get()) image->sprite = ResourcesHelper::GetTicketIcon(ownData.TicketType->IconId);
-        amount += "\n" + std::to_string(ownData.TicketAmount) + " " + ownData.TicketType->Name;
+        amount += "\n" + kit::Amount(ownData.TicketAmount) + " " + ownData.TicketType->Name;
     }
     SetText(MoneyAmountText, amount);
 }
@@ -220,7 +221,7 @@ void NotePlaneController::GenerateButtons() {
 
 void NotePlaneController::UpdateNotes() {
     const UserData* user = userService ? userService->User() : nullptr;
-    SetText(CurrentNoteValue, std::to_string(user ? user->CurrentPremium() : 0));
+    SetText(CurrentNoteValue, kit::Amount(user ? user->CurrentPremium() : 0));
 }
 
 void NotePlaneController::OnClickBuyNotes(const BuyNoteData& data) {

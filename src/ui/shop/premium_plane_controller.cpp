@@ -74,7 +74,7 @@ void CombiOffer::OnTicketChanged(int id) {
 void CombiOffer::SetTicket(const Ticket& t) {
     ticketId = t.ID;
     const int need = LoadPartsOfConfig::GetTicketUpgradeCost(t.Level);
-    SetText(TicketProgressText, std::to_string(t.CurrentAmount) + "/" + std::to_string(need));
+    SetText(TicketProgressText, kit::Amount(t.CurrentAmount) + "/" + kit::Amount(need));
     if (ui::Image* icon = TicketIcon.get()) icon->sprite = ResourcesHelper::GetTicketIcon(t.IconId);
     if (kit::Bar* bar = ProgressSlider.get())
         bar->SetFill(t.CurrentAmount < need ? static_cast<double>(t.CurrentAmount) / need : 1.0);
@@ -85,7 +85,7 @@ void CombiOffer::SetPayItem(const PayPackage& p, const std::string& priceText) {
     payItem = p;
     paymentId = p.PackageName;
     SetText(PriceText, priceText);
-    SetText(PremiumAmount, std::to_string(p.Bonus));
+    SetText(PremiumAmount, kit::Amount(p.Bonus));
 }
 
 void CombiOffer::RefreshTicketValues() {
@@ -124,7 +124,7 @@ void CurrencyItem::SetPayItem(const PayPackage& p, const std::string& priceText)
         icon->sprite = it != pictures.end() ? it->second : nullptr;
     }
     SetText(PriceText, priceText);
-    SetText(PremiumAmountText, std::to_string(p.Bonus));
+    SetText(PremiumAmountText, kit::Amount(p.Bonus));
     const std::optional<std::string> discount = store_packages::DiscountText(p.Price, p.Bonus);
     Show(DiscountBanner, discount.has_value());
     if (discount) SetText(DiscountText, *discount);
@@ -188,7 +188,7 @@ void PremiumPlaneController::Awake() {
             SetText(card->HeadName, buff.BuffName);
             if (ui::Image* image = card->BuffImage.get()) image->sprite = buff.BuffShopSprite;
             if (ui::Image* image = card->EffectImage.get()) image->sprite = buff.EffectSprite;
-            SetText(card->PriceText, std::to_string(buff.Price));
+            SetText(card->PriceText, kit::Amount(buff.Price));
             SetText(card->DurationText, DurationText(buff.Duration));
             card->BuffShopId = id;
             card->ButtonClickEvent.Add(this, &PremiumPlaneController::BuyBuff);
@@ -210,6 +210,10 @@ void PremiumPlaneController::OnDestroy() {
 }
 
 void PremiumPlaneController::GeneratePremiumCards() {
+    if (!PaymentService::DeviceHasStore()) {
+        if (UICompleteShopController* shop = Controller.get()) shop->PurchasesNotAvailable();
+        return;
+    }
     if (BackendCoreModule::Offline) return;
     IPaymentModule* store = ModuleManager::GetModule<IPaymentModule>();
     const auto& packages = PaymentSubModule::PayPackages();
@@ -237,7 +241,7 @@ void PremiumPlaneController::GeneratePremiumCards() {
                 card->SetTicket(ticket->second);
                 card->SetPayItem(*package, price);
                 card->EventPaymentPurchaseClick.Add(this, &PremiumPlaneController::PurchaseTicketPackage);
-                SetText(card->TicketAmount, "+" + std::to_string(TicketService::GetTicketAmountForPaymentId(productId)));
+                SetText(card->TicketAmount, "+" + kit::Amount(TicketService::GetTicketAmountForPaymentId(productId)));
                 allCombiOffers.emplace_back(card);
             }
         }
@@ -266,7 +270,10 @@ void PremiumPlaneController::OnEnable() {
     mainTop = engine::Object::FindObjectOfType<MainTop>();
     if (UICompleteShopController* shop = Controller.get()) {
         const bool paymentReady = paymentService && paymentService->IsPaymentReady();
-        if ((currentTab == kPackagesTab || currentTab == kPremiumTab) && !paymentReady)
+        const bool premiumTab = currentTab == kPackagesTab || currentTab == kPremiumTab;
+        if (premiumTab && !PaymentService::DeviceHasStore())
+            shop->PurchasesNotAvailable();
+        else if (premiumTab && !paymentReady)
             shop->ShopNotReady();
         else
             shop->ShopFunctionsNormally();
@@ -298,7 +305,7 @@ void PremiumPlaneController::ShowPriceLook(ShopBuffItem* card) const {
     if (it == buffs.end()) return;
     const bool affordable = userService && userService->CanAfford(it->second.Price, it->second.Type);
     if (auto* price = card->GetComponentInChildren<kit::PriceButton>(true))
-        price->Show(std::to_string(it->second.Price), it->second.Type, affordable);
+        price->Show(kit::Amount(it->second.Price), it->second.Type, affordable);
 }
 
 void PremiumPlaneController::UpdateBuffs() {
@@ -340,11 +347,17 @@ void PremiumPlaneController::TabClickAddition(int tabId) {
             UpdateBuffs();
             break;
         case kPackagesTab:
-            if (shop && !paymentReady) shop->ShopNotReady();
+            if (shop && !PaymentService::DeviceHasStore())
+                shop->PurchasesNotAvailable();
+            else if (shop && !paymentReady)
+                shop->ShopNotReady();
             UpgradeGridLayoutGroup(grid(kCombiGrid));
             break;
         case kPremiumTab:
-            if (shop && !paymentReady) shop->ShopNotReady();
+            if (shop && !PaymentService::DeviceHasStore())
+                shop->PurchasesNotAvailable();
+            else if (shop && !paymentReady)
+                shop->ShopNotReady();
             UpgradeGridLayoutGroup(grid(kCurrencyGrid));
             break;
         default: break;

@@ -77,7 +77,7 @@ void BuyTicketSlot::SetOffer(const TicketShopOffer& o) {
 void BuyTicketSlot::UpdateSlot() {
     if (!offer || !offer->Ticket) return;
     const int price = LoadPartsOfConfig::GetTicketPrice(offer->Type);
-    if (ui::Text* t = PriceText.get()) t->set_text(std::to_string(price));
+    if (ui::Text* t = PriceText.get()) t->set_text(kit::Amount(price));
     const Ticket& ticket = *offer->Ticket;
     if (ui::Text* t = Name.get()) {
         t->set_text(ticket.Name);
@@ -147,8 +147,8 @@ void TicketPlaneController::GenerateButtons() {
 
 void TicketPlaneController::UpdateButtons() {
     const UserData* user = userService ? userService->User() : nullptr;
-    if (ui::Text* t = PremiumText.get()) t->set_text(std::to_string(user ? user->CurrentPremium() : 0));
-    if (ui::Text* t = OlympiaCurrencyText.get()) t->set_text(std::to_string(user ? user->CurrentOlympiaCurrency : 0));
+    if (ui::Text* t = PremiumText.get()) t->set_text(kit::Amount(user ? user->CurrentPremium() : 0));
+    if (ui::Text* t = OlympiaCurrencyText.get()) t->set_text(kit::Amount(user ? user->CurrentOlympiaCurrency : 0));
     for (std::size_t i = 0; i < allSlots.size(); ++i) {
         BuyTicketSlot* slot = allSlots[i].get();
         if (!slot) continue;
@@ -235,7 +235,7 @@ void OfficeSupplyPlaneController::SetBalances() {
     if (ui::Text* t = BossCurrencyText.get()) t->set_text(kit::Amount(userService->GetCurrency(OfferType::BossPointOffer)));
     if (ui::Text* t = OlympiaCurrencyText.get()) t->set_text(kit::Amount(userService->GetCurrency(OfferType::OlympiaOffer)));
     const UserData* user = userService->User();
-    if (ui::Text* t = PremiumCurrencyText.get()) t->set_text(std::to_string(user ? user->CurrentPremium() : 0));
+    if (ui::Text* t = PremiumCurrencyText.get()) t->set_text(kit::Amount(user ? user->CurrentPremium() : 0));
 }
 
 void OfficeSupplyPlaneController::GenerateButtons() {

@@ -140,7 +140,7 @@ void UITicketUpgradeNew::SetTicket(Ticket* t) {
     engine::Log::Warning("Set Progress slider to: " + engine::culture::FormatGeneral(fill));
     if (kit::Bar* slider = ProgressSlider.get()) slider->SetFill(fill);
     if (ui::Text* text = ProgressText.get())
-        text->set_text(top ? "MAX" : std::to_string(t->CurrentAmount) + " / " + std::to_string(cost));
+        text->set_text(top ? "MAX" : kit::Amount(t->CurrentAmount) + " / " + kit::Amount(cost));
     SetStars(Stars, t->Level, FullStar, EmptyStar);
     if (ui::Text* text = DescriptionText.get()) text->set_text(WithoutValue(EffectDescription(t->Effects[0])));
     const auto [now, next] = EffectTexts(*t);
@@ -170,7 +170,7 @@ void UITicketUpgradeNew::SetTicket(Ticket* t) {
         offer = *todays;
         offerSet = true;
         if (ui::Text* text = TaxText.get()) text->set_text("");
-        if (ui::Text* text = PremiumAmountText.get()) text->set_text(std::to_string(TicketService::kCardsPerDailyOffer));
+        if (ui::Text* text = PremiumAmountText.get()) text->set_text(kit::Amount(TicketService::kCardsPerDailyOffer));
         if (ui::Text* text = PremiumPriceText.get()) text->set_text(kit::Amount(offer->Price));
         const bool affordable = userService && userService->CanAfford(offer->Price, offer->Type);
         const auto& table = affordable ? ResourcesHelper::OfferButtonsGreen() : ResourcesHelper::OfferButtonsRed();
@@ -189,7 +189,7 @@ void UITicketUpgradeNew::SetTicket(Ticket* t) {
     if (packages && !packages->empty()) {
         if (ui::Text* text = TaxText.get()) text->set_text(T::GetTranslation(TranslationKeys::TaxText));
         if (ui::Text* text = PremiumAmountText.get())
-            text->set_text(std::to_string(TicketService::GetTicketAmountForPaymentId(kStarterPack)));
+            text->set_text(kit::Amount(TicketService::GetTicketAmountForPaymentId(kStarterPack)));
         if (ui::Text* text = RealPremiumPrice.get(); text && StarterPackage()) text->set_text(StarterPackPrice());
         Show(PremiumButton, true);
     } else {
@@ -260,7 +260,7 @@ void TicketButton::SetTicket(Ticket* t) {
 void TicketButton::UpdateContent() {
     if (!ticket) return;
     if (ui::Text* t = NameText.get()) t->set_text(ticket->Name);
-    if (ui::Text* t = CurrentAmountTicketsText.get()) t->set_text(std::to_string(ticket->CurrentAmount));
+    if (ui::Text* t = CurrentAmountTicketsText.get()) t->set_text(kit::Amount(ticket->CurrentAmount));
     for (std::size_t i = 0; i < Stars.size(); ++i)
         if (ui::Image* star = Stars[i].get()) star->gameObject()->SetActive(static_cast<int>(i) < ticket->Level);
     const bool ready = ticket->CanBeUpgraded();
@@ -362,8 +362,14 @@ void UITicketUpgradePopup::OnOpen(PopupDataPtr data) {
 void UITicketUpgradePopup::UpdateContent() {
     if (!ticket) return;
     if (ui::Text* t = Headline.get()) t->set_text(ticket->Name);
-    if (ui::Text* t = CurrentTicketsText.get()) t->set_text(std::to_string(ticket->CurrentAmount));
-    if (ui::Text* t = NeededAmountText.get()) t->set_text(std::to_string(LoadPartsOfConfig::GetTicketUpgradeCost(ticket->Level)));
+    // At the top level there is no next price: the count reads "MAX", as on the ticket's card.
+    const bool top = ticket->Level >= Ticket::MaxLevel;
+    if (ui::Text* t = CurrentTicketsText.get()) t->set_text(top ? "MAX" : kit::Amount(ticket->CurrentAmount));
+    if (ui::Text* t = NeededAmountText.get()) {
+        t->set_text(top ? std::string() : kit::Amount(LoadPartsOfConfig::GetTicketUpgradeCost(ticket->Level)));
+        if (engine::Transform* slash = t->transform()->parent() ? t->transform()->parent()->Find("Slash") : nullptr)
+            slash->gameObject()->SetActive(!top);
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         const bool bought = static_cast<int>(i) < ticket->Level;
         if (i < Stars.size())

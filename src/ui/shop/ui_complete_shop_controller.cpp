@@ -23,6 +23,7 @@ void UICompleteShopController::Awake() {
     allButtons.clear();
     shopNotReady = T::GetTranslation(TranslationKeys::ShopNotReady);
     shopEmpty = T::GetTranslation(TranslationKeys::ShopEmpty);
+    purchasesNotAvailable = T::GetTranslation(TranslationKeys::PurchasesNotAvailable);
     animationService = ServiceManager::TryGetService<ScreenAnimationService>();
     for (auto& text : MwstTexts)
         if (ui::Text* t = text.get()) t->set_text(T::GetTranslation(TranslationKeys::TaxText));
@@ -102,6 +103,11 @@ void UICompleteShopController::ShopEmpty() {
 
 void UICompleteShopController::ShopNotReady() {
     if (ui::Text* t = ShopEmptyNotReadyText.get()) t->set_text(shopNotReady);
+    if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(true);
+}
+
+void UICompleteShopController::PurchasesNotAvailable() {
+    if (ui::Text* t = ShopEmptyNotReadyText.get()) t->set_text(purchasesNotAvailable);
     if (engine::GameObject* go = ShopEmptyNotReadyPart.get()) go->SetActive(true);
 }
 

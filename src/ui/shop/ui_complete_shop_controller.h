@@ -34,7 +34,7 @@ class UICompleteShopController : public UIPopup<>, public IShopNavigation {
     std::vector<engine::Ref<engine::ui::Text>> MwstTexts;
     engine::Ref<engine::GameObject> ShopEmptyNotReadyPart;
     engine::Ref<engine::ui::Text> ShopEmptyNotReadyText;
-    std::string shopNotReady, shopEmpty;
+    std::string shopNotReady, shopEmpty, purchasesNotAvailable;
     std::vector<engine::Ref<engine::ui::Button>> allButtons;
     std::map<std::string, engine::Ref<engine::ui::Button>> ButtonsByName;
 
@@ -61,6 +61,8 @@ class UICompleteShopController : public UIPopup<>, public IShopNavigation {
 
     void ShopEmpty();
     void ShopNotReady();
+    /// The device has no store: the premium tabs say so instead of their cards.
+    void PurchasesNotAvailable();
     void ShopFunctionsNormally();
 
     /// The plane of a shop index (null outside the list).
