@@ -33,6 +33,17 @@ int main(int argc, char** argv) {
         std::cout << game::CommandLineUsage();
         return 0;
     }
+    // The screenshot replaces what is at its path: only a file, or nothing yet, may be there.
+    if (!opt.screenshot.empty()) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(opt.screenshot, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            std::cerr << "hollowmarch: --screenshot " << opt.screenshot << ": "
+                      << (std::filesystem::is_directory(status) ? "a folder is at that path" : "that path is not a regular file")
+                      << "\n";
+            return 2;
+        }
+    }
     // A script that does not read is a usage error, found before anything is started.
     std::optional<game::UiScript> script;
     if (!opt.uiScript.empty()) {

@@ -1,6 +1,7 @@
 #include "config/load_parts_of_config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "config/formula/formula_evaluator_module.h"
@@ -18,6 +19,7 @@ namespace game {
 namespace {
 
 using FormulaModule = Marlix::Modules::FormulaEvaluator::FormulaEvaluatorModule;
+namespace fe = Marlix::Modules::FormulaEvaluator;
 using L = LoadPartsOfConfig;
 
 const char* SheetName(int id) {
@@ -348,6 +350,69 @@ void LoadPartsOfConfig::AddFormulas() {
     }
 }
 
+namespace {
+/// A formula row's call with 1 for every parameter ("StairsPrice(1)"); empty when the row has no name.
+std::string TrialCall(const std::string& row) {
+    std::string text;
+    for (char c : row)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') text += c == ':' ? ';' : c;
+    const std::size_t first = text.find(';');
+    if (first == std::string::npos || first == 0) return {};
+    const std::size_t second = text.find(';', first + 1);
+    const std::string params = second == std::string::npos ? "" : text.substr(second + 1);
+    std::string call = text.substr(0, first) + "(";
+    bool any = false;
+    std::size_t from = 0;
+    while (from <= params.size()) {
+        std::size_t comma = params.find(',', from);
+        if (comma == std::string::npos) comma = params.size();
+        if (comma > from) {
+            call += any ? ",1" : "1";
+            any = true;
+        }
+        from = comma + 1;
+    }
+    return call + ")";
+}
+}  // namespace
+
+void LoadPartsOfConfig::CheckBalancingValues() {
+    Step(ConfigIDs::GeneralFactory, [] {
+        // The length of a game day divides every stretch of time the game pays for.
+        if (GeneralFactory.GameDayInSeconds <= 0)
+            throw std::out_of_range("GameDayInSeconds is " + std::to_string(GeneralFactory.GameDayInSeconds) +
+                                    " or missing; it must be a number of seconds above 0");
+        if (GeneralFactory.StartMaxEmployees < 0)
+            throw std::out_of_range("StartMaxEmployees is " + std::to_string(GeneralFactory.StartMaxEmployees) +
+                                    "; it must not be below 0");
+    });
+    // Every formula is tried once at 1: one that gives no number there gives none anywhere useful.
+    // A failure here stops the start, so no formula-error popup is opened for it.
+    const fe::FormulaErrorPresenter presenter = fe::GetFormulaErrorPresenter();
+    fe::SetFormulaErrorPresenter({});
+    try {
+        for (const ::Formulas* row : Rows<::Formulas>(ConfigIDs::Formulas)) {
+            const std::string call = TrialCall(row->Formula);
+            if (call.empty()) continue;
+            double value = 0;
+            try {
+                value = formularModule->Evaluate(call);
+            } catch (const std::exception& e) {
+                throw ConfigTableError(ConfigIDs::Formulas, "the formula \"" + row->Formula + "\" fails for " + call +
+                                                                ": " + e.what());
+            }
+            if (!std::isfinite(value))
+                throw ConfigTableError(ConfigIDs::Formulas, "the formula \"" + row->Formula + "\" gives " +
+                                                                (std::isnan(value) ? "no number" : "an infinite value") +
+                                                                " for " + call);
+        }
+    } catch (...) {
+        fe::SetFormulaErrorPresenter(presenter);
+        throw;
+    }
+    fe::SetFormulaErrorPresenter(presenter);
+}
+
 void LoadPartsOfConfig::Initialize() {
     try {
         // Start-up builds the tables once; starting from empty tables keeps a second build (tools,
@@ -369,6 +434,7 @@ void LoadPartsOfConfig::Initialize() {
         FormulaExtras = FirstRow<::FormulaExtras>(ConfigIDs::FormulaExtras);
 
         AddFormulas();
+        CheckBalancingValues();
         BuildPrices();
 
         for (auto* row : Rows<::EmployeeSlowdown>(ConfigIDs::EmployeeSlowdown))

@@ -98,6 +98,9 @@ class LoadPartsOfConfig {
     static void Initialize();
     /// Registers the formulas of sheet 5.
     static void AddFormulas();
+    /// Refuses values that would break the game quietly: a game day of no length, a negative
+    /// employee count, a formula that gives no finite number.
+    static void CheckBalancingValues();
 
     // Currency codes and prices.
     /// "HC", "SC", "BP", "OC", "SP", "O", compared exactly; any other code logs its error and

@@ -144,6 +144,9 @@ class AppRunTest : public ::testing::Test {
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
             if (v.rfind("HOLLOWMARCH_", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+            if (std::any_of(unsetEnv.begin(), unsetEnv.end(),
+                            [&](const std::string& name) { return v.rfind(name + "=", 0) == 0; }))
+                continue;
             env.push_back(v);
         }
         env.push_back("HOLLOWMARCH_ASSETS=" + (runAssets.empty() ? assets : runAssets).string());
@@ -200,6 +203,8 @@ class AppRunTest : public ::testing::Test {
     fs::path dir, assets, runAssets;
     /// Where the game is started (empty: the test's own working directory).
     fs::path workingDir;
+    /// Variables of the test's environment that the game does not get.
+    std::vector<std::string> unsetEnv;
     Process last;
 };
 

@@ -32,7 +32,7 @@ inline std::map<int, std::string> FixtureSheets() {
         "LevelDesignerUnlockCost": "4", "WriterDesignerUnlockCost": "3", "OnlineMarketingUnlockCost": "1",
         "SocialMarketingUnlockCost": "2", "SupporterUnlockCost": "19", "AdminSupportUnlockCost": "10",
         "SupportQAUnlockCost": "9"}])";
-    const std::string generalFactory = R"([{
+    const std::string generalFactory = R"([{"GameDayInSeconds": 720,
         "StairsUnlockCost": "100", "PaternosterUnlockCost": "101", "LiftUnlockCost": "102",
         "HypertubeUnlockCost": "103", "FirstLiftCabinUnlockCost": "104", "KitchenUnlockCost": "1 A",
         "ToiletUnlockCost": "2 A", "FunzoneUnlockCost": "3 A", "BaseCapacityKitchen": 2,

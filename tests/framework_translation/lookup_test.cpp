@@ -1,6 +1,7 @@
 // The lookup's messages and fall-backs, before and after the module and its first table.
 #include <gtest/gtest.h>
 
+#include "engine/io/resources.h"
 #include "translation_fixture.h"
 
 namespace translation_test {
@@ -45,14 +46,32 @@ TEST_F(TranslationTest, ChangeLanguageBuildsATableWhereNoneExists) {
     EXPECT_EQ(fresh->GetTranslation("room"), "Room") << "switching builds a table even without one";
 }
 
-TEST_F(TranslationTest, NoEnglishInTheDataBuildsNoTable) {
+TEST_F(TranslationTest, KeptTextsWithoutTheShippedLanguagesAreKeptAsideForTheShippedOnes) {
     SetDeviceLocale("fr_FR");
-    WriteLocalFile(R"({"content":{"de":{"room":"Raum"}}})");
-    int raised = 0;
-    game::TranslationModule::OnLanguageLoaded().Add([&] { ++raised; });
+    const std::string kept = R"({"content":{"de":{"room":"Raum"}}})";
+    WriteLocalFile(kept);
     game::TranslationModule* m = Boot();
     ASSERT_TRUE(PumpUntil([&] { return m->dataLoaded() && !m->loadingData(); }));
     EXPECT_EQ(m->languageCode(), "en");
+    EXPECT_TRUE(m->IsTranslationLoaded()) << "the shipped texts";
+    EXPECT_EQ(m->failure(), "");
+    EXPECT_EQ(engine::files::ReadText("translationData.unusable.txt"), kept);
+    EXPECT_FALSE(LocalFile()) << "not read again at the next start";
+}
+
+TEST_F(TranslationTest, NoEnglishAnywhereBuildsNoTableAndSaysWhy) {
+    SetDeviceLocale("fr_FR");
+    const std::filesystem::path root = engine::Resources::AssetsRoot();
+    const std::filesystem::path assets = engine::files::Resolve("assets");
+    ASSERT_TRUE(engine::files::WriteText(assets / "LanguageData" / "translationData", R"({"content":{"de":{"room":"Raum"}}})"));
+    engine::Resources::SetAssetsRootForTests(assets);
+    int raised = 0;
+    game::TranslationModule::OnLanguageLoaded().Add([&] { ++raised; });
+    game::TranslationModule* m = Boot();
+    const bool failed = PumpUntil([&] { return !m->failure().empty(); });
+    engine::Resources::SetAssetsRootForTests(root);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(m->failure(), "the translations could not be loaded: the texts hold neither \"fr\" nor \"en\"");
     EXPECT_FALSE(m->IsTranslationLoaded());
     EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "translation not found for room");
     EXPECT_EQ(raised, 0) << "no table, no raise (the download failed too)";

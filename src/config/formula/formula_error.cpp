@@ -49,6 +49,10 @@ void SetFormulaErrorPresenter(FormulaErrorPresenter presenter) {
     Presenter() = std::move(presenter);
 }
 
+FormulaErrorPresenter GetFormulaErrorPresenter() {
+    return Presenter();
+}
+
 void ShowFormulaError(std::string_view formula) {
     // Copied: a hook may replace the presenter while it runs.
     FormulaErrorPresenter presenter = Presenter();

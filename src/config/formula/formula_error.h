@@ -37,6 +37,8 @@ std::string FormulaErrorCode(std::string_view formula);
 
 /// Installs the presenter used by ShowFormulaError (an empty one turns the popup off).
 void SetFormulaErrorPresenter(FormulaErrorPresenter presenter);
+/// The presenter installed now.
+FormulaErrorPresenter GetFormulaErrorPresenter();
 /// Closes all popups, then opens the formula-error popup for formula. A presenter that fails is
 /// logged and otherwise ignored, so the formula's own error is what reaches the caller.
 void ShowFormulaError(std::string_view formula);

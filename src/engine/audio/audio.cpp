@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <unordered_map>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/files.h"
 #include "engine/io/resources.h"
@@ -82,14 +84,27 @@ AudioClipPtr AudioClips::Load(std::string_view path) {
             auto file = root / (std::string(path) + ext);
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            auto bytes = files::ReadBytes(file);
-            if (!bytes) continue;
-            clip = std::make_shared<AudioClip>();
-            clip->fileBytes = std::move(*bytes);
-            clip->name = file.stem().string();
-            auto* dev = audio::AudioSystem::device();
-            clip->length = dev ? dev->Length(*clip) : 0;
-            if (clip->length <= 0) clip->length = 1.f;
+            // A sound that does not fit in memory is that sound's failure: it gets its stand-in tone.
+            constexpr std::uintmax_t kMostSoundFileBytes = 64u << 20;
+            if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMostSoundFileBytes) {
+                Log::Warning("Sound " + file.string() + " could not be read: the file holds " + std::to_string(size) +
+                             " bytes, more than a sound may");
+                continue;
+            }
+            try {
+                auto bytes = files::ReadBytes(file);
+                if (!bytes) continue;
+                clip = std::make_shared<AudioClip>();
+                clip->fileBytes = std::move(*bytes);
+                clip->name = file.stem().string();
+                auto* dev = audio::AudioSystem::device();
+                clip->length = dev ? dev->Length(*clip) : 0;
+                if (clip->length <= 0) clip->length = 1.f;
+            } catch (const std::bad_alloc&) {
+                Log::Warning("Sound " + file.string() + " could not be read: not enough memory");
+                clip.reset();
+                continue;
+            }
             break;
         }
     }

@@ -36,6 +36,8 @@ struct AppState {
     std::string lastUrl;
     std::string absoluteUrl;
     std::string deviceId;
+    // Set when no folder fit to keep a game in was found.
+    std::string noFolderReason;
 };
 AppState& A() {
     static AppState s;
@@ -65,9 +67,14 @@ std::filesystem::path Application::persistentDataPath() {
         if (!env.empty()) a.dataPath = env;
         else if (!Env("XDG_DATA_HOME").empty()) a.dataPath = std::filesystem::path(Env("XDG_DATA_HOME")) / "hollowmarch";
         else if (!Env("HOME").empty()) a.dataPath = std::filesystem::path(Env("HOME")) / ".local/share/hollowmarch";
-        else a.dataPath = std::filesystem::temp_directory_path() / "hollowmarch";
+        else {
+            // A shared temporary folder is wiped and may be written by anybody: no game is kept there.
+            a.dataPath = std::filesystem::temp_directory_path() / "hollowmarch";
+            a.noFolderReason = "no game folder: HOME is not set; give one with --data-dir or HOLLOWMARCH_DATA_DIR";
+        }
         a.dataPath = Absolute(a.dataPath);
     }
+    if (!a.noFolderReason.empty()) return a.dataPath;
     std::error_code ec;
     std::filesystem::create_directories(a.dataPath, ec);
     return a.dataPath;
@@ -108,13 +115,40 @@ std::string FolderProblem(int error) {
 }
 }  // namespace
 
+std::string Application::SystemFolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(Absolute(folder), ec);
+    if (ec) real = Absolute(folder);
+    std::string text = real.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    if (text == "/") return "it is the root folder";
+    // The game's files would lie loose among those of the system or of everyone.
+    for (const char* shared : {"/home", "/tmp", "/var", "/var/tmp", "/run", "/mnt", "/media", "/opt", "/srv"})
+        if (text == shared) return "it is a system folder";
+    for (const char* system : {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc",
+                               "/sbin", "/sys", "/usr"}) {
+        const std::string_view top(system);
+        if (text == top || (text.size() > top.size() && text.compare(0, top.size(), top) == 0 && text[top.size()] == '/'))
+            return "it is a system folder";
+    }
+    return {};
+}
+
 Application::FolderLock Application::LockGameFolder(std::string* error) {
     if (gFolderLock >= 0) return FolderLock::Taken;
     const std::filesystem::path folder = persistentDataPath();
+    if (!A().noFolderReason.empty()) {
+        if (error) *error = A().noFolderReason;
+        return FolderLock::Unusable;
+    }
     auto unusable = [&](int code, const std::string& detail) {
         if (error) *error = "the game folder " + folder.string() + " cannot be used: " + FolderProblem(code) + detail;
         return FolderLock::Unusable;
     };
+    if (const std::string system = SystemFolderProblem(folder); !system.empty()) {
+        if (error) *error = "the game folder " + folder.string() + " cannot be used: " + system;
+        return FolderLock::Unusable;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return unusable(ec.value(), "");

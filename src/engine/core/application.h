@@ -16,6 +16,9 @@ public:
     /// Always absolute: a relative folder is taken from the working directory once, when set.
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(const std::filesystem::path& path);
+    /// Why a folder may not hold the game's files (the root, a folder of the system or of
+    /// everyone); empty when it may.
+    static std::string SystemFolderProblem(const std::filesystem::path& folder);
 
     static std::string identifier();
     static std::string version();

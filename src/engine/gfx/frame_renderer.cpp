@@ -273,6 +273,22 @@ bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::strin
         if (error) *error = "no image encoder is installed";
         return false;
     }
+    // Written by replacing the file: only a file, or nothing yet, may be at the path.
+    std::string why;
+    switch (files::KindOf(file, &why)) {
+        case files::PathKind::Missing:
+        case files::PathKind::File:
+            break;
+        case files::PathKind::Folder:
+            if (error) *error = "a folder is at that path";
+            return false;
+        case files::PathKind::Other:
+            if (error) *error = "that path is not a regular file";
+            return false;
+        case files::PathKind::Unknown:
+            if (error) *error = why;
+            return false;
+    }
     if (S().frame.empty()) RenderNow();
     auto bytes = codec->EncodePng(S().frame);
     if (bytes.empty()) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <new>
 
 #include "engine/core/log.h"
 #include "engine/gfx/backend.h"
@@ -141,19 +142,33 @@ SpritePtr Sprites::Placeholder(std::string_view path) {
 }
 
 TexturePtr Sprites::LoadTextureFile(const std::string& file) {
-    auto bytes = files::ReadBytes(std::filesystem::path(file));
-    if (!bytes) return nullptr;
-    auto* codec = gfx::Backends::imageCodec();
-    if (!codec) return nullptr;
-    std::string error;
-    auto bmp = codec->Decode(*bytes, &error);
-    if (!bmp) {
-        Log::Warning("Could not read picture " + file + ": " + error);
+    // No picture the game draws comes near this; a larger file is not read into memory at all.
+    constexpr std::uintmax_t kMostPictureFileBytes = 64u << 20;
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMostPictureFileBytes) {
+        Log::Warning("Could not read picture " + file + ": the file holds " + std::to_string(size) +
+                     " bytes, more than a picture may");
         return nullptr;
     }
-    auto tex = std::make_shared<Texture2D>(std::move(*bmp));
-    tex->name = std::filesystem::path(file).stem().string();
-    return tex;
+    try {
+        auto bytes = files::ReadBytes(std::filesystem::path(file));
+        if (!bytes) return nullptr;
+        auto* codec = gfx::Backends::imageCodec();
+        if (!codec) return nullptr;
+        std::string error;
+        auto bmp = codec->Decode(*bytes, &error);
+        if (!bmp) {
+            Log::Warning("Could not read picture " + file + ": " + error);
+            return nullptr;
+        }
+        auto tex = std::make_shared<Texture2D>(std::move(*bmp));
+        tex->name = std::filesystem::path(file).stem().string();
+        return tex;
+    } catch (const std::bad_alloc&) {
+        // A picture that does not fit in memory is that picture's failure: it gets its stand-in.
+        Log::Warning("Could not read picture " + file + ": not enough memory");
+        return nullptr;
+    }
 }
 
 SpritePtr Sprites::Load(std::string_view path) {

@@ -2,9 +2,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/gfx/backend.h"
+#include "engine/gfx/picture_header.h"
 #include "engine/sdl/sdl_internal.h"
 
 namespace engine::sdl {
@@ -54,15 +57,52 @@ class SdlImageCodec : public gfx::ImageCodec {
             if (error) *error = "no bytes";
             return std::nullopt;
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!s) {
-            if (error) *error = IMG_GetError();
+        // The header first: the decoder would allocate whatever size it declares.
+        const gfx::PictureHeader header = gfx::ReadPictureHeader(bytes);
+        if (std::string problem = gfx::PictureHeaderProblem(header); !problem.empty()) {
+            if (error) *error = problem;
             return std::nullopt;
         }
-        gfx::Bitmap out = SurfaceToBitmap(s);
-        SDL_FreeSurface(s);
-        return out;
+        SDL_Surface* s = nullptr;
+        try {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            // The reader of the kind whose header was checked, not the library's own guess from
+            // the content, which may hand the bytes to another reader.
+            if (rw) {
+                switch (header.kind) {
+                    case gfx::PictureKind::Png:
+                        s = IMG_LoadPNG_RW(rw);
+                        break;
+                    case gfx::PictureKind::Jpeg:
+                        s = IMG_LoadJPG_RW(rw);
+                        break;
+                    case gfx::PictureKind::Svg:
+                        // Drawn into the size read from the header, whatever the reader makes of the file.
+                        s = IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(header.width)),
+                                                static_cast<int>(std::ceil(header.height)));
+                        break;
+                    case gfx::PictureKind::Unknown:
+                        break;
+                }
+                SDL_RWclose(rw);
+            }
+            if (!s) {
+                if (error) *error = IMG_GetError();
+                return std::nullopt;
+            }
+            gfx::Bitmap out = SurfaceToBitmap(s);
+            SDL_FreeSurface(s);
+            if (out.empty()) {
+                if (error) *error = "not enough memory for the picture";
+                return std::nullopt;
+            }
+            return out;
+        } catch (const std::bad_alloc&) {
+            // Only this picture fails: the game goes on with its stand-in.
+            if (s) SDL_FreeSurface(s);
+            if (error) *error = "not enough memory for the picture";
+            return std::nullopt;
+        }
     }
     std::vector<uint8_t> EncodePng(const gfx::Bitmap& image) override { return Encode(image, false, 0); }
     std::vector<uint8_t> EncodeJpg(const gfx::Bitmap& image, int quality) override {

@@ -109,6 +109,19 @@ void GameManager::Start() {
     ServiceManager::GetService<UserService>()->EventOnLoadDone.Add(this, &GameManager::OnSavegameLoaded);
     configModule_->ConfigDownloadHandler().Add(this, &GameManager::ConfigDownloadHandler);
     configModule_->DownloadAll(true, nullptr);
+    StartRoutine(WatchTranslationsRoutine());
+}
+
+engine::Routine GameManager::WatchTranslationsRoutine() {
+    // Everything after the configuration waits for the texts: without them start-up stops here.
+    while (!translationsReady_) {
+        if (auto* translations = ModuleManager::GetModule<TranslationModule>();
+            translations && !translations->failure().empty()) {
+            FailStartup(translations->failure());
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
 }
 
 void GameManager::RegisterServices() {

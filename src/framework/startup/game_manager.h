@@ -87,6 +87,7 @@ class GameManager : public SceneSingleton<GameManager> {
     engine::Routine OpenMessageRoutine(std::shared_ptr<UIBasicPopupData> data);
     void ConfirmBlockedMessage();
     void FailStartup(const std::string& what);
+    engine::Routine WatchTranslationsRoutine();
     void DestroyLoadingScreen();
 
     TrackingService* trackingService_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <exception>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -146,8 +147,56 @@ engine::Routine TranslationModule::GetLastModificationTimestamp() {
     StartRoutine(GetAllTranslationData());
 }
 
+namespace {
+/// The first language code of wanted that data lacks; empty when it holds them all.
+std::string MissingLanguage(const AllLanguageData& data, const std::vector<std::string>& wanted) {
+    for (const std::string& code : wanted)
+        if (!data.content.contains(code)) return code;
+    return {};
+}
+
+/// Moves the local file out of the way under a name of its own, so that it is neither read again
+/// nor lost; answers that name, or nullopt with the reason.
+std::optional<std::string> KeepLocalFileAside(const std::string& text, std::string* error) {
+    for (int n = 1; n <= 999; ++n) {
+        const std::string name = std::string("translationData.unusable") + (n == 1 ? "" : "." + std::to_string(n)) + ".txt";
+        bool exists = false;
+        if (engine::files::WriteNewText(name, text, error, &exists)) {
+            std::string why;
+            if (!engine::files::Delete(TranslationModule::kLocalFileName, &why)) {
+                if (error) *error = why;
+                return std::nullopt;
+            }
+            return name;
+        }
+        if (!exists) return std::nullopt;
+    }
+    if (error) *error = "the game folder holds 999 such copies already";
+    return std::nullopt;
+}
+}  // namespace
+
 void TranslationModule::LoadLanguageData() {
     languageCode_ = DeviceLanguageCode();
+    // The shipped copy says which languages the game has: texts kept from a run must hold them.
+    AllLanguageData shipped;
+    bool shippedRead = false;
+    std::string shippedText;
+    std::string shippedProblem;
+    if (auto text = engine::Resources::LoadText(kShippedResource)) {
+        shippedText = *text;
+        std::string error;
+        shippedRead = ParseAllLanguageData(*text, shipped, &error);
+        if (!shippedRead) shippedProblem = std::string("the shipped file ") + kShippedResource + " does not read: " + error;
+    } else {
+        shippedProblem = std::string("the shipped file ") + kShippedResource + " is missing";
+    }
+    std::vector<std::string> wanted;
+    if (shippedRead)
+        for (const auto& [code, texts] : shipped.content) wanted.push_back(code);
+    else
+        wanted.push_back(kFallbackLanguage);
+
     bool loaded = false;
     AllLanguageData data;
     if (engine::files::FileExists(kLocalFileName)) {
@@ -155,30 +204,49 @@ void TranslationModule::LoadLanguageData() {
         std::string error;
         auto text = engine::files::ReadText(kLocalFileName, &error);
         if (text) {
-            translationDataString_ = *text;
             loaded = ParseAllLanguageData(*text, data, &error);
+            if (loaded) {
+                if (const std::string missing = MissingLanguage(data, wanted); !missing.empty()) {
+                    loaded = false;
+                    error = "it holds no \"" + missing + "\" texts";
+                }
+            }
+            if (loaded) {
+                translationDataString_ = *text;
+            } else {
+                // Kept aside: without a server nothing would ever replace it, and it is not thrown away.
+                std::string why;
+                if (auto kept = KeepLocalFileAside(*text, &why))
+                    error += "; kept as " + *kept;
+                else
+                    error += "; could not be kept aside: " + why;
+            }
         }
-        // A damaged file is passed over; the next successful download replaces it.
         if (!loaded) engine::Log::Warning("Local language data unusable, using the shipped copy: " + error);
     }
     if (!loaded) {
-        auto text = engine::Resources::LoadText(kShippedResource);
-        if (!text) {
+        translationDataString_ = shippedText;
+        if (!shippedRead) {
+            // Only a download can bring texts now.
+            loadProblem_ = shippedProblem;
+            engine::Log::Error("Shipped language data unusable: " + shippedProblem);
             StartRoutine(GetAllTranslationData());
             return;
         }
         engine::Log::Info("Loading resource language data");
-        translationDataString_ = *text;
-        std::string error;
-        if (!ParseAllLanguageData(*text, data, &error)) {
-            engine::Log::Error("Shipped language data unusable: " + error);
-            StartRoutine(GetAllTranslationData());
-            return;
-        }
+        data = std::move(shipped);
     }
     AllData() = std::move(data);
     CheckProjectLanguages();
     LoadCurrentLanguage();
+}
+
+std::string TranslationModule::NoTableReason() const {
+    std::string why = "the translations could not be loaded: ";
+    if (!loadProblem_.empty()) return why + loadProblem_;
+    const std::string device = DeviceLanguageCode();
+    if (device == kFallbackLanguage) return why + "the texts hold no \"" + device + "\" language";
+    return why + "the texts hold neither \"" + device + "\" nor \"" + kFallbackLanguage + "\"";
 }
 
 void TranslationModule::LoadCurrentLanguage() {
@@ -211,6 +279,7 @@ void TranslationModule::RaiseLanguageLoaded() {
 
 engine::Routine TranslationModule::GetAllTranslationData() {
     languageCode_ = DeviceLanguageCode();
+    ++downloadsPending_;
     while (loadingData_) co_await engine::WaitForSeconds(1);
     loadingData_ = true;
     bool replaced = false;
@@ -242,9 +311,16 @@ engine::Routine TranslationModule::GetAllTranslationData() {
     CheckProjectLanguages();
     LoadCurrentLanguage();
     loadingData_ = false;
-    if (!replaced) co_return;
+    --downloadsPending_;
+    // Nothing more will come this launch: without a table the game cannot show a text.
+    if (!hasCurrentLanguage_ && downloadsPending_ == 0 && failure_.empty()) {
+        failure_ = NoTableReason();
+        engine::Log::Error(failure_);
+    }
+    // Texts without a table are not kept for the next launch either.
+    if (!replaced || !failure_.empty()) co_return;
     StartRoutine(SaveAfterLoadingAndChecking());
-    if (!OnLanguageLoaded().empty()) {
+    if (!OnLanguageLoaded().empty() && failure_.empty()) {
         done_ = true;
         RaiseLanguageLoaded();
         dataLoaded_ = true;

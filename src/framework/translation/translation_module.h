@@ -81,6 +81,8 @@ class TranslationModule : public engine::Component, public ITranslationModule, p
     const std::string& translationDataString() const { return translationDataString_; }
     /// Set when the download itself had to raise the event (no table could be built).
     bool Done() const { return done_; }
+    /// Why no language table could be built this launch; empty while one is there or may still come.
+    const std::string& failure() const { return failure_; }
 
   private:
     static AllLanguageData& AllData();
@@ -93,6 +95,7 @@ class TranslationModule : public engine::Component, public ITranslationModule, p
     void RaiseLanguageLoaded();
     std::string DeviceLanguageCode() const;
     void ReadVersionList(const std::string& body);
+    std::string NoTableReason() const;
 
     std::string apiKey_;
     std::string version_;
@@ -105,6 +108,9 @@ class TranslationModule : public engine::Component, public ITranslationModule, p
     bool dataLoaded_ = false;
     bool done_ = false;
     int serverLastModifiedUnixTime_ = 0;
+    std::string loadProblem_;  // why neither the local file nor the shipped copy gave texts
+    std::string failure_;
+    int downloadsPending_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/json.h"
+#include "simulation/save/profile_holds.h"
 #include "simulation/factory_service.h"
 
 namespace game {
@@ -71,6 +72,8 @@ SaveRecordRead ReadSaveRecord(std::string_view text) {
         }
         out.warnings.push_back("Save value " + s.message + "; " + fallback);
     }
+    if (UserData* user = out.save->UserData.get())
+        HoldProfileValues(*user, LoadPartsOfConfig::GeneralFactory.MaxLevelMoon, engine::DateTime::Today(), out.held);
     BoundSavedCounts(*out.save, out.held);
     return out;
 }
@@ -126,6 +129,7 @@ void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
                            " floors; the lowest " + std::to_string(floors) +
                            " are kept (the highest tower the game builds)");
         save.BuildLevels.resize(keep);
+        if (save.UserData) HoldReachedFloors(*save.UserData, floors, warnings);
     }
     // Desk entries beyond the kept offices belong to no desk.
     const std::size_t desks = static_cast<std::size_t>(offices) * kDesksPerOffice;

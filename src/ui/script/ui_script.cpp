@@ -230,15 +230,35 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
 }
 
 std::optional<UiScript> UiScript::Load(const std::string& file, std::string* error) {
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        if (error) *error = "cannot read the script " + file + ": it is a folder";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot read the script " + file;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // No script is this long; an endless source (a device) is cut off rather than read for ever.
+    constexpr std::size_t kMostScriptBytes = 4u << 20;
+    std::string text;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMostScriptBytes) {
+            if (error) *error = "cannot read the script " + file + ": it is longer than " +
+                                std::to_string(kMostScriptBytes) + " bytes";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        if (error) *error = "cannot read the script " + file;
+        return std::nullopt;
+    }
     std::string why;
-    auto script = Parse(ss.str(), &why);
+    auto script = Parse(text, &why);
     if (!script && error) *error = file + ": " + why;
     return script;
 }
