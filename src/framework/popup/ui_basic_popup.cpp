@@ -57,7 +57,6 @@ namespace {
 
 constexpr Color kPanel{0.98f, 0.95f, 0.88f, 1};
 constexpr Color kPanelEdge{0.36f, 0.22f, 0.12f, 1};
-constexpr Color kHeader{0.93f, 0.52f, 0.20f, 1};
 constexpr Color kBodyInk{0.18f, 0.17f, 0.22f, 1};
 constexpr Color kConfirm{0.27f, 0.66f, 0.33f, 1};
 constexpr Color kCloseButton{0.78f, 0.25f, 0.22f, 1};
