@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
 
     game::RegisterGameContent();
     engine::World::Get().SetTimeScale(opt.timeScale);
+    // A frame's ticks stay within most of a 60th of a second, also on a slow machine or build.
+    engine::World::Get().SetTickBudget(0.012);
     engine::SceneManager::LoadSceneImmediate(game::StartSceneName());
 
     auto more = [&](long frame) {

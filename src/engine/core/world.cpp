@@ -2,6 +2,7 @@
 #include "engine/core/world_steps.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -921,7 +922,15 @@ void World::Advance(double dt) {
     const double scaled = game * timeScale();
     const double parts = scaled > maxStep_ ? std::ceil(scaled / maxStep_ - 1e-9) : 1.0;
     const int n = static_cast<int>(std::min(parts, static_cast<double>(kMostSteps)));
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
+        if (tickBudget_ > 0 && i > 0 && i + 1 < n &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > tickBudget_) {
+            const int rest = n - i;
+            drawFrame_ = true;
+            Frame(dt * rest / n, game * rest / n);
+            break;
+        }
         drawFrame_ = i + 1 == n;
         Frame(dt / n, game / n);
     }

@@ -70,6 +70,11 @@ public:
     /// The longest game time one tick of Advance covers (seconds, at least a millisecond).
     double maximumStep() const { return maxStep_; }
     void SetMaximumStep(double s) { maxStep_ = s > 0.001 ? s : 0.001; }
+    /// The real time the ticks of one Advance may take (seconds, 0 for no limit): once they took
+    /// longer, the rest of the frame's game time runs as one last tick, so that a slow machine or
+    /// build keeps its frames coming at the highest scale, less exactly. The game's executable sets
+    /// it; tests that compare results leave it off, so that their ticks do not depend on the clock.
+    void SetTickBudget(double seconds) { tickBudget_ = seconds > 0 ? seconds : 0; }
 
     // Clocks
     double deltaTime() const { return inFixed_ ? fixedDelta_ : delta_; }
@@ -156,7 +161,7 @@ private:
     Scene* persistent_ = nullptr;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;
     double delta_ = 0, unscaledDelta_ = 0, smoothDelta_ = 0, fixedDelta_ = 0.02, maxDelta_ = 1.0 / 3.0;
-    double maxStep_ = kDefaultMaximumStep;
+    double maxStep_ = kDefaultMaximumStep, tickBudget_ = 0;
     bool drawFrame_ = true;  // false for the ticks of Advance before its last
     float timeScale_ = 1;
     std::vector<const void*> timeFreezes_;
