@@ -93,6 +93,8 @@ class MixerDevice : public audio::AudioDevice {
 }  // namespace
 
 std::shared_ptr<audio::AudioDevice> MakeMixerDevice() {
+    // The game's own quit signals stay in place (see the window's set-up).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("No sound device: ") + SDL_GetError());
         return nullptr;

@@ -233,6 +233,9 @@ std::shared_ptr<gfx::Display> MakeHeadlessDisplay(int width, int height) {
 
 std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const char* title, bool vsync,
                                                 bool resizable) {
+    // The game quits on SIGINT, SIGTERM and SIGHUP itself, with its save; SDL's handlers would take
+    // the signals over, and its shutdown would put back the default that ends the game unsaved.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Warning(std::string("No display for a window: ") + SDL_GetError());
         return nullptr;
