@@ -169,7 +169,13 @@ class AppRunTest : public ::testing::Test {
     }
 
     /// The exit status, or -1000 - signal for a crash; -1 when it does not end within the limit.
-    static int Wait(const Process& r, std::chrono::seconds limit = 60s) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build runs the game several times slower.
+    static constexpr std::chrono::seconds kRunLimit{180};
+#else
+    static constexpr std::chrono::seconds kRunLimit{60};
+#endif
+    static int Wait(const Process& r, std::chrono::seconds limit = kRunLimit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
         while (std::chrono::steady_clock::now() < end) {

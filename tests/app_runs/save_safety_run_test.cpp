@@ -230,6 +230,8 @@ TEST_P(QuitSignalRunTest, ASignalAtAnyMomentQuitsWithASaveThatPassesAtTheNextSta
     std::mt19937 random(static_cast<unsigned>(GetParam()) * 7919u);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // The last run's log would show its own "Finished Loading" before this one has started.
+        fs::remove(data / "hollowmarch.log");
         Process game = Start({"--headless", "--time-scale", "100"}, data);
         ASSERT_TRUE(LogShows(data, "Finished Loading", 30s)) << Log(data);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random)));

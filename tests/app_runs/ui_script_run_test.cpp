@@ -326,6 +326,11 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
 // on the stairs, launch after launch: a frame of over a game second plays as the short frames of
 // normal speed, so cabins stop at every floor and riders come back to their desks.
 TEST_F(UiScriptRunTest, AtTheFastestSpeedThePaternosterServesAsWellAsTheStairsOnEveryLaunch) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The game holds a frame's ticks to its frame time, and a sanitizer build runs too few of the
+    // hundred a frame at this speed to play it as at x1; the in-process time-scale test covers it.
+    GTEST_SKIP() << "the sanitizer build cannot run a frame's ticks in a frame's time";
+#endif
     auto earnings = [&](const std::string& transport) {
         const fs::path data = dir / transport;
         const Outcome made = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "10", "--staff", "28",
