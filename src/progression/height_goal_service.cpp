@@ -124,6 +124,9 @@ void HeightGoalService::InitializeInScene() {
         }
         // Out of step: the blimps follow each other round the tower.
         blimp->PlayIdle(static_cast<float>(k) / static_cast<float>(count));
+        // Each in its own lane: signs showing the same goal would otherwise lie on each other (the
+        // great blimp shares the first, on its own side of the sky).
+        blimp->Lane = k;
         currentBlimps.emplace_back(blimp);
     }
     if (engine::GameObject* go = GreatBlimpPrefab ? GreatBlimpPrefab->Instantiate(nullptr) : nullptr) {

@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_module.h"
 #include "ui/popups/ui_quest_reward.h"
+#include "ui/popups/ui_reset.h"
 #include "ui/kit/widgets.h"
 
 namespace game {
@@ -63,8 +64,12 @@ void TutorialPopup::CheckForImage() {
 }
 
 void TutorialPopup::Update() {
+    // Popups whose content the step is about lies in the middle of the screen, where the bubble
+    // would stand (the reset's premium boost).
     bool reward = false;
     for (UIQuestReward* popup : engine::Object::FindObjectsOfType<UIQuestReward>())
+        reward = reward || popup->gameObject()->activeInHierarchy();
+    for (UIReset* popup : engine::Object::FindObjectsOfType<UIReset>())
         reward = reward || popup->gameObject()->activeInHierarchy();
     if (reward != belowPopups_) PlaceBubble(reward);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/popup/popup_style.h"
+#include "ui/camera_controller.h"
 
 namespace game {
 
@@ -19,6 +20,23 @@ void BlimpBehaviour::Awake() {
     if (engine::GameObject* display = Display.get())
         if (auto* canvas = display->GetComponent<ui::Canvas>())
             canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
+}
+
+engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane) {
+    const float held = std::min(blimp.y, ceiling);
+    return {swayCentreX - blimp.x, held - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
+}
+
+void BlimpBehaviour::LateUpdate() {
+    engine::Transform* lane = LaneTransform.get();
+    const engine::Camera* camera = engine::Camera::main();
+    const CameraController* controller = camera ? camera->GetComponent<CameraController>() : nullptr;
+    if (!lane || !controller) return;
+    // Measured at the view's top, where the player rests it: scrolled lower, the sky passes
+    // under the top bar with the tower.
+    const float size = camera->orthographicSize;
+    const float ceiling = controller->TopLimit() + size - 2 * size * kTopBarShare - ReachAbove;
+    lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, Lane));
 }
 
 void BlimpBehaviour::OnEnable() {
@@ -158,8 +176,8 @@ engine::AnimatorControllerPtr BlimpBehaviour::IdleController(float halfWidth) {
     bob.AddKey(3 * kIdleSeconds / 4, -0.15f);
     bob.AddKey(kIdleSeconds, 0);
     controller->AddState(kIdleState, kIdleSeconds, true)
-        .Curve(engine::AnimatedProperty::PositionX, sway, "Body")
-        .Curve(engine::AnimatedProperty::PositionY, bob, "Body");
+        .Curve(engine::AnimatedProperty::PositionX, sway, "Lane/Body")
+        .Curve(engine::AnimatedProperty::PositionY, bob, "Lane/Body");
     return controller;
 }
 
@@ -170,24 +188,27 @@ struct BlimpLook {
     const char* sprite;
     engine::Vector2 size;
     float halfWidth;
+    float swayCentre;
     int fontSize;
 };
 
 template <class B>
 engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look) {
     engine::GameObject* root = engine::GameObject::Create(look.name, parent);
-    engine::GameObject* body = engine::GameObject::Create("Body", root->transform());
+    engine::GameObject* laneObject = engine::GameObject::Create("Lane", root->transform());
+    engine::GameObject* body = engine::GameObject::Create("Body", laneObject->transform());
     auto* hull = body->AddComponent<engine::SpriteRenderer>();
     engine::SpritePtr source = engine::Sprites::Load(look.sprite);
     // Scaled so that the picture is as high as the look asks.
     const float ppu = source ? source->rect().height / look.size.y : 100.f;
     hull->sprite = source ? engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, ppu) : nullptr;
 
-    // The sign hangs under the hull: 100 canvas units to the world unit.
+    // The sign is a banner on the hull's side, so the blimp is no higher than its hull and fits
+    // the strip of sky under the top bar: 100 canvas units to the world unit.
     ui::Canvas* canvas = ui::NewCanvas("Display", ui::RenderMode::WorldSpace);
     engine::GameObject* sign = canvas->gameObject();
     sign->transform()->SetParent(body->transform(), false);
-    sign->transform()->set_localPosition({0, -look.size.y * 0.5f - 0.35f, -0.01f});
+    sign->transform()->set_localPosition({0, 0, -0.01f});
     sign->transform()->set_localScale({0.01f, 0.01f, 1});
     canvas->sortingOrder = 4;
     auto* panelRect = ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
@@ -219,6 +240,10 @@ engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look)
     animator->set_runtimeAnimatorController(BlimpBehaviour::IdleController(look.halfWidth));
     auto* blimp = root->AddComponent<B>();
     blimp->BlimpTransform = engine::Ref<engine::Transform>(body->transform());
+    blimp->LaneTransform = engine::Ref<engine::Transform>(laneObject->transform());
+    // The hull's top at the highest of its bob.
+    blimp->ReachAbove = look.size.y * 0.5f + 0.2f;
+    blimp->SwayCentre = look.swayCentre;
     blimp->Animator = engine::Ref<engine::Animator>(animator);
     blimp->Display = engine::Ref<engine::GameObject>(sign);
     blimp->Board = engine::Ref<engine::Transform>(panelRect);
@@ -238,13 +263,13 @@ engine::TemplateRef LoadOrRegister(const char* path, engine::Template::Builder b
 
 engine::TemplateRef BlimpBehaviour::LoadTemplate() {
     return LoadOrRegister(kTemplatePath, [](engine::Transform* parent) {
-        return BuildBlimp<BlimpBehaviour>(parent, {"Blimp", kSpritePath, {1.6f, 0.6f}, 3.f, 18});
+        return BuildBlimp<BlimpBehaviour>(parent, {"Blimp", kSpritePath, {1.6f, 0.6f}, 0.95f, 1.85f, 18});
     });
 }
 
 engine::TemplateRef GreatBlimpBehaviour::LoadTemplate() {
     return LoadOrRegister(kTemplatePath, [](engine::Transform* parent) {
-        return BuildBlimp<GreatBlimpBehaviour>(parent, {"GreatBlimp", kSpritePath, {2.6f, 1.0f}, 2.2f, 22});
+        return BuildBlimp<GreatBlimpBehaviour>(parent, {"GreatBlimp", kSpritePath, {2.6f, 1.0f}, 0.45f, -1.85f, 22});
     });
 }
 

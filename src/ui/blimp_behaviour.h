@@ -33,9 +33,24 @@ class BlimpBehaviour : public engine::Component {
     static constexpr float kDisplayOnSeconds = 0.5f;
     /// Units per second of the flight to a new height.
     static constexpr float kFlySpeed = 1.5f;
+    /// Share of the screen's height, from its top, that the top bar takes with its lowest widgets
+    /// (the floor counter): the sky a blimp may fly in at the view's top lies below it.
+    static constexpr float kTopBarShare = 0.25f;
+    /// Units between the lanes of the blimps that show the same goal, so that their signs never
+    /// lie on each other: the first lane flies where the view at the top shows it, the others far
+    /// enough above that they pass under the top bar only while the view is scrolled down.
+    static constexpr float kLaneSpacing = 5.f;
 
     /// The airship's body (moved by the idle animation).
     engine::Ref<engine::Transform> BlimpTransform;
+    /// Between the blimp and its body: its lane, held where the screen shows it.
+    engine::Ref<engine::Transform> LaneTransform;
+    /// Which lane (0 for the first blimp) and how far the airship reaches above its centre.
+    int Lane = 0;
+    float ReachAbove = 0.5f;
+    /// Where its idle flight is centred, from the view's centre: the small blimps keep to the
+    /// right side of the sky, the great blimp to the left, so that the two never meet.
+    float SwayCentre = 0;
     engine::Ref<engine::Animator> Animator;
     /// The sign (switched on and off), the board that folds away, and its parts.
     engine::Ref<engine::GameObject> Display;
@@ -60,11 +75,17 @@ class BlimpBehaviour : public engine::Component {
     void PlayIdle(float normalizedTime);
 
     void Awake() override;
+    /// Keeps the lane over the tower's column and, at the goal's height or below the top bar's
+    /// lower edge as the view at the top shows it, whichever is lower.
+    void LateUpdate() override;
     /// Back from inactive (a minigame): the sign as it should be, whole.
     void OnEnable() override;
 
     /// Registers the blimp template when none is registered at its path.
     static engine::TemplateRef LoadTemplate();
+    /// The lane's offset from the blimp: over the view's centre x, held under the ceiling (the
+    /// highest a body centre may stand at the view's top), the lane's spacing above that.
+    static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane);
     /// The idle flight: the body from one side of the tower to the other and back.
     static engine::AnimatorControllerPtr IdleController(float halfWidth);
 

@@ -17,7 +17,9 @@
 #include "progression/height_goal_service.h"
 #include "progression/ticket_service.h"
 #include "tutorial/tutorial_service.h"
+#include "engine/gfx/camera.h"
 #include "ui/blimp_behaviour.h"
+#include "ui/camera_controller.h"
 #include "ui/popups/ui_blimp_unlock.h"
 
 namespace goals_test {
@@ -252,6 +254,31 @@ TEST_F(HeightGoalTest, ACurrencyGoalIsCreditedAtOnceAndFliesInFromTheBlimpWhenIt
         EXPECT_TRUE(blimp->EventTriggerAnimation.empty()) << "raised once, then let go";
     }
     EXPECT_EQ(Premium(), 5);
+}
+
+TEST_F(HeightGoalTest, BlimpsOfAGoalAboveTheViewFlyUnderTheTopBarEachInItsOwnLane) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+        eye->set_tag("MainCamera");
+        camera = eye->AddComponent<engine::Camera>();
+    }
+    auto* controller = camera->GetComponent<game::CameraController>();
+    if (!controller) controller = camera->gameObject()->AddComponent<game::CameraController>();
+    ASSERT_EQ(engine::Camera::main(), camera);
+    UseGoals({Goal(40, OfferType::HardCurrencyOffer, 5, false, 1), Goal(60, OfferType::HardCurrencyOffer, 8, false, 2, "", true)});
+    goals->InitializeInScene();
+    RunFrames(30);
+    const float ceiling = controller->TopLimit() + camera->orthographicSize * (1 - 2 * game::BlimpBehaviour::kTopBarShare);
+    std::vector<float> heights;
+    for (auto& blimp : goals->currentBlimps) heights.push_back(blimp->BlimpTransform->position().y);
+    ASSERT_EQ(heights.size(), 3u);
+    EXPECT_LE(heights[0] + 0.3f, ceiling) << "the first lane's hull shows under the top bar";
+    for (std::size_t i = 1; i < heights.size(); ++i)
+        EXPECT_GE(heights[i] - heights[i - 1], 2.f) << "the signs do not lie on each other";
+    const float great = goals->greatBlimp->BlimpTransform->position().x;
+    for (auto& blimp : goals->currentBlimps)
+        EXPECT_GT(blimp->BlimpTransform->position().x - 0.8f, great + 1.3f) << "the great blimp keeps to its side";
 }
 
 TEST_F(HeightGoalTest, TheGreatBlimpShowsTheGreatGoalBeyondTheNextAndTheBlimpsHideWhenNoGoalIsLeft) {

@@ -179,6 +179,12 @@ TEST_F(ResetPopupTest, ADoubleTapOnTheResetPaysOnceAndStartsOneResetScreen) {
     EXPECT_DOUBLE_EQ(BossPoints(), points + payout);
 }
 
+TEST_F(ResetPopupTest, TheTownBoxIsTitledAsTheTownItNames) {
+    OpenReset();
+    EXPECT_EQ(Text("UIReset/LevelBoxHeader"), "Current Town");
+    EXPECT_EQ(Text("UIReset/LevelBoxText"), factory->Setting.GetName());
+}
+
 TEST_F(ResetPopupTest, TheNewTownPopupShowsAnOrdinaryTownsNoChangePart) {
     testing_support::UseAnOrdinaryTown(nullptr);
     game::IPopup* popup = Open(game::UINewTownPopup::LoadTemplate(), 4);
