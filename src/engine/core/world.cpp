@@ -915,14 +915,15 @@ void World::Tick(double dt) {
     Frame(dt, std::min(dt, maxDelta_));
 }
 
-
 void World::Advance(double dt) {
     if (dt < 0) dt = 0;
     const double game = std::min(dt, maxDelta_);
     const double scaled = game * timeScale();
     const double parts = scaled > maxStep_ ? std::ceil(scaled / maxStep_ - 1e-9) : 1.0;
     const int n = static_cast<int>(std::min(parts, static_cast<double>(kMostSteps)));
-    const auto start = std::chrono::steady_clock::now();
+    // The clock is read only where a budget can cut the frame short.
+    const auto start = tickBudget_ > 0 && n > 2 ? std::chrono::steady_clock::now()
+                                                : std::chrono::steady_clock::time_point{};
     for (int i = 0; i < n; ++i) {
         if (tickBudget_ > 0 && i > 0 && i + 1 < n &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > tickBudget_) {
