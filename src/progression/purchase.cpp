@@ -273,11 +273,15 @@ bool HirePurchase::Act() {
 
 // ---------------------------------------------------------------- office upgrade
 
+HexavigesimalNumber OfficeUpgradePurchase::Price(OfficeType type, int level) {
+    return LoadPartsOfConfig::GetRoomupgradePrice(type, level);
+}
+
 PurchaseAnswer OfficeUpgradePurchase::Quote() const {
     PurchaseAnswer answer;
     if (type_ == OfficeType::Default || level_ < 1) return Refused(answer, PurchaseRefusal::NotOffered);
     if (level_ > kHighestLevel) return Refused(answer, PurchaseRefusal::MaxLevel);
-    answer = Priced(LoadPartsOfConfig::GetRoomupgradePrice(type_, level_), OfferType::SoftCurrencyOffer);
+    answer = Priced(Price(type_, level_), OfferType::SoftCurrencyOffer);
     if (!office_ || office_->IsPendingDestroy()) return Refused(answer, PurchaseRefusal::NoTower);
     if (!s_.boss || !s_.boss->IsRoomUpgradeUnlocked(RoomUpgradeStruct(level_, type_)))
         return Refused(answer, PurchaseRefusal::Locked);

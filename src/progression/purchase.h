@@ -194,6 +194,8 @@ class OfficeUpgradePurchase : public Purchase {
     static constexpr int kHighestLevel = 3;
     OfficeUpgradePurchase(PurchaseServices services, OfficeRoomBehaviour* office, OfficeType type, int level)
         : Purchase(services), office_(office), type_(type), level_(level) {}
+    /// The money price of a level for one office (also shown before the level is researched).
+    static HexavigesimalNumber Price(OfficeType type, int level);
 
   protected:
     PurchaseAnswer Quote() const override;
