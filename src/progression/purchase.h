@@ -5,7 +5,9 @@
 // first because it is the only step that can still fail once the query said yes (a broken
 // template): such a failure costs nothing, and nothing is ever given back. The screens show the
 // query's price and turn its refusal into their message; none of them pays by itself.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/employees/employee_data.h"
@@ -105,6 +107,29 @@ class Purchase {
     PurchaseServices s_;
 };
 
+/// An answer with a price in a currency and a refusal (None: allowed).
+PurchaseAnswer Quoted(const HexavigesimalNumber& price, OfferType currency,
+                      PurchaseRefusal refusal = PurchaseRefusal::None);
+
+/// An item a progression service sells and keeps itself (the boss shop's items and research,
+/// ticket offers, shop buffs, timed offers, quest skips): the service quotes it and grants it, the
+/// command asks, grants and pays in the order of every purchase.
+class ItemPurchase : public Purchase {
+  public:
+    ItemPurchase(PurchaseServices services, PurchaseAnswer quote, std::function<bool()> grant)
+        : Purchase(services), quote_(std::move(quote)), grant_(std::move(grant)) {}
+    /// Executes an item for a service that holds only the player's profile.
+    static PurchaseAnswer Buy(UserService* users, PurchaseAnswer quote, std::function<bool()> grant);
+
+  protected:
+    PurchaseAnswer Quote() const override { return quote_; }
+    bool Act() override { return grant_ && grant_(); }
+
+  private:
+    PurchaseAnswer quote_;
+    std::function<bool()> grant_;
+};
+
 /// The next floor of the tower: an office (four desks, no kind) or a need room.
 class FloorPurchase : public Purchase {
   public:
@@ -170,7 +195,8 @@ class CabinPurchase : public Purchase {
 /// An employee hired at the tower's next free desk, or at exactly the desk given (none: refused).
 class HirePurchase : public Purchase {
   public:
-    HirePurchase(PurchaseServices services, EmployeeData data) : Purchase(services), data_(data), anyDesk_(true) {}
+    HirePurchase(PurchaseServices services, EmployeeData data)
+        : Purchase(services), data_(data), anyDesk_(true) {}
     HirePurchase(PurchaseServices services, EmployeeData data, DeskBehaviour* desk)
         : Purchase(services), data_(data), desk_(desk) {}
     /// The desk object the last execution placed (null before, or when refused).
