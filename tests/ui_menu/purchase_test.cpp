@@ -286,6 +286,22 @@ TEST_F(PurchaseFixture, EachFloorIsPaidAtItsOwnQuotedPrice) {
         << "every floor keeps data of its own";
 }
 
+// An act that fails after the query allowed it (a broken template) costs nothing and gives
+// nothing back: the payment comes after the act.
+TEST_F(PurchaseFixture, AFailedActIsNotPaid) {
+    FillBalances();
+    const double before = Balance(OfferType::BossPointOffer);
+    bool acted = false;
+    const PurchaseAnswer answer = game::ItemPurchase::Buy(
+        users, game::Quoted(HexavigesimalNumber(100), OfferType::BossPointOffer), [&acted] {
+            acted = true;
+            return false;
+        });
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(game::PurchaseRefusalName(answer.refusal), "Failed");
+    EXPECT_DOUBLE_EQ(Balance(OfferType::BossPointOffer), before);
+}
+
 // The boss shop's items and research: the service's query, then its purchase through the command.
 struct ItemCase {
     std::string name;
