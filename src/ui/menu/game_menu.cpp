@@ -539,6 +539,9 @@ void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
     if (UIMainBottom* bar = uiMainBottom.get()) SetOpen(bar->RoomsMenuAnimator.get(), false);
     FactoryBehaviour* tower = factory.get();
     if (!tower) return;
+    // A preview still shown (a fold-out opened meanwhile) is replaced, never left behind.
+    if (HasPreview()) engine::Object::Destroy(currentPreview.get());
+    currentPreview.reset();
     // A floor the tower would refuse is not offered; at the top of the tower nothing is said.
     if (answer.refusal == PurchaseRefusal::FloorLimit) {
         OpenMessage(TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked, true);
@@ -550,8 +553,6 @@ void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
     offer->ActionName = Tr(TranslationKeys::ActionBuild);
     offer->Data = floor.Data();
     offer->PurchasableName = Tr(TranslationKeys::GetRoomTranslation(roomType));
-    // A preview still shown (a fold-out opened meanwhile) is replaced, never left behind.
-    if (HasPreview()) engine::Object::Destroy(currentPreview.get());
     engine::GameObject* preview =
         tower->PlaceRoom(offer->Data, {FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, true, false);
     currentPreview = engine::Ref<engine::GameObject>(preview);
