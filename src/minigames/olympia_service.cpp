@@ -28,6 +28,7 @@
 #include "minigames/ui_olympia_victory.h"
 #include "progression/goody_box_service.h"
 #include "progression/height_goal_service.h"
+#include "progression/purchase.h"
 #include "simulation/factory_service.h"
 #include "simulation/pillars/new_room_panel.h"
 #include "simulation/time_service.h"
@@ -164,13 +165,13 @@ bool OlympiaService::TryUpgradeAttribute(OlympiaAttribute type) {
     int& level = AttributeField(type);
     const auto price = Price("OlympiaAttributePrice", level);
     if (!price || !userService) return false;
-    if (!userService->CanAfford(*price, OfferType::BossPointOffer)) {
-        OpenNotEnoughBossPointsPopup();
-        return false;
-    }
-    level += 1;
-    userService->UseCurrency(*price, OfferType::BossPointOffer);
-    return true;
+    const PurchaseAnswer quote = Quoted(HexavigesimalNumber(*price), OfferType::BossPointOffer);
+    const PurchaseAnswer answer = ItemPurchase::Buy(userService, quote, [&level] {
+        level += 1;
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) OpenNotEnoughBossPointsPopup();
+    return answer.Allowed();
 }
 
 bool OlympiaService::TryUpgradeSkill(OlympiaSkills type) {
@@ -179,13 +180,13 @@ bool OlympiaService::TryUpgradeSkill(OlympiaSkills type) {
     if ((type == OlympiaSkills::RawOne || type == OlympiaSkills::RawTwo) && !user->OlympiaRowUnlocked) return false;
     const auto price = Price("OlympiaSkillPrice", level);
     if (!price || !userService) return false;
-    if (!userService->CanAfford(*price, OfferType::BossPointOffer)) {
-        OpenNotEnoughBossPointsPopup();
-        return false;
-    }
-    userService->UseCurrency(*price, OfferType::BossPointOffer);
-    level += 1;
-    return true;
+    const PurchaseAnswer quote = Quoted(HexavigesimalNumber(*price), OfferType::BossPointOffer);
+    const PurchaseAnswer answer = ItemPurchase::Buy(userService, quote, [&level] {
+        level += 1;
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) OpenNotEnoughBossPointsPopup();
+    return answer.Allowed();
 }
 
 bool OlympiaService::TryUpgradeAllSkillBoost() {
@@ -205,10 +206,13 @@ void OlympiaService::ConfirmUpgradeAllSkills() {
     UserData* user = User();
     if (!user || !userService) return;
     const auto price = Price("OlympiaAllSkillsBoost", user->OlympiaAllSkillBoost + 1);
-    if (!price || !userService->CanAfford(*price, OfferType::HardCurrencyOffer)) return;
-    userService->UseCurrency(*price, OfferType::HardCurrencyOffer);
-    user->OlympiaAllSkillBoost += 1;
-    UpdateSkillUI.Invoke();
+    if (!price) return;
+    const PurchaseAnswer quote = Quoted(HexavigesimalNumber(*price), OfferType::HardCurrencyOffer);
+    const PurchaseAnswer answer = ItemPurchase::Buy(userService, quote, [user] {
+        user->OlympiaAllSkillBoost += 1;
+        return true;
+    });
+    if (answer.Allowed()) UpdateSkillUI.Invoke();
 }
 
 // ---------------------------------------------------------------- the character

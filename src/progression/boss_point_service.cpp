@@ -16,6 +16,7 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "progression/boss_shop_assets.h"
+#include "progression/purchase.h"
 #include "progression/ticket_service.h"
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
@@ -169,17 +170,19 @@ HexavigesimalNumber BossPointService::GetBossPointsForFactoryLevels() const {
     return HexavigesimalNumber(std::round(value.GetDouble()), false);
 }
 
+PurchaseAnswer BossPointService::QueryPremiumResetBoost() const {
+    return Quoted(HexavigesimalNumber(GetResetPremiumPrice()), OfferType::HardCurrencyOffer);
+}
+
 bool BossPointService::BuyPremiumResetBoost() {
     UserService* users = Users();
     if (!users || !users->User()) return false;
-    const int price = GetResetPremiumPrice();
-    if (!users->CanAfford(price, OfferType::HardCurrencyOffer)) {
-        users->OpenNotEnoughPremiumPopup();
-        return false;
-    }
-    users->UseCurrency(price, OfferType::HardCurrencyOffer);
-    ++users->User()->CurrentPremiumResetCounter;
-    return true;
+    const PurchaseAnswer answer = ItemPurchase::Buy(users, QueryPremiumResetBoost(), [users] {
+        ++users->User()->CurrentPremiumResetCounter;
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) users->OpenNotEnoughPremiumPopup();
+    return answer.Allowed();
 }
 
 bool BossPointService::PayOutReset() {
@@ -335,11 +338,8 @@ std::vector<std::shared_ptr<BossShopOfferRoom>> BossPointService::GetAllRoomOffe
 }
 
 // Purchases.
-bool BossPointService::Pay(const HexavigesimalNumber& price) {
-    UserService* users = Users();
-    if (!users || !users->CanAfford(price, OfferType::BossPointOffer)) return false;
-    users->UseCurrency(price, OfferType::BossPointOffer);
-    return true;
+bool BossPointService::Buy(const PurchaseAnswer& quote, const std::function<bool()>& grant) {
+    return ItemPurchase::Buy(Users(), quote, grant).Allowed();
 }
 
 void BossPointService::Animate(const engine::SpritePtr& sprite) {
@@ -351,75 +351,145 @@ void BossPointService::Animate(const std::string& spritePath) {
     if (!spritePath.empty()) Animate(engine::Sprites::Load(spritePath));
 }
 
+PurchaseAnswer BossPointService::QueryGoldBoost() const {
+    return Quoted(GetGoldBoostPrice(), OfferType::BossPointOffer);
+}
+
+PurchaseAnswer BossPointService::QueryScienceBoost() const {
+    return Quoted(GetScienceBoostPrice(), OfferType::BossPointOffer);
+}
+
+PurchaseAnswer BossPointService::QueryMaxLevel() const {
+    FactoryService* factory = Factory();
+    if (!factory) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NoTower);
+    PurchaseAnswer answer = Quoted(GetpriceMoreLevel(), OfferType::BossPointOffer);
+    // The tower cannot be built above this height, so floors beyond it are not sold (a sheet
+    // without the height sets no cap).
+    const int highest = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
+    if (highest > 0 && factory->MaxLevels() >= highest) answer.refusal = PurchaseRefusal::MaxLevel;
+    return answer;
+}
+
+PurchaseAnswer BossPointService::QueryLiftUnlock(ElevatorType type) const {
+    const int number = static_cast<int>(type);
+    if (number < static_cast<int>(ElevatorType::Paternoster) || number > static_cast<int>(ElevatorType::Hypertube))
+        return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, number, "LiftUnlockCost",
+                                               std::to_string(number));
+    if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    return Quoted(*price, OfferType::BossPointOffer,
+                  IsLiftUnlocked(type) ? PurchaseRefusal::MaxLevel : PurchaseRefusal::None);
+}
+
+PurchaseAnswer BossPointService::QueryLiftCabinUnlock() const {
+    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, 4, "LiftUnlockCost", "4");
+    if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    return Quoted(*price, OfferType::BossPointOffer,
+                  liftCabinUnlocked ? PurchaseRefusal::MaxLevel : PurchaseRefusal::None);
+}
+
+PurchaseAnswer BossPointService::QueryEmployeeUnlock(EmployeeSubType type) const {
+    if (IsEmployeeUnlocked(type)) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::MaxLevel);
+    const HexavigesimalNumber* price =
+        PriceOf(LoadPartsOfConfig::EmployeeUnlockCost, type, "EmployeeUnlockCost", std::string(EnumName(type)));
+    if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    return Quoted(*price, OfferType::BossPointOffer);
+}
+
+PurchaseAnswer BossPointService::QueryRoomUnlock(const RoomUpgradeStruct& key) const {
+    // A level bought once is never charged again.
+    if (IsRoomUpgradeUnlocked(key)) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::MaxLevel);
+    const HexavigesimalNumber* price =
+        PriceOf(LoadPartsOfConfig::RoomUpgradeUnlockPrices, key, "RoomUpgradeUnlockPrices", ToString(key));
+    if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    return Quoted(*price, OfferType::BossPointOffer);
+}
+
+PurchaseAnswer BossPointService::QueryNeedRoomUnlock(const RoomUpgradeStruct& key) const {
+    std::optional<RoomType> room = NeedRoomOfKey(key.Type);
+    if (!room) {
+        engine::Log::Error("Boss shop: " + ToString(key) + " names no need room");
+        return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    }
+    if (IsNeedRoomUnlocked(*room)) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::MaxLevel);
+    const HexavigesimalNumber* price =
+        PriceOf(LoadPartsOfConfig::NeedRoomUnlockCost, *room, "NeedRoomUnlockCost", std::string(EnumName(*room)));
+    if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
+    return Quoted(*price, OfferType::BossPointOffer);
+}
+
 void BossPointService::TryBuyGoldBoost(const BossShopResult& callback) {
-    if (!Pay(GetGoldBoostPrice())) return Report(callback, false);
-    ++boughtMoneyBoosts;
+    if (!Buy(QueryGoldBoost(), [this] {
+        ++boughtMoneyBoosts;
+        return true;
+    })) return Report(callback, false);
     Report(callback, true);
     Animate("Graphics/Icons/Improvements/icn_moremoney");
 }
 
 void BossPointService::TryBuyScienceBoost(const BossShopResult& callback) {
-    if (!Pay(GetScienceBoostPrice())) return Report(callback, false);
-    ++boughtScienceBoosts;
+    if (!Buy(QueryScienceBoost(), [this] {
+        ++boughtScienceBoosts;
+        return true;
+    })) return Report(callback, false);
     Report(callback, true);
     Animate("Graphics/Icons/NewLevel/employee_training");
 }
 
 void BossPointService::TryBuyMaxLevel(const BossShopResult& callback) {
+    const PurchaseAnswer quote = QueryMaxLevel();
     FactoryService* factory = Factory();
-    if (!factory) return Report(callback, false);
-    // The tower cannot be built above this height, so floors beyond it are not sold (a sheet
-    // without the height sets no cap).
-    const int highest = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
-    if (highest > 0 && factory->MaxLevels() >= highest) {
+    if (quote.refusal == PurchaseRefusal::MaxLevel)
         engine::Log::Warning("Boss shop: the floor limit " + std::to_string(factory->MaxLevels()) +
                              " is the highest the tower can build");
-        return Report(callback, false);
-    }
-    if (!Pay(GetpriceMoreLevel())) return Report(callback, false);
-    if (auto* tracking = ServiceManager::TryGetService<TrackingService>()) tracking->TrackLevelEvent(factory->MaxLevels());
-    factory->set_MaxLevels(factory->MaxLevels() + 1);
+    const bool bought = Buy(quote, [factory] {
+        if (auto* tracking = ServiceManager::TryGetService<TrackingService>())
+            tracking->TrackLevelEvent(factory->MaxLevels());
+        factory->set_MaxLevels(factory->MaxLevels() + 1);
+        return true;
+    });
+    if (!bought) return Report(callback, false);
     Report(callback, true);
     Animate("Graphics/Misc/icn_mehrstockwerke");
 }
 
 void BossPointService::TryBuyNextLiftUnlock(const BossShopResult& callback) {
-    auto price = LoadPartsOfConfig::LiftUnlockCost.find(liftLevel + 1);
-    if (price == LoadPartsOfConfig::LiftUnlockCost.end() || liftLevel + 1 > static_cast<int>(ElevatorType::Hypertube))
+    // The next type after the highest researched one.
+    if (!Buy(QueryLiftUnlock(static_cast<ElevatorType>(liftLevel + 1)), [this] {
+            ++liftLevel;
+            return true;
+        }))
         return Report(callback, false);
-    if (!Pay(price->second)) return Report(callback, false);
-    ++liftLevel;
     Report(callback, true);
     Animate(assets::ElevatorIconPath(static_cast<ElevatorType>(liftLevel)));
 }
 
 void BossPointService::TryBuyLiftUnlock(ElevatorType type, const BossShopResult& callback) {
     const int number = static_cast<int>(type);
-    if (number < static_cast<int>(ElevatorType::Paternoster) || number > static_cast<int>(ElevatorType::Hypertube) ||
-        IsLiftUnlocked(type))
+    if (!Buy(QueryLiftUnlock(type), [this, number] {
+            liftLevel = number;
+            return true;
+        }))
         return Report(callback, false);
-    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, number, "LiftUnlockCost",
-                                               std::to_string(number));
-    if (!price || !Pay(*price)) return Report(callback, false);
-    liftLevel = number;
     Report(callback, true);
     Animate(assets::ElevatorIconPath(type));
 }
 
 void BossPointService::TryBuyLiftCabinUnlock(const BossShopResult& callback) {
-    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, 4, "LiftUnlockCost", "4");
-    if (liftCabinUnlocked || !price || !Pay(*price)) return Report(callback, false);
-    liftCabinUnlocked = true;
+    if (!Buy(QueryLiftCabinUnlock(), [this] {
+        liftCabinUnlocked = true;
+        return true;
+    })) return Report(callback, false);
     Report(callback, true);
     Animate(assets::ElevatorIconPath(ElevatorType::LiftCabin));
 }
 
 void BossPointService::TryBuyEmployeeUnlock(const BossShopResult& callback, EmployeeSubType type) {
-    if (IsEmployeeUnlocked(type)) return Report(callback, false);
-    const HexavigesimalNumber* price =
-        PriceOf(LoadPartsOfConfig::EmployeeUnlockCost, type, "EmployeeUnlockCost", std::string(EnumName(type)));
-    if (!price || !Pay(*price)) return Report(callback, false);
-    unlockedEmployee.push_back(type);
+    const bool bought = Buy(QueryEmployeeUnlock(type), [this, type] {
+        unlockedEmployee.push_back(type);
+        return true;
+    });
+    if (!bought) return Report(callback, false);
     if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->UnlockContent(std::string(EnumName(type)));
     Report(callback, true);
     EventEmployeeSuccessfullyUnlocked.Invoke(type);
@@ -427,29 +497,25 @@ void BossPointService::TryBuyEmployeeUnlock(const BossShopResult& callback, Empl
 }
 
 void BossPointService::TryBuyRoomUnlock(const BossShopResult& callback, RoomUpgradeStruct key) {
-    // A level bought once is never charged again.
-    if (IsRoomUpgradeUnlocked(key)) return Report(callback, false);
-    const HexavigesimalNumber* price =
-        PriceOf(LoadPartsOfConfig::RoomUpgradeUnlockPrices, key, "RoomUpgradeUnlockPrices", ToString(key));
-    if (!price || !Pay(*price)) return Report(callback, false);
-    int& highest = UpgradedRoomLevels[key.Type];
-    highest = std::max(highest, key.Level);
-    unlockedRoomUpgrades.push_back(key);
+    const bool bought = Buy(QueryRoomUnlock(key), [this, key] {
+        int& highest = UpgradedRoomLevels[key.Type];
+        highest = std::max(highest, key.Level);
+        unlockedRoomUpgrades.push_back(key);
+        return true;
+    });
+    if (!bought) return Report(callback, false);
     Animate(assets::OfficeUpgradeSprite(key.Type));
     Report(callback, true);
 }
 
 void BossPointService::TryBuyNeedRoomUnlock(const BossShopResult& callback, RoomUpgradeStruct key) {
-    std::optional<RoomType> room = NeedRoomOfKey(key.Type);
-    if (!room) {
-        engine::Log::Error("Boss shop: " + ToString(key) + " names no need room");
-        return Report(callback, false);
-    }
-    if (IsNeedRoomUnlocked(*room)) return Report(callback, false);
-    const HexavigesimalNumber* price =
-        PriceOf(LoadPartsOfConfig::NeedRoomUnlockCost, *room, "NeedRoomUnlockCost", std::string(EnumName(*room)));
-    if (!price || !Pay(*price)) return Report(callback, false);
-    unlockedNeedRooms.push_back(*room);
+    const PurchaseAnswer quote = QueryNeedRoomUnlock(key);
+    const std::optional<RoomType> room = NeedRoomOfKey(key.Type);
+    const bool bought = room && Buy(quote, [this, room] {
+        unlockedNeedRooms.push_back(*room);
+        return true;
+    });
+    if (!bought) return Report(callback, false);
     if (auto* logging = ServiceManager::TryGetService<LoggingService>())
         logging->UnlockContent(std::string(EnumName(key.Type)));
     Animate(assets::RoomCard(*room));

@@ -2,6 +2,7 @@
 // Boss points: the prestige payout, the premium reset boost and the boss shop with its unlock
 // state, which survives every prestige reset. A plain game service.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "progression/boss_shop_offer.h"
+#include "progression/purchase.h"
 #include "simulation/room_upgrade_struct.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/room_type.h"
@@ -70,6 +72,8 @@ class BossPointService : public IService {
     /// The price of the next premium boost (for the profile's current boost count).
     int GetResetPremiumPrice() const;
     HexavigesimalNumber GetBossPointsForFactoryLevels() const;
+    /// The price of the next premium boost, in premium currency.
+    PurchaseAnswer QueryPremiumResetBoost() const;
     /// The reset popup's premium boost: pays GetResetPremiumPrice() in premium currency and counts
     /// the boost; false (the not-enough-premium message shown) when the player cannot afford it.
     bool BuyPremiumResetBoost();
@@ -97,7 +101,19 @@ class BossPointService : public IService {
     std::vector<std::shared_ptr<BossShopOfferEmployee>> GetAllEmployeeOffers();
     std::vector<std::shared_ptr<BossShopOfferRoom>> GetAllRoomOffers();
 
-    // Purchases; each reports its outcome through the callback (which may be empty).
+    // The boss shop's items and research: the price, or why it is not sold (MaxLevel: bought or
+    // researched already, or the floor limit at the highest tower; NotOffered: no such item).
+    PurchaseAnswer QueryGoldBoost() const;
+    PurchaseAnswer QueryScienceBoost() const;
+    PurchaseAnswer QueryMaxLevel() const;
+    PurchaseAnswer QueryLiftUnlock(ElevatorType type) const;
+    PurchaseAnswer QueryLiftCabinUnlock() const;
+    PurchaseAnswer QueryEmployeeUnlock(EmployeeSubType type) const;
+    PurchaseAnswer QueryRoomUnlock(const RoomUpgradeStruct& key) const;
+    PurchaseAnswer QueryNeedRoomUnlock(const RoomUpgradeStruct& key) const;
+
+    // Purchases through the purchase command (the query, the grant, the payment); each reports
+    // its outcome through the callback (which may be empty).
     void TryBuyGoldBoost(const BossShopResult& callback);
     void TryBuyScienceBoost(const BossShopResult& callback);
     /// Refused at the highest floor count the tower can build.
@@ -143,7 +159,8 @@ class BossPointService : public IService {
 
   private:
     std::optional<ResetPayout> paidReset_;
-    bool Pay(const HexavigesimalNumber& price);
+    /// Executes an item of the shop: its quote, then the grant, then the payment.
+    bool Buy(const PurchaseAnswer& quote, const std::function<bool()>& grant);
     void Animate(const std::string& spritePath);
     void Animate(const engine::SpritePtr& sprite);
     FactoryService* Factory() const;

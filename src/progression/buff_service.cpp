@@ -20,6 +20,7 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/mini_quest.h"
+#include "progression/purchase.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
@@ -167,15 +168,16 @@ bool BuffService::BuyBuff(int shopBuffId) {
     const ShopBuffs& offer = At(allBuffs, shopBuffId, "shop buff");
     auto* users = ServiceManager::TryGetService<UserService>();
     if (!users) return false;
-    if (!users->CanAfford(offer.Price, offer.Type)) {
-        users->OpenNotEnoughCurrencyPopup(offer.Type);
-        return false;
-    }
-    users->UseCurrency(offer.Price, offer.Type);
+    const PurchaseAnswer quote = Quoted(HexavigesimalNumber(offer.Price), offer.Type);
+    const PurchaseAnswer answer = ItemPurchase::Buy(users, quote, [this, shopBuffId] {
+        GetBuff(shopBuffId, true);
+        UpdateAllBuffs();
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) users->OpenNotEnoughCurrencyPopup(offer.Type);
+    if (!answer.Allowed()) return false;
     if (auto* logging = ServiceManager::TryGetService<LoggingService>())
         logging->PurchaseBuff(shopBuffId, offer.Price);
-    GetBuff(shopBuffId, true);
-    UpdateAllBuffs();
     return true;
 }
 

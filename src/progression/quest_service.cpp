@@ -21,6 +21,7 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
+#include "progression/purchase.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
 #include "simulation/offline_simulation.h"
@@ -391,14 +392,13 @@ bool QuestService::CompleteQuestWithPremium() {
     if (!RunningQuest || RunningQuest->State != QuestState::Failed) return false;
     auto* users = ServiceManager::TryGetService<UserService>();
     if (!users) return false;
-    const int price = GetPremiumSkipPrice(RunningQuest->QuestId);
-    if (!users->CanAfford(price, OfferType::HardCurrencyOffer)) {
-        users->OpenNotEnoughPremiumPopup();
-        return false;
-    }
-    users->UseCurrency(price, OfferType::HardCurrencyOffer);
-    QuestSuccess();
-    return true;
+    const HexavigesimalNumber price(GetPremiumSkipPrice(RunningQuest->QuestId));
+    const PurchaseAnswer answer = ItemPurchase::Buy(users, Quoted(price, OfferType::HardCurrencyOffer), [this] {
+        QuestSuccess();
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) users->OpenNotEnoughPremiumPopup();
+    return answer.Allowed();
 }
 
 void QuestService::QuestFailedFull() {

@@ -19,6 +19,7 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
+#include "progression/purchase.h"
 #include "ui/shop/ticket_upgrade_popups.h"
 #include "ui/shop/ui_complete_shop_controller.h"
 #include "simulation/user_service.h"
@@ -475,19 +476,21 @@ bool TicketService::PurchaseTicketOffer(const TicketShopOffer& offer) {
         return false;
     }
     const int price = LoadPartsOfConfig::GetTicketPrice(offer.Type);
-    if (!users->CanAfford(price, offer.Type)) {
-        users->OpenNotEnoughCurrencyPopup(offer.Type);
-        return false;
-    }
     const int ticketId = offer.Ticket->ID;
-    users->UseCurrency(price, offer.Type);
+    const PurchaseAnswer answer =
+        ItemPurchase::Buy(users, Quoted(HexavigesimalNumber(price), offer.Type), [this, &bought, &offer, ticketId] {
+            // Marked before the cards arrive, so that the screens the new cards refresh (and the
+            // upgrade popup they may open) no longer sell the slot.
+            bought[static_cast<std::size_t>(offer.Id)] = true;
+            AddTicket(ticketId, kCardsPerDailyOffer);
+            return true;
+        });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) users->OpenNotEnoughCurrencyPopup(offer.Type);
+    if (!answer.Allowed()) return false;
     if (auto* logging = ServiceManager::TryGetService<LoggingService>())
         logging->PurchaseTicketOffer(ticketId, offer.Type, price, kCardsPerDailyOffer);
     SoundSystem::PlayBuySound();
-    // Marked before the cards arrive, so that the screens the new cards refresh (and the upgrade
-    // popup they may open) no longer sell the slot; saved only once the cards are there.
-    bought[static_cast<std::size_t>(offer.Id)] = true;
-    AddTicket(ticketId, kCardsPerDailyOffer);
+    // Saved only once the cards are there and paid for.
     users->SaveUser();
     PlayPurchaseAnimation(AllTickets.at(ticketId));
     return true;

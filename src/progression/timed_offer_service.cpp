@@ -14,6 +14,7 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
+#include "progression/purchase.h"
 #include "simulation/user_service.h"
 #include "ui/blimp_data_block.h"
 #include "ui/popups/ui_timed_offer.h"
@@ -203,15 +204,15 @@ bool TimedOfferService::TryBuyRunningOffer() {
     UserData* user = userService_->User();
     const ::TimedOffer& offer = *RunningOffer();
     if (!RewardsGrantable(offer)) return false;
-    const int price = GetPriceForRunningOffer();
-    if (!userService_->CanAfford(price, OfferType::HardCurrencyOffer)) {
-        userService_->OpenNotEnoughPremiumPopup();
-        return false;
-    }
-    userService_->UseCurrency(price, OfferType::HardCurrencyOffer);
-    user->TimedOfferBought.push_back(user->TimedOfferId);
-    AddRewards();
-    ResetOffer();
+    const PurchaseAnswer quote = Quoted(HexavigesimalNumber(GetPriceForRunningOffer()), OfferType::HardCurrencyOffer);
+    const PurchaseAnswer answer = ItemPurchase::Buy(userService_, quote, [this, user] {
+        user->TimedOfferBought.push_back(user->TimedOfferId);
+        AddRewards();
+        ResetOffer();
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) userService_->OpenNotEnoughPremiumPopup();
+    if (!answer.Allowed()) return false;
     EventOfferExpired.Invoke();
     return true;
 }

@@ -22,6 +22,7 @@
 #include "minigames/olympia_service.h"
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
+#include "progression/purchase.h"
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
@@ -60,17 +61,6 @@ constexpr engine::Color kFaded{1, 1, 1, 0.5f};
 std::string Tr(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
 bool Alive(const engine::Ref<engine::GameObject>& go) { return go && !go->IsPendingDestroy(); }
-
-/// Rooms of the tower other than shaft rooms: all of them, and those of one type.
-void CountRooms(FactoryBehaviour* tower, RoomType type, int& all, int& ofType) {
-    all = ofType = 0;
-    if (!tower) return;
-    for (auto& r : tower->AllRooms) {
-        if (!r || r->Type == RoomType::Elevator) continue;
-        ++all;
-        if (r->Type == type) ++ofType;
-    }
-}
 
 }  // namespace
 
@@ -516,10 +506,17 @@ void GameMenu::OnClickVideoButton() {
 
 // ---------------------------------------------------------------- purchases
 
-bool GameMenu::TryPay(const HexavigesimalNumber& price) {
-    if (!userService || !userService->CanAfford(price, OfferType::SoftCurrencyOffer)) return false;
-    userService->UseCurrency(price, OfferType::SoftCurrencyOffer);
-    return true;
+PurchaseServices GameMenu::Purchases() const {
+    return {userService, factoryService, bossService, ticketService, factory.get()};
+}
+
+void GameMenu::OpenMessage(const std::string& head, const std::string& body, bool closeOthers) {
+    if (!popupModule) return;
+    auto data = std::make_shared<UIBasicPopupData>();
+    data->HeadText = Tr(head);
+    data->BodyText = Tr(body);
+    data->ButtonText = Tr(TranslationKeys::OK);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, closeOthers);
 }
 
 void GameMenu::OpenNotEnoughMoney() {
@@ -533,30 +530,29 @@ void GameMenu::OpenNotEnoughMoney() {
 }
 
 void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
-    const int id = static_cast<int>(roomType);
-    if (id >= 1 && id <= 3 && bossService && !bossService->IsNeedRoomUnlocked(roomType)) {
+    const FloorPurchase floor(Purchases(), roomType);
+    const PurchaseAnswer answer = floor.Query();
+    if (answer.refusal == PurchaseRefusal::Locked) {
         OpenCompleteShop(kBossShop, kRoomUnlockTab);
         return;
     }
     if (UIMainBottom* bar = uiMainBottom.get()) SetOpen(bar->RoomsMenuAnimator.get(), false);
     FactoryBehaviour* tower = factory.get();
     if (!tower) return;
-    int all = 0, ofType = 0;
-    CountRooms(tower, roomType, all, ofType);
-    auto offer = std::make_shared<PurchasableRoom>();
-    offer->Price = LoadPartsOfConfig::GetRoomPrice(all, ofType, roomType);
-    offer->ActionName = Tr(TranslationKeys::ActionBuild);
-    if (roomType == RoomType::Office) {
-        auto data = std::make_shared<OfficeRoomData>(RoomType::Office);
-        data->AmountDesks = 4;
-        data->OfficeKind = OfficeType::Default;
-        offer->Data = data;
-    } else {
-        offer->Data = std::make_shared<NeedRoomData>(roomType);
-    }
-    offer->PurchasableName = Tr(TranslationKeys::GetRoomTranslation(roomType));
     // A preview still shown (a fold-out opened meanwhile) is replaced, never left behind.
     if (HasPreview()) engine::Object::Destroy(currentPreview.get());
+    currentPreview.reset();
+    // A floor the tower would refuse is not offered; at the top of the tower nothing is said.
+    if (answer.refusal == PurchaseRefusal::FloorLimit) {
+        OpenMessage(TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked, true);
+        return;
+    }
+    if (answer.refusal == PurchaseRefusal::TowerTop || answer.refusal == PurchaseRefusal::NoTower) return;
+    auto offer = std::make_shared<PurchasableRoom>();
+    offer->Price = answer.price;
+    offer->ActionName = Tr(TranslationKeys::ActionBuild);
+    offer->Data = floor.Data();
+    offer->PurchasableName = Tr(TranslationKeys::GetRoomTranslation(roomType));
     engine::GameObject* preview =
         tower->PlaceRoom(offer->Data, {FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, true, false);
     currentPreview = engine::Ref<engine::GameObject>(preview);
@@ -566,14 +562,18 @@ void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
     OpenPurchasePopup(record, false);
 }
 
+PurchaseAnswer GameMenu::TransportAnswer(ElevatorType type, bool execute) const {
+    if (type == ElevatorType::LiftCabin) {
+        CabinPurchase cabin(Purchases());
+        return execute ? cabin.Execute() : cabin.Query();
+    }
+    TransportPurchase transport(Purchases(), type);
+    return execute ? transport.Execute() : transport.Query();
+}
+
 bool GameMenu::TransportPossible(ElevatorType type) const {
-    const FactoryBehaviour* tower = factory.get();
-    if (!tower || !bossService) return false;
-    if (type == ElevatorType::LiftCabin)
-        return tower->CurrentElevator == ElevatorType::Lift && bossService->IsLiftUnlocked(ElevatorType::LiftCabin);
-    const int target = static_cast<int>(type);
-    return target > static_cast<int>(tower->CurrentElevator) && target <= static_cast<int>(ElevatorType::Hypertube) &&
-           bossService->IsLiftUnlocked(type);
+    const PurchaseAnswer answer = TransportAnswer(type, false);
+    return answer.Allowed() || answer.refusal == PurchaseRefusal::NotEnoughCurrency;
 }
 
 void GameMenu::OpenShaftPopup() {
@@ -605,7 +605,7 @@ void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
     auto offer = std::make_shared<PurchasableElevator>();
     offer->ElevatorType = type;
     // The price the shaft's popup shows for the same step.
-    offer->Price = TransportMoneyPrice(type, factoryService);
+    offer->Price = TransportAnswer(type, false).price;
     offer->ActionName = Tr(TranslationKeys::ActionBuild);
     offer->PurchasableName = Tr(TranslationKeys::GetElevatorTranslation(type));
     offer->Data = std::make_shared<ElevatorData>(RoomType::Elevator);
@@ -615,8 +615,7 @@ void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
 }
 
 HexavigesimalNumber GameMenu::GetEmployeePrice(Employee employee) const {
-    const int count = factoryService ? factoryService->CountEmployeeType(employee) : 0;
-    return HexavigesimalNumber(LoadPartsOfConfig::GetEmployeePrice(employee, count));
+    return HirePurchase(Purchases(), EmployeeData(employee, EmployeeSubType::Default)).Query().price;
 }
 
 void GameMenu::OnClickEmployeesMenuItem(Employee employee, EmployeeSubType subType) {
@@ -627,19 +626,17 @@ void GameMenu::OnClickEmployeesMenuItem(Employee employee, EmployeeSubType subTy
     }
     FactoryBehaviour* tower = factory.get();
     if (!tower) return;
+    const PurchaseAnswer answer = HirePurchase(Purchases(), EmployeeData(employee, subType)).Query();
     DeskBehaviour* free = tower->NextFreeDesk(nullptr);
-    if (!free || (factoryService && !factoryService->CanBuyEmployee())) {
-        if (!popupModule) return;
-        auto data = std::make_shared<UIBasicPopupData>();
-        data->HeadText = Tr(TranslationKeys::HeadtextNotPossible);
-        data->ButtonText = Tr(TranslationKeys::OK);
-        data->BodyText = Tr(free ? TranslationKeys::AdditionalEmployeeScienceDescription
-                                 : TranslationKeys::AdditionalEmployeeSpaceDescription);
-        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    if (answer.refusal == PurchaseRefusal::NoEmployeeSlot || answer.refusal == PurchaseRefusal::NoFreeDesk) {
+        OpenMessage(TranslationKeys::HeadtextNotPossible,
+                    free ? TranslationKeys::AdditionalEmployeeScienceDescription
+                         : TranslationKeys::AdditionalEmployeeSpaceDescription,
+                    true);
         return;
     }
     auto offer = std::make_shared<PurchasableEmployee>();
-    offer->Price = GetEmployeePrice(employee);
+    offer->Price = answer.price;
     offer->ActionName = Tr(TranslationKeys::ActionHire);
     offer->PurchasableName = Tr(TranslationKeys::GetEmployeeTranslation(employee));
     offer->Data = EmployeeData(employee, subType);
@@ -684,12 +681,7 @@ void GameMenu::BuyPurchasable(std::shared_ptr<AbstractPurchasable> purchasable) 
     RemoveCurrentPreview();
     if (!purchasable || purchasable->Bought) return;
     lastPurchaseFrame_ = engine::Time::frameCount();
-    FactoryBehaviour* tower = factory.get();
-    if (!tower) return;
-    if (!userService || !userService->CanAfford(purchasable->Price, OfferType::SoftCurrencyOffer)) {
-        OpenNotEnoughMoney();
-        return;
-    }
+    if (!factory.get()) return;
     UIPurchasePopup* popup = uiPurchasePopup.get();
     switch (purchasable->Type) {
         case PurchasableType::Employee:
@@ -698,34 +690,32 @@ void GameMenu::BuyPurchasable(std::shared_ptr<AbstractPurchasable> purchasable) 
         case PurchasableType::Elevator: {
             auto* offer = dynamic_cast<PurchasableElevator*>(purchasable.get());
             if (!offer) return;
-            if (!TransportPossible(offer->ElevatorType)) {
-                // The tower changed since the offer (a step bought meanwhile): nothing is paid.
-                if (popup) popup->OnCloseAnimFinished();
-                OpenShaftPopup();
+            const PurchaseAnswer answer = TransportAnswer(offer->ElevatorType, true);
+            if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+                OpenNotEnoughMoney();
                 return;
             }
-            if (!TryPay(offer->Price)) return;
-            offer->Bought = true;
-            if (offer->ElevatorType == ElevatorType::LiftCabin) {
-                tower->AddCabin();
-            } else {
-                tower->UpgradeElevator(offer->ElevatorType);
-                engine::Log::Info("Upgrade to: " + EnumToString(offer->ElevatorType));
-            }
             if (popup) popup->OnCloseAnimFinished();
+            if (answer.Allowed()) {
+                offer->Bought = true;
+            } else if (answer.refusal != PurchaseRefusal::Failed) {
+                // The tower changed since the offer (a step bought meanwhile): nothing is paid.
+                OpenShaftPopup();
+            }
             return;
         }
         case PurchasableType::Room: {
             auto* offer = dynamic_cast<PurchasableRoom*>(purchasable.get());
-            if (!offer) return;
-            // Placed first: a floor the tower refuses (its limit, the moon) costs nothing.
-            engine::GameObject* room =
-                tower->PlaceRoom(offer->Data, {FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, false);
+            if (!offer || !offer->Data) return;
+            const PurchaseAnswer answer = FloorPurchase(Purchases(), offer->Data->Type).Execute();
+            if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+                OpenNotEnoughMoney();
+                return;
+            }
             if (popup) popup->OnCloseAnimFinished();
-            if (!room) return;
-            offer->Bought = true;
-            if (!TryPay(offer->Price)) engine::Log::Error("The floor was placed but its price could not be paid");
-            tower->SetBuildingLevel(tower->BuildingLevel() + 1);
+            if (answer.refusal == PurchaseRefusal::FloorLimit)
+                OpenMessage(TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked, true);
+            if (answer.Allowed()) offer->Bought = true;
             return;
         }
     }
@@ -734,35 +724,36 @@ void GameMenu::BuyPurchasable(std::shared_ptr<AbstractPurchasable> purchasable) 
 void GameMenu::BuyEmployee(PurchasableEmployee& offer) {
     FactoryBehaviour* tower = factory.get();
     UIPurchasePopup* popup = uiPurchasePopup.get();
-    // Nothing is paid for a hire the tower refuses: no slot left, a locked sub-type, or a chosen
-    // desk that is taken or gone.
-    if (factoryService && !factoryService->CanBuyEmployee()) {
-        tower->HireWorker(offer.Data, false, GameModeManager::ChosenDesk(), false, false);
-        if (popup && popup->gameObject()->activeInHierarchy()) popup->OnCloseAnimFinished();
-        return;
+    HirePurchase hire(Purchases(), offer.Data, GameModeManager::ChosenDesk());
+    const PurchaseAnswer answer = hire.Execute();
+    switch (answer.refusal) {
+        case PurchaseRefusal::None:
+            break;
+        case PurchaseRefusal::NotEnoughCurrency:
+            OpenNotEnoughMoney();
+            return;
+        case PurchaseRefusal::NoEmployeeSlot:
+            if (popupModule) popupModule->CloseCurrentPopup();
+            OpenMessage(TranslationKeys::HeadtextNotPossible, TranslationKeys::AdditionalEmployeeScienceDescription,
+                        false);
+            if (popup && popup->gameObject()->activeInHierarchy()) popup->OnCloseAnimFinished();
+            return;
+        case PurchaseRefusal::NoFreeDesk:
+            engine::Log::Warning("The chosen desk is no longer free; nobody hired");
+            if (DeskBehaviour* next = tower->NextFreeDesk(nullptr)) {
+                GameModeManager::SetChosenDesk(next);
+            } else {
+                EndHireSeries();
+            }
+            return;
+        case PurchaseRefusal::Locked:
+            if (popupModule) popupModule->CloseCurrentPopup();
+            OpenMessage("not_unlocked_yet", "not_unlocked_employee_text", true);
+            return;
+        default:
+            return;
     }
-    DeskBehaviour* desk = GameModeManager::ChosenDesk();
-    if (!desk || desk->IsPendingDestroy() || desk->gameObject()->IsPendingDestroy() || !desk->Free) {
-        engine::Log::Warning("The chosen desk is no longer free; nobody hired");
-        if (DeskBehaviour* next = tower->NextFreeDesk(nullptr)) {
-            GameModeManager::SetChosenDesk(next);
-        } else {
-            EndHireSeries();
-        }
-        return;
-    }
-    if (bossService && !bossService->IsEmployeeUnlocked(offer.Data.SubType)) {
-        // The tower says why and closes the popup.
-        tower->HireWorker(offer.Data, false, desk, false, false);
-        return;
-    }
-    if (!TryPay(offer.Price)) return;
-    engine::GameObject* hired = tower->HireWorker(offer.Data, false, desk, false, false);
-    if (!hired) {
-        engine::Log::Error("The tower refused a hire it was asked for after the checks");
-        return;
-    }
-    DeskBehaviour* newDesk = hired->GetComponent<DeskBehaviour>();
+    DeskBehaviour* newDesk = hire.Hired() ? hire.Hired()->GetComponent<DeskBehaviour>() : nullptr;
     DeskBehaviour* next = tower->NextFreeDesk(newDesk);
     if (next) {
         GameModeManager::SetChosenDesk(next);

@@ -7,6 +7,7 @@
 // Purchases are paid only for what the tower then does: the tower's conditions are tested first,
 // the balance is tested and paid in one step, and an offer acts once.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/shop/i_shop_navigation.h"
@@ -16,6 +17,7 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "progression/purchase.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/room_type.h"
 #include "ui/menu/purchasables.h"
@@ -143,10 +145,14 @@ class GameMenu : public engine::Component {
     IPopup* OpenByPath(const std::string& path, int layer, bool closeOthers);
     /// The popup of the tower's shaft (which researches the next step first).
     void OpenShaftPopup();
-    /// Whether the tower would do this transport purchase now.
+    /// The purchase commands' services, for this menu's tower.
+    PurchaseServices Purchases() const;
+    /// The answer of the transport or cabin purchase, asked or executed.
+    PurchaseAnswer TransportAnswer(ElevatorType type, bool execute) const;
+    /// Whether the tower would do this transport purchase now (the balance aside).
     bool TransportPossible(ElevatorType type) const;
-    /// Tests the money balance and pays in one step; false (nothing paid) when it does not reach.
-    bool TryPay(const HexavigesimalNumber& price);
+    /// A message with an OK button on the message layer.
+    void OpenMessage(const std::string& head, const std::string& body, bool closeOthers);
     void OpenNotEnoughMoney();
     void BuyEmployee(PurchasableEmployee& offer);
     void EndHireSeries();

@@ -17,6 +17,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/purchase.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
@@ -161,13 +162,18 @@ void UIReset::OnResetClick() {
 void UIReset::OnPremiumClick() {
     if (answered_ || IsClosing() || !users_ || !users_->User()) return;
     UserData& user = *users_->User();
-    if (user.CurrentPremium() < costsThisRun) {
+    // The price shown is the one paid.
+    const PurchaseAnswer answer = ItemPurchase::Buy(
+        users_, Quoted(HexavigesimalNumber(costsThisRun), OfferType::HardCurrencyOffer), [&user] {
+            ++user.CurrentPremiumResetCounter;
+            return true;
+        });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
         OnClickClose();
         users_->OpenNotEnoughPremiumPopup();
         return;
     }
-    users_->UseCurrency(costsThisRun, OfferType::HardCurrencyOffer);
-    ++user.CurrentPremiumResetCounter;
+    if (!answer.Allowed()) return;
     const int counter = user.CurrentPremiumResetCounter;
     costsThisRun = bossPoints_ ? bossPoints_->GetResetPremiumPrice() : 0;
     quote_ = quote_.WithPremium(counter);

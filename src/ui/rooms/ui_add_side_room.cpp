@@ -13,6 +13,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/purchase.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/investor_room_behaviour.h"
@@ -32,7 +33,6 @@ namespace {
 
 std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
-constexpr int kPriceReductionBonus = 402;
 constexpr engine::Vector2 kCardSize{144, 196}, kCardStep{150, 202};
 constexpr float kHolderTitle = 38;
 constexpr const char* kUnknown = "???";
@@ -127,8 +127,7 @@ void AdditionalRoomCard::OnButtonClick() {
 // ---------------------------------------------------------------- popup
 
 HexavigesimalNumber UIAddSideRoom::VendingMachinePrice(const VendingMachineData& row, const TicketService* tickets) {
-    const double discount = tickets ? static_cast<double>(tickets->GetVendingMachineBonus(kPriceReductionBonus)) : 0.0;
-    return row.PurchasePrice * (1.0 - discount);
+    return SideRoomPurchase::MachinePrice(row, tickets);
 }
 
 void UIAddSideRoom::Awake() {
@@ -177,71 +176,45 @@ void UIAddSideRoom::OnDisable() {
     EventRoomBought.Clear();
 }
 
-bool UIAddSideRoom::PlaceFree() const {
-    FactoryBehaviour* tower = factoryService ? factoryService->CurrentFactory.get() : nullptr;
-    if (!tower || lastOpenedHeight < 0 || lastOpenedHeight >= tower->BuildingLevel()) return false;
-    if (tower->HasSideRoom(lastOpenedHeight)) return false;
-    // Side rooms stand beside need rooms only.
-    return dynamic_cast<NeedRoomBehaviour*>(tower->MainRoomOnFloor(lastOpenedHeight)) != nullptr;
-}
-
 void UIAddSideRoom::BuildVendingMachineRoom(int id) {
-    const auto machine = static_cast<VendingMachineType>(id);
-    auto it = LoadPartsOfConfig::VendingMachineData.find(machine);
-    const UserData* user = userService ? userService->User() : nullptr;
-    if (it == LoadPartsOfConfig::VendingMachineData.end() || !user || !Contains(user->UnlockedVendingMachines, machine))
-        return;
-    const HexavigesimalNumber price = VendingMachinePrice(it->second, ticketService);
-    const OfferType currency = it->second.PurchaseCurrency;
-    if (!userService->CanAfford(price, currency)) {
-        OnClickClose();
-        userService->OpenNotEnoughCurrencyPopup(currency);
-        return;
-    }
-    // The place is checked before anything is paid: a floor that cannot take the room keeps its
-    // pillar and the player's currency.
-    if (!PlaceFree()) {
-        engine::Log::Warning("No side room can be built on floor " + std::to_string(lastOpenedHeight));
-        OnClickClose();
-        return;
-    }
-    FactoryBehaviour* tower = factoryService->CurrentFactory.get();
-    userService->UseCurrency(price, currency);
-    if (!tower->PlaceVendingRoom({FactoryBehaviour::kSideColumn, lastOpenedHeight}, machine, false)) {
-        userService->AddCurrency(price, currency);
-        OnClickClose();
-        return;
-    }
-    if (!EventRoomBought.empty()) EventRoomBought.Invoke();
-    OnClickClose();
+    Buy(SideRoomPurchase::Machine(Purchases(), lastOpenedHeight, static_cast<VendingMachineType>(id)));
 }
 
 void UIAddSideRoom::BuildInvestorPlayground(int id) {
-    const auto kind = static_cast<InvestorType>(id);
-    auto it = LoadPartsOfConfig::InvestorData.find(kind);
-    const UserData* user = userService ? userService->User() : nullptr;
-    if (it == LoadPartsOfConfig::InvestorData.end() || !user || !Contains(user->UnlockedInvestor, kind)) return;
-    const HexavigesimalNumber price = it->second.PurchasePrice;
-    const OfferType currency = it->second.PurchaseCurrency;
-    if (!userService->CanAfford(price, currency)) {
-        OnClickClose();
-        userService->OpenNotEnoughCurrencyPopup(currency);
-        return;
+    Buy(SideRoomPurchase::Playground(Purchases(), lastOpenedHeight, static_cast<InvestorType>(id)));
+}
+
+PurchaseServices UIAddSideRoom::Purchases() const {
+    PurchaseServices services = PurchaseServices::Find();
+    services.users = userService;
+    services.factory = factoryService;
+    services.tickets = ticketService;
+    return services;
+}
+
+void UIAddSideRoom::Buy(SideRoomPurchase purchase) {
+    const PurchaseAnswer answer = purchase.Execute();
+    switch (answer.refusal) {
+        case PurchaseRefusal::None:
+            if (!EventRoomBought.empty()) EventRoomBought.Invoke();
+            OnClickClose();
+            return;
+        case PurchaseRefusal::NotEnoughCurrency:
+            OnClickClose();
+            userService->OpenNotEnoughCurrencyPopup(answer.currency);
+            return;
+        case PurchaseRefusal::NoRoom:
+            // A floor that cannot take the room keeps its pillar and the player's currency.
+            engine::Log::Warning("No side room can be built on floor " + std::to_string(lastOpenedHeight));
+            OnClickClose();
+            return;
+        case PurchaseRefusal::Failed:
+            OnClickClose();
+            return;
+        default:
+            // Not sold or not unlocked: the card does not react.
+            return;
     }
-    if (!PlaceFree()) {
-        engine::Log::Warning("No side room can be built on floor " + std::to_string(lastOpenedHeight));
-        OnClickClose();
-        return;
-    }
-    FactoryBehaviour* tower = factoryService->CurrentFactory.get();
-    userService->UseCurrency(price, currency);
-    if (!tower->PlaceInvestorRoom({FactoryBehaviour::kSideColumn, lastOpenedHeight}, kind, false)) {
-        userService->AddCurrency(price, currency);
-        OnClickClose();
-        return;
-    }
-    if (!EventRoomBought.empty()) EventRoomBought.Invoke();
-    OnClickClose();
 }
 
 // ---------------------------------------------------------------- next-floor panel

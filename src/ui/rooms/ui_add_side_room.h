@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/ui_popup.h"
+#include "progression/purchase.h"
 #include "ui/kit/widgets.h"
 
 namespace engine::ui {
@@ -81,8 +82,11 @@ class UIAddSideRoom : public UIPopup<> {
     static HexavigesimalNumber VendingMachinePrice(const VendingMachineData& row, const TicketService* tickets);
 
   private:
-    /// Whether the floor the popup was opened for can take a side room now.
-    bool PlaceFree() const;
+    /// The purchase commands' services, with this popup's own.
+    PurchaseServices Purchases() const;
+    /// Buys the side room for the floor the popup was opened for and closes the popup, or says
+    /// why not.
+    void Buy(SideRoomPurchase purchase);
 };
 
 /// The panel at the floor limit that offers one more floor for boss points.

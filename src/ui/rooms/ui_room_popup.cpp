@@ -15,6 +15,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/purchase.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -28,6 +29,13 @@
 namespace game {
 
 namespace {
+
+PurchaseServices PurchasesWith(UserService* users, BossPointService* boss) {
+    PurchaseServices services = PurchaseServices::Find();
+    services.users = users;
+    services.boss = boss;
+    return services;
+}
 
 std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
@@ -75,7 +83,7 @@ OfficeLevelPrice PriceOfOfficeLevel(const BossPointService* boss, OfficeType typ
     const RoomUpgradeStruct key(level, type);
     p.researched = boss && boss->IsRoomUpgradeUnlocked(key);
     if (p.researched) {
-        p.price = LoadPartsOfConfig::GetRoomupgradePrice(type, level);
+        p.price = OfficeUpgradePurchase::Price(type, level);
         p.currency = OfferType::SoftCurrencyOffer;
     } else {
         auto it = LoadPartsOfConfig::RoomUpgradeUnlockPrices.find(key);
@@ -290,12 +298,13 @@ void UIRoomPopupBasic::UpgradeResponse(OfficeType type) {
     if (!office || !userService || !bossService) return;
     const OfficeLevelPrice p = PriceOfOfficeLevel(bossService, type, 1);
     if (p.researched) {
-        if (!userService->CanAfford(p.price, OfferType::SoftCurrencyOffer)) {
-            userService->OpenNotEnoughCurrencyPopup(OfferType::SoftCurrencyOffer);
+        const PurchaseAnswer answer =
+            OfficeUpgradePurchase(PurchasesWith(userService, bossService), office, type, 1).Execute();
+        if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+            userService->OpenNotEnoughCurrencyPopup(answer.currency);
             return;
         }
-        userService->UseCurrency(p.price, OfferType::SoftCurrencyOffer);
-        office->UpgradeRoom(type, 1);
+        if (!answer.Allowed()) return;
         IPopupModule* module = popupModule ? popupModule : ModuleManager::GetModule<IPopupModule>();
         const engine::TemplateRef next = SpecialisedRoomPopup;
         const engine::AudioClipPtr clip = SpecialiseRoomClip;
@@ -359,12 +368,13 @@ void UIRoomPopupAdvanced::OnUpgradeClick() {
             RoomUpgradeStruct(next, type));
         return;
     }
-    if (!userService->CanAfford(p.price, OfferType::SoftCurrencyOffer)) {
-        userService->OpenNotEnoughCurrencyPopup(OfferType::SoftCurrencyOffer);
+    const PurchaseAnswer answer =
+        OfficeUpgradePurchase(PurchasesWith(userService, bossService), office, type, next).Execute();
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+        userService->OpenNotEnoughCurrencyPopup(answer.currency);
         return;
     }
-    userService->UseCurrency(p.price, OfferType::SoftCurrencyOffer);
-    office->UpgradeRoom(type, next);
+    if (!answer.Allowed()) return;
     PlayAtCamera(SpecialiseRoomClip);
     if (next < 3) {
         SetRoom(office);

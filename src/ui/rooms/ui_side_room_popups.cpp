@@ -13,6 +13,7 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
+#include "progression/purchase.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
@@ -195,12 +196,14 @@ void UIRefillMachine::OnRefillButtonClick() {
     const OfferType currency = currentData->RechargeCurrency;
     // The price of the charges the machine has now (a charge may have gone since it was shown).
     const HexavigesimalNumber price = RefillPrice(*currentData, room->currentCharges(), room->ComputeMaxCharges());
-    if (!userService->CanAfford(price, currency)) {
+    const PurchaseAnswer answer = ItemPurchase::Buy(userService, Quoted(price, currency), [room] {
+        room->Refill();
+        return true;
+    });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
         userService->OpenNotEnoughCurrencyPopup(currency);
         return;
     }
-    userService->UseCurrency(price, currency);
-    room->Refill();
     OnClickClose();
 }
 
@@ -243,12 +246,15 @@ void UIRepairRoom::SetRoom(InvestorRoomBehaviour* room) {
 void UIRepairRoom::OnRefillClick() {
     InvestorRoomBehaviour* room = ownRoom.get();
     if (!room || !data || !userService || room->Status != InvestorRoomStatus::Broken) return;
-    if (!userService->CanAfford(data->RefillPrice, data->RefillCurrency)) {
+    const PurchaseAnswer answer =
+        ItemPurchase::Buy(userService, Quoted(data->RefillPrice, data->RefillCurrency), [room] {
+            room->RepairRoom();
+            return true;
+        });
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
         userService->OpenNotEnoughCurrencyPopup(data->RefillCurrency);
         return;
     }
-    userService->UseCurrency(data->RefillPrice, data->RefillCurrency);
-    room->RepairRoom();
     OnClickClose();
 }
 

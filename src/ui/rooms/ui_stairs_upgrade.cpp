@@ -8,6 +8,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/purchase.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
@@ -32,12 +33,13 @@ HexavigesimalNumber ResearchPrice(int type) {
 
 }  // namespace
 
-HexavigesimalNumber TransportMoneyPrice(ElevatorType type, const FactoryService* factory) {
-    if (type == ElevatorType::LiftCabin) {
-        const FactoryBehaviour* tower = factory ? factory->CurrentFactory.get() : nullptr;
-        return HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, tower ? tower->NumberOfCabins : 0));
-    }
-    return HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type, factory ? factory->MaxLevels() : 0));
+PurchaseServices UIStairsUpgrade::Purchases() const {
+    PurchaseServices services = PurchaseServices::Find();
+    services.users = userService;
+    services.factory = factoryService;
+    services.boss = bossService;
+    services.tower = Tower();
+    return services;
 }
 
 void UIStairsUpgrade::Awake() {
@@ -67,7 +69,7 @@ void UIStairsUpgrade::OnOpen(PopupDataPtr data) {
         if (unlocked) {
             if (auto* t = HeadText.get()) t->set_text(upgradeHeadText);
             if (auto* r = RightImage.get()) r->gameObject()->SetActive(true);
-            price = TransportMoneyPrice(next, factoryService);
+            price = TransportPurchase(Purchases(), next).Query().price;
             currency = OfferType::SoftCurrencyOffer;
         } else {
             if (auto* t = HeadText.get()) t->set_text(unlockHeadText);
@@ -98,15 +100,12 @@ void UIStairsUpgrade::OnUpgradeButtonClick() {
         });
         return;
     }
-    const auto type = static_cast<ElevatorType>(next);
-    const HexavigesimalNumber price = TransportMoneyPrice(type, factoryService);
-    if (!userService->CanAfford(price, OfferType::SoftCurrencyOffer)) {
-        userService->OpenNotEnoughCurrencyPopup(OfferType::SoftCurrencyOffer);
+    const PurchaseAnswer answer = TransportPurchase(Purchases(), static_cast<ElevatorType>(next)).Execute();
+    if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+        userService->OpenNotEnoughCurrencyPopup(answer.currency);
         return;
     }
-    userService->UseCurrency(price, OfferType::SoftCurrencyOffer);
-    tower->UpgradeElevator(type);
-    OnClickClose();
+    if (answer.Allowed()) OnClickClose();
 }
 
 void UIStairsUpgrade::LiftBuyCallback(bool result) {
@@ -130,9 +129,7 @@ void UIStairsUpgradeElevator::OnOpen(PopupDataPtr data) {
     UpdateLayout();
 }
 
-HexavigesimalNumber UIStairsUpgradeElevator::GetCabinPrice() const {
-    return TransportMoneyPrice(ElevatorType::LiftCabin, factoryService);
-}
+HexavigesimalNumber UIStairsUpgradeElevator::GetCabinPrice() const { return CabinPurchase(Purchases()).Query().price; }
 
 void UIStairsUpgradeElevator::UpdateLayout() {
     FactoryBehaviour* tower = Tower();
@@ -157,14 +154,12 @@ void UIStairsUpgradeElevator::OnCabinClick() {
     FactoryBehaviour* tower = Tower();
     if (!tower || !userService || !bossService) return;
     if (bossService->IsLiftUnlocked(ElevatorType::LiftCabin)) {
-        const HexavigesimalNumber price = GetCabinPrice();
-        if (!userService->CanAfford(price, OfferType::SoftCurrencyOffer)) {
-            userService->OpenNotEnoughCurrencyPopup(OfferType::SoftCurrencyOffer);
+        const PurchaseAnswer answer = CabinPurchase(Purchases()).Execute();
+        if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) {
+            userService->OpenNotEnoughCurrencyPopup(answer.currency);
             return;
         }
-        userService->UseCurrency(price, OfferType::SoftCurrencyOffer);
-        tower->AddCabin();
-        UpdateLayout();
+        if (answer.Allowed()) UpdateLayout();
         return;
     }
     engine::Ref<UIStairsUpgradeElevator> self(this);

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "progression/purchase.h"
 #include "simulation/types/room_type.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
@@ -20,11 +21,6 @@ class FactoryService;
 class BossPointService;
 class IPopupModule;
 class FactoryBehaviour;
-
-/// The money price of a transport type for the tower, the one every screen shows and takes: the
-/// type's formula for the floor limit, and for one more lift cabin the formula for the cabins the
-/// tower has.
-HexavigesimalNumber TransportMoneyPrice(ElevatorType type, const FactoryService* factory);
 
 class UIStairsUpgrade : public UITowerObjectPopup<> {
   public:
@@ -44,6 +40,8 @@ class UIStairsUpgrade : public UITowerObjectPopup<> {
 
   protected:
     FactoryBehaviour* Tower() const;
+    /// The purchase commands' services, for this popup's tower.
+    PurchaseServices Purchases() const;
 };
 
 class UIStairsUpgradeElevator : public UIStairsUpgrade {

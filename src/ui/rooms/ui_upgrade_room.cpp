@@ -13,6 +13,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/purchase.h"
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
 
@@ -64,7 +65,7 @@ void UIUpgradeRoom::OnOpen(PopupDataPtr data) {
     ShowOpening(Animator());
     for (auto& [type, row] : Rows) {
         if (auto* t = row.OfficeName.get()) t->set_text(T(TranslationKeys::GetOfficeTypeTranslation(type)));
-        if (auto* t = row.UpgradePrice.get()) t->set_text(kit::Amount(LoadPartsOfConfig::GetRoomupgradePrice(type, 1)));
+        if (auto* t = row.UpgradePrice.get()) t->set_text(kit::Amount(OfficeUpgradePurchase::Price(type, 1)));
         if (auto* t = row.NotResearched.get()) t->set_text(T(TranslationKeys::NotResearchedYet));
     }
     UpdateButtonSprites();
@@ -80,7 +81,7 @@ void UIUpgradeRoom::UpdateButtonSprites() {
             b->gameObject()->SetActive(researched);
             if (researched) {
                 const bool affordable =
-                    userService && userService->CanAfford(LoadPartsOfConfig::GetRoomupgradePrice(type, 1),
+                    userService && userService->CanAfford(OfficeUpgradePurchase::Price(type, 1),
                                                           OfferType::SoftCurrencyOffer);
                 if (auto* img = b->GetComponent<engine::ui::Image>()) img->sprite = affordable ? GreenBuyButton : RedBuyButton;
             }
@@ -91,7 +92,7 @@ void UIUpgradeRoom::UpdateButtonSprites() {
 
 void UIUpgradeRoom::OnUpgradeButtonClick(int officeTypeId) {
     const auto type = static_cast<OfficeType>(officeTypeId);
-    const HexavigesimalNumber price = LoadPartsOfConfig::GetRoomupgradePrice(type, RoomLevel + 1);
+    const HexavigesimalNumber price = OfficeUpgradePurchase::Price(type, RoomLevel + 1);
     if (!userService || !userService->CanAfford(price, OfferType::SoftCurrencyOffer)) {
         engine::Log::Info("Not enough Money onClick");
         OpenNotEnoughMoney(popupModule);
@@ -115,7 +116,7 @@ void UIUpgradeRoom::OnUpgradeButtonClick(int officeTypeId) {
 void UIUpgradeRoom::UpgradeRoom(OfficeType type, int targetLevel) {
     engine::Log::Info("UpgradE room Trigger!");
     if (UpgradeEvent.empty()) return;
-    if (userService && userService->CanAfford(LoadPartsOfConfig::GetRoomupgradePrice(type, targetLevel),
+    if (userService && userService->CanAfford(OfficeUpgradePurchase::Price(type, targetLevel),
                                               OfferType::SoftCurrencyOffer)) {
         UpgradeEvent.Invoke(type, targetLevel);
         OnClickClose();
