@@ -96,7 +96,7 @@ engine::Transform* UiTest::HudCanvas() {
 }
 
 game::IPopup* UiTest::Open(const engine::TemplateRef& popupTemplate, int layer, game::PopupDataPtr data) {
-    game::IPopup* popup = popups->OpenPopup(popupTemplate, std::move(data), layer, false, true);
+    game::IPopup* popup = popups->OpenPopup(popupTemplate, std::move(data), layer, game::kKeepOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup;
 }

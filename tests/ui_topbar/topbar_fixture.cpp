@@ -80,7 +80,7 @@ void TopBarTest::TearDown() {
 }
 
 game::IPopup* TopBarTest::Open(const engine::TemplateRef& popupTemplate, int layer, bool closeOthers) {
-    game::IPopup* popup = popups->OpenPopup(popupTemplate, nullptr, layer, closeOthers, true);
+    game::IPopup* popup = popups->OpenPopup(popupTemplate, nullptr, layer, closeOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup;
 }

@@ -105,7 +105,7 @@ void UISpecialRoomPopup::RemoveRoomClick() {
         data->HeadText = T(TranslationKeys::CantSellRoomHead);
         data->BodyText = T(TranslationKeys::CantSellRoomBody);
         data->ButtonText = T(TranslationKeys::Confirm);
-        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
+        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
         return;
     }
     auto data = std::make_shared<UIConfirmPopupData>();
@@ -113,7 +113,7 @@ void UISpecialRoomPopup::RemoveRoomClick() {
     data->BodyText = T(TranslationKeys::SellRoomConfirm);
     data->ConfirmButtonText = T(TranslationKeys::Confirm);
     data->DeclineButtonText = T(TranslationKeys::CancelPurchase);
-    IPopup* opened = popupModule->OpenPopup(UIConfirmPopup::LoadTemplate(), data, 4, true, true);
+    IPopup* opened = popupModule->OpenPopup(UIConfirmPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     if (auto* question = opened ? dynamic_cast<UIConfirmPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UISpecialRoomPopup> self(this);
         engine::Ref<NeedRoomBehaviour> asked(room);
