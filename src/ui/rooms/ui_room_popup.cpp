@@ -24,7 +24,7 @@
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
 #include "ui/hud/ui_main_bottom.h"
-#include "ui/popups/system_popups.h"
+#include "ui/rooms/sell_floor_question.h"
 
 namespace game {
 
@@ -196,29 +196,11 @@ void UIRoomPopup::OnDestroyClick() {
     if (!office || !tower) return;
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return;
-    if (!tower->CanSellLevel(office->HeigthLevel)) {
-        auto data = std::make_shared<UIBasicPopupData>();
-        data->HeadText = T(TranslationKeys::CantSellRoomHead);
-        data->BodyText = T(TranslationKeys::CantSellRoomBody);
-        data->ButtonText = T(TranslationKeys::Confirm);
-        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
-        return;
-    }
-    // A sold floor takes the office with its specialisation and upgrades, and nothing is paid
-    // back: one tap must not do it.
-    auto data = std::make_shared<UIConfirmPopupData>();
-    data->HeadText = T(TranslationKeys::SellRoomHead);
-    data->BodyText = T(TranslationKeys::SellRoomConfirm);
-    data->ConfirmButtonText = T(TranslationKeys::Confirm);
-    data->DeclineButtonText = T(TranslationKeys::CancelPurchase);
-    IPopup* opened = popupModule->OpenPopup(UIConfirmPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
-    if (auto* question = opened ? dynamic_cast<UIConfirmPopup*>(opened->PopupComponent()) : nullptr) {
-        engine::Ref<UIRoomPopup> self(this);
-        engine::Ref<OfficeRoomBehaviour> asked(office);
-        question->ClickConfirmEvent.Add([self, asked] {
-            if (UIRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
-        });
-    }
+    engine::Ref<UIRoomPopup> self(this);
+    engine::Ref<OfficeRoomBehaviour> asked(office);
+    AskToSellFloor(*popupModule, *tower, office->HeigthLevel, [self, asked] {
+        if (UIRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
+    });
 }
 
 void UIRoomPopup::SellFloor() {
