@@ -21,10 +21,10 @@ else
     mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' \
         'bench/*.h' 'app/*.cpp' 'app/*.h' 'tools/*.cpp' 'tools/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
 fi
-unformatted=()
-for file in "${files[@]}"; do
-    if ! "$formatter" --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then unformatted+=("$file"); fi
-done
+# A few files to a call, on as many cores as the machine has.
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$(nproc)" sh -c \
+    'for f; do "$0" --style=file --dry-run --Werror "$f" >/dev/null 2>&1 || printf "%s\n" "$f"; done' "$formatter" |
+    sort)
 if [ "${#unformatted[@]}" -gt 0 ]; then
     printf '%s\n' "${unformatted[@]}"
     echo "check_format: ${#unformatted[@]} of ${#files[@]} files are not formatted (clang-format -i FILE)" >&2
