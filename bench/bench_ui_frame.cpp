@@ -78,7 +78,7 @@ game::FactoryBehaviour* BuildScreen() {
     popups->CloseAllPopups();
     driver.RunFrames(30);
     game::IPopup* shop = popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath),
-                                           nullptr, 3, true, true);
+                                           nullptr, game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
     auto* controller = shop ? dynamic_cast<game::UICompleteShopController*>(shop->PopupComponent()) : nullptr;
     if (!controller) return nullptr;
     controller->ShowShopTab(1, 0);

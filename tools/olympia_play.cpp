@@ -40,7 +40,7 @@ void KeepMenuAtHand(long frame, long& lastOpened) {
     if (olympia->GameRunning() || MenuOpen(popups) || frame - lastOpened < 60) return;
     users->User()->OlympiaUnlocked = true;
     users->User()->OlympiaRowUnlocked = true;
-    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, 2, false, true);
+    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
     lastOpened = frame;
 }
 

@@ -208,7 +208,7 @@ void PaymentService::OpenWaitingForPaymentPopup() {
         engine::Log::Error("The payment wait cannot be shown: there is no popup module");
         return;
     }
-    IPopup* popup = popupModule_->OpenPopup(UIWaitingForPayment::LoadTemplate(), nullptr, kWaitingPopupLayer, true, true);
+    IPopup* popup = popupModule_->OpenPopup(UIWaitingForPayment::LoadTemplate(), nullptr, kWaitingPopupLayer, kCloseOthers, kShowBlocker);
     if (auto* waiting = dynamic_cast<UIWaitingForPayment*>(popup)) paymentPopup_ = waiting;
 }
 

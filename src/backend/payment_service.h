@@ -14,6 +14,7 @@
 #include "backend/payment_sub_module.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "framework/popup/i_popup_module.h"
 #include "framework/registry/i_service.h"
 
 namespace game {
@@ -33,7 +34,7 @@ class PaymentService : public IService {
     static constexpr const char* kRandomVendingMachine = "hollowmarch09";
     static constexpr float kPurchasePollSeconds = 3;
     static constexpr float kNormalPollSeconds = 30;
-    static constexpr int kWaitingPopupLayer = 5;
+    static constexpr int kWaitingPopupLayer = popup_layer::kSystem;
 
     /// True while a store purchase is under way (offline earnings wait on resume meanwhile).
     static inline bool PaymentInProgress = false;

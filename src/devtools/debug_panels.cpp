@@ -55,7 +55,7 @@ void DEBUG_Currencys::OnDeleteClick() {
     data->HeadText = kDeleteHead;
     data->BodyText = kDeleteBody;
     data->ButtonText = kDeleteButton;
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true));
+    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     if (popup) popup->ConfirmEvent.RemoveThenAdd(userService, &UserService::DeleteSave);
 }
 

@@ -158,7 +158,7 @@ void OlympiaService::OpenNotEnoughBossPointsPopup() {
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::NotEnoughCurrencyHead_BP);
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetMoreCurrency_BP);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-    popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, false);
+    popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kNoBlocker);
 }
 
 bool OlympiaService::TryUpgradeAttribute(OlympiaAttribute type) {
@@ -335,7 +335,7 @@ void OlympiaService::OpenOlympiaEndPopup(std::shared_ptr<UIOlympiaVictoryData> d
     SoundSystem::PlaySound(OlympiaOverSound, CameraPosition(), 25, MixerGroups::UISounds, 1);
     IPopupModule* popups = popupModule ? popupModule : ModuleManager::GetModule<IPopupModule>();
     if (popups) {
-        if (auto* popup = dynamic_cast<UIOlympiaVictory*>(popups->OpenPopup(UIOlympiaVictory::LoadTemplate(), data, 4, false, true))) {
+        if (auto* popup = dynamic_cast<UIOlympiaVictory*>(popups->OpenPopup(UIOlympiaVictory::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker))) {
             popup->EventOnBackButtonClick.RemoveThenAdd(this, &OlympiaService::FinishGame);
             popup->EventOnBackButtonClick.RemoveThenAdd(popup, &UIOlympiaVictory::OnClickClose);
         }
@@ -378,7 +378,7 @@ void OlympiaService::OpenNotEnoughAttemptsPopup(OlympiaGames) {
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::NotEnoughAttemptsHead);
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::NotEnoughAttemptsBody);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-    popups->OpenPopup(NotEnoughAttemptsPopup, data, 3, true, true);
+    popups->OpenPopup(NotEnoughAttemptsPopup, data, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
 }
 
 }  // namespace game

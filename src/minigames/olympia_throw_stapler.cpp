@@ -196,7 +196,7 @@ void OlympiaThrowStapler::BuildStage() {
         data->SkillIconTwo = SkillIconTwo;
         data->SkillIconGrayOne = SkillIconOneGray;
         data->SkillIconGrayTwo = SkillIconTwoGray;
-        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(UIOlympiaGame::LoadTemplate(), data, 1, false, false));
+        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(UIOlympiaGame::LoadTemplate(), data, popup_layer::kMinigame, kKeepOthers, kNoBlocker));
     }
     if (UIOlympiaGame* bar = currentUi.get()) {
         bar->StartClick.RemoveThenAdd(this, &OlympiaThrowStapler::GameStart);

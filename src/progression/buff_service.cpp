@@ -417,7 +417,7 @@ void BuffService::ShowGeneratedMoney(const HexavigesimalNumber& money, const std
     if (at != std::string::npos) body.replace(at, 3, AmountText(money));
     data->BodyText = body;
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Collect);
-    popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 }  // namespace game

@@ -147,7 +147,7 @@ void EventService::OnUserLoad() {
     if (!popups) return;
     // The overview screen comes with the interface; a plain popup stands in for it until then.
     if (engine::TemplateRef overview = LoadPopupTemplateOrPlain(OverviewPopupPath))
-        popups->OpenPopup(overview, nullptr, 2, true, true);
+        popups->OpenPopup(overview, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
 }
 
 }  // namespace game

@@ -234,7 +234,7 @@ void GoodyBoxService::OnGoodyBoxClick(int rewardId, int firstBoxId) {
     if (!GoodieBoxPopupPrefab) GoodieBoxPopupPrefab = UIGoodyBoxPopup::LoadTemplate();
     UIGoodyBoxPopup* popup = nullptr;
     if (popupModule_)
-        popup = dynamic_cast<UIGoodyBoxPopup*>(popupModule_->OpenPopup(GoodieBoxPopupPrefab, data, 2, true, true));
+        popup = dynamic_cast<UIGoodyBoxPopup*>(popupModule_->OpenPopup(GoodieBoxPopupPrefab, data, popup_layer::kScreen, kCloseOthers, kShowBlocker));
     if (popup) {
         popup->EventBoxCollected.Clear();
         popup->EventBoxCollected.Add(this, &GoodyBoxService::BoxUICollected);

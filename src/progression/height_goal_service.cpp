@@ -220,7 +220,7 @@ void HeightGoalService::AddRewardToUser(const HeightGoalReward& reward) {
     if (engine::SpritePtr sprite = AddOtherReward(reward.OtherId)) data->Image = sprite;
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!OtherRewardPopupPrefab) OtherRewardPopupPrefab = UIBlimpUnlock::LoadTemplate();
-    if (popupModule_) popupModule_->OpenPopup(OtherRewardPopupPrefab, data, 4, false, true);
+    if (popupModule_) popupModule_->OpenPopup(OtherRewardPopupPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 engine::SpritePtr HeightGoalService::AddOtherReward(const std::string& otherId) {

@@ -249,7 +249,7 @@ void MiniQuestService::OpenRewardPopup(const std::shared_ptr<MiniQuest>& quest) 
     data->Reward = quest->Reward;
     data->AllowClosing = false;
     data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(popupModule_->OpenPopup(questUIRewardPrefab, data, 4, false, true));
+    auto* popup = dynamic_cast<UIQuestReward*>(popupModule_->OpenPopup(questUIRewardPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     rewardPopup = engine::Ref<UIQuestReward>(popup);
     if (!popup) return;
     popup->EventClaimClick.Clear();
@@ -310,7 +310,7 @@ void MiniQuestService::OpenMiniQuestPopup() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_) return;
     if (!MiniQuestPopup) MiniQuestPopup = UIMiniQuests::LoadTemplate();
-    IPopup* popup = popupModule_->OpenPopup(MiniQuestPopup, nullptr, 4, true, true);
+    IPopup* popup = popupModule_->OpenPopup(MiniQuestPopup, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     currentMiniQuestPopup = engine::Ref<engine::Component>(popup ? popup->PopupComponent() : nullptr);
 }
 

@@ -64,8 +64,8 @@ void QuestBlock::OnRewardClick() {
     data->Reward = thisQuest->QuestReward();
     data->AllowClosing = true;
     data->DisableClaimButton = true;
-    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, 4, false,
-                      true);
+    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers,
+                      kShowBlocker);
 }
 
 bool QuestBlock::EveryRoleLocked() const {
@@ -91,7 +91,7 @@ void QuestBlock::OnAcceptClick() {
             data->HeadText = TranslationManager::GetTranslation(TranslationKeys::HeadtextNotPossible);
             data->BodyText = TranslationManager::GetTranslation(TranslationKeys::ProjectRolesLocked);
             data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
         }
         return;
     }

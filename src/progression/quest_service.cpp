@@ -304,7 +304,7 @@ void QuestService::OpenRewardPopup(const std::shared_ptr<QuestData>& quest) {
     data->Reward = quest->QuestReward();
     data->AllowClosing = false;
     data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(popups->OpenPopup(UIQuestReward::LoadTemplate(), data, 4, false, true));
+    auto* popup = dynamic_cast<UIQuestReward*>(popups->OpenPopup(UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     rewardPopup = engine::Ref<UIQuestReward>(popup);
     if (!popup) return;
     popup->EventClaimClick.Clear();
@@ -380,7 +380,7 @@ void QuestService::QuestFailed() {
     RunningQuest->State = QuestState::Failed;
     if (QuestState* day = CalendarDay(RunningQuest->DayId)) *day = QuestState::Failed;
     if (auto* popups = ModuleManager::GetModule<IPopupModule>())
-        popups->OpenPopup(UIQuestFailed::LoadTemplate(), nullptr, 3, true, true);
+        popups->OpenPopup(UIQuestFailed::LoadTemplate(), nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
 }
 
 int QuestService::GetPremiumSkipPrice(int questId) const {
@@ -535,7 +535,7 @@ void QuestService::OpenQuestMenuPopup() {
     UserData* user = User();
     if (!popups || !user) return;
     if (user->QuestsUnlocked) {
-        popups->OpenPopup(LoadPopupTemplateOrPlain(MenuPopupPath), nullptr, 3, true, true);
+        popups->OpenPopup(LoadPopupTemplateOrPlain(MenuPopupPath), nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
         return;
     }
     auto data = std::make_shared<UnlockExplenationData>();
@@ -551,7 +551,7 @@ void QuestService::OpenQuestMenuPopup() {
         data->UnlockSprites.push_back(it == circles.end() ? nullptr : it->second);
     }
     data->UnlockSprites.push_back(ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_projects));
-    popups->OpenPopup(LoadPopupTemplateOrPlain(ExplanationPopupPath), data, 4, true, true);
+    popups->OpenPopup(LoadPopupTemplateOrPlain(ExplanationPopupPath), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 // ---------------------------------------------------------------- the reward table

@@ -226,7 +226,7 @@ IPopup* TicketService::OpenUpgradePopup(Ticket& ticket) {
         engine::Log::Error("The ticket upgrade popup has no template");
         return nullptr;
     }
-    IPopup* popup = popups->OpenPopup(prefab, nullptr, 4, false, true);
+    IPopup* popup = popups->OpenPopup(prefab, nullptr, popup_layer::kMessage, kKeepOthers, kShowBlocker);
     if (!popup) return nullptr;
     if (auto* upgrade = dynamic_cast<UITicketUpgradeNew*>(popup)) upgrade->SetTicket(&ticket);
     EventTicketPopupOpened.Invoke(popup);

@@ -153,7 +153,7 @@ void TimedOfferService::OpenPopup() {
     if (!OfferRunning()) return;
     if (!TimedOfferUiPrefab) TimedOfferUiPrefab = UITimedOffer::LoadTemplate();
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_) popupModule_->OpenPopup(TimedOfferUiPrefab, nullptr, 4, true, true);
+    if (popupModule_) popupModule_->OpenPopup(TimedOfferUiPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 void TimedOfferService::OfferExpired() {

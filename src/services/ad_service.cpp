@@ -156,7 +156,7 @@ void AdService::ShowRewardedVideo() {
         data->BodyText = TranslationManager::GetTranslation(noNetwork ? std::string(kNoVideoBodyDesktop)
                                                                       : TranslationKeys::NoVideoBody);
         data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
+        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     }
     AnswerNoReward();
     if (timeSinceLoadCall_ >= kReloadAfter) LoadNewAd();

@@ -79,7 +79,7 @@ void UIRatingPopup::ClickRate() {
             data->HeadText = TranslationManager::GetTranslation(TranslationKeys::Rate);
             data->BodyText = "This device has no " + what + " to open, so your rating was not sent.";
             data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+            popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
         }
         return;
     }

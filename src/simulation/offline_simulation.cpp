@@ -249,7 +249,7 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     data->PremiumText = "+100%!";
     data->SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);
     auto* popup = dynamic_cast<UIOfflineCashPopup*>(
-        popupModule_->OpenPopup(UIOfflineCashPopup::LoadTemplate(), data, 9, false, true));
+        popupModule_->OpenPopup(UIOfflineCashPopup::LoadTemplate(), data, popup_layer::kOfflineCash, kKeepOthers, kShowBlocker));
     if (!popup) {
         AddCashToAccount();  // nothing to show it in: paid at once rather than lost
         return;
@@ -381,7 +381,7 @@ void OfflineSimulation::ShowGetMoneyPopup(const HexavigesimalNumber& money, cons
     (void)science;
     // The collected-offline summary belongs to the screens that are not built yet.
     if (popupModule_)
-        if (auto tpl = engine::Templates::Load(kCollectedOfflinePath)) popupModule_->OpenPopup(tpl, nullptr, 3, false, true);
+        if (auto tpl = engine::Templates::Load(kCollectedOfflinePath)) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
 }
 
 }  // namespace game

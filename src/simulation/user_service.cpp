@@ -195,7 +195,7 @@ engine::Routine UserService::SaveProblemWatch() {
         data->HeadText = "Saving failed";
         data->BodyText = SaveProblemText(error);
         data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
     }
 }
 
@@ -377,7 +377,7 @@ void UserService::ResetFactory() {
 void UserService::CheckForRating() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!user_ || user_->RatedGame || !TutorialService::TutorialDone || !popupModule_) return;
-    if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, 4, true, true);
+    if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 // ---------------------------------------------------------------- currencies
@@ -609,7 +609,7 @@ void UserService::OpenNotEnoughCurrencyPopup(OfferType currency) {
     data->HeadText = TranslationManager::GetTranslation(*head);
     data->BodyText = TranslationManager::GetTranslation(*body);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-    popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void UserService::OpenNotEnoughPremiumPopup() {
@@ -619,7 +619,7 @@ void UserService::OpenNotEnoughPremiumPopup() {
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::BuyAdditionalNotesHead);
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::BuyAdditionalNotes);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Yes);
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true));
+    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     if (!popup) return;
     // Opening puts the popup's own close first; the shop must open before the message closes.
     popup->ConfirmEvent.Clear();
@@ -639,7 +639,7 @@ void UserService::OpenPremiumShop() {
     if (!popupModule_) return;
     auto tpl = engine::Templates::Load(kCompleteShopPath);
     if (!tpl) return;
-    auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, 3, true, true));
+    auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker));
     if (!shop) return;
     shop->ShowShopTab(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
 }

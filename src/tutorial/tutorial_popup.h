@@ -12,6 +12,7 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
+#include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_popup.h"
 
 namespace game {
@@ -19,7 +20,7 @@ namespace game {
 class TutorialPopup : public UIPopup<> {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Popups/TutorialPopup";
-    static constexpr int kLayer = 6;
+    static constexpr int kLayer = popup_layer::kTutorial;
 
     engine::Ref<engine::ui::Text> TutorialTextBox;
     /// The screen-wide tap area; switched on by SetTexts.

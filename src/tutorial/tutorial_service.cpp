@@ -314,7 +314,7 @@ void TutorialService::ActivateTutorialShowcase() {
         Missing("the speech bubble's popup module");
         return;
     }
-    IPopup* popup = popupModule_->OpenPopup(TutorialPopupPrefab, nullptr, TutorialPopup::kLayer, true, false);
+    IPopup* popup = popupModule_->OpenPopup(TutorialPopupPrefab, nullptr, TutorialPopup::kLayer, kCloseOthers, kNoBlocker);
     auto* bubble = popup ? dynamic_cast<TutorialPopup*>(popup->PopupComponent()) : nullptr;
     if (bubble) {
         tutorialShowcase = engine::Ref<TutorialPopup>(bubble);

@@ -143,10 +143,10 @@ TEST_F(ScreenAnimationTest, FlyInsShowInFrontOfTheGamesPopupsAndBehindTheSystemM
 
     // A notice on a system layer before any effect, a shop, a fly-in over it, the quit question
     // on the highest layer and a fly-in that starts while it shows.
-    game::IPopup* notice = popups->OpenPopup(popup("NoConnection"), nullptr, 13, false, false);
-    game::IPopup* shop = popups->OpenPopup(popup("Shop"), nullptr, 4, false, true);
+    game::IPopup* notice = popups->OpenPopup(popup("NoConnection"), nullptr, game::popup_layer::kConnection, game::kKeepOthers, game::kNoBlocker);
+    game::IPopup* shop = popups->OpenPopup(popup("Shop"), nullptr, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
     engine::GameObject* first = fly();
-    game::IPopup* quit = popups->OpenPopup(popup("Quit"), nullptr, 15, false, true);
+    game::IPopup* quit = popups->OpenPopup(popup("Quit"), nullptr, game::popup_layer::kTopmost, game::kKeepOthers, game::kShowBlocker);
     engine::GameObject* second = fly();
     RunFrames(1);
     EXPECT_LT(drawnAt(shop->GetGameObject()), drawnAt(first));

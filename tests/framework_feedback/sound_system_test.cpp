@@ -115,10 +115,10 @@ TEST_F(SoundSystemTest, PopupsSoundWhenTheyOpenAndClose) {
         go->AddComponent<game::UIPopup<>>();
         return go;
     });
-    module->OpenPopup(tpl, nullptr, 4);
-    module->OpenPopup(tpl, nullptr, 4);
+    module->OpenPopup(tpl, nullptr, game::popup_layer::kMessage);
+    module->OpenPopup(tpl, nullptr, game::popup_layer::kMessage);
     engine::audio::AudioSystem::StopAll();
-    module->OpenPopup(tpl, nullptr, 4, true, true);
+    module->OpenPopup(tpl, nullptr, game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
     EXPECT_EQ(VoicesOf(sound->UICloseSound), 2);
     EXPECT_EQ(VoicesOf(sound->UIOpenSound), 1);
     EXPECT_EQ(SoundSystem::CachedSource(sound->UIOpenSound)->outputAudioMixerGroup,

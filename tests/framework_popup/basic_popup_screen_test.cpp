@@ -65,7 +65,7 @@ TEST_F(BasicPopupScreenTest, TheMessagePopupIsDrawnReadablyOverTheScene) {
         "You need 1.250 A more money to hire this programmer. Your staff earn it while you wait.";
     data->ButtonText = "OK";
     auto* popup =
-        dynamic_cast<game::UIBasicPopup*>(module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, 4));
+        dynamic_cast<game::UIBasicPopup*>(module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage));
     ASSERT_NE(popup, nullptr);
     RunFrames(30);
 
@@ -108,7 +108,7 @@ TEST_F(BasicPopupScreenTest, ThePopupScalesWithTheWindow) {
     data->HeadText = "Head";
     data->BodyText = "Body";
     data->ButtonText = "OK";
-    module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, 4);
+    module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage);
     RunFrames(30);
     engine::gfx::FrameRenderer::RenderNow();
     // Twice the window: the header sits twice as far from the centre.

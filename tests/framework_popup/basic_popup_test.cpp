@@ -40,7 +40,7 @@ class BasicPopupTest : public testing_support::EngineTest {
     }
     UIBasicPopup* OpenMessage(std::shared_ptr<game::IPopupData> data) {
         return dynamic_cast<UIBasicPopup*>(
-            module->OpenPopup(UIBasicPopup::LoadTemplate(), std::move(data), 4));
+            module->OpenPopup(UIBasicPopup::LoadTemplate(), std::move(data), game::popup_layer::kMessage));
     }
 
     game::PopupModule* module = nullptr;
@@ -96,7 +96,7 @@ TEST_F(BasicPopupTest, ASecondOpeningRunsNoneOfTheFirstOpeningsHandlers) {
         go->AddComponent<game::UIPopup<>>();
         return go;
     });
-    module->OpenPopup(other, nullptr, 4, true, true);
+    module->OpenPopup(other, nullptr, game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
     EXPECT_FALSE(first->GetGameObject()->activeSelf());
     oldRuns = 0;
 

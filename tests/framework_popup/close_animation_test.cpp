@@ -44,7 +44,7 @@ class CloseAnimationTest : public testing_support::EngineTest {
 };
 
 TEST_F(CloseAnimationTest, APopupWithACloseStateStaysCurrentUntilItsAnimationEnds) {
-    IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, 4);
+    IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, game::popup_layer::kMessage);
     RunFrames(2);
     p->OnClickClose();
     RunFrames(10);  // 0.17 s of the 0.5 s animation
@@ -55,8 +55,8 @@ TEST_F(CloseAnimationTest, APopupWithACloseStateStaysCurrentUntilItsAnimationEnd
 }
 
 TEST_F(CloseAnimationTest, CloseAllLeavesAnimatingPopupsOpenUntilTheyFinish) {
-    IPopup* animated = module->OpenPopup(AnimatedTemplate(true), nullptr, 4);
-    IPopup* plain = module->OpenPopup(AnimatedTemplate(false), nullptr, 4);
+    IPopup* animated = module->OpenPopup(AnimatedTemplate(true), nullptr, game::popup_layer::kMessage);
+    IPopup* plain = module->OpenPopup(AnimatedTemplate(false), nullptr, game::popup_layer::kMessage);
     RunFrames(1);
     module->CloseAllPopups();
     EXPECT_FALSE(plain->GetGameObject()->activeSelf());  // no "Close" state: closes at once
@@ -67,7 +67,7 @@ TEST_F(CloseAnimationTest, CloseAllLeavesAnimatingPopupsOpenUntilTheyFinish) {
 TEST_F(CloseAnimationTest, TheCloseAnimationRunsOnUnscaledTimeAlsoWhileTheGameStandsStill) {
     for (float scale : {0.f, 4.f}) {
         engine::Time::SetTimeScale(scale);
-        IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, 4);
+        IPopup* p = module->OpenPopup(AnimatedTemplate(true), nullptr, game::popup_layer::kMessage);
         RunFrames(1);
         p->OnClickClose();
         RunFrames(20);  // 0.33 s of the 0.5 s animation, whatever the game's speed

@@ -230,7 +230,7 @@ TEST_F(PopupModuleTest, LayersOfTheSceneAreNumberedInHierarchyOrder) {
 TEST_F(PopupModuleTest, MissingTemplatesFailWithTheirMessages) {
     IPopup* p = Open(a, 4);
     try {
-        module->OpenPopup(nullptr, nullptr, 4, true, true);
+        module->OpenPopup(nullptr, nullptr, game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
         FAIL() << "no error";
     } catch (const game::NullReferenceError& e) {
         EXPECT_STREQ(e.what(), "Popup prefab is null! Did you maybe forget assigning a reference?");

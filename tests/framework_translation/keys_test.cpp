@@ -13,6 +13,8 @@
 #include "framework/translation/translation_data.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_module.h"
+#include "progression/types/height_unlock_id.h"
+#include "progression/types/quest_types.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ std::string RuleName(const std::string& key) {
 
 TEST(TranslationKeysTest, TableHoldsEveryKeyOnce) {
     const auto& all = TranslationKeys::All();
-    EXPECT_EQ(all.size(), 481u);
+    EXPECT_EQ(all.size(), 485u);
     std::set<std::string> names, keys;
     for (const auto& [name, key] : all) {
         EXPECT_TRUE(names.insert(std::string(name)).second) << name;
@@ -137,6 +139,8 @@ TEST(TranslationKeysTest, NamesFollowTheRuleOrAreListedExceptions) {
                                          "ThrowStaplerBest",
                                          "RowBest",
                                          "TimeRewardSecondHead",
+                                         "SavesKeptOnDeviceHead",
+                                         "SavesKeptOnDeviceText",
                                          "OfficeUpgradeLevel0"};
     for (const auto& [name, key] : TranslationKeys::All()) {
         std::string n(name);
@@ -205,23 +209,19 @@ std::vector<std::string> BuiltKeys() {
     for (int effect : {1,   2,   3,   4,   5,   6,   7,   101, 102, 103, 104, 121, 122, 123,
                        201, 202, 203, 204, 301, 302, 303, 304, 401, 402, 501, 502, 503, 504})
         for (int employee = 0; employee < 10; ++employee) add(kb::TicketEffectKey(employee, effect));
-    for (const char* t : {"level", "hire", "box", "bp", "sc", "science", "machine", "spy"})
-        keys.push_back(std::string("mini_quest_description_") + t);
+    // The mini-quest popup lower-cases the trigger's name.
+    for (const auto& entry : game::EnumInfo<game::MiniQuestTrigger>::entries)
+        keys.push_back("mini_quest_description_" + Lower(std::string(entry.name)));
     for (int n = 0; n < 4; ++n) {
         keys.push_back(TranslationKeys::RandomPushNoteHead + std::to_string(n));
         keys.push_back(TranslationKeys::RandomPushNoteBody + std::to_string(n));
     }
     // Height-goal unlocks: the blimp label is the id itself, the popup adds "name_" and "description_".
-    for (const char* id : {"olympia_full",      "unlock_spy",       "unlock_projects",   "unlock_investors",
-                           "tickets_01",        "tickets_02",       "unlock_automat01",  "offer_01",
-                           "item_01",           "offer_02",         "tickets_03",        "offer_03",
-                           "item_02",           "unlock_automat02", "offer_04",          "item_03",
-                           "offer_05",          "unlock_automat03", "energy_programmer", "energy_artist",
-                           "energy_trainer",    "skip_a_day",       "skip_a_week",       "bubble_tea",
-                           "unlock_olympia_row"}) {
+    for (const auto& entry : game::EnumInfo<game::HeightUnlockId>::entries) {
+        const std::string id(entry.name);
         keys.push_back(id);
-        keys.push_back(std::string("name_") + id);
-        keys.push_back(std::string("description_") + id);
+        keys.push_back("name_" + id);
+        keys.push_back("description_" + id);
     }
     // Store packages are named by their product ids.
     for (const char* id :

@@ -46,7 +46,7 @@ TEST_F(ScreensTest, TheMenuAThrowInFlightARowAndTheResult) {
     RunFrames(2);
     olympia->CheckDailyAttempts();
     user().OlympiaGameRawPlayedToday = 1;
-    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, 2, false, true);
+    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
     RunFrames(2);
     Shot("minigame-menu.png");
     Open<game::UIOlympiaSkills>()->OnUpgradeClick();

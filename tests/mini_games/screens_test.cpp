@@ -24,7 +24,7 @@ class MenuTest : public OlympiaTest {
         SetBossPoints(100);
     }
     UIOlympiaSkills* OpenMenu() {
-        popups->OpenPopup(UIOlympiaSkills::LoadTemplate(), nullptr, 2, false, true);
+        popups->OpenPopup(UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
         RunFrames(1);
         return Open<UIOlympiaSkills>();
     }
@@ -150,7 +150,7 @@ TEST_F(MenuTest, TheResultShowsItsLinesOnlyWhenTheyAreThereAndStampsThePoints) {
     record->StatNameOne = "Distance";
     record->ResultOne = "23.2 m";
     record->StatNameTwo = "Time";  // without a result: no second line
-    popups->OpenPopup(game::UIOlympiaVictory::LoadTemplate(), record, 4, false, true);
+    popups->OpenPopup(game::UIOlympiaVictory::LoadTemplate(), record, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
     auto* result = Open<game::UIOlympiaVictory>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->HeadText->text(), "Victory!");

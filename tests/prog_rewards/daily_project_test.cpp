@@ -314,7 +314,7 @@ TEST_F(QuestTest, TheRewardPopupRaisesItsClaimOnceAndAPreviewGrantsNothing) {
         data->AllowClosing = preview;
         data->DisableClaimButton = preview;
         auto* popup = dynamic_cast<game::UIQuestReward*>(
-            popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, 4, false, true));
+            popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker));
         EXPECT_NE(popup, nullptr);
         return popup;
     };

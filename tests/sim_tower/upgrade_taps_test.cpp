@@ -101,7 +101,7 @@ TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
     for (const Case& c : {Case{game::ElevatorType::Stairs, {upgrade}}, Case{game::ElevatorType::Paternoster, {upgrade}},
                           Case{game::ElevatorType::Lift, {lift}}}) {
         SCOPED_TRACE(game::EnumToString(c.type));
-        popups->OpenPopup(RegisterStandInPopup("Prefabs/Popups/OtherLayerTwo"), nullptr, 2, false, false);
+        popups->OpenPopup(RegisterStandInPopup("Prefabs/Popups/OtherLayerTwo"), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kNoBlocker);
         tower->UpgradeElevator(c.type);
         RunFrames(2);
         TapWorld(shaftPoint);

@@ -143,7 +143,7 @@ namespace {
 TEST_F(PromptTest, TheBackKeyClosesThePromptAndLeavesThePopupBehindItOpen) {
     auto data = std::make_shared<game::UIBasicPopupData>();
     data->HeadText = "Behind";
-    popups->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popups->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
     ui.Frames(30);
     ASSERT_TRUE(ui.Shows("UIBasicPopup"));
     bool closed = false;

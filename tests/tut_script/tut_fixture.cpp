@@ -41,38 +41,16 @@ void ResetGates() {
 }  // namespace
 
 void TutorialTest::SetUp() {
-    engine::sdl::InstallHeadlessBackend(540, 960);
-    GameTest::SetUp();
+    GameSceneTest::SetUp();
     ResetGates();
-    game::GameModeManager::Reset();
-    game::TouchService::TouchTime = 0;
     game::BackendCoreModule::Offline = false;
 
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::SetDocumentForTests(
-        R"({"translation":{"baseUrl":"http://127.0.0.1:)" +
-        std::to_string(testing_support::LoopbackServer::UnusedPort()) +
-        R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}}})");
-    engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
-    ASSERT_TRUE(ui.Until(
-        [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
-        600));
-
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    camera = camGo->AddComponent<engine::Camera>();
-    popups = game::PopupModule::CreateInScene<game::FactoryPopups>();
-    game::UseGamePopupParts(popups);
-    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
-    users = game::ServiceManager::GetService<game::UserService>();
-    factoryService = game::ServiceManager::GetService<game::FactoryService>();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedTexts());
+    MakeCameraAndPopups();
     boss = game::ServiceManager::GetService<game::BossPointService>();
     quests = game::ServiceManager::GetService<game::MiniQuestService>();
     clock = game::ServiceManager::GetService<game::TimeService>();
     tutorial = game::ServiceManager::GetService<game::TutorialService>();
-    users->InitializedLoad();
-    factoryService->set_MaxLevels(40);
 }
 
 void TutorialTest::MakeScene(bool withTopBar) {
@@ -96,15 +74,9 @@ void TutorialTest::Launch() {
 }
 
 void TutorialTest::TearDown() {
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::Reload();
-    game::GameModeManager::Reset();
     ResetGates();
     game::BackendCoreModule::Offline = false;
-    engine::Time::SetTimeScale(1);
-    engine::Input::ResetInputAxes();
-    GameTest::TearDown();
+    GameSceneTest::TearDown();
 }
 
 game::UserData& TutorialTest::User() const { return *users->User(); }

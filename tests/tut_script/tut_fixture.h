@@ -10,8 +10,7 @@
 #include "engine/gfx/camera.h"
 #include "framework/popup/popup_module.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "support/game_fixture.h"
-#include "support/ui_driver.h"
+#include "support/scene_fixture.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/hud/ui_main_bottom.h"
@@ -30,7 +29,7 @@ class UserData;
 
 namespace tut_test {
 
-class TutorialTest : public testing_support::GameTest {
+class TutorialTest : public testing_support::GameSceneTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -66,16 +65,11 @@ class TutorialTest : public testing_support::GameTest {
 
     game::UserData& User() const;
 
-    testing_support::UiDriver ui;
-    engine::Camera* camera = nullptr;
-    game::FactoryPopups* popups = nullptr;
     game::GameMenu* menu = nullptr;
     game::UIMainBottom* bar = nullptr;
     game::MainTop* mainTop = nullptr;
     game::UIMainTopNew* top = nullptr;
     game::FactoryBehaviour* tower = nullptr;
-    game::FactoryService* factoryService = nullptr;
-    game::UserService* users = nullptr;
     game::BossPointService* boss = nullptr;
     game::MiniQuestService* quests = nullptr;
     game::TimeService* clock = nullptr;

@@ -21,21 +21,9 @@
 namespace ui_test {
 
 void UiTest::SetUp() {
-    // Drawing and picture decoding first: the asset catalogue loads its pictures as start-up
-    // initialises the services.
-    engine::sdl::InstallHeadlessBackend(540, 960);
-    GameTest::SetUp();
-    game::GameModeManager::Reset();
+    GameSceneTest::SetUp();
     game::TutorialService::TutorialDone = true;
-    game::TouchService::TouchTime = 0;
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    camera = camGo->AddComponent<engine::Camera>();
-    popups = game::PopupModule::CreateInScene<game::FactoryPopups>();
-    game::UseGamePopupParts(popups);
-    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
-    game::ServiceManager::GetService<game::UserService>()->InitializedLoad();
-    game::ServiceManager::GetService<game::FactoryService>()->set_MaxLevels(40);
+    MakeCameraAndPopups();
     tower = game::BuildTowerScene();
     ASSERT_NE(tower, nullptr);
     ui.Frames(1);
@@ -45,34 +33,6 @@ void UiTest::SetUp() {
     ASSERT_EQ(tower->BuildingLevel(), 5);
     controller = game::CameraController::Main();
     ASSERT_NE(controller, nullptr);
-}
-
-void UiTest::LoadShippedTexts() {
-    textsBooted_ = true;
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::SetDocumentForTests(
-        R"({"translation":{"baseUrl":"http://127.0.0.1:)" +
-        std::to_string(testing_support::LoopbackServer::UnusedPort()) +
-        R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}}})");
-    engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
-    ASSERT_TRUE(ui.Until(
-        [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
-        600));
-}
-
-void UiTest::TearDown() {
-    if (textsBooted_) {
-        game::TranslationManager::ResetForTests();
-        game::TranslationModule::ResetStaticsForTests();
-        engine::Settings::Reload();
-    }
-    game::GameModeManager::Reset();
-    game::TutorialService::TutorialDone = false;
-    game::TouchService::TouchTime = 0;
-    engine::Time::SetTimeScale(1);
-    engine::Input::ResetInputAxes();
-    GameTest::TearDown();
 }
 
 void UiTest::AddOffices(int count) {
@@ -96,7 +56,7 @@ engine::Transform* UiTest::HudCanvas() {
 }
 
 game::IPopup* UiTest::Open(const engine::TemplateRef& popupTemplate, int layer, game::PopupDataPtr data) {
-    game::IPopup* popup = popups->OpenPopup(popupTemplate, std::move(data), layer, false, true);
+    game::IPopup* popup = popups->OpenPopup(popupTemplate, std::move(data), layer, game::kKeepOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup;
 }

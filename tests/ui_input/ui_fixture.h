@@ -8,21 +8,17 @@
 #include "engine/gfx/camera.h"
 #include "framework/popup/popup_module.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "support/game_fixture.h"
-#include "support/ui_driver.h"
+#include "support/scene_fixture.h"
 #include "ui/camera_controller.h"
 #include "ui/kit/widgets.h"
 
 namespace ui_test {
 namespace kit = game::kit;
 
-class UiTest : public testing_support::GameTest {
+class UiTest : public testing_support::GameSceneTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
-    /// Boots the translation module with no server reachable, so that it reads the shipped texts.
-    void LoadShippedTexts();
     /// Offices on the next floors, as the purchase flow places them.
     void AddOffices(int count);
     /// A full-screen overlay canvas below the popups (as the head-up display is).
@@ -30,15 +26,11 @@ class UiTest : public testing_support::GameTest {
     /// Opens a popup from its template on a layer, other popups kept, with the blocker.
     game::IPopup* Open(const engine::TemplateRef& popupTemplate, int layer, game::PopupDataPtr data = nullptr);
 
-    testing_support::UiDriver ui;
-    engine::Camera* camera = nullptr;
     game::CameraController* controller = nullptr;
-    game::FactoryPopups* popups = nullptr;
     game::FactoryBehaviour* tower = nullptr;
 
   private:
     engine::Transform* hud_ = nullptr;
-    bool textsBooted_ = false;
 };
 
 }  // namespace ui_test

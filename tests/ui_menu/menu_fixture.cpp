@@ -21,11 +21,8 @@
 namespace menu_test {
 
 void MenuTest::SetUp() {
-    engine::sdl::InstallHeadlessBackend(540, 960);
-    GameTest::SetUp();
-    game::GameModeManager::Reset();
+    GameSceneTest::SetUp();
     game::TutorialService::TutorialDone = true;
-    game::TouchService::TouchTime = 0;
     game::BackendCoreModule::Offline = false;
     engine::Templates::Register(game::GameMenu::kCompleteShopPath, [](engine::Transform* parent) {
         engine::GameObject* go = engine::ui::NewUiObject("UICompleteShop", parent);
@@ -34,27 +31,8 @@ void MenuTest::SetUp() {
     });
 
     // The shipped texts (no translation server answers).
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::SetDocumentForTests(
-        R"({"translation":{"baseUrl":"http://127.0.0.1:)" +
-        std::to_string(testing_support::LoopbackServer::UnusedPort()) +
-        R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}}})");
-    engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
-    ASSERT_TRUE(ui.Until(
-        [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
-        600));
-
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    camera = camGo->AddComponent<engine::Camera>();
-    popups = game::PopupModule::CreateInScene<game::FactoryPopups>();
-    game::UseGamePopupParts(popups);
-    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
-    users = game::ServiceManager::GetService<game::UserService>();
-    users->InitializedLoad();
-    factoryService = game::ServiceManager::GetService<game::FactoryService>();
-    factoryService->set_MaxLevels(40);
+    ASSERT_NO_FATAL_FAILURE(LoadShippedTexts());
+    MakeCameraAndPopups();
     boss = game::ServiceManager::GetService<game::BossPointService>();
 
     menu = engine::GameObject::Create("GameRoot")->AddComponent<game::GameMenu>();
@@ -70,15 +48,8 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::Reload();
-    game::GameModeManager::Reset();
-    game::TutorialService::TutorialDone = false;
     game::BackendCoreModule::Offline = false;
-    engine::Time::SetTimeScale(1);
-    engine::Input::ResetInputAxes();
-    GameTest::TearDown();
+    GameSceneTest::TearDown();
 }
 
 double MenuTest::Money() const { return factoryService->GetCurrentMoney().GetDouble(); }

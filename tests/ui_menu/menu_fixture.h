@@ -11,8 +11,7 @@
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_popup.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "support/game_fixture.h"
-#include "support/ui_driver.h"
+#include "support/scene_fixture.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/menu/game_menu.h"
 
@@ -31,7 +30,7 @@ class FakeCompleteShop : public game::UIPopup<>, public game::IShopNavigation {
     std::pair<int, int> shown{-1, -1};
 };
 
-class MenuTest : public testing_support::GameTest {
+class MenuTest : public testing_support::GameSceneTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,14 +47,9 @@ class MenuTest : public testing_support::GameTest {
     /// Presses a bottom-bar button and an item of the fold-out it opens.
     ::testing::AssertionResult PressItem(const std::string& button, const std::string& item);
 
-    testing_support::UiDriver ui;
-    engine::Camera* camera = nullptr;
-    game::FactoryPopups* popups = nullptr;
     game::GameMenu* menu = nullptr;
     game::UIMainBottom* bar = nullptr;
     game::FactoryBehaviour* tower = nullptr;
-    game::FactoryService* factoryService = nullptr;
-    game::UserService* users = nullptr;
     game::BossPointService* boss = nullptr;
 };
 

@@ -43,35 +43,12 @@ bool LeadsOut(const std::string& name) {
 }  // namespace
 
 void PlaythroughTest::SetUp() {
-    engine::sdl::InstallHeadlessBackend(540, 960);
-    GameTest::SetUp();
-    game::GameModeManager::Reset();
+    GameSceneTest::SetUp();
     game::TutorialService::TutorialDone = true;
-    game::TouchService::TouchTime = 0;
 
     // The shipped texts: no translation server answers.
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::SetDocumentForTests(
-        R"({"translation":{"baseUrl":"http://127.0.0.1:)" +
-        std::to_string(testing_support::LoopbackServer::UnusedPort()) +
-        R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}},)"
-        R"("links":{"webHost":"https://legal.example/","enginePrivacy":"https://engine.example/privacy"}})");
-    engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
-    ASSERT_TRUE(ui.Until(
-        [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
-        600));
-
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    camGo->AddComponent<engine::Camera>();
-    popups = game::PopupModule::CreateInScene<game::FactoryPopups>();
-    game::UseGamePopupParts(popups);
-    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
-    users = game::ServiceManager::GetService<game::UserService>();
-    users->InitializedLoad();
-    factoryService = game::ServiceManager::GetService<game::FactoryService>();
-    factoryService->set_MaxLevels(40);
+    ASSERT_NO_FATAL_FAILURE(LoadShippedTexts(true));
+    MakeCameraAndPopups();
 
     // The scene as it loads: the sound system, the game menu (bottom bar, tower, panels), the top bar.
     engine::GameObject::Create("SoundSystem")->AddComponent<game::SoundSystem>();
@@ -84,18 +61,6 @@ void PlaythroughTest::SetUp() {
     game::ServiceManager::GetService<game::TutorialService>()->BuildFirstOffices();
     ui.Frames(3);
     ASSERT_EQ(tower->BuildingLevel(), 5);
-}
-
-void PlaythroughTest::TearDown() {
-    game::TranslationManager::ResetForTests();
-    game::TranslationModule::ResetStaticsForTests();
-    engine::Settings::Reload();
-    game::GameModeManager::Reset();
-    game::TutorialService::TutorialDone = false;
-    game::TouchService::TouchTime = 0;
-    engine::Time::SetTimeScale(1);
-    engine::Input::ResetInputAxes();
-    GameTest::TearDown();
 }
 
 double PlaythroughTest::Money() const { return factoryService->GetCurrentMoney().GetDouble(); }

@@ -10,8 +10,7 @@
 
 #include "framework/popup/popup_module.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "support/game_fixture.h"
-#include "support/ui_driver.h"
+#include "support/scene_fixture.h"
 #include "ui/hud/main_top.h"
 #include "ui/menu/game_menu.h"
 
@@ -22,10 +21,9 @@ class UserService;
 
 namespace playthrough_test {
 
-class PlaythroughTest : public testing_support::GameTest {
+class PlaythroughTest : public testing_support::GameSceneTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     /// The faults on screen now: texts outside their box, "nan", "inf" or a missing translation,
     /// and every open popup without a button that leads out of it. Empty when the screen is sound.
@@ -43,13 +41,9 @@ class PlaythroughTest : public testing_support::GameTest {
     int Staff() const { return static_cast<int>(tower->AllEmployees.size()); }
     double Money() const;
 
-    testing_support::UiDriver ui;
-    game::FactoryPopups* popups = nullptr;
     game::GameMenu* menu = nullptr;
     game::MainTop* mainTop = nullptr;
     game::FactoryBehaviour* tower = nullptr;
-    game::FactoryService* factoryService = nullptr;
-    game::UserService* users = nullptr;
 };
 
 }  // namespace playthrough_test

@@ -34,7 +34,7 @@ class ProgressTest : public ui_test::UiTest {
     /// Opens a template by its path as the head-up display and the menus do.
     template <class T>
     T* OpenPath(const std::string& path, int layer, game::PopupDataPtr data = nullptr) {
-        game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(path), std::move(data), layer, true, true);
+        game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(path), std::move(data), layer, game::kCloseOthers, game::kShowBlocker);
         ui.Frames(2);
         return popup ? dynamic_cast<T*>(popup->PopupComponent()) : nullptr;
     }

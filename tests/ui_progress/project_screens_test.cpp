@@ -182,7 +182,7 @@ TEST_F(ProjectScreensTest, TheRewardPopupShowsItsAmountAboveTheClaimButton) {
     row.RewardName = "SC";
     row.Amount = "500";
     data->Reward = std::make_shared<game::QuestReward_Currency>(row);
-    popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, 4, false, true);
+    popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
     ui.Frames(30);
     ASSERT_TRUE(ui.Shows("UIQuestReward"));
     EXPECT_EQ(ui.Text("UIQuestReward/Body/BodyText"), "500");
@@ -204,7 +204,7 @@ class RewardEndTest : public ProjectScreensTest, public ::testing::WithParamInte
     void Back() { ui.Back(); }
     void Cover() {
         // Another popup of the reward's layer closes the layer's others without a close.
-        popups->OpenPopup(engine::Templates::Load(game::UIUnlockExplenation::kTemplatePath), nullptr, 4, true, true);
+        popups->OpenPopup(engine::Templates::Load(game::UIUnlockExplenation::kTemplatePath), nullptr, game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
     }
 };
 
@@ -214,7 +214,7 @@ TEST_P(RewardEndTest, TheClaimEventRunsExactlyOnce) {
     data->Reward = game::QuestService::QuestRewards.begin()->second;
     data->AllowClosing = true;
     auto* popup = dynamic_cast<game::UIQuestReward*>(
-        popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, 4, false, true));
+        popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker));
     ASSERT_NE(popup, nullptr);
     int grants = 0;
     popup->EventClaimClick.Add([&] { ++grants; });

@@ -180,7 +180,7 @@ TEST_F(SideRoomPopupTest, TheRefillPopupFollowsTheMachineOnlyWhileItShows) {
     machine->UseCharge(nullptr);
     EXPECT_EQ(ui.Text("UIRefillMachine/CurrentCharges"), std::to_string(full - 1));
     EXPECT_EQ(machine->EventCurrentChargesChanged.size(), 1u);
-    popups->OpenPopup(game::LoadTowerPopupTemplate("Prefabs/Popups/UIRepairRoom"), nullptr, 2, true, true);
+    popups->OpenPopup(game::LoadTowerPopupTemplate("Prefabs/Popups/UIRepairRoom"), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
     ui.Frames(2);
     EXPECT_FALSE(ui.Shows("UIRefillMachine"));
     EXPECT_EQ(machine->EventCurrentChargesChanged.size(), 0u) << "a hidden popup keeps no subscription";

@@ -18,12 +18,12 @@ using game::BossShopNewController;
 class BossPopupTest : public ShopTest {
   protected:
     BossShopNewController* OpenNew() {
-        popups->OpenPopup(engine::Templates::Load(game::UIBossShopNew::kTemplatePath), nullptr, 2, true, true);
+        popups->OpenPopup(engine::Templates::Load(game::UIBossShopNew::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
         ui.Frames(1);
         return engine::Object::FindObjectOfType<BossShopNewController>();
     }
     game::UIBossShop* OpenOld() {
-        game::IPopup* p = popups->OpenPopup(engine::Templates::Load(game::UIBossShop::kTemplatePath), nullptr, 2, false, true);
+        game::IPopup* p = popups->OpenPopup(engine::Templates::Load(game::UIBossShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
         ui.Frames(1);
         return dynamic_cast<game::UIBossShop*>(p->PopupComponent());
     }
@@ -115,14 +115,14 @@ namespace {
 
 // The stand-alone shop popups of the bottom menu's shop items.
 TEST_F(ShopTest, ThePremiumShopShowsItsTaxNoteOnThePackagesOnlyAndTheOfficeShopOpensOnItsSupplies) {
-    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, 2, true, true);
+    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
     ui.Frames(1);
     EXPECT_TRUE(ui.Shows("UIPremiumShop/TaxText"));
     ASSERT_TRUE(ui.Press("UIPremiumShop/BuffsTab"));
     EXPECT_FALSE(ui.Shows("UIPremiumShop/TaxText"));
     EXPECT_TRUE(ui.Shows("UIPremiumShop/BuffsPane"));
 
-    popups->OpenPopup(engine::Templates::Load(game::UIOfficeShop::kTemplatePath), nullptr, 2, true, true);
+    popups->OpenPopup(engine::Templates::Load(game::UIOfficeShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
     ui.Frames(1);
     EXPECT_TRUE(ui.Shows("UIOfficeShop/OfficeSupplyPane"));
     EXPECT_TRUE(ui.Shows("OfficeSupplyPane/BossBar/Slot_0"));

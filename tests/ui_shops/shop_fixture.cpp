@@ -25,7 +25,7 @@ void ShopTest::TearDown() { ui_test::UiTest::TearDown(); }
 
 game::UICompleteShopController* ShopTest::OpenShop() {
     game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath),
-                                            nullptr, 3, true, true);
+                                            nullptr, game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup ? dynamic_cast<game::UICompleteShopController*>(popup->PopupComponent()) : nullptr;
 }

@@ -8,8 +8,7 @@
 
 #include "framework/popup/popup_module.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "support/game_fixture.h"
-#include "support/ui_driver.h"
+#include "support/scene_fixture.h"
 #include "ui/hud/main_top.h"
 #include "ui/hud/ui_main_top_new.h"
 
@@ -22,7 +21,7 @@ class WorkTimeService;
 
 namespace topbar_test {
 
-class TopBarTest : public testing_support::GameTest {
+class TopBarTest : public testing_support::GameSceneTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -32,13 +31,10 @@ class TopBarTest : public testing_support::GameTest {
     /// Opens a popup from its template on a layer, other popups kept, with the blocker.
     game::IPopup* Open(const engine::TemplateRef& popupTemplate, int layer, bool closeOthers = false);
 
-    testing_support::UiDriver ui;
-    game::FactoryPopups* popups = nullptr;
     game::FactoryBehaviour* tower = nullptr;
     game::MainTop* mainTop = nullptr;
     game::UIMainTopNew* bar = nullptr;
-    game::UserService* users = nullptr;
-    game::FactoryService* factory = nullptr;
+    game::FactoryService* factory = nullptr;  // factoryService
     game::BuffService* buffs = nullptr;
     game::WorkTimeService* workTime = nullptr;
 };

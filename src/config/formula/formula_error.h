@@ -1,10 +1,12 @@
 #pragma once
 // What the game shows when a formula cannot be evaluated: every popup closes and the
-// formula-error popup opens on layer 15 with a code naming the failing formula. The popups
+// formula-error popup opens on the topmost layer with a code naming the failing formula. The popups
 // themselves live in the popup module; it plugs in through FormulaErrorPresenter.
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "framework/popup/i_popup_module.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 
@@ -17,9 +19,9 @@ struct FormulaErrorPopupRequest {
     std::string ErrorCode;                           // FormulaErrorCode(Formula)
     std::string ErrorTextKey = DefaultErrorTextKey;  // translated into the popup's error text
     std::string Template = DefaultTemplate;
-    int Layer = 15;
-    bool CloseOthers = true;
-    bool ShowClickBlocker = true;
+    int Layer = game::popup_layer::kTopmost;
+    bool CloseOthers = game::kCloseOthers;
+    bool ShowClickBlocker = game::kShowBlocker;
 };
 
 /// The popup module's side of the error path; either hook may be empty.

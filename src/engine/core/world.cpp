@@ -1,4 +1,5 @@
 #include "engine/core/world.h"
+#include "engine/core/world_routines.h"
 #include "engine/core/world_steps.h"
 
 #include <algorithm>
@@ -101,22 +102,9 @@ void FrameSystems::Remove(int id) {
 }
 
 // ---------------------------------------------------------------- World state
-struct RoutineState {
-    uint64_t id;
-    Component* owner;
-    std::weak_ptr<void> ownerLife;
-    Routine::Handle root;
-    bool running = false;
-    bool stopped = false;
-    uint32_t filing = 0;  // bumped on every filing; entries of an older filing are stale
-};
-
 namespace {
 // The lifecycle phases that keep a list of the components wanting them.
 enum : int { kStartPhase, kFixedPhase, kUpdatePhase, kLatePhase, kPhaseCount };
-/// A bit of Component::phases_ above the phase bits: some routine was started for the component,
-/// so stopping or ending it looks for its routines (most components never own one).
-constexpr uint8_t kOwnsRoutines = 0x80;
 static_assert(kPhaseCount < 8);
 
 struct PhaseEntry {
@@ -134,45 +122,14 @@ struct PhaseList {
     bool holes = false;
 };
 
-struct RoutineEntry {
-    uint64_t id;
-    RoutineState* st;
-    double until;   // for a scaled wait: not ready before this game time
-    uint32_t filing;
-    bool timed;
-};
-
-/// Routines waiting for one routine phase, sorted by id (start order, the order they resume in).
-struct RoutineList {
-    std::vector<RoutineEntry> items;
-    std::vector<RoutineEntry> incoming;  // filed since the last pass; merged at the next one
-    /// Timed waits that are not due yet, soonest first (a heap): a pass looks only at the ones
-    /// that came due instead of stepping over every waiting one.
-    std::vector<RoutineEntry> timers;
-    std::size_t cursor = 0;
-    bool iterating = false;
-    uint64_t idLimit = 0;  // routines started during the pass are not visited in it
-};
-
 bool ByOrder(const PhaseEntry& e, uint64_t order) { return e.order < order; }
-bool ById(const RoutineEntry& e, uint64_t id) { return e.id < id; }
-bool EarlierId(const RoutineEntry& a, const RoutineEntry& b) { return a.id < b.id; }
-/// Heap order of the timers: the soonest on top (ties by start order, so that no order depends on
-/// how the heap happens to lie).
-bool LaterDue(const RoutineEntry& a, const RoutineEntry& b) {
-    return a.until != b.until ? a.until > b.until : a.id > b.id;
-}
 }  // namespace
 
-struct World::Impl {
+struct World::Impl : RoutineTable {
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
     std::vector<std::unique_ptr<Scene>> scenes;
     PhaseList phases[kPhaseCount];
     uint64_t nextOrder = 1;
-    std::vector<std::unique_ptr<RoutineState>> routines;
-    RoutineList routineLists[3];  // by RoutinePhase
-    std::unordered_map<uint64_t, RoutineState*> routineById;
-    uint64_t nextRoutine = 1;
     struct Pending {
         Object* object;
         std::weak_ptr<void> life;
@@ -235,7 +192,7 @@ double initialMaximumStep = World::kDefaultMaximumStep;
 
 void SetInitialMaximumStep(double seconds) { initialMaximumStep = seconds; }
 
-World::World() : impl_(std::make_unique<Impl>()) {
+World::World() : impl_(std::make_unique<Impl>()), routines_(impl_.get()) {
     maxStep_ = initialMaximumStep;
     auto persistent = std::make_unique<Scene>();
     persistent->name = "DontDestroyOnLoad";
@@ -669,243 +626,6 @@ void World::ProcessDestroys() {
         impl_->destroyQueue.clear();
         for (auto& p : queue)
             if (!p.life.expired()) DestroyNow(p.object);
-    }
-}
-
-// ---------------------------------------------------------------- routines
-bool Routine::promise_type::Ready(RoutinePhase phase) const {
-    World& w = World::Get();
-    if (setPass >= w.routinePass()) return false;
-    bool later = setFrame < w.frameCount();
-    switch (wait.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return phase == RoutinePhase::Update && later;
-        case WaitKind::Seconds: return phase == RoutinePhase::Update && later && w.time() >= until;
-        case WaitKind::SecondsRealtime: return phase == RoutinePhase::Update && later && w.realtime() >= until;
-        case WaitKind::EndOfFrame: return phase == RoutinePhase::EndOfFrame;
-        case WaitKind::FixedUpdate: return phase == RoutinePhase::FixedUpdate;
-        case WaitKind::Until: return phase == RoutinePhase::Update && later && wait.predicate && wait.predicate();
-        case WaitKind::While: return phase == RoutinePhase::Update && later && !(wait.predicate && wait.predicate());
-    }
-    return true;
-}
-
-void Routine::WaitAwaiter::await_suspend(Handle h) {
-    World& w = World::Get();
-    auto& p = h.promise();
-    p.setFrame = w.frameCount();
-    p.setPass = w.routinePass();
-    if (wait.kind == WaitKind::Seconds) p.until = w.time() + wait.seconds;
-    if (wait.kind == WaitKind::SecondsRealtime) p.until = w.realtime() + wait.seconds;
-    p.wait = std::move(wait);
-}
-
-void Routine::ChildAwaiter::await_resume() {
-    if (parent) parent.promise().child = {};
-    if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
-}
-
-namespace {
-Routine::Handle Innermost(Routine::Handle h) {
-    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
-    return h;
-}
-}  // namespace
-
-RoutineHandle World::StartRoutine(Component* owner, Routine routine) {
-    if (!routine.valid()) return {};
-    if (!owner || !owner->gameObject_ || !owner->gameObject_->activeInHierarchy_) {
-        Log::Error("Coroutine couldn't be started because the the game object '" +
-                   (owner && owner->gameObject_ ? owner->gameObject_->name() : std::string("?")) + "' is inactive!");
-        return {};
-    }
-    auto st = std::make_unique<RoutineState>();
-    st->id = impl_->nextRoutine++;
-    st->owner = owner;
-    owner->phases_ |= kOwnsRoutines;
-    st->ownerLife = owner->LifeToken();
-    st->root = routine.Release();
-    RoutineState* raw = st.get();
-    impl_->routines.push_back(std::move(st));
-    impl_->routineById[raw->id] = raw;
-    RoutineHandle handle{raw->id};
-    raw->running = true;
-    raw->root.resume();
-    raw->running = false;
-    if (raw->root.done() || raw->stopped) {
-        if (raw->root.done() && raw->root.promise().exception) Log::Exception(raw->root.promise().exception);
-        raw->root.destroy();
-        raw->root = {};
-        impl_->routineById.erase(raw->id);
-    } else {
-        FileRoutine(raw);
-    }
-    return handle;
-}
-
-void World::FileRoutine(RoutineState* st) {
-    ++st->filing;
-    const Routine::promise_type& p = Innermost(st->root).promise();
-    RoutineEntry e{st->id, st, 0, st->filing, false};
-    auto add = [&](RoutinePhase phase) { impl_->routineLists[static_cast<int>(phase)].incoming.push_back(e); };
-    switch (p.wait.kind) {
-        case WaitKind::FixedUpdate: add(RoutinePhase::FixedUpdate); break;
-        case WaitKind::EndOfFrame: add(RoutinePhase::EndOfFrame); break;
-        case WaitKind::None:
-            add(RoutinePhase::FixedUpdate);
-            add(RoutinePhase::Update);
-            add(RoutinePhase::EndOfFrame);
-            break;
-        case WaitKind::Seconds:
-            // Game time stands still within a pass, so the wait cannot end before `until`.
-            e.until = p.until;
-            e.timed = true;
-            add(RoutinePhase::Update);
-            break;
-        default: add(RoutinePhase::Update); break;
-    }
-}
-
-void World::RoutineOwnerGone(Component* owner) {
-    if (!(owner->phases_ & kOwnsRoutines)) return;  // most components never own one: no walk over all
-    for (auto& r : impl_->routines) {
-        if (!r || r->owner != owner || !r->root || r->stopped) continue;
-        // Every pass looks at it again (and stops it) whatever it waits for.
-        ++r->filing;
-        RoutineEntry e{r->id, r.get(), 0, r->filing, false};
-        for (RoutineList& list : impl_->routineLists) {
-            if (list.iterating && r->id >= list.idLimit) {
-                list.incoming.push_back(e);
-                continue;
-            }
-            auto it = std::lower_bound(list.items.begin(), list.items.end(), r->id, ById);
-            if (it != list.items.end() && it->id == r->id) {
-                *it = e;
-                continue;
-            }
-            auto pos = static_cast<std::size_t>(it - list.items.begin());
-            list.items.insert(it, e);
-            if (list.iterating && pos <= list.cursor) ++list.cursor;
-        }
-    }
-}
-
-void World::StopRoutine(RoutineHandle h) {
-    auto it = impl_->routineById.find(h.id);
-    if (it == impl_->routineById.end()) return;
-    RoutineState* st = it->second;
-    impl_->routineById.erase(it);
-    st->stopped = true;
-    if (!st->running && st->root) {
-        st->root.destroy();
-        st->root = {};
-    }
-}
-
-void World::StopRoutinesOf(Component* owner) {
-    if (!owner || !(owner->phases_ & kOwnsRoutines)) return;
-    std::vector<uint64_t> ids;
-    for (auto& r : impl_->routines)
-        if (r && r->owner == owner && r->root && !r->stopped) ids.push_back(r->id);
-    for (uint64_t id : ids) StopRoutine(RoutineHandle{id});
-}
-
-bool World::IsRoutineRunning(RoutineHandle h) const { return impl_->routineById.count(h.id) > 0; }
-std::size_t World::routineCount() const { return impl_->routineById.size(); }
-
-void World::RunRoutines(RoutinePhase phase) {
-    ++routinePass_;
-    RoutineList& list = impl_->routineLists[static_cast<int>(phase)];
-    auto stale = [](const RoutineEntry& e) { return !e.st || e.filing != e.st->filing || !e.st->root; };
-    // Timed waits rest on the heap until game time reaches them; game time stands still within a
-    // pass, so one that is not due is skipped by the pass anyway.
-    std::vector<RoutineEntry> due;
-    if (!list.incoming.empty()) {
-        for (const RoutineEntry& e : list.incoming) {
-            if (!e.timed || stale(e)) continue;
-            list.timers.push_back(e);
-            std::push_heap(list.timers.begin(), list.timers.end(), LaterDue);
-        }
-        std::erase_if(list.incoming, [](const RoutineEntry& e) { return e.timed; });
-    }
-    while (!list.timers.empty() && !(time_ < list.timers.front().until)) {
-        std::pop_heap(list.timers.begin(), list.timers.end(), LaterDue);
-        if (!stale(list.timers.back())) due.push_back(list.timers.back());
-        list.timers.pop_back();
-    }
-    if (!list.incoming.empty() || !due.empty()) {
-        auto in = std::move(list.incoming);
-        list.incoming.clear();
-        std::erase_if(in, stale);
-        in.insert(in.end(), due.begin(), due.end());
-        std::sort(in.begin(), in.end(), EarlierId);
-        std::vector<RoutineEntry> merged;
-        merged.reserve(list.items.size() + in.size());
-        std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged),
-                   EarlierId);
-        list.items = std::move(merged);
-    }
-    list.iterating = true;
-    list.idLimit = impl_->nextRoutine;
-    bool dropped = false;
-    auto drop = [&] {
-        list.items[list.cursor].st = nullptr;
-        dropped = true;
-    };
-    for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
-        const RoutineEntry e = list.items[list.cursor];
-        if (!e.st) continue;
-        if (e.timed && time_ < e.until) continue;
-        RoutineState* st = e.st;
-        if (stale(e) || st->stopped) {
-            drop();
-            continue;
-        }
-        if (st->ownerLife.expired()) {
-            StopRoutine(RoutineHandle{st->id});
-            drop();
-            continue;
-        }
-        Routine::Handle h = Innermost(st->root);
-        bool ready = false;
-        try {
-            ready = h.promise().Ready(phase);
-        } catch (...) {
-            Log::Exception(std::current_exception());
-            StopRoutine(RoutineHandle{st->id});
-            drop();
-            continue;
-        }
-        if (!ready) continue;
-        drop();
-        h.promise().wait = Wait{WaitKind::None, 0, {}};
-        st->running = true;
-        h.resume();
-        st->running = false;
-        if (st->root.done()) {
-            if (st->root.promise().exception) Log::Exception(st->root.promise().exception);
-            st->root.destroy();
-            st->root = {};
-            impl_->routineById.erase(st->id);
-        } else if (st->stopped) {
-            st->root.destroy();
-            st->root = {};
-        } else {
-            FileRoutine(st);
-        }
-    }
-    list.iterating = false;
-    if (dropped) std::erase_if(list.items, [](const RoutineEntry& e) { return !e.st; });
-    // Drop finished entries now and then (the phase lists first: they point at them).
-    auto& all = impl_->routines;
-    if (all.size() > 64 && all.size() > 2 * impl_->routineById.size()) {
-        auto gone = [](const RoutineEntry& e) { return !e.st || !e.st->root; };
-        for (RoutineList& l : impl_->routineLists) {
-            std::erase_if(l.items, gone);
-            std::erase_if(l.incoming, gone);
-            if (std::erase_if(l.timers, gone) > 0) std::make_heap(l.timers.begin(), l.timers.end(), LaterDue);
-        }
-        all.erase(std::remove_if(all.begin(), all.end(), [](auto& r) { return !r || !r->root; }), all.end());
     }
 }
 

@@ -26,6 +26,7 @@
 namespace engine {
 
 struct RoutineState;
+struct RoutineTable;
 
 enum class FramePhase { Input, FixedStep, PostUpdate, LateUpdate, Render, EndOfFrame };
 
@@ -157,6 +158,7 @@ private:
     inline static World* current_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    RoutineTable* routines_;  // the routine part of *impl_, for world_routines.cpp
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
     double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0, accumulator_ = 0;

@@ -10,6 +10,36 @@
 
 namespace game {
 
+/// The layers the game opens its popups on; a higher layer is drawn in front of a lower one.
+namespace popup_layer {
+enum Id : int {
+    /// A minigame's playing screen, under everything it may open.
+    kMinigame = 1,
+    /// Screens opened from the tower, the bottom menu and the top bar: shops, upgrades, menus.
+    kScreen = 2,
+    /// A screen opened over a screen: a sale confirmation, the complete shop, a follow-up room.
+    kOverScreen = 3,
+    /// Messages, rewards and questions.
+    kMessage = 4,
+    /// Waiting for a payment, the exception window: over every game popup.
+    kSystem = 5,
+    /// The tutorial's speech bubble.
+    kTutorial = 6,
+    /// What the tower earned while the game was closed.
+    kOfflineCash = 9,
+    /// No connection to the server.
+    kConnection = 13,
+    /// The quit confirmation and the configuration error: in front of all.
+    kTopmost = 15,
+};
+}  // namespace popup_layer
+
+// Names for OpenPopup's two switches.
+inline constexpr bool kCloseOthers = true;   ///< hide the layer's open popups first
+inline constexpr bool kKeepOthers = false;   ///< leave them open
+inline constexpr bool kShowBlocker = true;   ///< show the layer's click blocker
+inline constexpr bool kNoBlocker = false;    ///< leave taps through to what lies behind
+
 class IPopupModule : public IModule {
   public:
     /// The highest layer in use.

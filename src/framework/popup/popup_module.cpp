@@ -321,7 +321,7 @@ void PopupModule::HandleBackKey() {
     }
     if (!UseCloseGamePopup || !CloseGamePopup) return;
     IPopup* popup =
-        OpenPopup(CloseGamePopup, nullptr, std::max(CloseAppPopupMinLayer, maxLayer_ + 1), false, true);
+        OpenPopup(CloseGamePopup, nullptr, std::max(CloseAppPopupMinLayer, maxLayer_ + 1), kKeepOthers, kShowBlocker);
     if (auto* closeGame = dynamic_cast<ICloseGamePopup*>(popup))
         closeGame->EventCloseGame().RemoveThenAdd(static_cast<PopupModule*>(this),
                                                   &PopupModule::OnCloseGameConfirmed);

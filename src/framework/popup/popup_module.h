@@ -65,7 +65,7 @@ class PopupModule : public engine::Component, public IPopupModule {
                       bool closeOthers, bool showClickBlocker) override;
     IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data,
                       std::optional<int> layer) override {
-        return OpenPopup(popupTemplate, std::move(data), layer, false, true);
+        return OpenPopup(popupTemplate, std::move(data), layer, kKeepOthers, kShowBlocker);
     }
     void CloseAllPopups(int layer) override;
     void CloseAllPopups() override;
@@ -152,7 +152,7 @@ class PopupModule : public engine::Component, public IPopupModule {
 /// close-game popup on layer 15.
 class FactoryPopups : public PopupModule {
   public:
-    static constexpr int kCloseGameLayer = 15;
+    static constexpr int kCloseGameLayer = popup_layer::kTopmost;
     /// Opens the close-game popup on layer 15; its confirmation quits the application.
     void OpenClosePopup();
 

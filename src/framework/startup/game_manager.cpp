@@ -413,7 +413,7 @@ engine::Routine GameManager::OpenNoConnectionPopupRoutine() {
     // Going offline during the load and finding the load offline both ask for it: shown once.
     for (NoConnectionPopup* open : engine::Object::FindObjectsOfType<NoConnectionPopup>())
         if (open->gameObject()->activeInHierarchy()) co_return;
-    popupModule_->OpenPopup(OfflinePopupTemplate, nullptr, 13, false, true);
+    popupModule_->OpenPopup(OfflinePopupTemplate, nullptr, popup_layer::kConnection, kKeepOthers, kShowBlocker);
 }
 
 void GameManager::CloseNoConnectionPopups() {
@@ -432,7 +432,7 @@ void GameManager::TellSavesKeptOnDevice() {
 
 engine::Routine GameManager::OpenMessageRoutine(std::shared_ptr<UIBasicPopupData> data) {
     while (!(servicesRegistered_ && translationsReady_ && popupModule_)) co_await engine::NextFrame();
-    popupModule_->OpenPopup(engine::Templates::Load("Prefabs/Popups/UIBasicPopup"), data, 4, false, true);
+    popupModule_->OpenPopup(engine::Templates::Load("Prefabs/Popups/UIBasicPopup"), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void GameManager::FormulaError(const std::string& formula) {
@@ -442,7 +442,7 @@ void GameManager::FormulaError(const std::string& formula) {
     auto data = std::make_shared<FormulaErrorData>();
     data->ErrorText = TranslationManager::GetTranslation(TranslationKeys::FormulaError);
     data->ErrorCode = fe::FormulaErrorCode(formula);
-    popupModule_->OpenPopup(FormulaErrorTemplate, data, 15, true, true);
+    popupModule_->OpenPopup(FormulaErrorTemplate, data, popup_layer::kTopmost, kCloseOthers, kShowBlocker);
 }
 
 void GameManager::SupportBlockingAccount() {
@@ -468,7 +468,7 @@ void GameManager::BlockWithMessage(const std::string& bodyKey) {
 engine::Routine GameManager::OpenPopupRoutine(std::shared_ptr<UIBasicPopupData> data) {
     while (!(servicesRegistered_ && translationsReady_)) co_await engine::NextFrame();
     auto tmpl = engine::Templates::Load("Prefabs/Popups/UIBasicPopup");
-    IPopup* popup = popupModule_ ? popupModule_->OpenPopup(tmpl, data, 4, false, true) : nullptr;
+    IPopup* popup = popupModule_ ? popupModule_->OpenPopup(tmpl, data, popup_layer::kMessage, kKeepOthers, kShowBlocker) : nullptr;
     if (auto* basic = popup ? dynamic_cast<UIBasicPopup*>(popup->PopupComponent()) : nullptr)
         basic->ConfirmEvent.RemoveThenAdd(this, &GameManager::ConfirmBlockedMessage);
 }

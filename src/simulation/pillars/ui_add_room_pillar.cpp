@@ -63,7 +63,7 @@ void UIAddRoomPillar::OnClickButton() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!BuildRoomTemplate) BuildRoomTemplate = LoadTowerPopupTemplate(kBuildRoomPopupPath);
     if (!popupModule || !BuildRoomTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(BuildRoomTemplate, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(BuildRoomTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
     auto* popup = opened ? dynamic_cast<UIAddSideRoom*>(opened->PopupComponent()) : nullptr;
     if (!popup) return;
     popup->lastOpenedHeight = YPosition;

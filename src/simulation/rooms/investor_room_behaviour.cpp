@@ -48,7 +48,7 @@ void InvestorRoomBehaviour::OnRoomRefillButtonClick() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!RefillPopupTemplate) RefillPopupTemplate = LoadTowerPopupTemplate(kRefillPopupPath);
     if (!popupModule || !RefillPopupTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupTemplate, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(RefillPopupTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
     if (auto* popup = opened ? dynamic_cast<UIRepairRoom*>(opened->PopupComponent()) : nullptr) popup->SetRoom(this);
 }
 

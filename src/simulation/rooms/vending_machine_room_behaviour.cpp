@@ -165,7 +165,7 @@ void VendingMachineRoomBehaviour::OpenRoomPopup() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!RefillPopupPrefab) RefillPopupPrefab = LoadTowerPopupTemplate(kRefillPopupPath);
     if (!popupModule || !RefillPopupPrefab) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupPrefab, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(RefillPopupPrefab, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
     if (auto* popup = opened ? dynamic_cast<UIRefillMachine*>(opened->PopupComponent()) : nullptr)
         popup->SetMachineType(this);
 }

@@ -155,7 +155,7 @@ void DeskBehaviour::OpenConfirmSalePopup() {
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(Type)) + " " +
                      TranslationManager::GetTranslation(TranslationKeys::FireEmployeeConfirm);
     data->SaleValue = -205;
-    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, 3, false, true);
+    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
     confirmSalePopup() = popup;
     auto* confirm = dynamic_cast<UIConfirmSalePopup*>(popup);
     if (!confirm) return;

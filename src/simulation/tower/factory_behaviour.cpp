@@ -97,7 +97,7 @@ void OpenMessage(IPopupModule* popupModule, const std::string& head, const std::
     data->HeadText = TranslationManager::GetTranslation(head);
     data->BodyText = TranslationManager::GetTranslation(body);
     data->ButtonText = TranslationManager::GetTranslation(button);
-    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 }  // namespace
@@ -510,7 +510,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
                 message->HeadText = TranslationManager::GetTranslation("not_possible");
                 message->BodyText = TranslationManager::GetTranslation("additional_employee_science_description");
                 message->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-                popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), message, 4, false, false);
+                popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), message, popup_layer::kMessage, kKeepOthers, kNoBlocker);
             }
         }
         // The purchase flow's desk preview stays where it is; nothing is hired.

@@ -149,7 +149,7 @@ void RoomBehaviour::OpenConfirmSalePopup() {
     data->BodyText = TranslationManager::GetTranslation(RoomNameKey(Type)) + ": " +
                      TranslationManager::GetTranslation(TranslationKeys::SellRoomConfirm);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 3, false, true));
+    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
     if (!popup) return;
     // The popup hides itself first; then the floor goes and the selling mode comes back.
     engine::Ref<RoomBehaviour> self(this);

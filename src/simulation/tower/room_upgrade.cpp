@@ -75,7 +75,7 @@ void RoomUpgrade::OnShowRoomUIClick() {
     if (!*chosen) *chosen = LoadTowerPopupTemplate(path);
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !*chosen) return;
-    IPopup* opened = popupModule->OpenPopup(*chosen, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(*chosen, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
     if (auto* popup = opened ? dynamic_cast<UIRoomPopup*>(opened->PopupComponent()) : nullptr) popup->SetRoom(office);
 }
 

@@ -51,15 +51,15 @@ void ShaftUpgradeCanvas::OnShaftClicked() {
             data->BodyText = TranslationManager::GetTranslation(TranslationKeys::MaxElevatorReached);
             data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
             data->HeadText = TranslationManager::GetTranslation(TranslationKeys::ElevatorHypertube);
-            popupModule->OpenPopup(UIMaxElevatorLevel ? UIMaxElevatorLevel : UIBasicPopup::LoadTemplate(), data, 2,
-                                   false, true);
+            popupModule->OpenPopup(UIMaxElevatorLevel ? UIMaxElevatorLevel : UIBasicPopup::LoadTemplate(), data, popup_layer::kScreen,
+                                   kKeepOthers, kShowBlocker);
             break;
         }
         case ElevatorType::Lift:
-            if (UIUpgradePrefabElevator) popupModule->OpenPopup(UIUpgradePrefabElevator, nullptr, 2, true, true);
+            if (UIUpgradePrefabElevator) popupModule->OpenPopup(UIUpgradePrefabElevator, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
             break;
         default:
-            if (UIUpgradePrefab) popupModule->OpenPopup(UIUpgradePrefab, nullptr, 2, true, true);
+            if (UIUpgradePrefab) popupModule->OpenPopup(UIUpgradePrefab, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
             break;
     }
 }

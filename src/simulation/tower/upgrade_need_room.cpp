@@ -31,7 +31,7 @@ void UpgradeNeedRoom::OnShowRoomUIClick() {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!UpgradeUIPrefab) UpgradeUIPrefab = LoadTowerPopupTemplate(kPopupPath);
     if (!popupModule || !UpgradeUIPrefab) return;
-    IPopup* opened = popupModule->OpenPopup(UpgradeUIPrefab, nullptr, 2, false, true);
+    IPopup* opened = popupModule->OpenPopup(UpgradeUIPrefab, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
     if (auto* popup = opened ? dynamic_cast<UISpecialRoomPopup*>(opened->PopupComponent()) : nullptr)
         popup->SetRoom(Room.get());
 }

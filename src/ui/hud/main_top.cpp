@@ -242,13 +242,13 @@ engine::RectTransform* MainTop::GetBuffStatusRect(int internalId) const { return
 void MainTop::OpenOnLayer2(const engine::TemplateRef& tpl) {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule_ || !tpl) return;
-    popupModule_->OpenPopup(tpl, nullptr, 2, false, true);
+    popupModule_->OpenPopup(tpl, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
 }
 
 void MainTop::OnResetClick() { OpenOnLayer2(engine::Templates::Load(UIReset::kTemplatePath)); }
 void MainTop::OnVideoButtonClick() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_ && PartyModePrefab) popupModule_->OpenPopup(PartyModePrefab, nullptr, 2);
+    if (popupModule_ && PartyModePrefab) popupModule_->OpenPopup(PartyModePrefab, nullptr, popup_layer::kScreen);
 }
 void MainTop::ClickOnInfos() { OpenOnLayer2(InfoMenuPrefab); }
 void MainTop::ClickOnOptions() { OpenOnLayer2(OptionsPrefab); }
@@ -290,7 +290,7 @@ void MainTop::OpenCompleteShop(int tab) {
         engine::Log::Warning("MainTop: no complete shop is registered at " + std::string(kCompleteShopPath));
         return;
     }
-    IPopup* shop = popupModule_->OpenPopup(tpl, nullptr, 3, true, true);
+    IPopup* shop = popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
     engine::GameObject* go = shop ? shop->GetGameObject() : nullptr;
     if (!go) return;
     for (engine::Component* c : go->GetComponents<engine::Component>())

@@ -408,13 +408,13 @@ void GameMenu::OnUpgradeButton() {
 IPopup* GameMenu::OpenByPath(const std::string& path, int layer, bool closeOthers) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return nullptr;
-    return popupModule->OpenPopup(LoadPopupTemplateOrPlain(path), nullptr, layer, closeOthers, true);
+    return popupModule->OpenPopup(LoadPopupTemplateOrPlain(path), nullptr, layer, closeOthers, kShowBlocker);
 }
 
 IPopup* GameMenu::OpenCompleteShop(int shop, int tab) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !CompleteShopPrefab) return nullptr;
-    IPopup* popup = popupModule->OpenPopup(CompleteShopPrefab, nullptr, 3, true, true);
+    IPopup* popup = popupModule->OpenPopup(CompleteShopPrefab, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
     if (shop >= 0)
         if (auto* navigation = dynamic_cast<IShopNavigation*>(popup)) navigation->ShowShopTab(shop, tab);
     return popup;
@@ -435,10 +435,10 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
     if (bar) CloseOtherMenus(bar->SellMenuAnimator.get());
     switch (type) {
         case ShopMenuType::Boss:
-            OpenByPath("Prefabs/Popups/UIBossShopNew", 2, true);
+            OpenByPath("Prefabs/Popups/UIBossShopNew", popup_layer::kScreen, kCloseOthers);
             break;
         case ShopMenuType::Ticket:
-            OpenByPath("Prefabs/Popups/UIOfficeShop", 2, true);
+            OpenByPath("Prefabs/Popups/UIOfficeShop", popup_layer::kScreen, kCloseOthers);
             break;
         case ShopMenuType::Premium:
             // Without a store the premium shop's own tab says what this device lacks.
@@ -452,12 +452,12 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
                 if (manager) {
                     manager->OpenNoConnectionPopup();
                 } else if (popupModule) {
-                    popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, 13, false, true);
+                    popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, popup_layer::kConnection, kKeepOthers, kShowBlocker);
                 }
                 return;
             }
             if (!PaymentSubModule::PaymentInitialized()) return;
-            OpenByPath("Prefabs/Popups/UIPremiumShop", 2, true);
+            OpenByPath("Prefabs/Popups/UIPremiumShop", popup_layer::kScreen, kCloseOthers);
             break;
     }
 }
@@ -469,14 +469,14 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
     const UserData* user = userService ? userService->User() : nullptr;
     switch (type) {
         case EventMenuType::Rewards:
-            if (eventService && eventService->CollectionReady()) OpenByPath("Prefabs/Popups/UICollectRewardNew", 2, true);
+            if (eventService && eventService->CollectionReady()) OpenByPath("Prefabs/Popups/UICollectRewardNew", popup_layer::kScreen, kCloseOthers);
             break;
         case EventMenuType::Events:
-            if (eventService && eventService->IsAnyEventRunning()) OpenByPath("Prefabs/Popups/UIEventOverview", 2, true);
+            if (eventService && eventService->IsAnyEventRunning()) OpenByPath("Prefabs/Popups/UIEventOverview", popup_layer::kScreen, kCloseOthers);
             break;
         case EventMenuType::Olympia: {
             if (user && user->OlympiaUnlocked) {
-                OpenByPath("Prefabs/Popups/UIOlympiaSkills", 2, true);
+                OpenByPath("Prefabs/Popups/UIOlympiaSkills", popup_layer::kScreen, kCloseOthers);
                 break;
             }
             if (!popupModule || !ExplanationPopupPrefab) break;
@@ -490,7 +490,7 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
                                    ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::tickets_01),
                                    ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_olympia_row),
                                    ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::olympia_full)};
-            popupModule->OpenPopup(ExplanationPopupPrefab, data, 4, true, true);
+            popupModule->OpenPopup(ExplanationPopupPrefab, data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
             break;
         }
     }
@@ -516,7 +516,7 @@ void GameMenu::OpenMessage(const std::string& head, const std::string& body, boo
     data->HeadText = Tr(head);
     data->BodyText = Tr(body);
     data->ButtonText = Tr(TranslationKeys::OK);
-    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, closeOthers);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, closeOthers);
 }
 
 void GameMenu::OpenNotEnoughMoney() {
@@ -526,7 +526,7 @@ void GameMenu::OpenNotEnoughMoney() {
     data->BodyText = Tr(TranslationKeys::GetMoreCurrency_SC);
     data->ButtonText = Tr(TranslationKeys::OK);
     data->HeadText = Tr(TranslationKeys::NotEnoughCurrencyHead_SC);
-    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void GameMenu::OnClickRoomsMenuItem(RoomType roomType) {
@@ -589,7 +589,7 @@ void GameMenu::OpenShaftPopup() {
     data->HeadText = Tr(TranslationKeys::HeadtextNotPossible);
     data->BodyText = Tr(TranslationKeys::GetElevatorTranslation(tower ? tower->CurrentElevator : ElevatorType::Stairs));
     data->ButtonText = Tr(TranslationKeys::OK);
-    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void GameMenu::OnClickElevatorsMenuItem(ElevatorType type) {
@@ -665,7 +665,7 @@ UIPurchasePopup* GameMenu::OpenPurchasePopup(std::shared_ptr<UIPurchasePopupData
     if (!popupModule) return nullptr;
     engine::TemplateRef tpl =
         specialEmployee ? UIPurchaseEmployeePopup::LoadTemplate() : UIPurchasePopup::LoadTemplate();
-    auto* popup = dynamic_cast<UIPurchasePopup*>(popupModule->OpenPopup(tpl, popupData, 2, true, true));
+    auto* popup = dynamic_cast<UIPurchasePopup*>(popupModule->OpenPopup(tpl, popupData, popup_layer::kScreen, kCloseOthers, kShowBlocker));
     uiPurchasePopup = engine::Ref<UIPurchasePopup>(popup);
     if (!popup) return nullptr;
     popup->ClickCloseEvent.RemoveThenAdd(popup, &UIPurchasePopup::OnCloseAnimFinished);
@@ -805,7 +805,7 @@ UISellPopup* GameMenu::OpenSellPopup(std::shared_ptr<UISellPopupData> popupData)
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return nullptr;
     auto* popup = dynamic_cast<UISellPopup*>(
-        popupModule->OpenPopup(UISellPopup::LoadTemplate(), std::move(popupData), 2, false, false));
+        popupModule->OpenPopup(UISellPopup::LoadTemplate(), std::move(popupData), popup_layer::kScreen, kKeepOthers, kNoBlocker));
     uiSellPopup = engine::Ref<UISellPopup>(popup);
     if (popup) popup->ClickCloseEvent.RemoveThenAdd(popup, &UISellPopup::OnCloseAnimFinished);
     return popup;
@@ -820,7 +820,7 @@ void GameMenu::OpenConfirmSalePopup() {
     data->SaleValue = -205;
     auto* module = ModuleManager::GetModule<IPopupModule>();
     if (!module) return;
-    auto* popup = dynamic_cast<UIConfirmSalePopup*>(module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, 3, false, true));
+    auto* popup = dynamic_cast<UIConfirmSalePopup*>(module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
     if (!popup) return;
     popup->ClickCloseEvent.RemoveThenAdd(popup, &UIConfirmSalePopup::OnCloseAnimFinished);
     popup->ConfirmEvent.RemoveThenAdd(this, &GameMenu::SellRoom);

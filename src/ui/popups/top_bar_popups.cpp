@@ -130,7 +130,7 @@ void UIInfoPopup::OnVideoOptButtonClick() {
     message->HeadText = T::GetTranslation(TranslationKeys::InfoPopupHead);
     message->BodyText = T::GetTranslation(kNoVideoAdsKey);
     message->ButtonText = T::GetTranslation(TranslationKeys::OK);
-    popups->OpenPopup(UIBasicPopup::LoadTemplate(), message, 4, false, true);
+    popups->OpenPopup(UIBasicPopup::LoadTemplate(), message, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 std::string UIInfoPopup::LegalPage(const std::string& page) {

@@ -163,7 +163,7 @@ void ActiveQuestPlane::OnRewardClick() {
     data->Reward = quests->RunningQuest->QuestReward();
     data->AllowClosing = true;
     data->DisableClaimButton = true;
-    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, 4, false, true);
+    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void ActiveQuestPlane::DEBUGFINISHQUEST() {

@@ -24,7 +24,7 @@
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
 #include "ui/hud/ui_main_bottom.h"
-#include "ui/popups/system_popups.h"
+#include "ui/rooms/sell_floor_question.h"
 
 namespace game {
 
@@ -70,7 +70,7 @@ template <class P>
 P* OpenBound(IPopupModule* module, const engine::TemplateRef& popupTemplate, int layer, bool closeOthers,
              OfficeRoomBehaviour* office) {
     if (!module || !popupTemplate) return nullptr;
-    IPopup* opened = module->OpenPopup(popupTemplate, nullptr, layer, closeOthers, true);
+    IPopup* opened = module->OpenPopup(popupTemplate, nullptr, layer, closeOthers, kShowBlocker);
     auto* popup = opened ? dynamic_cast<P*>(opened->PopupComponent()) : nullptr;
     if (popup) popup->SetRoom(office);
     return popup;
@@ -166,7 +166,7 @@ void UIRoomPopup::FireEmployeeByID(int id) {
     data->BodyText = T(TranslationKeys::FireEmployeeBody);
     // The text of the key is the end of a sentence ("will be fired."), not a button's label.
     data->ButtonText = T(TranslationKeys::FireEmployee);
-    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
+    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     if (auto* message = opened ? dynamic_cast<UIBasicPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UIRoomPopup> self(this);
         const int chosen = id;
@@ -196,29 +196,11 @@ void UIRoomPopup::OnDestroyClick() {
     if (!office || !tower) return;
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return;
-    if (!tower->CanSellLevel(office->HeigthLevel)) {
-        auto data = std::make_shared<UIBasicPopupData>();
-        data->HeadText = T(TranslationKeys::CantSellRoomHead);
-        data->BodyText = T(TranslationKeys::CantSellRoomBody);
-        data->ButtonText = T(TranslationKeys::Confirm);
-        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
-        return;
-    }
-    // A sold floor takes the office with its specialisation and upgrades, and nothing is paid
-    // back: one tap must not do it.
-    auto data = std::make_shared<UIConfirmPopupData>();
-    data->HeadText = T(TranslationKeys::SellRoomHead);
-    data->BodyText = T(TranslationKeys::SellRoomConfirm);
-    data->ConfirmButtonText = T(TranslationKeys::Confirm);
-    data->DeclineButtonText = T(TranslationKeys::CancelPurchase);
-    IPopup* opened = popupModule->OpenPopup(UIConfirmPopup::LoadTemplate(), data, 4, true, true);
-    if (auto* question = opened ? dynamic_cast<UIConfirmPopup*>(opened->PopupComponent()) : nullptr) {
-        engine::Ref<UIRoomPopup> self(this);
-        engine::Ref<OfficeRoomBehaviour> asked(office);
-        question->ClickConfirmEvent.Add([self, asked] {
-            if (UIRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
-        });
-    }
+    engine::Ref<UIRoomPopup> self(this);
+    engine::Ref<OfficeRoomBehaviour> asked(office);
+    AskToSellFloor(*popupModule, *tower, office->HeigthLevel, [self, asked] {
+        if (UIRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
+    });
 }
 
 void UIRoomPopup::SellFloor() {
@@ -309,7 +291,7 @@ void UIRoomPopupBasic::UpgradeResponse(OfficeType type) {
         const engine::TemplateRef next = SpecialisedRoomPopup;
         const engine::AudioClipPtr clip = SpecialiseRoomClip;
         OnClickClose();
-        OpenBound<UIRoomPopup>(module, next, 3, true, office);
+        OpenBound<UIRoomPopup>(module, next, popup_layer::kOverScreen, kCloseOthers, office);
         PlayAtCamera(clip);
         return;
     }
@@ -383,7 +365,7 @@ void UIRoomPopupAdvanced::OnUpgradeClick() {
     IPopupModule* module = popupModule ? popupModule : ModuleManager::GetModule<IPopupModule>();
     const engine::TemplateRef max = MaxRoomPopup;
     OnClickClose();
-    OpenBound<UIRoomPopup>(module, max, 2, false, office);
+    OpenBound<UIRoomPopup>(module, max, popup_layer::kScreen, kKeepOthers, office);
 }
 
 void UIRoomPopupAdvanced::TryUnlockRoomCallback(bool success) {
@@ -403,7 +385,7 @@ void UIRoomPopupAdvanced::OnRemoveSpecialisationClick() {
     data->HeadText = T(TranslationKeys::ResetOfficeHead);
     data->BodyText = T(TranslationKeys::ResetOfficeBody);
     data->ButtonText = T(TranslationKeys::Confirm);
-    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
+    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     if (auto* message = opened ? dynamic_cast<UIBasicPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UIRoomPopupAdvanced> self(this);
         engine::Ref<OfficeRoomBehaviour> asked(office);
@@ -420,7 +402,7 @@ void UIRoomPopupAdvanced::ResetOffice() {
     IPopupModule* module = popupModule ? popupModule : ModuleManager::GetModule<IPopupModule>();
     const engine::TemplateRef basic = BasicRoomPopup;
     OnClickClose();
-    OpenBound<UIRoomPopup>(module, basic, 2, true, office);
+    OpenBound<UIRoomPopup>(module, basic, popup_layer::kScreen, kCloseOthers, office);
 }
 
 // ---------------------------------------------------------------- UISpecialiseOverlay

@@ -5,7 +5,6 @@
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "framework/popup/i_popup_module.h"
-#include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
@@ -21,7 +20,7 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
-#include "ui/popups/system_popups.h"
+#include "ui/rooms/sell_floor_question.h"
 
 namespace game {
 
@@ -100,27 +99,11 @@ void UISpecialRoomPopup::RemoveRoomClick() {
     engine::Log::Info("Level: " + std::to_string(room->HeigthLevel));
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return;
-    if (!tower->CanSellLevel(room->HeigthLevel)) {
-        auto data = std::make_shared<UIBasicPopupData>();
-        data->HeadText = T(TranslationKeys::CantSellRoomHead);
-        data->BodyText = T(TranslationKeys::CantSellRoomBody);
-        data->ButtonText = T(TranslationKeys::Confirm);
-        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, true, true);
-        return;
-    }
-    auto data = std::make_shared<UIConfirmPopupData>();
-    data->HeadText = T(TranslationKeys::SellRoomHead);
-    data->BodyText = T(TranslationKeys::SellRoomConfirm);
-    data->ConfirmButtonText = T(TranslationKeys::Confirm);
-    data->DeclineButtonText = T(TranslationKeys::CancelPurchase);
-    IPopup* opened = popupModule->OpenPopup(UIConfirmPopup::LoadTemplate(), data, 4, true, true);
-    if (auto* question = opened ? dynamic_cast<UIConfirmPopup*>(opened->PopupComponent()) : nullptr) {
-        engine::Ref<UISpecialRoomPopup> self(this);
-        engine::Ref<NeedRoomBehaviour> asked(room);
-        question->ClickConfirmEvent.Add([self, asked] {
-            if (UISpecialRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
-        });
-    }
+    engine::Ref<UISpecialRoomPopup> self(this);
+    engine::Ref<NeedRoomBehaviour> asked(room);
+    AskToSellFloor(*popupModule, *tower, room->HeigthLevel, [self, asked] {
+        if (UISpecialRoomPopup* p = self.get(); p && asked && p->ThisRoom == asked.get()) p->SellFloor();
+    });
 }
 
 void UISpecialRoomPopup::SellFloor() {

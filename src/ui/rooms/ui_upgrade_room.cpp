@@ -35,7 +35,7 @@ void OpenNotEnoughMoney(IPopupModule* module) {
     data->HeadText = T(TranslationKeys::NotEnoughCurrencyHead_SC);
     data->BodyText = T(TranslationKeys::GetMoreCurrency_SC);
     data->ButtonText = T(TranslationKeys::OK);
-    module->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, false);
+    module->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kNoBlocker);
 }
 
 engine::SpritePtr PathSprite(const ResourcesHelper::PathTable<OfficeType>& table, OfficeType type) {
@@ -106,7 +106,7 @@ void UIUpgradeRoom::OnUpgradeButtonClick(int officeTypeId) {
     data->Price = price;
     auto tmpl = engine::Templates::Load(UIUpgradeInfoPopup::kTemplatePath);
     if (!tmpl) return;
-    IPopup* opened = popupModule->OpenPopup(tmpl, data, 3, false, true);
+    IPopup* opened = popupModule->OpenPopup(tmpl, data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
     if (auto* info = opened ? dynamic_cast<UIUpgradeInfoPopup*>(opened->PopupComponent()) : nullptr) {
         info->UpgradeEvent.Clear();
         info->UpgradeEvent.Add(this, &UIUpgradeRoom::UpgradeRoom);

@@ -214,7 +214,7 @@ void TicketPlaneController::TicketBuyButtonClick(const TicketShopOffer& offer) {
     data->HeadText = T::GetTranslation(TranslationKeys::PurchaseSuccessfull);
     data->BodyText = T::GetTranslation(TranslationKeys::TicketsBought) + " " + (offer.Ticket ? offer.Ticket->Name : "");
     data->ButtonText = T::GetTranslation(TranslationKeys::OK);
-    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, 4, false, true);
+    popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 // ---------------------------------------------------------------- OfficeSupplyPlaneController

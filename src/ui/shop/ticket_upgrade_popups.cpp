@@ -212,7 +212,7 @@ void UITicketUpgradeNew::OnUpgradeClick() {
     OnClickClose();
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !MaxLevelPopup) return;
-    if (auto* max = dynamic_cast<UITicketUpgradeNew*>(popupModule->OpenPopup(MaxLevelPopup, nullptr, 4, false, true)))
+    if (auto* max = dynamic_cast<UITicketUpgradeNew*>(popupModule->OpenPopup(MaxLevelPopup, nullptr, popup_layer::kMessage, kKeepOthers, kShowBlocker)))
         max->SetTicket(done);
 }
 
@@ -320,7 +320,7 @@ void UpgradePlaneController::OnContentClickEvent(Ticket* t) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !UpgradeTicketPopupPrefab || !t) return;
     auto* popup = dynamic_cast<UITicketUpgradePopup*>(popupModule->OpenPopup(
-        UpgradeTicketPopupPrefab, std::make_shared<UITicketUpgradePopupData>(t), 3, false, false));
+        UpgradeTicketPopupPrefab, std::make_shared<UITicketUpgradePopupData>(t), popup_layer::kOverScreen, kKeepOthers, kNoBlocker));
     if (popup) popup->UpdateMainWindow.RemoveThenAdd(this, &UpgradePlaneController::UpdateButtons);
 }
 
