@@ -687,24 +687,27 @@ void Step(float dt) {
     } else {
         w.Step(dt, 8, 3);
     }
-    if (moving.loose || s.forcesApplied) {
-        // Each free body that is on and awake moves alone; then the forces go, as a world's
-        // step clears them on every body it holds.
+    // Each free body that is on and awake moves alone; then the forces go, as a world's step
+    // clears them on every body it holds. Only a body that is on this step, or any body while a
+    // force was given since the last step, can hold a force: the others are left alone.
+    const std::vector<Body*>& holders = s.forcesApplied ? s.bodies : s.enabled;
+    if (moving.loose) {
         const b2Vec2 gravity(s.gravity.x, s.gravity.y);
-        for (Body* b : s.bodies) {
+        for (Body* b : s.enabled) {
             FreeBody* f = b->free();
-            if (!f) continue;
-            if (moving.loose && dt > 0.0f && f->awake && f->enabled && f->type != b2_staticBody) f->Step(dt, gravity);
+            if (f && dt > 0.0f && f->awake && f->enabled && f->type != b2_staticBody) f->Step(dt, gravity);
+        }
+    }
+    for (Body* b : holders) {
+        if (FreeBody* f = b->free()) {
             f->force.SetZero();
             f->torque = 0.0f;
         }
-    }
-    s.broadPhaseTouched = false;
-    s.forcesApplied = false;
-    for (Body* b : s.bodies) {
         b->stepForce = {};
         b->stepTorque = 0;
     }
+    s.broadPhaseTouched = false;
+    s.forcesApplied = false;
     // Only the walk above enables or disables bodies (a joining collider keeps the body as it was).
     for (Body* b : s.enabled) {
         const FreeBody* free = b->free();
