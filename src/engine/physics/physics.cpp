@@ -564,8 +564,8 @@ void SyncBodies() {
         Body* owner = wanted ? sh->attachedBody() : nullptr;
         if (owner) owner->ridden = true;
         // A body that so far moved by itself joins the world of colliders when its first one is built.
-        const bool ownerOn = owner && (owner->handle() || owner->free()) && owner->isActiveAndEnabled() &&
-                             owner->simulated;
+        const bool ownerOn =
+            owner && (owner->handle() || owner->free()) && owner->isActiveAndEnabled() && owner->simulated;
         b2Body* target = ownerOn ? owner->handle() : nullptr;
         if (wanted && !ownerOn && !owner) {
             // A collider without a body is fixed in the world.
@@ -598,8 +598,7 @@ void SyncBodies() {
             if (sh->handle()) DestroyFixture(sh);
             continue;
         }
-        if (sh->handle() && (!target || sh->owner() != target ||
-                             !(sh->builtDescription == sh->CurrentDescription()))) {
+        if (sh->handle() && (!target || sh->owner() != target || !(sh->builtDescription == sh->CurrentDescription()))) {
             b2Body* keepStatic = sh->staticBody;
             if (sh->owner()) sh->owner()->DestroyFixture(sh->handle());
             sh->SetHandle(nullptr, nullptr);
@@ -746,9 +745,7 @@ Body::~Body() {
         body_->GetWorld()->DestroyBody(body_);
     }
 }
-void Body::SetFree(std::unique_ptr<FreeBody> f) {
-    free_ = std::move(f);
-}
+void Body::SetFree(std::unique_ptr<FreeBody> f) { free_ = std::move(f); }
 Vector2 Body::velocity2D() const {
     if (free_) return {free_->linearVelocity.x, free_->linearVelocity.y};
     if (!body_) return pendingVelocity;
