@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much of a core the game uses while it sits in a window untouched: starts it on a virtual
-# display (Xvfb) with a game folder holding a tall tower (40 floors, 120 staff, a lift; written by
-# hollowmarch-demo-folder, a fresh game folder when that is not built), lets start-up finish, then
+# display (Xvfb) with a game folder holding a tall tower (40 floors, 120 staff, a lift, unless
+# FLOORS and STAFF say otherwise; written by hollowmarch-demo-folder, a fresh game folder when that
+# is not built), lets start-up finish, then
 # reads the process's CPU time from /proc over a stretch of seconds. Prints the share of one core;
 # exits 1 when it is above the limit (a fifth of a core unless told).
 #
@@ -9,7 +10,8 @@
 # is noisy); it prints each run, the best and the median. Pin it to a core for steadier figures
 # (taskset -c N tools/idle_cpu.sh ...).
 #
-#   tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT] [RUNS]     (defaults: build, 10, 0.2, 1)
+#   [FLOORS=80 STAFF=240] tools/idle_cpu.sh [BUILD_DIR] [SECONDS] [LIMIT] [RUNS]
+#                                                   (defaults: build, 10, 0.2, 1; 40 floors, 120 staff)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +19,8 @@ build=${1:-$root/build}
 seconds=${2:-10}
 limit=${3:-0.2}
 runs=${4:-1}
+floors=${FLOORS:-40}
+staff=${STAFF:-$((floors * 3))}
 
 if [ "$runs" -gt 1 ]; then
     shares=()
@@ -64,7 +68,7 @@ display=$(head -n1 "$work/display")
 demo=$build/tools/hollowmarch-demo-folder
 script=()
 if [ -x "$demo" ]; then
-    "$demo" --data-dir "$work/game" --floors 40 --staff 120 --transport lift --away-hours 0 > "$work/demo.log" 2>&1 ||
+    "$demo" --data-dir "$work/game" --floors "$floors" --staff "$staff" --transport lift --away-hours 0 > "$work/demo.log" 2>&1 ||
         { echo "idle_cpu: the demo folder failed" >&2; tail -3 "$work/demo.log" >&2; exit 1; }
     cat > "$work/idle.script" <<EOF
 wait-for UIMainTopNew

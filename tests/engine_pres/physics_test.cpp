@@ -1,4 +1,7 @@
 // Bodies fall, collide and report the other object's tag; colliders switch off; drag slows.
+#include <cstdint>
+#include <cstring>
+
 #include "engine/physics/physics.h"
 #include "pres_fixture.h"
 
@@ -198,6 +201,83 @@ TEST_F(PresTest, ABodyGivenItsFirstColliderGoesOnAsItWasAndCollides) {
         EXPECT_EQ(ball->lastTag, "Ceiling");
         EXPECT_LT(rb->transform()->position().y, 5.5f);
     }
+}
+
+// A body without a collider moves by its own sums rather than in the world of colliders: it must
+// come out bit for bit as a body that carries a trigger (which touches nothing here) and is
+// stepped by the physics library, through throws, drag, pauses, teleports, gravity changes and sleep.
+TEST_F(PresTest, ABodyWithoutColliderMovesBitForBitAsOneThatCarriesATrigger) {
+    auto make = [](bool carrying) {
+        GameObject* g = GameObject::Create(carrying ? "Carrying" : "Bare");
+        g->transform()->set_position({1.25f, 3.5f, 0});
+        auto* rb = g->AddComponent<Rigidbody2D>();
+        rb->drag = 0.3f;
+        rb->angularDrag = 0.7f;
+        if (carrying) g->AddComponent<CircleCollider2D>()->set_isTrigger(true);
+        return rb;
+    };
+    Rigidbody2D* bodies[2] = {make(false), make(true)};
+    auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    auto both = [&](auto&& change) {
+        for (Rigidbody2D* rb : bodies) change(rb);
+    };
+    int frames = 0;
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i, ++frames) {
+            RunFrames(1);
+            const Vector3 p0 = bodies[0]->transform()->position(), p1 = bodies[1]->transform()->position();
+            ASSERT_EQ(bits(p0.x), bits(p1.x)) << "frame " << frames;
+            ASSERT_EQ(bits(p0.y), bits(p1.y)) << "frame " << frames;
+            ASSERT_EQ(bits(bodies[0]->transform()->eulerAngles().z), bits(bodies[1]->transform()->eulerAngles().z))
+                << "frame " << frames;
+            ASSERT_EQ(bits(bodies[0]->velocity().x), bits(bodies[1]->velocity().x)) << "frame " << frames;
+            ASSERT_EQ(bits(bodies[0]->velocity().y), bits(bodies[1]->velocity().y)) << "frame " << frames;
+            ASSERT_EQ(bits(bodies[0]->angularVelocity()), bits(bodies[1]->angularVelocity())) << "frame " << frames;
+            ASSERT_EQ(bodies[0]->IsSleeping(), bodies[1]->IsSleeping()) << "frame " << frames;
+        }
+    };
+    both([](Rigidbody2D* rb) {
+        rb->AddForce({40, 300});
+        rb->set_angularVelocity(200);
+    });
+    run(40);
+    both([](Rigidbody2D* rb) { rb->AddForce({-3, 2}, ForceMode2D::Impulse); });
+    run(20);
+    both([](Rigidbody2D* rb) { rb->simulated = false; });
+    run(5);
+    both([](Rigidbody2D* rb) {
+        rb->transform()->set_position({-2, 8, 0});
+        rb->simulated = true;
+        rb->set_velocity({0, 0});
+        rb->AddForce({0, 150});
+    });
+    run(30);
+    // Weightless and slowed hard, they come to rest and fall asleep; a push wakes them.
+    both([](Rigidbody2D* rb) {
+        rb->gravityScale = 0;
+        rb->drag = 20;
+        rb->angularDrag = 20;
+    });
+    run(120);
+    ASSERT_TRUE(bodies[0]->IsSleeping());
+    both([](Rigidbody2D* rb) {
+        rb->gravityScale = 1;
+        rb->AddForce({5, 5});
+    });
+    run(30);
+    ASSERT_FALSE(bodies[0]->IsSleeping());
+    both([](Rigidbody2D* rb) { rb->set_isKinematic(true); });
+    run(10);
+    both([](Rigidbody2D* rb) {
+        rb->set_isKinematic(false);
+        rb->freezeRotation = true;
+        rb->AddForce({1, 1}, ForceMode2D::Impulse);
+    });
+    run(30);
 }
 
 // A ledge in a world at rest: the colliders are looked at again only when something they depend

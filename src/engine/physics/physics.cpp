@@ -12,6 +12,221 @@
 
 namespace engine {
 namespace physics {
+
+/// A body that carries no collider. It can touch nothing, so a step moves it alone: the same
+/// sums Box2D does for a lone body (its island of one), written out without a Box2D world, whose
+/// step costs far more for a few falling bodies than the sums themselves. The names and the order
+/// of every operation follow Box2D's, so the numbers come out bit for bit the same.
+struct FreeBody {
+    b2BodyType type = b2_dynamicBody;
+    bool enabled = true, awake = true, autoSleep = true, fixedRotation = false, bullet = false;
+    b2Transform xf;
+    b2Vec2 localCenter{0, 0}, c0{0, 0}, c{0, 0};
+    float a0 = 0, a = 0;
+    b2Vec2 linearVelocity{0, 0};
+    float angularVelocity = 0;
+    b2Vec2 force{0, 0};
+    float torque = 0;
+    float linearDamping = 0, angularDamping = 0, gravityScale = 1;
+    float mass = 0, invMass = 0, I = 0, invI = 0;
+    float sleepTime = 0;
+
+    explicit FreeBody(const b2BodyDef& bd) {
+        fixedRotation = bd.fixedRotation;
+        bullet = bd.bullet;
+        autoSleep = bd.allowSleep;
+        awake = bd.awake && bd.type != b2_staticBody;
+        enabled = bd.enabled;
+        xf.p = bd.position;
+        xf.q.Set(bd.angle);
+        c0 = xf.p;
+        c = xf.p;
+        a0 = bd.angle;
+        a = bd.angle;
+        linearVelocity = bd.linearVelocity;
+        angularVelocity = bd.angularVelocity;
+        linearDamping = bd.linearDamping;
+        angularDamping = bd.angularDamping;
+        gravityScale = bd.gravityScale;
+        type = bd.type;
+    }
+
+    bool IsEnabled() const { return enabled; }
+    bool IsAwake() const { return awake; }
+    b2BodyType GetType() const { return type; }
+    const b2Vec2& GetPosition() const { return xf.p; }
+    float GetAngle() const { return a; }
+    const b2Vec2& GetLinearVelocity() const { return linearVelocity; }
+    float GetAngularVelocity() const { return angularVelocity; }
+    void SetEnabled(bool flag) { enabled = flag; }
+    void SetLinearDamping(float d) { linearDamping = d; }
+    void SetAngularDamping(float d) { angularDamping = d; }
+    void SetGravityScale(float g) { gravityScale = g; }
+
+    void SetAwake(bool flag) {
+        if (type == b2_staticBody) return;
+        if (flag) {
+            awake = true;
+            sleepTime = 0.0f;
+        } else {
+            awake = false;
+            sleepTime = 0.0f;
+            linearVelocity.SetZero();
+            angularVelocity = 0.0f;
+            force.SetZero();
+            torque = 0.0f;
+        }
+    }
+    void SetLinearVelocity(const b2Vec2& v) {
+        if (type == b2_staticBody) return;
+        if (b2Dot(v, v) > 0.0f) SetAwake(true);
+        linearVelocity = v;
+    }
+    void SetAngularVelocity(float w) {
+        if (type == b2_staticBody) return;
+        if (w * w > 0.0f) SetAwake(true);
+        angularVelocity = w;
+    }
+    void ApplyForceToCenter(const b2Vec2& f, bool wake) {
+        if (type != b2_dynamicBody) return;
+        if (wake && !awake) SetAwake(true);
+        if (awake) force += f;
+    }
+    void ApplyTorque(float t, bool wake) {
+        if (type != b2_dynamicBody) return;
+        if (wake && !awake) SetAwake(true);
+        if (awake) torque += t;
+    }
+    void ApplyLinearImpulseToCenter(const b2Vec2& impulse, bool wake) {
+        if (type != b2_dynamicBody) return;
+        if (wake && !awake) SetAwake(true);
+        if (awake) linearVelocity += invMass * impulse;
+    }
+    void ApplyAngularImpulse(float impulse, bool wake) {
+        if (type != b2_dynamicBody) return;
+        if (wake && !awake) SetAwake(true);
+        if (awake) angularVelocity += invI * impulse;
+    }
+    void SetTransform(const b2Vec2& position, float angle) {
+        xf.q.Set(angle);
+        xf.p = position;
+        c = b2Mul(xf, localCenter);
+        a = angle;
+        c0 = c;
+        a0 = angle;
+    }
+    void GetMassData(b2MassData* data) const {
+        data->mass = mass;
+        data->I = I + mass * b2Dot(localCenter, localCenter);
+        data->center = localCenter;
+    }
+    void SetMassData(const b2MassData* data) {
+        if (type != b2_dynamicBody) return;
+        invMass = 0.0f;
+        I = 0.0f;
+        invI = 0.0f;
+        mass = data->mass;
+        if (mass <= 0.0f) mass = 1.0f;
+        invMass = 1.0f / mass;
+        if (data->I > 0.0f && !fixedRotation) {
+            I = data->I - mass * b2Dot(data->center, data->center);
+            invI = 1.0f / I;
+        }
+        MoveCentre(data->center);
+    }
+    /// Without fixtures: no mass of its own (until it is given one).
+    void ResetMassData() {
+        mass = 0.0f;
+        invMass = 0.0f;
+        I = 0.0f;
+        invI = 0.0f;
+        localCenter.SetZero();
+        if (type == b2_staticBody || type == b2_kinematicBody) {
+            c0 = xf.p;
+            c = xf.p;
+            a0 = a;
+            return;
+        }
+        MoveCentre(b2Vec2_zero);
+    }
+    void SetType(b2BodyType t) {
+        if (type == t) return;
+        type = t;
+        ResetMassData();
+        if (type == b2_staticBody) {
+            linearVelocity.SetZero();
+            angularVelocity = 0.0f;
+            a0 = a;
+            c0 = c;
+            awake = false;
+        }
+        SetAwake(true);
+        force.SetZero();
+        torque = 0.0f;
+    }
+    void SetFixedRotation(bool flag) {
+        if (fixedRotation == flag) return;
+        fixedRotation = flag;
+        angularVelocity = 0.0f;
+        ResetMassData();
+    }
+
+    /// One step of the body's island of one, then its sleep (Box2D's island solve).
+    void Step(float h, const b2Vec2& gravity) {
+        b2Vec2 v = linearVelocity;
+        float w = angularVelocity;
+        c0 = c;
+        a0 = a;
+        if (type == b2_dynamicBody) {
+            v += h * invMass * (gravityScale * mass * gravity + force);
+            w += h * invI * torque;
+            v *= 1.0f / (1.0f + h * linearDamping);
+            w *= 1.0f / (1.0f + h * angularDamping);
+        }
+        b2Vec2 pc = c;
+        float pa = a;
+        const b2Vec2 translation = h * v;
+        if (b2Dot(translation, translation) > b2_maxTranslationSquared) {
+            const float ratio = b2_maxTranslation / translation.Length();
+            v *= ratio;
+        }
+        const float rotation = h * w;
+        if (rotation * rotation > b2_maxRotationSquared) {
+            const float ratio = b2_maxRotation / b2Abs(rotation);
+            w *= ratio;
+        }
+        pc += h * v;
+        pa += h * w;
+        c = pc;
+        a = pa;
+        linearVelocity = v;
+        angularVelocity = w;
+        xf.q.Set(a);
+        xf.p = c - b2Mul(xf.q, localCenter);
+        if (type == b2_staticBody) return;
+        const float linTolSqr = b2_linearSleepTolerance * b2_linearSleepTolerance;
+        const float angTolSqr = b2_angularSleepTolerance * b2_angularSleepTolerance;
+        float minSleepTime = b2_maxFloat;
+        if (!autoSleep || angularVelocity * angularVelocity > angTolSqr ||
+            b2Dot(linearVelocity, linearVelocity) > linTolSqr) {
+            sleepTime = 0.0f;
+            minSleepTime = 0.0f;
+        } else {
+            sleepTime += h;
+            minSleepTime = b2Min(minSleepTime, sleepTime);
+        }
+        if (minSleepTime >= b2_timeToSleep) SetAwake(false);
+    }
+
+  private:
+    void MoveCentre(const b2Vec2& centre) {
+        const b2Vec2 oldCenter = c;
+        localCenter = centre;
+        c0 = c = b2Mul(xf, localCenter);
+        linearVelocity += b2Cross(angularVelocity, c - oldCenter);
+    }
+};
+
 namespace {
 
 struct PendingContact {
@@ -53,11 +268,10 @@ class Listener : public b2ContactListener {
 
 struct State {
     // Colliders (fixed ones on their own static bodies) and the bodies that carry a collider live
-    // in `world`. A body that carries none can touch nothing, so it moves alone in `loose`: a step
-    // of a lone body gives the same numbers in either world, and the step of `world` then loops
+    // in `world`. A body that carries none can touch nothing, so it moves alone as a FreeBody: a
+    // step of a lone body gives the same numbers either way, and the step of `world` then loops
     // over none of the many fixed colliders' bodies while only such bodies move (falling texts).
     std::unique_ptr<b2World> world;
-    std::unique_ptr<b2World> loose;
     Listener listener;
     std::vector<PendingContact> contacts;
     std::vector<Body*> bodies;
@@ -106,12 +320,14 @@ bool SameBits(float a, float b) {
 struct MovingBodies {
     bool inWorld = false, loose = false;
 };
-MovingBodies FindMovingBodies(const b2World* world) {
+MovingBodies FindMovingBodies() {
     MovingBodies m;
     for (Body* b : S().enabled) {
-        b2Body* h = b->handle();
-        if (!h || !h->IsEnabled() || h->GetType() == b2_staticBody) continue;
-        (h->GetWorld() == world ? m.inWorld : m.loose) = true;
+        if (const FreeBody* f = b->free()) {
+            if (f->IsEnabled() && f->GetType() != b2_staticBody) m.loose = true;
+        } else if (const b2Body* h = b->handle(); h && h->IsEnabled() && h->GetType() != b2_staticBody) {
+            m.inWorld = true;
+        }
         if (m.inWorld && m.loose) break;
     }
     return m;
@@ -125,7 +341,10 @@ void Ensure() {
     World::Resetting().Add([] {
         // Components go after this; forget their Box2D handles before the world itself goes.
         State& s = S();
-        for (Body* b : s.bodies) b->SetHandle(nullptr);
+        for (Body* b : s.bodies) {
+            b->SetHandle(nullptr);
+            b->SetFree(nullptr);
+        }
         for (Shape* sh : s.shapes) {
             sh->SetHandle(nullptr, nullptr);
             sh->staticBody = nullptr;
@@ -133,7 +352,6 @@ void Ensure() {
         s.contacts.clear();
         s.enabled.clear();
         s.world.reset();
-        s.loose.reset();
         s.walked = {};
     });
 }
@@ -146,11 +364,6 @@ b2World& WorldRef() {
         s.world->SetContactListener(&s.listener);
     }
     return *s.world;
-}
-b2World& LooseRef() {
-    State& s = S();
-    if (!s.loose) s.loose = std::make_unique<b2World>(b2Vec2(s.gravity.x, s.gravity.y));
-    return *s.loose;
 }
 
 /// Whether some collider that is on rides the body (the walk below would give it a fixture).
@@ -165,27 +378,27 @@ bool CarriesCollider(const Body* b) {
 /// (Only the time it has rested is not carried over: a body that gets its first collider long
 /// after it started moving may fall asleep a little later than it would have.)
 b2Body* JoinColliders(Body* b) {
-    b2Body* old = b->handle();
+    const FreeBody* old = b->free();
     b2BodyDef def;
     def.type = old->GetType();
     def.position = old->GetPosition();
     def.angle = old->GetAngle();
     def.linearVelocity = old->GetLinearVelocity();
     def.angularVelocity = old->GetAngularVelocity();
-    def.linearDamping = old->GetLinearDamping();
-    def.angularDamping = old->GetAngularDamping();
-    def.allowSleep = old->IsSleepingAllowed();
-    def.awake = old->IsAwake();
-    def.fixedRotation = old->IsFixedRotation();
-    def.bullet = old->IsBullet();
-    def.enabled = old->IsEnabled();
-    def.gravityScale = old->GetGravityScale();
+    def.linearDamping = old->linearDamping;
+    def.angularDamping = old->angularDamping;
+    def.allowSleep = old->autoSleep;
+    def.awake = old->awake;
+    def.fixedRotation = old->fixedRotation;
+    def.bullet = old->bullet;
+    def.enabled = old->enabled;
+    def.gravityScale = old->gravityScale;
     def.userData.pointer = reinterpret_cast<uintptr_t>(b);
     b2Body* body = WorldRef().CreateBody(&def);
     if (b->stepForce.x != 0 || b->stepForce.y != 0)
         body->ApplyForceToCenter(b2Vec2(b->stepForce.x, b->stepForce.y), false);
     if (b->stepTorque != 0) body->ApplyTorque(b->stepTorque, false);
-    old->GetWorld()->DestroyBody(old);
+    b->SetFree(nullptr);
     b->SetHandle(body);
     return body;
 }
@@ -194,8 +407,8 @@ float RotationRad(const Transform* t) {
     return t->eulerAngles().z * mathf::Deg2Rad;
 }
 
-void ApplyMass(Body* b) {
-    b2Body* body = b->handle();
+template <class B>
+void ApplyMass(const Body* b, B* body) {
     if (!body || b->kinematic) return;
     b2MassData md;
     body->GetMassData(&md);
@@ -209,8 +422,12 @@ void ApplyMass(Body* b) {
 /// The masses of the bodies a step moves. A body that is off keeps what it was given last: giving
 /// the same again changes nothing, and it is given its mass before any step that moves it.
 void ApplyMasses() {
-    for (Body* b : S().enabled)
-        if (b2Body* h = b->handle(); h && h->IsEnabled()) ApplyMass(b);
+    for (Body* b : S().enabled) {
+        if (FreeBody* f = b->free())
+            ApplyMass(b, f->IsEnabled() ? f : nullptr);
+        else if (b2Body* h = b->handle(); h && h->IsEnabled())
+            ApplyMass(b, h);
+    }
 }
 
 void DestroyFixture(Shape* sh) {
@@ -258,7 +475,7 @@ void SyncBodies() {
     bool carriersChanged = false;
     // Only a body that some collider rides (as of the last walk) matters to the walk: the walk
     // finds the others untouched, and whatever could make a collider ride one changes the key.
-    auto seen = [&carriersChanged](Body* b, b2Body* body, bool carrying) {
+    auto seen = [&carriersChanged](Body* b, const void* body, bool carrying) {
         if ((b->seenHandle != body || b->seenCarrying != carrying) && b->ridden) carriersChanged = true;
         b->seenHandle = body, b->seenCarrying = carrying;
     };
@@ -268,14 +485,17 @@ void SyncBodies() {
         const bool carrying = b->isActiveAndEnabled() && b->simulated;
         bool wanted = carrying && !b->IsPendingDestroy();
         b2Body* body = b->handle();
+        FreeBody* free = b->free();
+        const void* identity = free ? static_cast<const void*>(free) : body;
         if (!wanted) {
+            if (free && free->IsEnabled()) free->SetEnabled(false);
             if (body && body->IsEnabled()) body->SetEnabled(false);
-            seen(b, body, carrying);
+            seen(b, identity, carrying);
             continue;
         }
         Transform* t = b->transform();
         Vector3 pos = t->position();
-        if (!body) {
+        if (!body && !free) {
             b2BodyDef def;
             def.type = b->kinematic ? b2_kinematicBody : b2_dynamicBody;
             def.position.Set(pos.x, pos.y);
@@ -283,28 +503,42 @@ void SyncBodies() {
             def.linearVelocity.Set(b->pendingVelocity.x, b->pendingVelocity.y);
             def.angularVelocity = b->pendingAngular;
             def.userData.pointer = reinterpret_cast<uintptr_t>(b);
-            body = (CarriesCollider(b) ? w : LooseRef()).CreateBody(&def);
-            b->SetHandle(body);
+            if (CarriesCollider(b)) {
+                body = w.CreateBody(&def);
+                b->SetHandle(body);
+                identity = body;
+            } else {
+                auto made = std::make_unique<FreeBody>(def);
+                free = made.get();
+                b->SetFree(std::move(made));
+                identity = free;
+            }
             b->lastSynced = pos;
             b->lastRotation = t->eulerAngles().z;
         }
-        body->SetEnabled(true);
-        body->SetType(b->kinematic ? b2_kinematicBody : b2_dynamicBody);
-        body->SetLinearDamping(b->drag);
-        body->SetAngularDamping(b->angularDrag);
-        body->SetGravityScale(b->gravityScale);
-        body->SetFixedRotation(b->freezeRotation);
-        // Code that moved the transform moves the body (a teleport, as in the engine this replaces).
-        if (!(pos == b->lastSynced) || t->eulerAngles().z != b->lastRotation)
-            body->SetTransform(b2Vec2(pos.x, pos.y), RotationRad(t));
-        if (b->pendingForce.sqrMagnitude() > 0) {
-            body->ApplyForceToCenter(b2Vec2(b->pendingForce.x, b->pendingForce.y), true);
-            b->stepForce += b->pendingForce;
-        }
-        if (b->pendingImpulse.sqrMagnitude() > 0)
-            body->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
+        auto settle = [b, t, &pos](auto* on) {
+            on->SetEnabled(true);
+            on->SetType(b->kinematic ? b2_kinematicBody : b2_dynamicBody);
+            on->SetLinearDamping(b->drag);
+            on->SetAngularDamping(b->angularDrag);
+            on->SetGravityScale(b->gravityScale);
+            on->SetFixedRotation(b->freezeRotation);
+            // Code that moved the transform moves the body (a teleport, as in the engine this replaces).
+            if (!(pos == b->lastSynced) || t->eulerAngles().z != b->lastRotation)
+                on->SetTransform(b2Vec2(pos.x, pos.y), RotationRad(t));
+            if (b->pendingForce.sqrMagnitude() > 0) {
+                on->ApplyForceToCenter(b2Vec2(b->pendingForce.x, b->pendingForce.y), true);
+                b->stepForce += b->pendingForce;
+            }
+            if (b->pendingImpulse.sqrMagnitude() > 0)
+                on->ApplyLinearImpulseToCenter(b2Vec2(b->pendingImpulse.x, b->pendingImpulse.y), true);
+        };
+        if (free)
+            settle(free);
+        else
+            settle(body);
         b->pendingForce = b->pendingImpulse = {};
-        seen(b, body, carrying);
+        seen(b, identity, carrying);
         s.enabled.push_back(b);
     }
     const std::size_t shapeCount = s.shapes.size();
@@ -329,10 +563,11 @@ void SyncBodies() {
         bool wanted = sh->isActiveAndEnabled() && !sh->IsPendingDestroy();
         Body* owner = wanted ? sh->attachedBody() : nullptr;
         if (owner) owner->ridden = true;
-        b2Body* target = owner && owner->handle() && owner->isActiveAndEnabled() && owner->simulated
-                             ? owner->handle()
-                             : nullptr;
-        if (wanted && !target && !owner) {
+        // A body that so far moved by itself joins the world of colliders when its first one is built.
+        const bool ownerOn =
+            owner && (owner->handle() || owner->free()) && owner->isActiveAndEnabled() && owner->simulated;
+        b2Body* target = ownerOn ? owner->handle() : nullptr;
+        if (wanted && !ownerOn && !owner) {
             // A collider without a body is fixed in the world.
             if (!sh->staticBody) {
                 Vector3 p = t->position();
@@ -359,22 +594,22 @@ void SyncBodies() {
             sh->staticPoseVersion = pose;
             target = sh->staticBody;
         }
-        if (!wanted || !target) {
+        if (!wanted || (!target && !ownerOn)) {
             if (sh->handle()) DestroyFixture(sh);
             continue;
         }
-        if (sh->handle() && (sh->owner() != target || !(sh->builtDescription == sh->CurrentDescription()))) {
+        if (sh->handle() && (!target || sh->owner() != target || !(sh->builtDescription == sh->CurrentDescription()))) {
             b2Body* keepStatic = sh->staticBody;
             if (sh->owner()) sh->owner()->DestroyFixture(sh->handle());
             sh->SetHandle(nullptr, nullptr);
             sh->staticBody = keepStatic;
         }
         if (!sh->handle()) {
-            if (owner && target->GetWorld() != &w) target = JoinColliders(owner);
+            if (owner && owner->free()) target = JoinColliders(owner);
             const Transform* bt = owner ? owner->transform() : sh->transform();
             BuildFixture(sh, target, bt);
             s.broadPhaseTouched = true;
-            if (owner) ApplyMass(owner);
+            if (owner) ApplyMass(owner, owner->handle());
         }
     }
     ApplyMasses();
@@ -441,7 +676,7 @@ void Step(float dt) {
     s.contacts.clear();
     b2World& w = WorldRef();
     // The step of one world does not enable, disable or move a body between worlds.
-    const MovingBodies moving = FindMovingBodies(&w);
+    const MovingBodies moving = FindMovingBodies();
     if (w.GetContactCount() == 0 && !moving.inWorld) {
         // Only fixed colliders and no contact: a step would move nothing and report nothing, so
         // it is left out. What it would still do is done here: new proxies are paired (static
@@ -451,28 +686,39 @@ void Step(float dt) {
     } else {
         w.Step(dt, 8, 3);
     }
-    if (s.loose) {
-        if (moving.loose)
-            s.loose->Step(dt, 8, 3);
-        else if (s.forcesApplied)
-            s.loose->ClearForces();
+    // Each free body that is on and awake moves alone; then the forces go, as a world's step
+    // clears them on every body it holds. Only a body that is on this step, or any body while a
+    // force was given since the last step, can hold a force: the others are left alone.
+    const std::vector<Body*>& holders = s.forcesApplied ? s.bodies : s.enabled;
+    if (moving.loose) {
+        const b2Vec2 gravity(s.gravity.x, s.gravity.y);
+        for (Body* b : s.enabled) {
+            FreeBody* f = b->free();
+            if (f && dt > 0.0f && f->awake && f->enabled && f->type != b2_staticBody) f->Step(dt, gravity);
+        }
     }
-    s.broadPhaseTouched = false;
-    s.forcesApplied = false;
-    for (Body* b : s.bodies) {
+    for (Body* b : holders) {
+        if (FreeBody* f = b->free()) {
+            f->force.SetZero();
+            f->torque = 0.0f;
+        }
         b->stepForce = {};
         b->stepTorque = 0;
     }
+    s.broadPhaseTouched = false;
+    s.forcesApplied = false;
     // Only the walk above enables or disables bodies (a joining collider keeps the body as it was).
     for (Body* b : s.enabled) {
-        b2Body* body = b->handle();
+        const FreeBody* free = b->free();
+        const b2Body* body = b->handle();
         Transform* t = b->transform();
-        b2Vec2 p = body->GetPosition();
+        b2Vec2 p = free ? free->GetPosition() : body->GetPosition();
+        const float angle = free ? free->GetAngle() : body->GetAngle();
         Vector3 old = t->position();
         t->set_position({p.x, p.y, old.z});
         if (!b->freezeRotation) {
             Vector3 e = t->eulerAngles();
-            t->set_eulerAngles({e.x, e.y, body->GetAngle() * mathf::Rad2Deg});
+            t->set_eulerAngles({e.x, e.y, angle * mathf::Rad2Deg});
         }
         b->lastSynced = t->position();
         b->lastRotation = t->eulerAngles().z;
@@ -499,53 +745,72 @@ Body::~Body() {
         body_->GetWorld()->DestroyBody(body_);
     }
 }
+void Body::SetFree(std::unique_ptr<FreeBody> f) { free_ = std::move(f); }
 Vector2 Body::velocity2D() const {
+    if (free_) return {free_->linearVelocity.x, free_->linearVelocity.y};
     if (!body_) return pendingVelocity;
     b2Vec2 v = body_->GetLinearVelocity();
     return {v.x, v.y};
 }
 void Body::setVelocity2D(Vector2 v) {
     pendingVelocity = v;
+    if (free_) free_->SetLinearVelocity(b2Vec2(v.x, v.y));
     if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 float Body::angularVelocityRad() const {
+    if (free_) return free_->angularVelocity;
     return body_ ? body_->GetAngularVelocity() : pendingAngular;
 }
 void Body::setAngularVelocityRad(float w) {
     pendingAngular = w;
+    if (free_) free_->SetAngularVelocity(w);
     if (body_) body_->SetAngularVelocity(w);
 }
 void Body::AddForce2D(Vector2 f, bool impulse) {
-    if (!body_) {
+    if (!body_ && !free_) {
         (impulse ? pendingImpulse : pendingForce) += f;
         return;
     }
     S().forcesApplied = true;
-    if (impulse) {
-        body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-    } else {
-        body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
-        if (body_->IsAwake()) stepForce += f;
-    }
+    auto add = [&](auto* on) {
+        if (impulse) {
+            on->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+        } else {
+            on->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+            if (on->IsAwake()) stepForce += f;
+        }
+    };
+    if (free_)
+        add(free_.get());
+    else
+        add(body_);
 }
 void Body::AddTorqueRad(float t, bool impulse) {
-    if (!body_) return;
+    if (!body_ && !free_) return;
     S().forcesApplied = true;
-    if (impulse) {
-        body_->ApplyAngularImpulse(t, true);
-    } else {
-        body_->ApplyTorque(t, true);
-        if (body_->IsAwake()) stepTorque += t;
-    }
+    auto add = [&](auto* on) {
+        if (impulse) {
+            on->ApplyAngularImpulse(t, true);
+        } else {
+            on->ApplyTorque(t, true);
+            if (on->IsAwake()) stepTorque += t;
+        }
+    };
+    if (free_)
+        add(free_.get());
+    else
+        add(body_);
 }
 void Body::MovePosition2D(Vector2 p) {
     Vector3 old = transform()->position();
     transform()->set_position({p.x, p.y, old.z});
 }
 bool Body::IsSleeping() const {
+    if (free_) return !free_->IsAwake();
     return body_ && !body_->IsAwake();
 }
 void Body::WakeUp() {
+    if (free_) free_->SetAwake(true);
     if (body_) body_->SetAwake(true);
 }
 
@@ -634,7 +899,6 @@ Vector2 Physics2D::gravity() {
 void Physics2D::set_gravity(Vector2 g) {
     physics::S().gravity = g;
     if (physics::S().world) physics::S().world->SetGravity(b2Vec2(g.x, g.y));
-    if (physics::S().loose) physics::S().loose->SetGravity(b2Vec2(g.x, g.y));
 }
 void Physics2D::Simulate(float step) {
     physics::Step(step);

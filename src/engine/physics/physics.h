@@ -6,6 +6,7 @@
 // the same bodies seen through x and y; z is ignored.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -19,6 +20,7 @@ class Collider2D;
 class Rigidbody2D;
 
 namespace physics {
+struct FreeBody;
 /// Shared body behaviour of Rigidbody2D and Rigidbody.
 class Body : public Component {
   public:
@@ -43,8 +45,12 @@ class Body : public Component {
     bool IsSleeping() const;
     void WakeUp();
 
+    /// The Box2D body, while the body carries a collider (or has carried one).
     b2Body* handle() const { return body_; }
     void SetHandle(b2Body* b) { body_ = b; }
+    /// The body while it carries no collider: it can touch nothing, so it moves by itself.
+    FreeBody* free() const { return free_.get(); }
+    void SetFree(std::unique_ptr<FreeBody> f);
     // Values kept while there is no body yet.
     Vector2 pendingVelocity{0, 0};
     float pendingAngular = 0;
@@ -53,7 +59,7 @@ class Body : public Component {
     float lastRotation = 0;
     // What the last step saw of this body as a carrier of colliders (its Box2D body, and whether
     // it was on): a change makes the step look at the colliders again.
-    b2Body* seenHandle = nullptr;
+    const void* seenHandle = nullptr;
     bool seenCarrying = false;
     // Some collider that is on rode this body at the last walk over the colliders.
     bool ridden = false;
@@ -64,6 +70,7 @@ class Body : public Component {
 
   private:
     b2Body* body_ = nullptr;
+    std::unique_ptr<FreeBody> free_;
 };
 
 class Shape : public Component {

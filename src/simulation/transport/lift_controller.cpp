@@ -109,22 +109,19 @@ bool LiftController::IdleCall(LiftCabinBehaviour* cabin, int level) {
 
 void LiftController::IdleMessage(LiftCabinBehaviour* cabin) {
     const int top = Heigth;
-    auto tryUp = [&](int floor) {
-        auto it = WaitingForUp.find(floor);
-        return it != WaitingForUp.end() && !it->second.empty() && IdleCall(cabin, floor);
-    };
-    auto tryDown = [&](int floor) {
-        auto it = WaitingForDown.find(floor);
-        return it != WaitingForDown.end() && !it->second.empty() && IdleCall(cabin, floor);
-    };
+    // The floors in order through the maps themselves (a call changes neither map): the same
+    // floors are tried in the same order as one look-up a floor would, at a fraction of the cost.
     auto upFromBottom = [&] {
-        for (int f = 0; f <= top - 1; ++f)
-            if (tryUp(f)) return true;
+        for (auto it = WaitingForUp.lower_bound(0); it != WaitingForUp.end() && it->first <= top - 1; ++it)
+            if (!it->second.empty() && IdleCall(cabin, it->first)) return true;
         return false;
     };
     auto downFromTop = [&] {
-        for (int f = top; f >= 0; --f)
-            if (tryDown(f)) return true;
+        for (auto it = WaitingForDown.upper_bound(top); it != WaitingForDown.begin();) {
+            --it;
+            if (it->first < 0) break;
+            if (!it->second.empty() && IdleCall(cabin, it->first)) return true;
+        }
         return false;
     };
     const bool found = cabin->LastCheckedLevel <= top / 2 ? (upFromBottom() || downFromTop())
@@ -175,8 +172,9 @@ void LiftController::Update() {
         const LiftStates state = cabin->State();
         if (state == LiftStates::Idle || state == LiftStates::Waiting) {
             const int level = cabin->LastCheckedLevel;
-            const std::size_t up = WaitingForUp[level].size(), down = WaitingForDown[level].size();
-            BoardFrom(cabin, up > down ? WaitingForUp[level] : WaitingForDown[level]);
+            Queue& up = WaitingForUp[level];
+            Queue& down = WaitingForDown[level];
+            BoardFrom(cabin, up.size() > down.size() ? up : down);
             if (cabin->GetNumberOfPassangers() == 0) IdleMessage(cabin);
             continue;
         }
