@@ -230,7 +230,8 @@ void TutorialService::TextDoneStep_12() {
     engine::ui::Button* kitchen = nullptr;
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Kitchen"); it != room->ButtonByName.end()) kitchen = it->second.get();
-    AddArrow("12.2", ArrowKind::Tiny, Of(kitchen));
+    // From below: over the panel's buttons the floor counter may stand.
+    PointFromBelow(AddArrow("12.2", ArrowKind::Tiny, Of(kitchen)));
     ShowTexts({TK::Tutorial_Step12_Text2}, false);
     EnableRoomPanel("Kitchen");
     if (FactoryBehaviour* tower = Tower()) tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomBuildStep_12);
@@ -345,7 +346,7 @@ void TutorialService::TextDoneStep_17() {
     engine::ui::Button* office = nullptr;
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Office"); it != room->ButtonByName.end()) office = it->second.get();
-    AddArrow("17", ArrowKind::Tiny, Of(office));
+    PointFromBelow(AddArrow("17", ArrowKind::Tiny, Of(office)));
 }
 
 void TutorialService::RoomPlacedStep_17(RoomType type) {

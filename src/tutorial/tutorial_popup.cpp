@@ -1,14 +1,18 @@
 #include "tutorial/tutorial_popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_module.h"
-#include "ui/popups/ui_quest_reward.h"
-#include "ui/popups/ui_reset.h"
+#include "engine/core/time.h"
+#include "tutorial/tutorial_arrows.h"
 #include "ui/kit/widgets.h"
+#include "ui/script/ui_probe.h"
 
 namespace game {
 
@@ -63,30 +67,119 @@ void TutorialPopup::CheckForImage() {
     ShowSecondBubble(it->second != nullptr);
 }
 
-void TutorialPopup::Update() {
-    // Popups whose content the step is about lies in the middle of the screen, where the bubble
-    // would stand (the reset's premium boost).
-    bool reward = false;
-    for (UIQuestReward* popup : engine::Object::FindObjectsOfType<UIQuestReward>())
-        reward = reward || popup->gameObject()->activeInHierarchy();
-    for (UIReset* popup : engine::Object::FindObjectsOfType<UIReset>())
-        reward = reward || popup->gameObject()->activeInHierarchy();
-    if (reward != belowPopups_) PlaceBubble(reward);
+namespace {
+
+// The popup's layout, in its own units: the bubble's width and the room its text leaves round it
+// (the tail below), the second bubble's size and how far it stands out beside the bubble.
+constexpr float kBubbleWidth = 500, kTextLeft = 28, kTextRight = 28, kTextBottom = 46, kTextTop = 22;
+constexpr float kMinBubbleHeight = 112, kSecondSize = 120, kSecondSide = 190, kSecondOverlap = 12;
+constexpr float kMargin = 4;
+// Covering what an arrow points at weighs far more than covering a popup's text.
+constexpr float kArrowWeight = 50;
+
+float Covered(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y);
+    // Edges that touch by a few pixels (outlines) cover nothing.
+    return w > 3 && h > 3 ? w * h : 0;
 }
 
-void TutorialPopup::PlaceBubble(bool belowPopups) {
-    belowPopups_ = belowPopups;
-    // Under a popup the bubble lies over the bottom bar, which the tutorial has locked.
-    if (ui::Text* text = TutorialTextBox.get())
-        if (auto* bubble = dynamic_cast<engine::RectTransform*>(text->transform()->parent()))
-            bubble->set_anchoredPosition({0, belowPopups ? 28.f : 150.f});
-    if (engine::GameObject* second = SecondBubble.get())
-        if (auto* rect = dynamic_cast<engine::RectTransform*>(second->transform()))
-            rect->set_anchoredPosition(belowPopups ? engine::Vector2{205, 200} : engine::Vector2{190, 380});
+engine::Rect Grown(engine::Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+}  // namespace
+
+void TutorialPopup::LateUpdate() {
+    const std::string shown = TutorialTextBox ? TutorialTextBox->text() : std::string();
+    const int frame = engine::Time::frameCount();
+    if (shown == placedText_ && frame - placedAtFrame_ < 3) return;
+    PlaceBubble();
+}
+
+void TutorialPopup::PlaceBubble() {
+    placedAtFrame_ = engine::Time::frameCount();
+    ui::Text* text = TutorialTextBox.get();
+    auto* bubble = text ? dynamic_cast<engine::RectTransform*>(text->transform()->parent()) : nullptr;
+    auto* root = dynamic_cast<engine::RectTransform*>(transform());
+    if (!bubble || !root) return;
+    placedText_ = text->text();
+
+    // The bubble as tall as its text needs.
+    const float ppu = std::max(0.01f, text->PixelsPerUnit());
+    const float textHeight = text->Layout(ppu).height / ppu;
+    const float height = std::max(kMinBubbleHeight, std::ceil(textHeight) + kTextBottom + kTextTop + 8);
+    bubble->set_sizeDelta({kBubbleWidth, height});
+
+    // Screen pixels per unit of the popup, and where its lower left lies on the screen.
+    engine::Rect area{};
+    if (!uiprobe::ScreenRect(gameObject(), &area) || root->rect().height <= 0) return;
+    const float scale = area.height / root->rect().height;
+    const float units = root->rect().height;
+    auto onScreen = [&](float cx, float bottom, float w, float h) {
+        return engine::Rect{area.x + area.width * 0.5f + (cx - w * 0.5f) * scale, area.y + bottom * scale, w * scale,
+                            h * scale};
+    };
+
+    // What the bubble must leave in sight: each arrow's picture and target, then the open popups'
+    // texts and buttons.
+    std::vector<engine::Rect> pointed;
+    for (TutorialArrow* arrow : engine::Object::FindObjectsOfType<TutorialArrow>()) {
+        if (!arrow->gameObject()->activeInHierarchy()) continue;
+        if (engine::Transform* picture = arrow->transform()->Find("Arrow")) {
+            engine::Rect r{};
+            if (uiprobe::ScreenRect(picture->gameObject(), &r)) pointed.push_back(Grown(r, arrow->Amplitude * scale));
+        }
+        if (engine::Transform* target = arrow->transform()->parent()) {
+            engine::Rect r{};
+            engine::Vector2 p;
+            if (uiprobe::ScreenRect(target->gameObject(), &r)) pointed.push_back(r);
+            else if (uiprobe::ScreenPoint(target->gameObject(), &p)) pointed.push_back(Grown({p.x, p.y, 0, 0}, 45 * scale));
+        }
+    }
+    const std::vector<engine::Rect> content = uiprobe::PopupContentOnTop(gameObject());
+
+    const bool second = SecondBubble && SecondBubble->activeSelf();
+    struct Choice {
+        float bottom = kUsualBottom, secondX = kSecondSide, secondBottom = 0;
+        float arrows = 0, popups = 0;
+    };
+    Choice best;
+    bool any = false;
+    const float highest = units - height - (second ? kSecondSize - kSecondOverlap : 0) - kMargin;
+    std::vector<float> bottoms{kUsualBottom};
+    for (float b = kMargin; b <= highest; b += 6) bottoms.push_back(b);
+    for (float b : bottoms) {
+        if (b > highest && b != kUsualBottom) continue;
+        for (int side = 0; side < (second ? 4 : 1); ++side) {
+            Choice c;
+            c.bottom = b;
+            c.secondX = side % 2 ? -kSecondSide : kSecondSide;
+            // Above the bubble's upper corner, or below its lower one where the top is taken.
+            c.secondBottom = side < 2 ? b + height - kSecondOverlap : b - kSecondSize + kSecondOverlap;
+            if (second && c.secondBottom < kMargin) continue;
+            std::vector<engine::Rect> drawn{onScreen(0, b, kBubbleWidth, height)};
+            if (second) drawn.push_back(onScreen(c.secondX, c.secondBottom, kSecondSize, kSecondSize));
+            for (const engine::Rect& d : drawn) {
+                for (const engine::Rect& r : pointed) c.arrows += Covered(d, r);
+                for (const engine::Rect& r : content) c.popups += Covered(d, r);
+            }
+            const float score = c.arrows * kArrowWeight + c.popups, bestScore = best.arrows * kArrowWeight + best.popups;
+            if (!any || score < bestScore ||
+                (score == bestScore && std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {
+                best = c;
+                any = true;
+            }
+        }
+    }
+    bubble->set_anchoredPosition({0, best.bottom});
+    if (engine::GameObject* s = SecondBubble.get())
+        if (auto* rect = dynamic_cast<engine::RectTransform*>(s->transform()))
+            rect->set_anchoredPosition({best.secondX, best.secondBottom});
+    if (engine::GameObject* shade = Shade.get()) shade->SetActive(best.popups > 0);
 }
 
 void TutorialPopup::ShowSecondBubble(bool value) {
     if (SecondBubble) SecondBubble->SetActive(value);
+    placedAtFrame_ = -1000;
 }
 
 namespace {
@@ -103,6 +196,13 @@ engine::GameObject* BuildTutorialPopup(engine::Transform* parent) {
     if (ui::Text* label = kit::ButtonLabel(area)) label->gameObject()->SetActive(false);
     area->onClick.Add(popup, &TutorialPopup::OnScreenClick);
     popup->ClickArea = area->gameObject();
+
+    // The shade, off until the bubble has no free place over an open popup.
+    ui::Image* shade = ui::NewImage("Shade", root->transform(), engine::Color{0.05f, 0.05f, 0.1f, 0.5f});
+    shade->raycastTarget = false;
+    kit::Inset(shade->rectTransform(), 0, 0, 0, 0);
+    popup->Shade = shade->gameObject();
+    shade->gameObject()->SetActive(false);
 
     // The bubble above the bottom bar, the second bubble at its upper right.
     ui::Image* bubble = ui::NewImage("Bubble", root->transform(), engine::Color::white(),

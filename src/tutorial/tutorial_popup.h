@@ -49,17 +49,27 @@ class TutorialPopup : public UIPopup<> {
     void ClearImages();
     void CheckForImage();
     void ShowSecondBubble(bool value);
-    /// Puts the bubble above the bottom bar (the usual place) or lower, under a popup of the
-    /// middle of the screen (a reward's amount and its claim button stay in sight).
-    void PlaceBubble(bool belowPopups);
-    /// The bubble goes under a reward popup while one is open.
-    void Update() override;
+    /// Sizes the bubble to its text and puts it (and the second bubble) where it covers neither
+    /// what an arrow points at nor the texts and buttons of an open popup: above the bottom bar
+    /// when that is free, else the free place nearest to it. Where no place is free (a shop's
+    /// full grid) the bubble takes the place that covers least and dims the screen behind it, so
+    /// that what it covers is plainly not what the player reads now.
+    void PlaceBubble();
+    /// Places the bubble again every few frames while it shows (popups open, arrows come and go).
+    void LateUpdate() override;
+
+    /// The bubble's bottom edge above the screen's, in the popup's units, where nothing is in the way.
+    static constexpr float kUsualBottom = 150;
 
     /// The registered template; registers the shipped one first when none is.
     static engine::TemplateRef LoadTemplate();
 
+    /// The picture behind the bubble that dims the screen where the bubble cannot keep clear.
+    engine::Ref<engine::GameObject> Shade;
+
   private:
-    bool belowPopups_ = false;
+    int placedAtFrame_ = -1000;
+    std::string placedText_;
 };
 
 }  // namespace game
