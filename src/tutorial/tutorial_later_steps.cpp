@@ -1,11 +1,14 @@
 // The tutorial from the kitchen on: happiness, artists and party mode, the boss and premium shops,
 // the goody box, the first prestige reset, tickets, the great blimp and the hand-over to free play.
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/ui/selectable.h"
+#include "ui/camera_controller.h"
 #include "ui/script/ui_probe.h"
 #include "framework/translation/translation_manager.h"
 #include "engine/gfx/texture.h"
@@ -71,6 +74,7 @@ constexpr int kKitchenBubble = 1;
 // covers it.
 constexpr float kBoxBesideRoomPanel = 2.1f;
 constexpr float kBoxAboveRoof = -1.4f;
+constexpr float kBoxSize = 0.8f;
 
 engine::SpritePtr Icon(OfferType type) {
     const auto& icons = ResourcesHelper::OfferTypeIcons();
@@ -777,9 +781,23 @@ void TutorialService::TutorialStep_31() {
             if (parent && tower) {
                 const float roof = tower->transform()->position().y +
                                    static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight;
-                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, roof + kBoxAboveRoof, 0});
+                // Where the view cannot rise to the roof (a short tower) the roof stands high on the
+                // screen: the box lands no higher than a box's size under the top bar, whose lower
+                // edge lies a quarter of the screen down.
+                float y = roof + kBoxAboveRoof;
+                const CameraController* controller = CameraController::Main();
+                const engine::Camera* camera = engine::Camera::main();
+                if (controller && camera) {
+                    const float viewY = roof >= controller->TowerTop    ? controller->TowerTop
+                                        : roof <= controller->LowerLimit ? controller->LowerLimit
+                                                                         : roof;
+                    y = std::min(y, viewY + camera->orthographicSize * 0.5f - kBoxSize);
+                }
+                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, y, 0});
                 landing.z = box->targetPosition.z;
                 box->SetTargetPosition(landing);
+                // It drops the last bit in sight: the first text says it has landed.
+                box->transform()->set_localPosition(landing + engine::Vector3{0, 0.6f, 0});
                 LookAt(roof);
             }
         }

@@ -611,9 +611,12 @@ void TutorialService::TutorialStep_6() {
         for (IPopup* popup : popupModule_->ActivePopups())
             if (auto* r = popup ? dynamic_cast<UIQuestReward*>(popup->PopupComponent()) : nullptr) reward = r;
     if (!reward) return TutorialStep_6_2();
+    // From below: above the claim button the reward's amount shows.
     if (engine::GameObject* arrow =
-            AddArrow("6.1", ArrowKind::Clickable, reward->ClaimButton ? reward->ClaimButton->transform() : nullptr))
+            AddArrow("6.1", ArrowKind::Clickable, reward->ClaimButton ? reward->ClaimButton->transform() : nullptr)) {
+        PointFromBelow(arrow);
         if (auto* a = arrow->GetComponent<TutorialArrow>(); a && a->Canvas) a->Canvas->sortingOrder = kArrowSortingAbovePopups;
+    }
     ShowTexts({TK::Tutorial_Step6_Text1});
     reward->EventClaimClick.Add(this, &TutorialService::TutorialStep_6_2);
 }

@@ -602,7 +602,8 @@ bool ArrowOnTarget(const GameObject* arrow, float slack, std::string* error) {
         if (!ScreenPoint(target, &p, &why)) return fail(why);
         t = {p.x, p.y, p.x, p.y};
     }
-    const float allowed = onRect ? slack : (a.y1 - a.y0) * 1.2f;
+    // A tower arrow stands over its object's point by about its own length, and bobs.
+    const float allowed = onRect ? slack : (a.y1 - a.y0) * 1.2f + slack;
     if (Gap(a, t) > allowed) return fail("is " + px(Gap(a, t)) + " px from " + target->name());
     // Nothing drawn after the arrow hides it: a bar over a tower arrow, a bubble or popup over a
     // button arrow.
