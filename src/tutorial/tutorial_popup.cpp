@@ -122,6 +122,7 @@ void TutorialPopup::PlaceBubble() {
     // What the bubble must leave in sight: each arrow's picture and target, then the open popups'
     // texts and buttons.
     std::vector<engine::Rect> pointed;
+    std::vector<engine::GameObject*> targets;
     for (TutorialArrow* arrow : engine::Object::FindObjectsOfType<TutorialArrow>()) {
         if (!arrow->gameObject()->activeInHierarchy()) continue;
         if (engine::Transform* picture = arrow->transform()->Find("Arrow")) {
@@ -131,6 +132,8 @@ void TutorialPopup::PlaceBubble() {
         if (engine::Transform* target = arrow->transform()->parent()) {
             engine::Rect r{};
             engine::Vector2 p;
+            const ui::Canvas* canvas = target->gameObject()->GetComponentInParent<ui::Canvas>();
+            if (canvas && canvas->EffectiveMode() != ui::RenderMode::WorldSpace) targets.push_back(target->gameObject());
             if (uiprobe::ScreenRect(target->gameObject(), &r)) pointed.push_back(r);
             else if (uiprobe::ScreenPoint(target->gameObject(), &p)) pointed.push_back(Grown({p.x, p.y, 0, 0}, 45 * scale));
         }
@@ -175,6 +178,43 @@ void TutorialPopup::PlaceBubble() {
         if (auto* rect = dynamic_cast<engine::RectTransform*>(s->transform()))
             rect->set_anchoredPosition({best.secondX, best.secondBottom});
     if (engine::GameObject* shade = Shade.get()) shade->SetActive(best.popups > 0);
+    LiftTargets(best.popups > 0 ? targets : std::vector<engine::GameObject*>{});
+}
+
+void TutorialPopup::LiftTargets(const std::vector<engine::GameObject*>& targets) {
+    const ui::Canvas* own = gameObject()->GetComponentInParent<ui::Canvas>();
+    const int order = own ? own->rootCanvas()->EffectiveSortingOrder() : 0;
+    // Put back what is no longer pointed at.
+    std::erase_if(lifted_, [&](const engine::Ref<ui::Canvas>& c) {
+        if (!c) return true;
+        if (std::find(targets.begin(), targets.end(), c->gameObject()) != targets.end()) return false;
+        engine::Object::DestroyImmediate(c.get());
+        return true;
+    });
+    for (engine::GameObject* target : targets) {
+        // A target with a canvas of its own draws by it already.
+        if (target->GetComponent<ui::Canvas>()) continue;
+        auto* canvas = target->AddComponent<ui::Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order + 2;
+        lifted_.emplace_back(canvas);
+    }
+    if (lifted_.empty()) {
+        if (ui::Canvas* c = clickCanvas_.get()) engine::Object::DestroyImmediate(c);
+        clickCanvas_ = {};
+    } else if (!clickCanvas_ && ClickArea) {
+        // The tap area above the lifted targets, so that a tap still moves the texts on.
+        auto* canvas = ClickArea->AddComponent<ui::Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order + 3;
+        clickCanvas_ = engine::Ref<ui::Canvas>(canvas);
+    }
+}
+
+void TutorialPopup::OnDisable() {
+    if (engine::GameObject* shade = Shade.get()) shade->SetActive(false);
+    LiftTargets({});
+    placedAtFrame_ = -1000;
 }
 
 void TutorialPopup::ShowSecondBubble(bool value) {

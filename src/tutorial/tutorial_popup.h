@@ -11,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_popup.h"
@@ -57,6 +58,8 @@ class TutorialPopup : public UIPopup<> {
     void PlaceBubble();
     /// Places the bubble again every few frames while it shows (popups open, arrows come and go).
     void LateUpdate() override;
+    /// A closed bubble leaves no shade and no lifted target behind.
+    void OnDisable() override;
 
     /// The bubble's bottom edge above the screen's, in the popup's units, where nothing is in the way.
     static constexpr float kUsualBottom = 150;
@@ -68,6 +71,11 @@ class TutorialPopup : public UIPopup<> {
     engine::Ref<engine::GameObject> Shade;
 
   private:
+    /// While the shade is on, what the arrows point at is drawn over it (the taps still reach the
+    /// bubble first, as without the shade); off, everything is put back.
+    void LiftTargets(const std::vector<engine::GameObject*>& targets);
+    std::vector<engine::Ref<engine::ui::Canvas>> lifted_;
+    engine::Ref<engine::ui::Canvas> clickCanvas_;
     int placedAtFrame_ = -1000;
     std::string placedText_;
 };
