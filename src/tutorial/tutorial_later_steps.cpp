@@ -434,7 +434,10 @@ void TutorialService::VideoButtonClickStep_21() {
     RemoveTutorialArrows();
     UIPartyMode* party = OpenPopupOf<UIPartyMode>();
     HoldPopup(party);
-    SortArrow(AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr), kArrowAbovePopups);
+    // From below: above the button the boost's duration shows.
+    engine::GameObject* arrow = AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr);
+    PointFromBelow(arrow);
+    SortArrow(arrow, kArrowAbovePopups);
 }
 
 void TutorialService::TutorialPartyStep_21() {
@@ -1054,7 +1057,12 @@ void TutorialService::UpgradeArrowStep_35() {
     engine::ui::Button* button = nullptr;
     if (upgrade && Shown(upgrade))
         if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end()) button = it->second.get();
-    if (button) SortArrow(AddArrow("35.5", ArrowKind::Clickable, Of(button)), kArrowAbovePopups);
+    // From below: above the button the card's ready mark shows.
+    if (button) {
+        engine::GameObject* arrow = AddArrow("35.5", ArrowKind::Clickable, Of(button));
+        PointFromBelow(arrow);
+        SortArrow(arrow, kArrowAbovePopups);
+    }
 }
 
 void TutorialService::TextDoneStep_35() {

@@ -71,8 +71,14 @@ namespace {
 
 // The popup's layout, in its own units: the bubble's width and the room its text leaves round it
 // (the tail below), the second bubble's size and how far it stands out beside the bubble.
-constexpr float kBubbleWidth = 500, kTextLeft = 28, kTextRight = 28, kTextBottom = 46, kTextTop = 22;
-constexpr float kMinBubbleHeight = 112, kSecondSize = 120, kSecondSide = 190, kSecondOverlap = 12;
+constexpr float kBubbleWidth = 500, kMinBubbleHeight = 112;
+constexpr float kSecondSize = 120, kSecondSide = 190, kSecondOverlap = 12;
+struct Look {
+    int fontSize;
+    float left, bottom, right, top, minHeight;
+};
+constexpr Look kUsualLook{26, 36, 46, 36, 22, kMinBubbleHeight};
+constexpr Look kSmallLook{21, 30, 34, 30, 14, 80};
 constexpr float kMargin = 4;
 // Covering what an arrow points at weighs far more than covering a popup's text.
 constexpr float kArrowWeight = 50;
@@ -102,12 +108,6 @@ void TutorialPopup::PlaceBubble() {
     auto* root = dynamic_cast<engine::RectTransform*>(transform());
     if (!bubble || !root) return;
     placedText_ = text->text();
-
-    // The bubble as tall as its text needs.
-    const float ppu = std::max(0.01f, text->PixelsPerUnit());
-    const float textHeight = text->Layout(ppu).height / ppu;
-    const float height = std::max(kMinBubbleHeight, std::ceil(textHeight) + kTextBottom + kTextTop + 8);
-    bubble->set_sizeDelta({kBubbleWidth, height});
 
     // Screen pixels per unit of the popup, and where its lower left lies on the screen.
     engine::Rect area{};
@@ -142,37 +142,58 @@ void TutorialPopup::PlaceBubble() {
 
     const bool second = SecondBubble && SecondBubble->activeSelf();
     struct Choice {
-        float bottom = kUsualBottom, secondX = kSecondSide, secondBottom = 0;
+        float height = kMinBubbleHeight, bottom = kUsualBottom, secondX = kSecondSide, secondBottom = 0;
         float arrows = 0, popups = 0;
+        float score() const { return arrows * kArrowWeight + popups; }
     };
-    Choice best;
-    bool any = false;
-    const float highest = units - height - (second ? kSecondSize - kSecondOverlap : 0) - kMargin;
-    std::vector<float> bottoms{kUsualBottom};
-    for (float b = kMargin; b <= highest; b += 6) bottoms.push_back(b);
-    for (float b : bottoms) {
-        if (b > highest && b != kUsualBottom) continue;
-        for (int side = 0; side < (second ? 4 : 1); ++side) {
-            Choice c;
-            c.bottom = b;
-            c.secondX = side % 2 ? -kSecondSide : kSecondSide;
-            // Above the bubble's upper corner, or below its lower one where the top is taken.
-            c.secondBottom = side < 2 ? b + height - kSecondOverlap : b - kSecondSize + kSecondOverlap;
-            if (second && c.secondBottom < kMargin) continue;
-            std::vector<engine::Rect> drawn{onScreen(0, b, kBubbleWidth, height)};
-            if (second) drawn.push_back(onScreen(c.secondX, c.secondBottom, kSecondSize, kSecondSize));
-            for (const engine::Rect& d : drawn) {
-                for (const engine::Rect& r : pointed) c.arrows += Covered(d, r);
-                for (const engine::Rect& r : content) c.popups += Covered(d, r);
-            }
-            const float score = c.arrows * kArrowWeight + c.popups, bestScore = best.arrows * kArrowWeight + best.popups;
-            if (!any || score < bestScore ||
-                (score == bestScore && std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {
-                best = c;
-                any = true;
+    // The bubble as tall as its text needs at a size, and the place that covers least.
+    auto search = [&](const Look& look) {
+        text->fontSize = look.fontSize;
+        text->rectTransform()->set_offsetMin({look.left, look.bottom});
+        text->rectTransform()->set_offsetMax({-look.right, -look.top});
+        const float ppu = std::max(0.01f, text->PixelsPerUnit());
+        const float height =
+            std::max(look.minHeight, std::ceil(text->Layout(ppu).height / ppu) + look.bottom + look.top + 8);
+        Choice best;
+        best.height = height;
+        bool any = false;
+        const float highest = units - height - (second ? kSecondSize - kSecondOverlap : 0) - kMargin;
+        std::vector<float> bottoms{kUsualBottom};
+        for (float b = kMargin; b <= highest; b += 6) bottoms.push_back(b);
+        for (float b : bottoms) {
+            if (b > highest && b != kUsualBottom) continue;
+            for (int side = 0; side < (second ? 4 : 1); ++side) {
+                Choice c;
+                c.height = height;
+                c.bottom = b;
+                c.secondX = side % 2 ? -kSecondSide : kSecondSide;
+                // Above the bubble's upper corner, or below its lower one where the top is taken.
+                c.secondBottom = side < 2 ? b + height - kSecondOverlap : b - kSecondSize + kSecondOverlap;
+                if (second && c.secondBottom < kMargin) continue;
+                std::vector<engine::Rect> drawn{onScreen(0, b, kBubbleWidth, height)};
+                if (second) drawn.push_back(onScreen(c.secondX, c.secondBottom, kSecondSize, kSecondSize));
+                for (const engine::Rect& d : drawn) {
+                    for (const engine::Rect& r : pointed) c.arrows += Covered(d, r);
+                    for (const engine::Rect& r : content) c.popups += Covered(d, r);
+                }
+                if (!any || c.score() < best.score() ||
+                    (c.score() == best.score() && std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {
+                    best = c;
+                    any = true;
+                }
             }
         }
+        return best;
+    };
+    Choice best = search(kUsualLook);
+    // No free place: a smaller bubble may find one (between a popup's last button and the one
+    // before).
+    if (best.popups > 0) {
+        const Choice small = search(kSmallLook);
+        if (small.score() < best.score()) best = small;
+        else search(kUsualLook);
     }
+    bubble->set_sizeDelta({kBubbleWidth, best.height});
     bubble->set_anchoredPosition({0, best.bottom});
     if (engine::GameObject* s = SecondBubble.get())
         if (auto* rect = dynamic_cast<engine::RectTransform*>(s->transform()))
@@ -250,8 +271,8 @@ engine::GameObject* BuildTutorialPopup(engine::Transform* parent) {
     bubble->type = ui::Image::Type::Sliced;
     bubble->raycastTarget = false;
     kit::Place(bubble->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {500, 230});
-    ui::Text* text = kit::Label(bubble->transform(), "TutorialTextBox", 26, kit::kInk, kit::Wrap::Lines);
-    kit::Inset(text->rectTransform(), 28, 46, 28, 22);
+    ui::Text* text = kit::Label(bubble->transform(), "TutorialTextBox", kUsualLook.fontSize, kit::kInk, kit::Wrap::Lines);
+    kit::Inset(text->rectTransform(), kUsualLook.left, kUsualLook.bottom, kUsualLook.right, kUsualLook.top);
     popup->TutorialTextBox = text;
 
     ui::Image* second = ui::NewImage("SecondBubble", root->transform(), engine::Color::white(),

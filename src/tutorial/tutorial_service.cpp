@@ -571,7 +571,9 @@ void TutorialService::TutorialStep_5() {
     // events alone.
     EnableTop("CircleBackground");
     if (UIMainTopNew* top = topUi.get()) {
-        if (engine::ui::Button* circle = top->Button("CircleBackground")) AddArrow("5", ArrowKind::Clickable, circle->transform());
+        // From below: above the circle stands the video button.
+        if (engine::ui::Button* circle = top->Button("CircleBackground"))
+            PointFromBelow(AddArrow("5", ArrowKind::Clickable, circle->transform()));
         top->EventMiniQuestClick.RemoveThenAdd(this, &TutorialService::MiniQuestClickStep_5);
     }
     ShowTexts({TK::Tutorial_Step5_Text1, TK::Tutorial_Step5_Text2});
