@@ -234,8 +234,10 @@ void TutorialService::TextDoneStep_12() {
     engine::ui::Button* kitchen = nullptr;
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Kitchen"); it != room->ButtonByName.end()) kitchen = it->second.get();
-    // From below: over the panel's buttons the floor counter may stand.
+    // From below: over the panel's buttons the floor counter may stand. The view goes up to the
+    // panel, which a tall tower keeps out of sight from the hungry employee.
     PointFromBelow(AddArrow("12.2", ArrowKind::Tiny, Of(kitchen)));
+    LookAtRoof();
     ShowTexts({TK::Tutorial_Step12_Text2}, false);
     EnableRoomPanel("Kitchen");
     if (FactoryBehaviour* tower = Tower()) tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomBuildStep_12);
@@ -351,6 +353,7 @@ void TutorialService::TextDoneStep_17() {
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Office"); it != room->ButtonByName.end()) office = it->second.get();
     PointFromBelow(AddArrow("17", ArrowKind::Tiny, Of(office)));
+    LookAtRoof();
 }
 
 void TutorialService::RoomPlacedStep_17(RoomType type) {

@@ -478,6 +478,12 @@ void TutorialService::LookAt(float y) {
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
 }
 
+void TutorialService::LookAtRoof() {
+    if (FactoryBehaviour* tower = Tower())
+        LookAt(tower->transform()->position().y +
+               static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight);
+}
+
 void TutorialService::Missing(const std::string& what) const {
     engine::Log::Error("Tutorial step " + std::to_string(userService_ && userService_->User()
                                                              ? userService_->User()->TutorialStep
