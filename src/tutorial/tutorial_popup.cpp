@@ -82,6 +82,8 @@ constexpr Look kSmallLook{21, 30, 34, 30, 14, 80};
 constexpr float kMargin = 4;
 // Covering what an arrow points at weighs far more than covering a popup's text.
 constexpr float kArrowWeight = 50;
+// Covering a popup's pictures (icons, stars) weighs little: it only picks among free places.
+constexpr float kPictureWeight = 0.05f;
 
 float Covered(const engine::Rect& a, const engine::Rect& b) {
     const float w = std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x);
@@ -138,13 +140,14 @@ void TutorialPopup::PlaceBubble() {
             else if (uiprobe::ScreenPoint(target->gameObject(), &p)) pointed.push_back(Grown({p.x, p.y, 0, 0}, 45 * scale));
         }
     }
-    const std::vector<engine::Rect> content = uiprobe::PopupContentOnTop(gameObject());
+    std::vector<engine::Rect> pictures;
+    const std::vector<engine::Rect> content = uiprobe::PopupContentOnTop(gameObject(), &pictures);
 
     const bool second = SecondBubble && SecondBubble->activeSelf();
     struct Choice {
         float height = kMinBubbleHeight, bottom = kUsualBottom, secondX = kSecondSide, secondBottom = 0;
-        float arrows = 0, popups = 0;
-        float score() const { return arrows * kArrowWeight + popups; }
+        float arrows = 0, popups = 0, icons = 0;
+        float score() const { return arrows * kArrowWeight + popups + icons * kPictureWeight; }
     };
     // The bubble as tall as its text needs at a size, and the place that covers least.
     auto search = [&](const Look& look) {
@@ -175,6 +178,7 @@ void TutorialPopup::PlaceBubble() {
                 for (const engine::Rect& d : drawn) {
                     for (const engine::Rect& r : pointed) c.arrows += Covered(d, r);
                     for (const engine::Rect& r : content) c.popups += Covered(d, r);
+                    for (const engine::Rect& r : pictures) c.icons += Covered(d, r);
                 }
                 if (!any || c.score() < best.score() ||
                     (c.score() == best.score() && std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {

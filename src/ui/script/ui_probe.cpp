@@ -432,7 +432,7 @@ bool IsStandIn(const engine::SpritePtr& sprite) {
 
 }  // namespace
 
-std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut) {
+std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut, std::vector<engine::Rect>* pictures) {
     const std::vector<Piece> pieces = DrawnPieces();
     auto mine = [&](const Piece& p) { return leaveOut && IsInside(p.graphic->gameObject(), leaveOut); };
     int lastDimming = 0;
@@ -443,6 +443,9 @@ std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut) {
         const GameObject* go = p.graphic->gameObject();
         if (p.world || p.order < lastDimming || mine(p) || Passes(go) || !PopupOf(go)) continue;
         if (p.text || go->GetComponent<engine::ui::Selectable>()) out.push_back(p.rect);
+        // (Backgrounds and frames are no pictures to read.)
+        else if (pictures && p.rect.width * p.rect.height < 0.1f * engine::Screen::width() * engine::Screen::height())
+            pictures->push_back(p.rect);
     }
     return out;
 }

@@ -69,7 +69,9 @@ std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr
 
 /// Where the texts and buttons of the open popups that a player reads or presses lie now, in
 /// screen pixels: those drawn after the last dimming, leaving out what lies below leaveOut (its own
-/// dimming too). A tutorial bubble keeps clear of them.
-std::vector<engine::Rect> PopupContentOnTop(const engine::GameObject* leaveOut);
+/// dimming too). A tutorial bubble keeps clear of them. pictures, when given, gets the popups'
+/// smaller pictures (icons, stars; not their backgrounds).
+std::vector<engine::Rect> PopupContentOnTop(const engine::GameObject* leaveOut,
+                                            std::vector<engine::Rect>* pictures = nullptr);
 
 }  // namespace game::uiprobe
