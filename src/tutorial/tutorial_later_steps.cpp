@@ -1,11 +1,14 @@
 // The tutorial from the kitchen on: happiness, artists and party mode, the boss and premium shops,
 // the goody box, the first prestige reset, tickets, the great blimp and the hand-over to free play.
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/ui/selectable.h"
+#include "ui/camera_controller.h"
 #include "ui/script/ui_probe.h"
 #include "framework/translation/translation_manager.h"
 #include "engine/gfx/texture.h"
@@ -71,6 +74,7 @@ constexpr int kKitchenBubble = 1;
 // covers it.
 constexpr float kBoxBesideRoomPanel = 2.1f;
 constexpr float kBoxAboveRoof = -1.4f;
+constexpr float kBoxSize = 0.8f;
 
 engine::SpritePtr Icon(OfferType type) {
     const auto& icons = ResourcesHelper::OfferTypeIcons();
@@ -230,7 +234,10 @@ void TutorialService::TextDoneStep_12() {
     engine::ui::Button* kitchen = nullptr;
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Kitchen"); it != room->ButtonByName.end()) kitchen = it->second.get();
-    AddArrow("12.2", ArrowKind::Tiny, Of(kitchen));
+    // From below: over the panel's buttons the floor counter may stand. The view goes up to the
+    // panel, which a tall tower keeps out of sight from the hungry employee.
+    PointFromBelow(AddArrow("12.2", ArrowKind::Tiny, Of(kitchen)));
+    LookAtRoof();
     ShowTexts({TK::Tutorial_Step12_Text2}, false);
     EnableRoomPanel("Kitchen");
     if (FactoryBehaviour* tower = Tower()) tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomBuildStep_12);
@@ -345,7 +352,8 @@ void TutorialService::TextDoneStep_17() {
     engine::ui::Button* office = nullptr;
     if (NewRoomPanel* room = roomUi.get())
         if (auto it = room->ButtonByName.find("Office"); it != room->ButtonByName.end()) office = it->second.get();
-    AddArrow("17", ArrowKind::Tiny, Of(office));
+    PointFromBelow(AddArrow("17", ArrowKind::Tiny, Of(office)));
+    LookAtRoof();
 }
 
 void TutorialService::RoomPlacedStep_17(RoomType type) {
@@ -429,7 +437,10 @@ void TutorialService::VideoButtonClickStep_21() {
     RemoveTutorialArrows();
     UIPartyMode* party = OpenPopupOf<UIPartyMode>();
     HoldPopup(party);
-    SortArrow(AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr), kArrowAbovePopups);
+    // From below: above the button the boost's duration shows.
+    engine::GameObject* arrow = AddArrow("21.2", ArrowKind::Clickable, party ? Of(party->ButtonText.get()) : nullptr);
+    PointFromBelow(arrow);
+    SortArrow(arrow, kArrowAbovePopups);
 }
 
 void TutorialService::TutorialPartyStep_21() {
@@ -776,9 +787,23 @@ void TutorialService::TutorialStep_31() {
             if (parent && tower) {
                 const float roof = tower->transform()->position().y +
                                    static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight;
-                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, roof + kBoxAboveRoof, 0});
+                // Where the view cannot rise to the roof (a short tower) the roof stands high on the
+                // screen: the box lands no higher than a box's size under the top bar, whose lower
+                // edge lies a quarter of the screen down.
+                float y = roof + kBoxAboveRoof;
+                const CameraController* controller = CameraController::Main();
+                const engine::Camera* camera = engine::Camera::main();
+                if (controller && camera) {
+                    const float viewY = roof >= controller->TowerTop    ? controller->TowerTop
+                                        : roof <= controller->LowerLimit ? controller->LowerLimit
+                                                                         : roof;
+                    y = std::min(y, viewY + camera->orthographicSize * 0.5f - kBoxSize);
+                }
+                engine::Vector3 landing = parent->InverseTransformPoint({kBoxBesideRoomPanel, y, 0});
                 landing.z = box->targetPosition.z;
                 box->SetTargetPosition(landing);
+                // It drops the last bit in sight: the first text says it has landed.
+                box->transform()->set_localPosition(landing + engine::Vector3{0, 0.6f, 0});
                 LookAt(roof);
             }
         }
@@ -1035,7 +1060,12 @@ void TutorialService::UpgradeArrowStep_35() {
     engine::ui::Button* button = nullptr;
     if (upgrade && Shown(upgrade))
         if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end()) button = it->second.get();
-    if (button) SortArrow(AddArrow("35.5", ArrowKind::Clickable, Of(button)), kArrowAbovePopups);
+    // From below: above the button the card's ready mark shows.
+    if (button) {
+        engine::GameObject* arrow = AddArrow("35.5", ArrowKind::Clickable, Of(button));
+        PointFromBelow(arrow);
+        SortArrow(arrow, kArrowAbovePopups);
+    }
 }
 
 void TutorialService::TextDoneStep_35() {

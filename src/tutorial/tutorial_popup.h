@@ -11,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_popup.h"
@@ -49,17 +50,34 @@ class TutorialPopup : public UIPopup<> {
     void ClearImages();
     void CheckForImage();
     void ShowSecondBubble(bool value);
-    /// Puts the bubble above the bottom bar (the usual place) or lower, under a popup of the
-    /// middle of the screen (a reward's amount and its claim button stay in sight).
-    void PlaceBubble(bool belowPopups);
-    /// The bubble goes under a reward popup while one is open.
-    void Update() override;
+    /// Sizes the bubble to its text and puts it (and the second bubble) where it covers neither
+    /// what an arrow points at nor the texts and buttons of an open popup: above the bottom bar
+    /// when that is free, else the free place nearest to it. Where no place is free (a shop's
+    /// full grid) the bubble takes the place that covers least and dims the screen behind it, so
+    /// that what it covers is plainly not what the player reads now.
+    void PlaceBubble();
+    /// Places the bubble again every few frames while it shows (popups open, arrows come and go).
+    void LateUpdate() override;
+    /// A closed bubble leaves no shade and no lifted target behind.
+    void OnDisable() override;
+
+    /// The bubble's bottom edge above the screen's, in the popup's units, where nothing is in the way.
+    static constexpr float kUsualBottom = 150;
 
     /// The registered template; registers the shipped one first when none is.
     static engine::TemplateRef LoadTemplate();
 
+    /// The picture behind the bubble that dims the screen where the bubble cannot keep clear.
+    engine::Ref<engine::GameObject> Shade;
+
   private:
-    bool belowPopups_ = false;
+    /// While the shade is on, what the arrows point at is drawn over it (the taps still reach the
+    /// bubble first, as without the shade); off, everything is put back.
+    void LiftTargets(const std::vector<engine::GameObject*>& targets);
+    std::vector<engine::Ref<engine::ui::Canvas>> lifted_;
+    engine::Ref<engine::ui::Canvas> clickCanvas_;
+    int placedAtFrame_ = -1000;
+    std::string placedText_;
 };
 
 }  // namespace game

@@ -478,6 +478,12 @@ void TutorialService::LookAt(float y) {
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
 }
 
+void TutorialService::LookAtRoof() {
+    if (FactoryBehaviour* tower = Tower())
+        LookAt(tower->transform()->position().y +
+               static_cast<float>(tower->BuildingLevel()) * FactoryBehaviour::kFloorHeight);
+}
+
 void TutorialService::Missing(const std::string& what) const {
     engine::Log::Error("Tutorial step " + std::to_string(userService_ && userService_->User()
                                                              ? userService_->User()->TutorialStep
@@ -571,7 +577,9 @@ void TutorialService::TutorialStep_5() {
     // events alone.
     EnableTop("CircleBackground");
     if (UIMainTopNew* top = topUi.get()) {
-        if (engine::ui::Button* circle = top->Button("CircleBackground")) AddArrow("5", ArrowKind::Clickable, circle->transform());
+        // From below: above the circle stands the video button.
+        if (engine::ui::Button* circle = top->Button("CircleBackground"))
+            PointFromBelow(AddArrow("5", ArrowKind::Clickable, circle->transform()));
         top->EventMiniQuestClick.RemoveThenAdd(this, &TutorialService::MiniQuestClickStep_5);
     }
     ShowTexts({TK::Tutorial_Step5_Text1, TK::Tutorial_Step5_Text2});
@@ -611,9 +619,12 @@ void TutorialService::TutorialStep_6() {
         for (IPopup* popup : popupModule_->ActivePopups())
             if (auto* r = popup ? dynamic_cast<UIQuestReward*>(popup->PopupComponent()) : nullptr) reward = r;
     if (!reward) return TutorialStep_6_2();
+    // From below: above the claim button the reward's amount shows.
     if (engine::GameObject* arrow =
-            AddArrow("6.1", ArrowKind::Clickable, reward->ClaimButton ? reward->ClaimButton->transform() : nullptr))
+            AddArrow("6.1", ArrowKind::Clickable, reward->ClaimButton ? reward->ClaimButton->transform() : nullptr)) {
+        PointFromBelow(arrow);
         if (auto* a = arrow->GetComponent<TutorialArrow>(); a && a->Canvas) a->Canvas->sortingOrder = kArrowSortingAbovePopups;
+    }
     ShowTexts({TK::Tutorial_Step6_Text1});
     reward->EventClaimClick.Add(this, &TutorialService::TutorialStep_6_2);
 }

@@ -310,6 +310,8 @@ class TutorialService : public engine::Component, public IService {
     void CloseAllPopups();
     void SubscribeBottomBar();
     void LookAt(float y);
+    /// The view on the tower's top, where the room panel stands.
+    void LookAtRoof();
     /// An open popup of the type on any layer (the last one found), or null.
     template <class T> T* OpenPopupOf() const;
     void BeginSlowMotion();

@@ -1,7 +1,10 @@
 #include "tut_fixture.h"
 
+#include <algorithm>
+
 #include "backend/backend_core_module.h"
 #include "engine/core/scene.h"
+#include "engine/gfx/backend.h"
 #include "engine/input/input.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
@@ -116,7 +119,28 @@ void TutorialTest::BackAsAPlayer() {
     return ::testing::AssertionSuccess();
 }
 
+void TutorialTest::LookAtTheTutorial() {
+    auto note = [&](const std::string& fault) {
+        const std::string line = "step " + std::to_string(User().TutorialStep) + ": " + fault;
+        if (std::find(tutorialFaults.begin(), tutorialFaults.end(), line) == tutorialFaults.end())
+            tutorialFaults.push_back(line);
+    };
+    for (const std::string& p : game::uiprobe::ScreenProblems())
+        if (p.find("TutorialPopup") != std::string::npos || p.find("TutorialArrow") != std::string::npos) note(p);
+    // (An arrow on something that is still coming in, the reset screen's text, shows once it is in.)
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    for (const auto& [label, arrow] : tutorial->TutorialArrows) {
+        engine::Vector2 at;
+        if (!arrow || !arrow->activeInHierarchy() || !arrow->transform()->parent() ||
+            !game::uiprobe::ScreenPoint(arrow->transform()->parent()->gameObject(), &at) || at.x < 0 || at.y < 0 ||
+            at.x > w || at.y > h)
+            continue;
+        if (auto r = ArrowOnTarget(label); !r) note(r.message());
+    }
+}
+
 ::testing::AssertionResult TutorialTest::PressArrow(const std::string& label) {
+    LookAtTheTutorial();
     if (auto r = ArrowOnTarget(label); !r) return r;
     if (backBeforeEachInput) BackAsAPlayer();
     auto it = tutorial->TutorialArrows.find(label);
@@ -134,6 +158,7 @@ void TutorialTest::BackAsAPlayer() {
 
 ::testing::AssertionResult TutorialTest::TapTextsAway(int n) {
     for (int i = 0; i < n && BubbleShown(); ++i) {
+        LookAtTheTutorial();
         if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);
@@ -144,6 +169,7 @@ void TutorialTest::BackAsAPlayer() {
 
 ::testing::AssertionResult TutorialTest::Tap(int n) {
     for (int i = 0; i < n; ++i) {
+        LookAtTheTutorial();
         if (backBeforeEachInput) BackAsAPlayer();
         if (auto r = ui.Press("TutorialPopup/ClickArea"); !r) return r;
         ui.Frames(2);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gfx/camera.h"
 #include "framework/popup/popup_module.h"
@@ -52,6 +53,11 @@ class TutorialTest : public testing_support::GameSceneTest {
     ::testing::AssertionResult Hire(const std::string& role);
     /// The back key as a player presses it: once, and once more when it asked whether to quit.
     void BackAsAPlayer();
+    /// Looks at the screen as the player reads it before each of the inputs above: what the screen
+    /// checker finds wrong with the bubble and the arrows, and every shown arrow that is off its
+    /// target or covered, each new fault once.
+    void LookAtTheTutorial();
+    std::vector<std::string> tutorialFaults;
     /// Every press, tap and hire below presses the back key first (a player who tries it at every
     /// moment).
     bool backBeforeEachInput = false;

@@ -1,7 +1,10 @@
 // The speech bubble, the arrows' labels and the locks.
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
+#include "framework/popup/popup_module.h"
+#include "ui/script/ui_probe.h"
 #include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
 #include "tut_fixture.h"
@@ -83,6 +86,87 @@ TEST_F(BubbleTest, ActivatingAgainReusesTheBubbleWithItsHandlersAndTheBackKeyLea
     EXPECT_TRUE(BubbleShown()) << "only tapping the texts away ends a list";
     Tap();
     EXPECT_EQ(done, 1);
+}
+
+// A popup of a middle layer behind the bubble: buttons with labels, one per centre height (pixels
+// from the screen's bottom, 540 x 960).
+engine::GameObject* PopupBehind(TutorialPopup* bubble, const std::vector<float>& heights,
+                                std::vector<engine::ui::Button*>* buttons) {
+    engine::Transform* bubbleLayer = bubble->transform()->parent();
+    engine::GameObject* layer = engine::ui::NewUiObject("Layer03", bubbleLayer->parent());
+    static_cast<engine::RectTransform*>(layer->transform())->StretchToParent();
+    layer->transform()->SetSiblingIndex(bubbleLayer->GetSiblingIndex());
+    layer->AddComponent<game::PopupLayer>();
+    engine::GameObject* popup = engine::ui::NewUiObject("UIShop", layer->transform());
+    static_cast<engine::RectTransform*>(popup->transform())->StretchToParent();
+    for (float y : heights) {
+        engine::ui::Button* b = engine::ui::NewButton("Entry", popup->transform(), "Mechanical Keyboard",
+                                                      engine::Color{0.8f, 0.8f, 0.8f, 1});
+        auto* r = static_cast<engine::RectTransform*>(b->transform());
+        r->set_anchorMin({0.5f, 0});
+        r->set_anchorMax({0.5f, 0});
+        r->set_anchoredPosition({0, y});
+        r->set_sizeDelta({460, 90});
+        buttons->push_back(b);
+    }
+    return popup;
+}
+
+std::vector<std::string> BubbleFaults() {
+    std::vector<std::string> out;
+    for (const std::string& p : game::uiprobe::ScreenProblems())
+        if (p.find("TutorialPopup") != std::string::npos) out.push_back(p);
+    return out;
+}
+
+bool Meet(const engine::Rect& a, const engine::Rect& b) {
+    return std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x) > 3 && std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y) > 3;
+}
+
+TEST_F(BubbleTest, TheBubbleStandsWhereItCoversNeitherAPopupsButtonsNorWhatTheArrowPointsAt) {
+    // The popup's button where the bubble usually stands, an arrow on it, a free strip higher up.
+    std::vector<engine::ui::Button*> buttons;
+    PopupBehind(bubble, {265, 120, 820}, &buttons);
+    ASSERT_NE(tutorial->AddArrow("p", game::TutorialService::ArrowKind::Clickable, buttons[0]->transform()), nullptr);
+    bubble->SetTexts({"Upgrade the card."});
+    ui.Frames(4);
+    engine::Rect drawn{}, entry{};
+    ASSERT_TRUE(game::uiprobe::ScreenRect(ui.Find("TutorialPopup/Bubble"), &drawn));
+    for (engine::ui::Button* b : buttons) {
+        ASSERT_TRUE(game::uiprobe::ScreenRect(b->gameObject(), &entry));
+        EXPECT_FALSE(Meet(drawn, entry)) << "the bubble covers the entry at " << entry.y;
+    }
+    EXPECT_FALSE(ui.Shows("TutorialPopup/Shade")) << "a free place needs no shade";
+    EXPECT_TRUE(BubbleFaults().empty()) << ::testing::PrintToString(BubbleFaults());
+    EXPECT_TRUE(ArrowOnTarget("p"));
+}
+
+TEST_F(BubbleTest, OverAFullPopupTheBubbleDimsTheRestAndLiftsWhatTheArrowPointsAtUntilItCloses) {
+    std::vector<float> rows;
+    for (float y = 60; y < 960; y += 100) rows.push_back(y);
+    std::vector<engine::ui::Button*> buttons;
+    PopupBehind(bubble, rows, &buttons);
+    engine::ui::Button* target = buttons[7];
+    ASSERT_NE(tutorial->AddArrow("p", game::TutorialService::ArrowKind::Clickable, target->transform()), nullptr);
+    bubble->SetTexts({"This is the Cards shop."});
+    ui.Frames(4);
+    EXPECT_TRUE(ui.Shows("TutorialPopup/Shade"));
+    EXPECT_NE(target->GetComponent<engine::ui::Canvas>(), nullptr) << "the target is drawn over the shade";
+    engine::Rect drawn{}, pointed{};
+    ASSERT_TRUE(game::uiprobe::ScreenRect(ui.Find("TutorialPopup/Bubble"), &drawn));
+    ASSERT_TRUE(game::uiprobe::ScreenRect(target->gameObject(), &pointed));
+    EXPECT_FALSE(Meet(drawn, pointed));
+    EXPECT_TRUE(BubbleFaults().empty()) << ::testing::PrintToString(BubbleFaults());
+    EXPECT_TRUE(ArrowOnTarget("p"));
+    // A tap still moves the text on (it reaches the bubble, not the lifted button).
+    int pressed = 0;
+    engine::EventToken token = engine::NewEventToken();
+    target->onClick.Add(token, [&] { ++pressed; });
+    Tap();
+    EXPECT_EQ(pressed, 0) << "the tap was beside the button";
+    EXPECT_FALSE(BubbleShown());
+    EXPECT_EQ(target->GetComponent<engine::ui::Canvas>(), nullptr) << "put back once the bubble closes";
+    EXPECT_FALSE(ui.Shows("TutorialPopup/Shade"));
 }
 
 TEST_F(TutorialTest, ArrowLabelsAreUniqueAndRemovalEmptiesTheTable) {

@@ -32,6 +32,8 @@ TEST_F(TutorialPlayTest, ANewPlayerFollowsTheArrowsFromStep1To45AndThenEveryButt
     Launch();
     ASSERT_TRUE(PlayOpening());
     ASSERT_TRUE(PlayFromStep(12, 45));
+    // At every input the bubble kept clear of what the step is about and the arrows showed.
+    EXPECT_TRUE(tutorialFaults.empty()) << ::testing::PrintToString(tutorialFaults);
 
     // The scripted purchases were within what the script hands out.
     EXPECT_GT(trainerPaid, 0);

@@ -99,6 +99,8 @@ TEST_P(RelaunchTest, ThePlayersOwnInputLeadsOnToTheNextStep) {
         ASSERT_TRUE(PlayStep());
     }
     EXPECT_GT(User().TutorialStep, m.step);
+    // After the relaunch too the bubble kept clear of what the step is about and the arrows showed.
+    EXPECT_TRUE(tutorialFaults.empty()) << ::testing::PrintToString(tutorialFaults);
 }
 
 constexpr Moment kMoments[] = {

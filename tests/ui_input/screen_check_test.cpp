@@ -227,5 +227,29 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An arrow a player follows must show: on the screen, at its target, and not under what is drawn
+// after it (a bubble or popup on a later canvas).
+TEST_F(ScreenCheckTest, AnArrowUnderAPictureDrawnLaterIsCovered) {
+    engine::Transform* hud = HudCanvas();
+    engine::RectTransform* target = At(hud, "ClaimButton", {270, 400}, {240, 60});
+    engine::RectTransform* pointer = At(target, "Pointer", {120, 105}, {90, 90});
+    ImageAt(pointer, "Arrow", {45, 45}, {90, 90});
+    ui.Frames(1);
+    std::string why;
+    EXPECT_TRUE(game::uiprobe::ArrowOnTarget(pointer->gameObject(), 4, &why)) << why;
+
+    ui::Canvas* later = ui::NewCanvas("Bubbles", ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    later->sortingOrder = 50;
+    ui::Image* bubble = ImageAt(later->transform(), "Bubble", {270, 560}, {500, 200});
+    ui.Frames(1);
+    EXPECT_FALSE(game::uiprobe::ArrowOnTarget(pointer->gameObject(), 4, &why));
+    EXPECT_NE(why.find("is covered by Bubbles/Bubble"), std::string::npos) << why;
+
+    // A bubble that keeps clear of it leaves it in sight.
+    bubble->rectTransform()->set_anchoredPosition({270, 800});
+    ui.Frames(1);
+    EXPECT_TRUE(game::uiprobe::ArrowOnTarget(pointer->gameObject(), 4, &why)) << why;
+}
+
 }  // namespace
 }  // namespace ui_test

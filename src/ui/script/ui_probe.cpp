@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_tree.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
@@ -224,35 +225,6 @@ float Gap(const ScreenBox& a, const ScreenBox& b) {
 
 }  // namespace
 
-bool ArrowOnTarget(const GameObject* arrow, float slack, std::string* error) {
-    auto fail = [error](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    engine::Transform* picture = arrow ? arrow->transform()->Find("Arrow") : nullptr;
-    ScreenBox a{};
-    if (!picture || !BoxOf(picture->gameObject(), &a)) return fail("has no picture on a canvas");
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    auto px = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
-    // A few pixels of the picture's clear margin may stand over the edge.
-    if (a.x0 < -4 || a.y0 < -4 || a.x1 > w + 4 || a.y1 > h + 4)
-        return fail("leaves the screen: " + px(a.x0) + "," + px(a.y0) + " to " + px(a.x1) + "," + px(a.y1));
-    engine::Transform* parent = arrow->transform()->parent();
-    if (!parent) return fail("sits on nothing");
-    const GameObject* target = parent->gameObject();
-    ScreenBox t{};
-    const bool onRect = BoxOf(target, &t);
-    if (!onRect) {
-        engine::Vector2 p;
-        std::string why;
-        if (!ScreenPoint(target, &p, &why)) return fail(why);
-        t = {p.x, p.y, p.x, p.y};
-    }
-    const float allowed = onRect ? slack : (a.y1 - a.y0) * 1.2f;
-    if (Gap(a, t) > allowed) return fail("is " + px(Gap(a, t)) + " px from " + target->name());
-    return true;
-}
-
 std::vector<std::string> TextProblems(const GameObject* root) {
     std::vector<std::string> out;
     engine::ui::Canvas::ForceUpdateCanvases();
@@ -460,6 +432,24 @@ bool IsStandIn(const engine::SpritePtr& sprite) {
 
 }  // namespace
 
+std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut, std::vector<engine::Rect>* pictures) {
+    const std::vector<Piece> pieces = DrawnPieces();
+    auto mine = [&](const Piece& p) { return leaveOut && IsInside(p.graphic->gameObject(), leaveOut); };
+    int lastDimming = 0;
+    for (const Piece& p : pieces)
+        if (p.dimming && !mine(p)) lastDimming = std::max(lastDimming, p.order);
+    std::vector<engine::Rect> out;
+    for (const Piece& p : pieces) {
+        const GameObject* go = p.graphic->gameObject();
+        if (p.world || p.order < lastDimming || mine(p) || Passes(go) || !PopupOf(go)) continue;
+        if (p.text || go->GetComponent<engine::ui::Selectable>()) out.push_back(p.rect);
+        // (Backgrounds and frames are no pictures to read.)
+        else if (pictures && p.rect.width * p.rect.height < 0.1f * engine::Screen::width() * engine::Screen::height())
+            pictures->push_back(p.rect);
+    }
+    return out;
+}
+
 std::vector<std::string> ScreenProblems(const GameObject* root, const std::vector<std::string>& bars) {
     std::vector<std::string> out = TextProblems(root);
     const std::vector<Piece> pieces = DrawnPieces();
@@ -538,7 +528,8 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                 }
             if (!viewAtTheTop) continue;
             for (const Piece& q : pieces)
-                if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && Meets(p.rect, q.rect)) {
+                if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && !Passes(q.graphic->gameObject()) &&
+                    Meets(p.rect, q.rect)) {
                     out.push_back(Where(p) + " lies over the bar " + PathOf(q.graphic->gameObject()));
                     break;
                 }
@@ -581,6 +572,57 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
         }
     }
     return out;
+}
+
+bool ScreenRect(const GameObject* go, engine::Rect* rect) {
+    ScreenBox b{};
+    if (!BoxOf(go, &b)) return false;
+    *rect = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    return true;
+}
+
+bool ArrowOnTarget(const GameObject* arrow, float slack, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    engine::Transform* picture = arrow ? arrow->transform()->Find("Arrow") : nullptr;
+    ScreenBox a{};
+    if (!picture || !BoxOf(picture->gameObject(), &a)) return fail("has no picture on a canvas");
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    auto px = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    // A few pixels of the picture's clear margin may stand over the edge.
+    if (a.x0 < -4 || a.y0 < -4 || a.x1 > w + 4 || a.y1 > h + 4)
+        return fail("leaves the screen: " + px(a.x0) + "," + px(a.y0) + " to " + px(a.x1) + "," + px(a.y1));
+    engine::Transform* parent = arrow->transform()->parent();
+    if (!parent) return fail("sits on nothing");
+    const GameObject* target = parent->gameObject();
+    ScreenBox t{};
+    const bool onRect = BoxOf(target, &t);
+    if (!onRect) {
+        engine::Vector2 p;
+        std::string why;
+        if (!ScreenPoint(target, &p, &why)) return fail(why);
+        t = {p.x, p.y, p.x, p.y};
+    }
+    // A tower arrow stands over its object's point by about its own length, and bobs.
+    const float allowed = onRect ? slack : (a.y1 - a.y0) * 1.2f + slack;
+    if (Gap(a, t) > allowed) return fail("is " + px(Gap(a, t)) + " px from " + target->name());
+    // Nothing drawn after the arrow hides it: a bar over a tower arrow, a bubble or popup over a
+    // button arrow.
+    const std::vector<Piece> pieces = DrawnPieces();
+    const Piece* drawn = nullptr;
+    for (const Piece& p : pieces)
+        if (p.graphic->gameObject() == picture->gameObject()) drawn = &p;
+    if (!drawn) return fail("is not drawn");
+    const float area = drawn->rect.width * drawn->rect.height;
+    for (const Piece& q : pieces) {
+        if (q.order <= drawn->order || q.alpha < 0.35f || Passes(q.graphic->gameObject())) continue;
+        const engine::Rect o = Overlap(drawn->rect, q.rect);
+        if (o.width > kSlack && o.height > kSlack && o.width * o.height > 0.15f * area)
+            return fail("is covered by " + PathOf(q.graphic->gameObject()));
+    }
+    return true;
 }
 
 }  // namespace game::uiprobe

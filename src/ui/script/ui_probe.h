@@ -25,6 +25,9 @@ engine::GameObject* Find(std::string_view path, std::string* error = nullptr);
 /// The object's full path from its root ("POPUPS/PopupRoot/Layer13/NoConnectionPopup").
 std::string PathOf(const engine::GameObject* go);
 
+/// The screen rectangle (pixels from the lower left) of an interface element, on a screen canvas or
+/// in the tower; false for an object with no rectangle.
+bool ScreenRect(const engine::GameObject* go, engine::Rect* rect);
 /// Where the object shows on the screen, in pixels from the lower left: the centre of an
 /// interface element's rectangle, or of a world object's position through the main camera.
 bool ScreenPoint(const engine::GameObject* go, engine::Vector2* point, std::string* error = nullptr);
@@ -41,7 +44,8 @@ bool PressPoint(const engine::GameObject* go, engine::Vector2* point, std::strin
 /// Whether a pointer (an object whose child "Arrow" is its picture, placed under its target) shows
 /// at its target: its picture on the screen (a few pixels of margin aside) and touching the target's
 /// rectangle within `slack` pixels, or, for a tower object, within an arrow's length of its point.
-/// Otherwise error says where it is.
+/// Nothing drawn after it may hide more than a sliver of its picture. Otherwise error says where
+/// it is or what covers it.
 bool ArrowOnTarget(const engine::GameObject* arrow, float slack, std::string* error = nullptr);
 
 /// The faults of the visible texts below root (every canvas when none), one line each: a text that
@@ -62,5 +66,12 @@ std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
 /// Only problems of texts and pictures below root count (all of them when none).
 std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr,
                                         const std::vector<std::string>& bars = {"UIMainTopNew/Bar", "UIMainBottom/Bar"});
+
+/// Where the texts and buttons of the open popups that a player reads or presses lie now, in
+/// screen pixels: those drawn after the last dimming, leaving out what lies below leaveOut (its own
+/// dimming too). A tutorial bubble keeps clear of them. pictures, when given, gets the popups'
+/// smaller pictures (icons, stars; not their backgrounds).
+std::vector<engine::Rect> PopupContentOnTop(const engine::GameObject* leaveOut,
+                                            std::vector<engine::Rect>* pictures = nullptr);
 
 }  // namespace game::uiprobe
