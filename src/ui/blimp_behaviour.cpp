@@ -23,8 +23,11 @@ void BlimpBehaviour::Awake() {
 }
 
 engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane) {
+    // The first lane at the goal's height or under the ceiling; the others above the ceiling,
+    // so that over a low tower, where the goal shows in the sky, they stay above the screen too.
     const float held = std::min(blimp.y, ceiling);
-    return {swayCentreX - blimp.x, held - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
+    const float base = lane > 0 ? ceiling : held;
+    return {swayCentreX - blimp.x, base - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
 }
 
 void BlimpBehaviour::LateUpdate() {

@@ -83,8 +83,9 @@ class BlimpBehaviour : public engine::Component {
 
     /// Registers the blimp template when none is registered at its path.
     static engine::TemplateRef LoadTemplate();
-    /// The lane's offset from the blimp: over the view's centre x, held under the ceiling (the
-    /// highest a body centre may stand at the view's top), the lane's spacing above that.
+    /// The lane's offset from the blimp: over the view's centre x; the first lane held under the
+    /// ceiling (the highest a body centre may stand at the view's top), each other lane its
+    /// spacing times its number above the ceiling.
     static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane);
     /// The idle flight: the body from one side of the tower to the other and back.
     static engine::AnimatorControllerPtr IdleController(float halfWidth);

@@ -17,8 +17,11 @@ class TowerView : public engine::Component {
     /// Sky kept above the goody boxes' height (half a box and a little air).
     static constexpr float kGoodyBoxMargin = 0.8f;
     /// Share of the screen's height the top bar covers: the sky kept above the tower's top lies
-    /// below it, so that the next floor's panel, the goody boxes and the blimps stay in sight.
+    /// below it, so that the next floor's panel, the goody boxes and the blimps stay in sight (the
+    /// blimps between the bar and the panel).
     static constexpr float kTopBarShare = 0.15f;
+    /// Share of the screen's height the bottom bar covers, and a few pixels more.
+    static constexpr float kBottomBarShare = 0.13f;
 
     engine::Ref<FactoryBehaviour> Tower;
 
