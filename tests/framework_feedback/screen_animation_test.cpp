@@ -123,6 +123,22 @@ TEST_F(ScreenAnimationTest, ARewardsAmountStaysWholeOnTheScreenAllTheWayToACount
     }
 }
 
+TEST_F(ScreenAnimationTest, APurchaseFlyInWithoutAPictureDrawsNoFlatSquare) {
+    auto* canvas = engine::ui::NewCanvas("Top", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    auto* anchor = engine::ui::NewRect("ProductivityAnchor", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0, -90}, {60, 60});
+    for (const engine::SpritePtr& picture :
+         {engine::SpritePtr(), engine::Sprites::Load("Graphics/NewTopUI/productivity")}) {
+        service->PlayPurchaseAnimation(picture, anchor);
+        RunFrames(3);
+        auto* sparkle = engine::Object::FindObjectOfType<game::PurchaseSparkle>();
+        ASSERT_NE(sparkle, nullptr);
+        EXPECT_EQ(sparkle->ItemImage->isActiveAndEnabled(), picture != nullptr);
+        for (const std::string& problem : game::uiprobe::ScreenProblems(sparkle->gameObject()))
+            EXPECT_EQ(problem.find("flat square"), std::string::npos) << problem;
+        RunFrames(200);
+    }
+}
+
 TEST_F(ScreenAnimationTest, ARewardWithoutCounterIsStillPaid) {
     BlimpDataBlock data;
     data.Type = OfferType::OtherOffer;
