@@ -1,6 +1,7 @@
 #include "ui/blimp_behaviour.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/time.h"
@@ -10,6 +11,9 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/popup/popup_style.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/factory_service.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "ui/camera_controller.h"
 
 namespace game {
@@ -22,10 +26,12 @@ void BlimpBehaviour::Awake() {
             canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
 }
 
-engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane) {
-    // The first lane at the goal's height or under the ceiling; the others above the ceiling,
-    // so that over a low tower, where the goal shows in the sky, they stay above the screen too.
-    const float held = std::min(blimp.y, ceiling);
+engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, float floor,
+                                           int lane) {
+    // The first lane at the goal's height, under the ceiling and over the floor; the others above
+    // the ceiling, so that over a low tower, where the goal shows in the sky, they stay above the
+    // screen too.
+    const float held = std::max(std::min(blimp.y, ceiling), floor);
     const float base = lane > 0 ? ceiling : held;
     return {swayCentreX - blimp.x, base - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
 }
@@ -39,7 +45,12 @@ void BlimpBehaviour::LateUpdate() {
     // under the top bar with the tower.
     const float size = camera->orthographicSize;
     const float ceiling = controller->TopLimit() + size - 2 * size * kTopBarShare - ReachAbove;
-    lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, Lane));
+    // Above the next floor's panel: a goal just reached lies where the panel now stands, and the
+    // blimp leaving it would fly through the panel's labels.
+    float floor = -std::numeric_limits<float>::infinity();
+    if (const auto* tower = ServiceManager::TryGetService<FactoryService>())
+        floor = FactoryBehaviour::FloorY(tower->CurrentLevels()) + kPanelReach + ReachAbove - 0.05f;
+    lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, floor, Lane));
 }
 
 void BlimpBehaviour::OnEnable() {

@@ -490,9 +490,13 @@ TEST_F(Player, TheBlimpsAndTheNewRoomPanelShowClearOfTheBarsAndEachOtherOnEveryH
             tower->SetBuildingLevel(Floors() + 1);
         }
         ASSERT_EQ(offices->CurrentLevels(), floors);
-        ui.Frames(120);
-        EXPECT_NEAR(camera->transform()->position().y, camera->TopLimit(), 0.01f) << "the view rests at the top";
+        // Also while a blimp whose goal the new floor reached leaves the panel's new place.
         std::vector<std::string> faults;
+        for (int frames : {1, 15, 30, 74}) {
+            ui.Frames(frames);
+            if (faults.empty()) faults = game::uiprobe::ScreenProblems();
+        }
+        EXPECT_NEAR(camera->transform()->position().y, camera->TopLimit(), 0.01f) << "the view rests at the top";
         for (int sample = 0; sample < 32 && faults.empty(); ++sample) {
             ui.Frames(30);
             faults = game::uiprobe::ScreenProblems();
