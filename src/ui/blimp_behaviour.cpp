@@ -55,7 +55,7 @@ void BlimpBehaviour::LateUpdate() {
 
 void BlimpBehaviour::OnEnable() {
     // A deactivation stops the sign's routine wherever it was.
-    if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+    Fold(1);
     if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
 }
 
@@ -110,33 +110,39 @@ void BlimpBehaviour::SignOff() {
     EventTriggerAnimation.Clear();
 }
 
+void BlimpBehaviour::Fold(float open) {
+    if (engine::Transform* sign = Board.get()) sign->set_localScale({1, open, 1});
+    // A folding board shows no writing: its lines would slide onto each other.
+    const bool whole = open >= 1;
+    if (ui::Text* level = LevelText.get()) level->set_enabled(whole);
+    if (ui::Text* amount = AmountText.get()) amount->set_enabled(whole);
+    if (ui::Image* icon = Icon.get()) icon->set_enabled(whole && icon->sprite != nullptr);
+}
+
 engine::Routine BlimpBehaviour::OffRoutine() {
-    engine::Transform* sign = Board.get();
     float elapsed = 0;
     while (elapsed < kDisplayOffSeconds) {
         // Whole until shortly before the end, then it folds away.
-        const float fold = std::clamp((kDisplayOffSeconds - elapsed) / 0.3f, 0.f, 1.f);
-        if (sign) sign->set_localScale({1, fold, 1});
+        Fold(std::clamp((kDisplayOffSeconds - elapsed) / 0.3f, 0.f, 1.f));
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
     }
     SignOff();
-    if (sign) sign->set_localScale({1, 1, 1});
+    Fold(1);
 }
 
 engine::Routine BlimpBehaviour::OnRoutine() {
     engine::GameObject* display = Display.get();
     if (!display) co_return;
-    engine::Transform* sign = Board.get();
-    if (sign) sign->set_localScale({1, 0, 1});
+    Fold(0);
     display->SetActive(true);
     float elapsed = 0;
     while (elapsed < kDisplayOnSeconds) {
-        if (sign) sign->set_localScale({1, std::clamp(elapsed / kDisplayOnSeconds, 0.f, 1.f), 1});
+        Fold(std::clamp(elapsed / kDisplayOnSeconds, 0.f, 1.f));
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
     }
-    if (sign) sign->set_localScale({1, 1, 1});
+    Fold(1);
 }
 
 engine::Routine BlimpBehaviour::ChangeRoutine(BlimpDataBlock record) {
@@ -150,7 +156,7 @@ void BlimpBehaviour::SetNewText(const BlimpDataBlock& record, bool force) {
     if (force || !displayOn_ || !gameObject()->activeInHierarchy()) {
         if (display_) StopRoutine(display_);
         display_ = {};
-        if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+        Fold(1);
         if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
         ShowRecord(record);
         return;

@@ -97,6 +97,8 @@ class BlimpBehaviour : public engine::Component {
   private:
     /// Puts the record on the sign.
     void ShowRecord(const BlimpDataBlock& record);
+    /// The board opened to a share of its height (1: whole, with its writing).
+    void Fold(float open);
     engine::Routine FlyRoutine(engine::Vector3 target);
     engine::Routine ChangeRoutine(BlimpDataBlock record);
     engine::Routine OffRoutine();
