@@ -31,7 +31,8 @@ engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCent
     // The first lane at the goal's height, under the ceiling and over the floor; the others above
     // the ceiling, so that over a low tower, where the goal shows in the sky, they stay above the
     // screen too.
-    const float held = std::max(std::min(blimp.y, ceiling), floor);
+    // (Where the view leaves no room between the two, under the ceiling.)
+    const float held = std::min(std::max(std::min(blimp.y, ceiling), floor), ceiling);
     const float base = lane > 0 ? ceiling : held;
     return {swayCentreX - blimp.x, base - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
 }

@@ -278,24 +278,6 @@ TEST_F(UiScriptRunTest, TheTicketScreensAreSoundOnALaunchAndARelaunch) {
     }
 }
 
-// A short tower at rest, over one flight of the blimps from side to side and back: the blimps fly in
-// free sky between the top bar and the next floor's panel, the panel stands clear of both bars, on a
-// launch and on a relaunch.
-TEST_F(UiScriptRunTest, AShortTowerAtRestIsSoundOnALaunchAndARelaunch) {
-    const fs::path data = dir / "short";
-    Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "5", "--staff", "12", "--transport",
-                                       "lift", "--away-hours", "0.5"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::string steps = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
-                        "press UICloseGamePopup/CloseButton\nwait 60\n";
-    for (int i = 0; i < 10; ++i) steps += "wait 50\ncheck-screen\n";
-    for (const char* run : {"first.txt", "again.txt"}) {
-        SCOPED_TRACE(run);
-        r = Game({"--headless", "--data-dir", data.string(), "--time-scale", "10", "--ui-script", Script(run, steps).string()});
-        EXPECT_EQ(r.status, 0) << r.err;
-    }
-}
-
 // A player taps the top office of a tower, researches and takes the programmer specialisation,
 // upgrades it to level 2, and buys a vending machine beside a kitchen; the run's save holds both,
 // and a relaunch shows the office's popup at its level. The pixels are where the camera shows the

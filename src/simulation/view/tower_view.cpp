@@ -18,22 +18,22 @@
 namespace game {
 
 void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& maxY) {
-    // The lowest view shows the street under the ground floor, at least as much of it as the
-    // bottom bar covers: the ground floor and the next floor's panel on an empty tower stand
-    // whole above the bar. (Floors stand centred on their height.)
+    // The lowest view shows the street under the ground floor. (Floors stand centred on their
+    // height.) An empty tower shows at least as much street as the bottom bar covers: the next
+    // floor's panel stands there, on the ground floor's place, whole above the bar.
     const float half = FactoryBehaviour::kFloorHeight * 0.5f;
-    const float ground = FactoryBehaviour::FloorY(0) - half - std::max(1.4f, 2 * halfHeight * kBottomBarShare);
+    const float street = floors > 0 ? 1.4f : std::max(1.4f, 2 * halfHeight * kBottomBarShare);
+    const float ground = FactoryBehaviour::FloorY(0) - half - street;
     minY = ground + halfHeight;
     // The highest shows the place of the next floor with some sky above it: a floor being bought
     // is placed (and looked at) before the floor count and this range grow. The sky holds the
     // goody boxes, which float a little above that place.
     const float top = std::max(FactoryBehaviour::FloorY(std::max(floors, 0)) + half + 0.8f,
                                GoodyBoxService::ContainerHeight(std::max(floors, 0)) + kGoodyBoxMargin);
-    // The tower is looked at from its top: the sky kept there lies below the top bar, so that the
-    // blimps fly in it between the bar and the next floor's panel. Only a tower low enough to
-    // leave that sky at the street's view stands still, whole between the bars; a little taller,
-    // its ground floor passes under the bottom bar at the top view.
-    maxY = std::max(minY, top - halfHeight + 2 * halfHeight * kTopBarShare);
+    // A tower taller than the screen is looked at from its top: the sky kept there lies below
+    // the top bar. A lower one stands whole between the bars.
+    const float plain = top - halfHeight;
+    maxY = plain > minY ? plain + 2 * halfHeight * kTopBarShare : minY;
 }
 
 void TowerView::Frame(bool lookAtTop) {
