@@ -14,6 +14,7 @@
 #include "minigames/ui_olympia_game.h"
 #include "minigames/ui_olympia_timer.h"
 #include "minigames/ui_olympia_victory.h"
+#include "ui/kit/widgets.h"
 #include "ui/message_popups.h"
 
 namespace game {
@@ -148,9 +149,19 @@ ui::Text* Label(engine::Transform* parent, const char* name, int size, Color col
     return text;
 }
 
-ui::Button* SquareButton(engine::Transform* parent, const char* name, Color color, engine::Vector2 position,
+/// A kit button's face ("button_green", ...) instead of the engine's flat square.
+void KitFace(ui::Button* button, const char* sprite) {
+    if (auto* face = button->GetComponent<ui::Image>()) {
+        face->sprite = kit::KitSprite(sprite);
+        face->type = ui::Image::Type::Sliced;
+        face->color = Color::white();
+    }
+}
+
+ui::Button* SquareButton(engine::Transform* parent, const char* name, const char* face, engine::Vector2 position,
                          float size, ui::Image** icon) {
-    ui::Button* button = ui::NewButton(name, parent, "", color);
+    ui::Button* button = ui::NewButton(name, parent, "");
+    KitFace(button, face);
     Rect(static_cast<RectTransform*>(button->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, position, {size, size});
     if (auto* label = button->GetComponentInChildren<ui::Text>(true)) label->gameObject()->SetActive(false);
     ui::Image* image = ui::NewImage("Icon", button->transform(), Color::white());
@@ -167,11 +178,11 @@ engine::GameObject* BuildGameBar(engine::Transform* parent) {
     Rect(static_cast<RectTransform*>(root->transform()), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 180});
     auto* popup = root->AddComponent<UIOlympiaGame>();
     ui::Image* icon = nullptr;
-    popup->SkillOneButton = SquareButton(root->transform(), "SkillOneButton", kOrange, {-170, 30}, 120, &icon);
+    popup->SkillOneButton = SquareButton(root->transform(), "SkillOneButton", "button_blue", {-170, 30}, 120, &icon);
     popup->SkillOneImage = icon;
-    popup->SkillTwoButton = SquareButton(root->transform(), "SkillTwoButton", kOrange, {170, 30}, 120, &icon);
+    popup->SkillTwoButton = SquareButton(root->transform(), "SkillTwoButton", "button_blue", {170, 30}, 120, &icon);
     popup->SkillTwoImage = icon;
-    popup->StartButton = SquareButton(root->transform(), "StartButton", kGreen, {0, 30}, 140, &icon);
+    popup->StartButton = SquareButton(root->transform(), "StartButton", "button_green", {0, 30}, 140, &icon);
     icon->sprite = engine::Sprites::Load("Graphics/Olympia/icon_start");
     popup->StartButton->onClick.Add(popup, &UIOlympiaGame::OnStartClick);
     popup->SkillOneButton->onClick.Add(popup, &UIOlympiaGame::OnSkillOneClick);
@@ -195,7 +206,8 @@ engine::GameObject* BuildVictory(engine::Transform* parent) {
     ui::Text* resultTwo = Label(p, "ResultTextTwo", 24, kInk, {100, -25}, {190, 40});
     ui::Text* bestName = Label(p, "BestName", 22, kInk, {-100, -80}, {190, 36});
     ui::Text* bestValue = Label(p, "BestValue", 22, kInk, {100, -80}, {190, 36});
-    ui::Button* back = ui::NewButton("BackButton", p, "", kGreen);
+    ui::Button* back = ui::NewButton("BackButton", p, "");
+    KitFace(back, "button_green");
     Rect(static_cast<RectTransform*>(back->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {320, 86});
     ui::Text* backText = StyleLabel(back->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
     backText->gameObject()->set_name("BackToOfficeText");

@@ -15,6 +15,7 @@
 #include "minigames/ui_olympia_timer.h"
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
+#include "ui/kit/widgets.h"
 
 namespace game {
 
@@ -291,9 +292,11 @@ engine::GameObject* BuildMenu(engine::Transform* parent) {
     header->set_pivot({0.5f, 1});
     header->gameObject()->AddComponent<ui::Image>()->color = kHeader;
     ui::Text* head = Label(header, "HeadText", 34, Color::white(), {0, 0}, {340, 70});
-    ui::Button* close = ui::NewButton("CloseButton", header, "X", Color{0.78f, 0.25f, 0.22f, 1});
-    Place(static_cast<RectTransform*>(close->transform()), {1, 0.5f}, {1, 0.5f}, {-14, 0}, {60, 60});
-    StyleLabel(close->GetComponentInChildren<ui::Text>(true), 30, engine::FontStyle::Bold, Color::white());
+    // The round close button of the game's other popups.
+    ui::Image* closeFace = ui::NewImage("CloseButton", header, Color::white(), kit::KitSprite("button_close"));
+    Place(closeFace->rectTransform(), {1, 0.5f}, {1, 0.5f}, {-14, 0}, {60, 60});
+    ui::Button* close = closeFace->gameObject()->AddComponent<ui::Button>();
+    close->targetGraphic = closeFace;
 
     ui::Button* characterTab = ImageButton(p, "CharacterButton", highlight, {-118, 300}, {224, 70});
     ui::Text* characterTabText = Label(characterTab->transform(), "CharacterButtonText", 26, Color::white(), {0, 0}, {200, 56});

@@ -4,6 +4,7 @@
 #include "ui/hud/ui_main_top_new.h"
 
 #include "config/load_parts_of_config.h"
+#include "engine/gfx/texture.h"
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/service_manager.h"
@@ -122,6 +123,8 @@ void WorkTimeService::CheckVideoBoost() {
 
 void WorkTimeService::OnRegister() {
     VideoBoostEnding = engine::DateTime::MinValue();
+    // The scene gives none: the productivity picture flies onto the top bar's productivity.
+    if (!VideoBoostProductivitySprite) VideoBoostProductivitySprite = engine::Sprites::Load("Graphics/NewTopUI/productivity");
     ScreenAnimationService::VideoBonusActive = [] { return WorkTimeService::videoBonusActive; };
 }
 

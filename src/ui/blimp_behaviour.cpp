@@ -1,6 +1,7 @@
 #include "ui/blimp_behaviour.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/time.h"
@@ -10,6 +11,9 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/popup/popup_style.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/factory_service.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "ui/camera_controller.h"
 
 namespace game {
@@ -22,9 +26,15 @@ void BlimpBehaviour::Awake() {
             canvas->worldCamera = engine::Ref<engine::Camera>(engine::Camera::main());
 }
 
-engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane) {
-    const float held = std::min(blimp.y, ceiling);
-    return {swayCentreX - blimp.x, held - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
+engine::Vector3 BlimpBehaviour::LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, float floor,
+                                           int lane) {
+    // The first lane at the goal's height, under the ceiling and over the floor; the others above
+    // the ceiling, so that over a low tower, where the goal shows in the sky, they stay above the
+    // screen too.
+    // (Where the view leaves no room between the two, under the ceiling.)
+    const float held = std::min(std::max(std::min(blimp.y, ceiling), floor), ceiling);
+    const float base = lane > 0 ? ceiling : held;
+    return {swayCentreX - blimp.x, base - blimp.y + kLaneSpacing * static_cast<float>(std::max(lane, 0)), 0};
 }
 
 void BlimpBehaviour::LateUpdate() {
@@ -36,12 +46,17 @@ void BlimpBehaviour::LateUpdate() {
     // under the top bar with the tower.
     const float size = camera->orthographicSize;
     const float ceiling = controller->TopLimit() + size - 2 * size * kTopBarShare - ReachAbove;
-    lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, Lane));
+    // Above the next floor's panel: a goal just reached lies where the panel now stands, and the
+    // blimp leaving it would fly through the panel's labels.
+    float floor = -std::numeric_limits<float>::infinity();
+    if (const auto* tower = ServiceManager::TryGetService<FactoryService>())
+        floor = FactoryBehaviour::FloorY(tower->CurrentLevels()) + kPanelReach + ReachAbove - 0.05f;
+    lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, floor, Lane));
 }
 
 void BlimpBehaviour::OnEnable() {
     // A deactivation stops the sign's routine wherever it was.
-    if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+    Fold(1);
     if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
 }
 
@@ -96,33 +111,39 @@ void BlimpBehaviour::SignOff() {
     EventTriggerAnimation.Clear();
 }
 
+void BlimpBehaviour::Fold(float open) {
+    if (engine::Transform* sign = Board.get()) sign->set_localScale({1, open, 1});
+    // A folding board shows no writing: its lines would slide onto each other.
+    const bool whole = open >= 1;
+    if (ui::Text* level = LevelText.get()) level->set_enabled(whole);
+    if (ui::Text* amount = AmountText.get()) amount->set_enabled(whole);
+    if (ui::Image* icon = Icon.get()) icon->set_enabled(whole && icon->sprite != nullptr);
+}
+
 engine::Routine BlimpBehaviour::OffRoutine() {
-    engine::Transform* sign = Board.get();
     float elapsed = 0;
     while (elapsed < kDisplayOffSeconds) {
         // Whole until shortly before the end, then it folds away.
-        const float fold = std::clamp((kDisplayOffSeconds - elapsed) / 0.3f, 0.f, 1.f);
-        if (sign) sign->set_localScale({1, fold, 1});
+        Fold(std::clamp((kDisplayOffSeconds - elapsed) / 0.3f, 0.f, 1.f));
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
     }
     SignOff();
-    if (sign) sign->set_localScale({1, 1, 1});
+    Fold(1);
 }
 
 engine::Routine BlimpBehaviour::OnRoutine() {
     engine::GameObject* display = Display.get();
     if (!display) co_return;
-    engine::Transform* sign = Board.get();
-    if (sign) sign->set_localScale({1, 0, 1});
+    Fold(0);
     display->SetActive(true);
     float elapsed = 0;
     while (elapsed < kDisplayOnSeconds) {
-        if (sign) sign->set_localScale({1, std::clamp(elapsed / kDisplayOnSeconds, 0.f, 1.f), 1});
+        Fold(std::clamp(elapsed / kDisplayOnSeconds, 0.f, 1.f));
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
     }
-    if (sign) sign->set_localScale({1, 1, 1});
+    Fold(1);
 }
 
 engine::Routine BlimpBehaviour::ChangeRoutine(BlimpDataBlock record) {
@@ -136,7 +157,7 @@ void BlimpBehaviour::SetNewText(const BlimpDataBlock& record, bool force) {
     if (force || !displayOn_ || !gameObject()->activeInHierarchy()) {
         if (display_) StopRoutine(display_);
         display_ = {};
-        if (engine::Transform* board = Board.get()) board->set_localScale({1, 1, 1});
+        Fold(1);
         if (engine::GameObject* display = Display.get()) display->SetActive(displayOn_);
         ShowRecord(record);
         return;

@@ -40,6 +40,8 @@ class BlimpBehaviour : public engine::Component {
     /// lie on each other: the first lane flies where the view at the top shows it, the others far
     /// enough above that they pass under the top bar only while the view is scrolled down.
     static constexpr float kLaneSpacing = 5.f;
+    /// How far the next floor's panel (its cards and price plate) reaches above that floor's height.
+    static constexpr float kPanelReach = 0.8f;
 
     /// The airship's body (moved by the idle animation).
     engine::Ref<engine::Transform> BlimpTransform;
@@ -76,22 +78,27 @@ class BlimpBehaviour : public engine::Component {
 
     void Awake() override;
     /// Keeps the lane over the tower's column and, at the goal's height or below the top bar's
-    /// lower edge as the view at the top shows it, whichever is lower.
+    /// lower edge as the view at the top shows it, whichever is lower, but above the next
+    /// floor's panel.
     void LateUpdate() override;
     /// Back from inactive (a minigame): the sign as it should be, whole.
     void OnEnable() override;
 
     /// Registers the blimp template when none is registered at its path.
     static engine::TemplateRef LoadTemplate();
-    /// The lane's offset from the blimp: over the view's centre x, held under the ceiling (the
-    /// highest a body centre may stand at the view's top), the lane's spacing above that.
-    static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, int lane);
+    /// The lane's offset from the blimp: over the view's centre x; the first lane held under the
+    /// ceiling (the highest a body centre may stand at the view's top) and over the floor (the
+    /// lowest, clear of the next floor's panel), each other lane its spacing times its number
+    /// above the ceiling.
+    static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, float floor, int lane);
     /// The idle flight: the body from one side of the tower to the other and back.
     static engine::AnimatorControllerPtr IdleController(float halfWidth);
 
   private:
     /// Puts the record on the sign.
     void ShowRecord(const BlimpDataBlock& record);
+    /// The board opened to a share of its height (1: whole, with its writing).
+    void Fold(float open);
     engine::Routine FlyRoutine(engine::Vector3 target);
     engine::Routine ChangeRoutine(BlimpDataBlock record);
     engine::Routine OffRoutine();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "feedback_fixture.h"
 #include "framework/feedback/floating_text_service.h"
@@ -105,6 +108,22 @@ TEST_F(FloatingTextTest, ThrownTextsFlyUpAndChildTextsFollowTheirAnchor) {
     EXPECT_FALSE(child->throwing());
     anchor->set_position({2, 1, 0});
     EXPECT_EQ(child->Container()->transform()->position(), (engine::Vector3{2, 1, 0}));
+}
+
+TEST_F(FloatingTextTest, AThrownTextLandsNearItsEmployeeNotOutsideTheTower) {
+    // An office is 3.7 units wide: a text thrown from a desk stays over the tower.
+    float farthest = 0;
+    for (int i = 0; i < 40; ++i) {
+        service->ShowFloatingText(anchor, {}, FloatingTextPresets::ProgrammerMoney, "+10");
+        FloatingTextBehaviour* thrown = Running().back();
+        for (int frame = 0; frame < 30 && thrown->started(); ++frame) {
+            RunFrames(1, 0.05);
+            farthest = std::max(farthest, std::abs(thrown->Container()->transform()->position().x - anchor->position().x));
+        }
+        RunFrames(10, 0.05);
+    }
+    EXPECT_GT(farthest, 0.2f) << "thrown sideways";
+    EXPECT_LT(farthest, 1.3f);
 }
 
 TEST_F(FloatingTextTest, ClearingAllTextsNeverHandsOneOutTwice) {

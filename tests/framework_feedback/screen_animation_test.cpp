@@ -12,6 +12,7 @@
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/script/ui_probe.h"
 
 namespace {
 
@@ -90,6 +91,52 @@ TEST_F(ScreenAnimationTest, RewardSparklesFlyToTheirCounterAndPayOnArrival) {
         EXPECT_EQ(paid, 1);
     }
     EXPECT_EQ(Count("BlimpSparkle"), 0);
+}
+
+TEST_F(ScreenAnimationTest, ARewardsAmountStaysWholeOnTheScreenAllTheWayToACounterInTheCorner) {
+    // The money counter in the screen's top left corner, a wide amount, fly-ins from both sides.
+    auto* canvas = engine::ui::NewCanvas("Top", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    auto* coin = engine::ui::NewImage("Coin", canvas->transform());
+    coin->rectTransform()->set_anchorMin({0, 1});
+    coin->rectTransform()->set_anchorMax({0, 1});
+    coin->rectTransform()->set_sizeDelta({48, 48});
+    coin->rectTransform()->set_anchoredPosition({14, -14});
+    top->MoneyImage = coin;
+    BlimpDataBlock data;
+    data.Type = OfferType::SoftCurrencyOffer;
+    data.Amount = "28.249 A";
+    for (const Vector3 start : {Vector3{-3, 2, 0}, Vector3{3, 5, 0}, Vector3{3, -4, 0}}) {
+        bool paid = false;
+        game::BlimpSparkle* sparkle = service->PlayGoodieAnimation(start, data, [&] { paid = true; });
+        engine::Ref<engine::GameObject> shown(sparkle->gameObject());
+        std::string cut;
+        for (int frame = 0; frame < 600 && shown && cut.empty(); ++frame) {
+            RunFrames(1);
+            if (shown)
+                for (const std::string& problem : game::uiprobe::ScreenProblems(shown.get()))
+                    if (problem.find("screen's edge") != std::string::npos)
+                        cut = "frame " + std::to_string(frame) + (paid ? " (arrived): " : ": ") + problem;
+        }
+        EXPECT_EQ(cut, "");
+        RunFrames(600);
+        EXPECT_TRUE(paid);
+    }
+}
+
+TEST_F(ScreenAnimationTest, APurchaseFlyInWithoutAPictureDrawsNoFlatSquare) {
+    auto* canvas = engine::ui::NewCanvas("Top", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    auto* anchor = engine::ui::NewRect("ProductivityAnchor", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0, -90}, {60, 60});
+    for (const engine::SpritePtr& picture :
+         {engine::SpritePtr(), engine::Sprites::Load("Graphics/NewTopUI/productivity")}) {
+        service->PlayPurchaseAnimation(picture, anchor);
+        RunFrames(3);
+        auto* sparkle = engine::Object::FindObjectOfType<game::PurchaseSparkle>();
+        ASSERT_NE(sparkle, nullptr);
+        EXPECT_EQ(sparkle->ItemImage->isActiveAndEnabled(), picture != nullptr);
+        for (const std::string& problem : game::uiprobe::ScreenProblems(sparkle->gameObject()))
+            EXPECT_EQ(problem.find("flat square"), std::string::npos) << problem;
+        RunFrames(200);
+    }
 }
 
 TEST_F(ScreenAnimationTest, ARewardWithoutCounterIsStillPaid) {

@@ -281,6 +281,29 @@ TEST_F(HeightGoalTest, BlimpsOfAGoalAboveTheViewFlyUnderTheTopBarEachInItsOwnLan
         EXPECT_GT(blimp->BlimpTransform->position().x - 0.8f, great + 1.3f) << "the great blimp keeps to its side";
 }
 
+TEST_F(HeightGoalTest, ASignThatChangesItsGoalFoldsWithoutItsWriting) {
+    goals->InitializeInScene();
+    RunFrames(3);
+    game::BlimpBehaviour* blimp = goals->currentBlimps.at(0).get();
+    ASSERT_TRUE(blimp->DisplayShown());
+    game::BlimpDataBlock next = blimp->currentData;
+    next.Level += 5;
+    next.Amount = "Projects";
+    blimp->SetNewText(next, false);
+    int folded = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        RunFrames(1);
+        const bool whole = blimp->Board->localScale().y >= 1;
+        if (!whole) ++folded;
+        // Half folded, the level and the goal's name would slide onto each other.
+        EXPECT_EQ(blimp->LevelText->enabled(), whole) << "frame " << frame;
+        EXPECT_EQ(blimp->AmountText->enabled(), whole) << "frame " << frame;
+    }
+    EXPECT_GT(folded, 5) << "the board folded and unfolded";
+    EXPECT_EQ(blimp->AmountText->text(), "Projects");
+    EXPECT_TRUE(blimp->LevelText->isActiveAndEnabled());
+}
+
 TEST_F(HeightGoalTest, TheGreatBlimpShowsTheGreatGoalBeyondTheNextAndTheBlimpsHideWhenNoGoalIsLeft) {
     UseGoals({Goal(2, OfferType::HardCurrencyOffer, 1, false, 1), Goal(5, OfferType::HardCurrencyOffer, 9, false, 2, "", true)});
     goals->InitializeInScene();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "economy_fixture.h"
+#include "engine/gfx/texture.h"
 #include "engine/io/json.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "progression/ticket_service.h"
@@ -125,6 +126,9 @@ TEST_F(WorkTimeServiceTest, EarlyTutorialGrantsTheBoostWithoutAVideo) {
 }
 
 TEST_F(WorkTimeServiceTest, BoostsStackEndToEndOrStartAgainFromNow) {
+    // What flies onto the top bar's productivity when a boost starts.
+    ASSERT_TRUE(workTimeService->VideoBoostProductivitySprite);
+    EXPECT_EQ(workTimeService->VideoBoostProductivitySprite->name, "productivity");
     const engine::DateTime start = engine::DateTime::Now();
     workTimeService->AddTimeToOffline();
     engine::DateTime::AdvanceClockForTests(engine::TimeSpan(0, 1, 0));

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/texture.h"
 
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
@@ -397,6 +402,50 @@ TEST_F(TransportTest, PaternosterStripPictureScrollsBothWays) {
     EXPECT_FLOAT_EQ(picture->LeftCabin->material()->GetTextureOffset("_MainTex").y, -picture->offset);
     EXPECT_FLOAT_EQ(picture->RightCabin->material()->GetTextureOffset("_MainTex").y, picture->offset);
 }
+
+// ---------------------------------------------------------------- what the player sees
+
+class TransportRiderTest : public TransportTest, public ::testing::WithParamInterface<ElevatorType> {};
+
+TEST_P(TransportRiderTest, ARiderRidesInsideTheCabinsPictureNotInTheAir) {
+    Build(6, GetParam());
+    Trip trip = Send(0, 5);
+    int carried = 0;
+    float lastHeight = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            // Carried (between hopping in and out): under a cabin or capsule on its way, which
+            // shows its picture around the rider's feet.
+            for (engine::Transform* up = trip.walker->transform()->parent(); up; up = up->parent()) {
+                engine::Transform* picture = up->Find("CabinPicture");
+                if (!picture) continue;
+                const bool moving = std::abs(picture->position().y - lastHeight) > 1e-4f;
+                lastHeight = picture->position().y;
+                if (!moving) break;
+                ++carried;
+                auto* sprite = picture->GetComponent<engine::SpriteRenderer>();
+                // (Its picture file is among those the art test loads.)
+                EXPECT_TRUE(sprite && sprite->isActiveAndEnabled() && sprite->sprite &&
+                            sprite->sprite->name == (GetParam() == ElevatorType::Lift ? "lift_cabin" : "hypertube_capsule"))
+                    << (sprite && sprite->sprite ? sprite->sprite->name : "no picture");
+                if (!sprite || !sprite->sprite) break;
+                const engine::Vector3 feet = trip.walker->transform()->position(), centre = picture->position();
+                const engine::Vector2 size = sprite->sprite->worldSize();
+                EXPECT_LT(std::abs(feet.x - centre.x), size.x / 2);
+                EXPECT_GE(feet.y, centre.y - size.y / 2);
+                EXPECT_LT(feet.y, centre.y);
+                break;
+            }
+            return trip.walk->Finished;
+        },
+        3000, kFrame));
+    EXPECT_GT(carried, 10) << "the rider was seen aboard";
+}
+
+INSTANTIATE_TEST_SUITE_P(CabinsAndCapsules, TransportRiderTest, ::testing::Values(ElevatorType::Lift, ElevatorType::Hypertube),
+                         [](const ::testing::TestParamInfo<ElevatorType>& info) {
+                             return info.param == ElevatorType::Lift ? std::string("Lift") : std::string("Hypertube");
+                         });
 
 // ---------------------------------------------------------------- hiding the tower mid-trip
 

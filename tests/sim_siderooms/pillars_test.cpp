@@ -133,6 +133,10 @@ TEST_F(SideSlotTest, APillarWhileInvestorsAreLockedThenTheAddRoomButton) {
     EXPECT_EQ(button->YPosition, 1);
     EXPECT_EQ(button->ConnectedRoom.get(), kitchen);
     EXPECT_EQ(slot_->GetComponent<game::NewPillarScript>(), nullptr);
+    // Its face is the round "+" picture, not the engine's plain white square.
+    auto* face = made->GetComponentInChildren<engine::ui::Button>()->GetComponent<engine::ui::Image>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->sprite && !face->sprite->isPlaceholder);
 
     // Filling the slot takes the button away.
     kitchen->RoomSlotSet = true;

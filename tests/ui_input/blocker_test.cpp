@@ -29,6 +29,9 @@ class BlockerTest : public UiTest {
         UiTest::SetUp();
         taps = tower->GetComponent<game::TowerTapInput>();
         ASSERT_NE(taps, nullptr);
+        // The street's view: the popups' buttons lie over the offices.
+        controller->SnapTo(controller->LowerLimit);
+        ui.Frames(1);
     }
     /// The popups open besides the given ones (an office popup that opened by mistake).
     int OfficePopupsOpen() const {

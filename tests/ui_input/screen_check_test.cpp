@@ -142,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                  return hud->gameObject();
              },
              "HUD/Glow has no picture and draws a flat square"},
+        Case{"AButtonWithoutAPictureBesideTheTower",
+             [](ScreenCheckTest& t) {
+                 // The side-room slot's "+" as the engine's plain button: a white square in the sky.
+                 ui::Canvas* slot = t.WorldLabel({480, 560})->canvas();
+                 ui::NewButton("AddRoomButton", slot->transform(), "+")->transform()->SetAsFirstSibling();
+                 return slot->gameObject();
+             },
+             "AddRoomButton has no picture and draws a flat square"},
         Case{"TwoTextsOnEachOther",
              [](ScreenCheckTest& t) {
                  engine::Transform* hud = t.HudCanvas();

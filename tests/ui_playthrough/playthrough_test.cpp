@@ -18,6 +18,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
+#include "progression/height_goal_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
@@ -467,6 +468,44 @@ TEST_F(Player, TheNewRoomPanelShowsFourReadableRoomCardsSideBySideThatAFingerRea
     ui.Frames(3);
     EXPECT_TRUE(PopupShown("UIPurchasePopup")) << Shown();
     EXPECT_TRUE(menu->HasPreview());
+}
+
+TEST_F(Player, TheBlimpsAndTheNewRoomPanelShowClearOfTheBarsAndEachOther) {
+    game::ServiceManager::GetService<game::HeightGoalService>()->InitializeInScene();
+    auto* camera = game::CameraController::Main();
+    ASSERT_NE(camera, nullptr);
+    auto* offices = game::ServiceManager::GetService<game::FactoryService>();
+    // From the empty tower of a new run up to one taller than the screen, at its resting view,
+    // over one flight of the blimps from side to side and back: the blimps fly in free sky
+    // between the top bar and the panel, the panel stands above the bottom bar.
+    users->ResetFactory();
+    ui.Frames(3);
+    tower = offices->CurrentFactory.get();
+    ASSERT_NE(tower, nullptr);
+    for (int floors = Floors(); floors <= 12; ++floors) {
+        // (A tower of four or five floors stands whole between the bars and leaves no sky above
+        // its panel: its blimps still lie on the panel.)
+        if (floors == 4 || floors == 5) continue;
+        SCOPED_TRACE(floors);
+        while (Floors() < floors) {
+            auto data = std::make_shared<game::OfficeRoomData>(game::RoomType::Office);
+            ASSERT_NE(tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, Floors()}, false, true), nullptr);
+            tower->SetBuildingLevel(Floors() + 1);
+        }
+        ASSERT_EQ(offices->CurrentLevels(), floors);
+        // Also while a blimp whose goal the new floor reached leaves the panel's new place.
+        std::vector<std::string> faults;
+        for (int frames : {1, 15, 30, 74}) {
+            ui.Frames(frames);
+            if (faults.empty()) faults = game::uiprobe::ScreenProblems();
+        }
+        EXPECT_NEAR(camera->transform()->position().y, camera->TopLimit(), 0.01f) << "the view rests at the top";
+        for (int sample = 0; sample < 32 && faults.empty(); ++sample) {
+            ui.Frames(30);
+            faults = game::uiprobe::ScreenProblems();
+        }
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    }
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ engine::GameObject* BuildTextContainer(const PresetInfo& info, engine::Transform
     auto* body = container->AddComponent<engine::Rigidbody2D>();
     body->mass = 1;
     body->gravityScale = 1;
+    // The air slows a thrown text: without it a sideways throw carries the text up to four units
+    // off its employee, past the tower's side.
+    body->drag = 2.5f;
     body->freezeRotation = true;
     body->simulated = false;
     auto* behaviour = textGo->AddComponent<FloatingTextBehaviour>();

@@ -214,7 +214,11 @@ void ScreenAnimationService::PlayPurchaseAnimation(const engine::SpritePtr& item
     if (!go) return;
     go->transform()->SetAsLastSibling();
     if (auto* sparkle = go->GetComponentInChildren<PurchaseSparkle>(true)) {
-        if (sparkle->ItemImage) sparkle->ItemImage->sprite = itemSprite;
+        // Without a picture the item would fly as a flat square: only the glow shows then.
+        if (sparkle->ItemImage) {
+            sparkle->ItemImage->sprite = itemSprite;
+            sparkle->ItemImage->set_enabled(itemSprite != nullptr);
+        }
         sparkle->Target = target ? target : dynamic_cast<RectTransform*>(sparkle->transform());
         // With a target the item flies onto it (the video boost onto the top bar's productivity).
         if (target) sparkle->StartRoutine(sparkle->AnimationRoutine());

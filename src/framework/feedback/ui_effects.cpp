@@ -164,25 +164,26 @@ void BlimpSparkle::KeepAmountOnScreen() {
     auto* parent = dynamic_cast<engine::RectTransform*>(transform()->parent());
     if (!text || !parent || text->text().empty()) return;
     if (amountOffset_ == 0) amountOffset_ = text->rectTransform()->anchoredPosition().y;
-    // The amount slides along under the picture so that the screen's edge never cuts it.
+    // The amount slides along under the picture so that the screen's edge never cuts it, at the
+    // size the sparkle is drawn (it grows in and shrinks away).
+    const float scale = std::max(transform()->localScale().x, 0.05f);
     const float half = parent->rect().width / 2;
     const float x = transform()->localPosition().x;
     const float w = std::min(text->preferredWidth(), text->rectTransform()->rect().width) / 2 + 4;
     float shift = 0;
-    if (x - w < -half)
-        shift = -half - (x - w);
-    else if (x + w > half)
-        shift = half - (x + w);
+    if (x + scale * (shift - w) < -half)
+        shift = (-half - x) / scale + w;
+    else if (x + scale * (shift + w) > half)
+        shift = (half - x) / scale - w;
     // Under the picture, or over it where the screen's bottom edge would cut it.
     const float halfHeight = parent->rect().height / 2;
     const float below = -std::fabs(amountOffset_), textHalf = text->rectTransform()->rect().height / 2;
     const float y = transform()->localPosition().y;
-    const float offset = y + below - textHalf < -halfHeight ? -below : below;
+    const float offset = y + scale * (below - textHalf) < -halfHeight ? -below : below;
     text->rectTransform()->set_anchoredPosition({shift, offset});
 }
 
 void BlimpSparkle::Update() {
-    KeepAmountOnScreen();
     if (!allowMovement) return;
     Vector3 pos =
         Vector3::MoveTowards(transform()->localPosition(), MoveToTarget, Speed * engine::Time::deltaTime());

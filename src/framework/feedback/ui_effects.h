@@ -122,6 +122,8 @@ class BlimpSparkle : public engine::Component {
 
     void Awake() override;
     void Update() override;
+    /// Where this frame's flight put it: the amount kept whole on the screen.
+    void LateUpdate() override { KeepAmountOnScreen(); }
     void OnDestroy() override { ReportOnce(); }
     void OnApplicationQuit() override { ReportOnce(); }
     /// Animation event: start flying.

@@ -1,6 +1,7 @@
 #include "simulation/pillars/ui_add_room_pillar.h"
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
@@ -19,7 +20,15 @@ engine::GameObject* BuildAddRoomPillar(engine::Transform* parent) {
     engine::GameObject* root = canvas->gameObject();
     if (parent) root->transform()->SetParent(parent, false);
     root->transform()->set_localScale({0.01f, 0.01f, 1});
-    engine::ui::Button* button = engine::ui::NewButton("AddRoomButton", root->transform(), "+");
+    // The round "+" the top bar's balances are topped up with: a side room can be added here.
+    engine::ui::Button* button = engine::ui::NewButton("AddRoomButton", root->transform(), "");
+    if (auto* face = button->GetComponent<engine::ui::Image>()) {
+        face->sprite = engine::Sprites::Load("Graphics/UI/TopBar/plus");
+        face->preserveAspect = true;
+        face->rectTransform()->set_sizeDelta({80, 80});
+    }
+    for (engine::ui::Text* label : button->GetComponentsInChildren<engine::ui::Text>(true))
+        engine::Object::Destroy(label->gameObject());
     // Awake of the component runs now: the button and canvas must exist first.
     auto* pillar = root->AddComponent<UIAddRoomPillar>();
     pillar->Canvas = engine::Ref<engine::ui::Canvas>(canvas);

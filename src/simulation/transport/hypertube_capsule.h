@@ -19,6 +19,8 @@ class HypertubeCapsule : public engine::Component {
     engine::Ref<WaypointScript> ExitWaypoint;
     /// Set when the traveller has hopped out, just before the capsule goes.
     bool Finished = false;
+    /// Where the traveller stands in it (its own space): where the walk entered the tube.
+    engine::Vector3 RiderPoint;
 
     float Height() const;
     void SetHeight(float height);

@@ -9,6 +9,7 @@
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/transport/transport_helpers.h"
+#include "simulation/transport/transport_templates.h"
 
 namespace game {
 
@@ -35,6 +36,9 @@ void HypertubeController::RegisterEmployee(EmployeeBehaviour* target) {
     capsule->Passanger = target;
     capsule->FinishLevel = to;
     object->transform()->set_localPosition({0, static_cast<float>(from) * transport::kFloorHeight, kCapsuleDepth});
+    // The rider hops in where the walk enters the tube; the capsule's picture stands around it.
+    capsule->RiderPoint = object->transform()->InverseTransformPoint(entry->transform()->position());
+    AddCabinPicture(object, "Graphics/Elevators/hypertube_capsule", 1.2f, capsule->RiderPoint);
     capsule->ExitWaypoint = transport::ExitWaypointOf(*walk);
     if (capsule->GoUp) Capsules.push_back(capsule);
     StartRoutine(EmployeeHopIn(target->transform()->position(), entry->transform()->position(),
@@ -51,6 +55,9 @@ engine::Routine HypertubeController::EmployeeHopIn(engine::Vector3 start, engine
     for (;;) {
         if (!passanger) co_return;
         elapsed += engine::Time::deltaTime();
+        // A capsule going up leaves at once: the hop follows it, so that the rider lands inside.
+        if (HypertubeCapsule* c = capsule.get(); c && !c->gameObject()->IsPendingDestroy())
+            end = c->transform()->TransformPoint(c->RiderPoint);
         passanger->transform()->set_position(transport::HopPoint(start, end, elapsed));
         co_await engine::WaitForEndOfFrame();
         if (transport::Going(this)) co_return;
@@ -59,6 +66,8 @@ engine::Routine HypertubeController::EmployeeHopIn(engine::Vector3 start, engine
     if (!passanger) co_return;
     if (HypertubeCapsule* c = capsule.get(); c && !c->gameObject()->IsPendingDestroy()) {
         passanger->transform()->SetParent(c->transform(), true);
+        // Where it stands in the capsule, which may have moved on since the hop's last step.
+        passanger->transform()->set_localPosition(c->RiderPoint);
         if (!up) Capsules.push_back(c);
     }
     std::erase(hoppingEmployees, passanger);

@@ -1,7 +1,11 @@
 #include "simulation/transport/transport_templates.h"
 
+#include <map>
+#include <utility>
+
 #include "engine/core/templates.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/texture.h"
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
@@ -28,6 +32,8 @@ engine::GameObject* BuildLiftCabin(engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::Create("LiftCabin", parent);
     auto* cabin = root->AddComponent<LiftCabinBehaviour>();
     cabin->CabinWaypoint = RiderPoint(root, 0);
+    // Without it the riders stand in the air of the shaft.
+    AddCabinPicture(root, "Graphics/Elevators/lift_cabin", 1.3f, {0, kRiderHeight, 0});
     // A new cabin stands empty at floor 0.
     cabin->_state = LiftStates::Idle;
     cabin->LastCheckedLevel = 0;
@@ -73,6 +79,25 @@ engine::GameObject* BuildHypertube(engine::Transform* parent) {
 }
 
 }  // namespace
+
+void AddCabinPicture(engine::GameObject* cabin, const std::string& path, float height, engine::Vector3 feet) {
+    engine::GameObject* go = engine::GameObject::Create("CabinPicture", cabin->transform());
+    // Its floor the riders' walking height under their feet, a little farther than the riders.
+    go->transform()->set_localPosition({feet.x, feet.y - kRiderHeight + height * 0.5f, feet.z + 0.02f});
+    auto* picture = go->AddComponent<engine::SpriteRenderer>();
+    // One sprite per picture and height: a capsule is made for every trip.
+    static std::map<std::pair<std::string, float>, engine::SpritePtr> sized;
+    engine::SpritePtr& sprite = sized[{path, height}];
+    if (!sprite)
+        if (engine::SpritePtr source = engine::Sprites::Load(path)) {
+            sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
+            sprite->name = source->name;
+            sprite->isPlaceholder = source->isPlaceholder;
+        }
+    picture->sprite = sprite;
+    // In front of the shaft's pictures (0) and the stairs (1), behind the staff (4 and 5).
+    picture->sortingOrder = 2;
+}
 
 void RegisterTransportTemplates() {
     RegisterOnce(LiftController::kCabinTemplatePath, BuildLiftCabin);

@@ -18,10 +18,12 @@
 namespace game {
 
 void TowerView::ScrollRange(int floors, float halfHeight, float& minY, float& maxY) {
-    // The lowest view shows the street under the ground floor.
-    // (Floors stand centred on their height.)
+    // The lowest view shows the street under the ground floor. (Floors stand centred on their
+    // height.) An empty tower shows at least as much street as the bottom bar covers: the next
+    // floor's panel stands there, on the ground floor's place, whole above the bar.
     const float half = FactoryBehaviour::kFloorHeight * 0.5f;
-    const float ground = FactoryBehaviour::FloorY(0) - half - 1.4f;
+    const float street = floors > 0 ? 1.4f : std::max(1.4f, 2 * halfHeight * kBottomBarShare);
+    const float ground = FactoryBehaviour::FloorY(0) - half - street;
     minY = ground + halfHeight;
     // The highest shows the place of the next floor with some sky above it: a floor being bought
     // is placed (and looked at) before the floor count and this range grow. The sky holds the

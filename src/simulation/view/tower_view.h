@@ -19,6 +19,9 @@ class TowerView : public engine::Component {
     /// Share of the screen's height the top bar covers: the sky kept above the tower's top lies
     /// below it, so that the next floor's panel, the goody boxes and the blimps stay in sight.
     static constexpr float kTopBarShare = 0.15f;
+    /// Share of the screen's height the bottom bar covers, and a few pixels more (the street an
+    /// empty tower shows).
+    static constexpr float kBottomBarShare = 0.13f;
 
     engine::Ref<FactoryBehaviour> Tower;
 

@@ -416,9 +416,12 @@ bool Passes(const GameObject* go) {
     return false;
 }
 
-/// A picture by its name that draws no picture: a flat square where a glow or icon belongs.
+/// A picture by its name that draws no picture: a flat square where a glow or icon belongs, or a
+/// button's face that is the engine's plain square.
 bool FlatWherePictureBelongs(const engine::ui::Image* image) {
     if (image->activeSprite()) return false;
+    if (const auto* button = image->GetComponent<engine::ui::Button>(); button && button->targetGraphic.get() == image)
+        return true;
     const std::string& name = image->gameObject()->name();
     for (const char* word : {"Glow", "Icon", "Image", "Picture", "Sprite"})
         if (name.size() >= std::strlen(word) && name.compare(name.size() - std::strlen(word), std::string::npos, word) == 0)
