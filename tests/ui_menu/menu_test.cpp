@@ -19,7 +19,7 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "ui/game_mode_manager.h"
 #include "ui/menu/highlight_fade_controller.h"
 #include "ui/menu/ui_purchase_popup.h"

@@ -14,7 +14,6 @@
 #include "ui/game_mode_manager.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_side_room_popups.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -58,7 +57,7 @@ void InvestorRoomBehaviour::OnTapped() {
         return;
     }
     if (!TutorialService::TutorialDone) return;
-    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
+    if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
     if (CameraController::NewOverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OnRoomRefillButtonClick();

@@ -21,7 +21,6 @@
 #include "ui/game_mode_manager.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_side_room_popups.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -176,7 +175,7 @@ void VendingMachineRoomBehaviour::OnTapped() {
         return;
     }
     if (!TutorialService::TutorialDone) return;
-    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
+    if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
     if (CameraController::NewOverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OpenRoomPopup();

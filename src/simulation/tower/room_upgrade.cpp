@@ -19,7 +19,6 @@
 #include "ui/game_mode_manager.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_room_popup.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -27,7 +26,6 @@ void RoomUpgrade::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     userService = ServiceManager::TryGetService<UserService>();
     bossService = ServiceManager::TryGetService<BossPointService>();
-    touchService = ServiceManager::TryGetService<TouchService>();
     if (!Office) Office = engine::Ref<OfficeRoomBehaviour>(GetComponent<OfficeRoomBehaviour>());
 }
 
@@ -45,12 +43,12 @@ void RoomUpgrade::OnTapped() {
 
 void RoomUpgrade::OnShowRoomUIClick() {
     if (!TutorialService::TutorialDone) return;
-    const float touchTime = TouchService::TouchTime;
+    const float touchTime = TowerTap::HeldSeconds;
     if (touchTime > kMaxTapSeconds) {
         engine::Log::Warning("TOUCH: Break Touchtime " + engine::culture::FormatGeneral(touchTime));
         return;
     }
-    if (TowerTapInput::TapMoved() ||
+    if (TowerTap::Moved ||
         (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved)) {
         engine::Log::Warning("TOUCH: Break Moved " + engine::culture::FormatGeneral(touchTime));
         return;

@@ -29,7 +29,6 @@
 #include "simulation/tower/preview_behaviour.h"
 #include "simulation/tower/room_upgrade.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
-#include "simulation/tower/tower_tap_input.h"
 #include "simulation/tower/upgrade_need_room.h"
 #include "simulation/transport/transport_templates.h"
 
@@ -382,7 +381,6 @@ void BuildShaftCanvas(GameObject* tower) {
 GameObject* BuildFactory(Transform* parent) {
     GameObject* root = Child("Factory", parent);
     auto* factory = root->AddComponent<FactoryBehaviour>();
-    root->AddComponent<TowerTapInput>();
     const float streetY = FactoryBehaviour::groundLevelYOffset + kWalkY;
     factory->LeftHome = AddWaypoint(root->transform(), "LeftHome", {-5.5f, streetY, 0}, {.right = true});
     factory->RightHome = AddWaypoint(root->transform(), "RightHome", {4.0f, streetY, 0}, {.left = true});

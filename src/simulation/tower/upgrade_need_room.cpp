@@ -9,19 +9,17 @@
 #include "ui/camera_controller.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_side_room_popups.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
 void UpgradeNeedRoom::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
-    touchService = ServiceManager::TryGetService<TouchService>();
 }
 
 void UpgradeNeedRoom::OnTapped() {
     if (!TutorialService::TutorialDone) return;
-    if (TouchService::TouchTime > kMaxTapSeconds) return;
-    if (TowerTapInput::TapMoved()) return;
+    if (TowerTap::HeldSeconds > kMaxTapSeconds) return;
+    if (TowerTap::Moved) return;
     if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) return;
     if (CameraController::NewOverUi()) return;
     OnShowRoomUIClick();

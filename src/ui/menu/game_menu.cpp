@@ -34,7 +34,7 @@
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_templates.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"

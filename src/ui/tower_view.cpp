@@ -1,4 +1,4 @@
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 
 #include <algorithm>
 
@@ -14,6 +14,7 @@
 #include "ui/camera_controller.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_add_side_room.h"
+#include "ui/tower_tap_input.h"
 
 namespace game {
 
@@ -82,6 +83,7 @@ void TowerView::OnLevelChanged() {
 void TowerView::SetTower(FactoryBehaviour* tower) {
     if (FactoryBehaviour* old = Tower.get()) old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
     Tower = engine::Ref<FactoryBehaviour>(tower);
+    AttachTowerTapInput(tower);
     if (tower) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
     Frame(true);
 }
@@ -95,6 +97,7 @@ void PrepareTowerScene() {
 TowerView* AttachTowerView(FactoryBehaviour* tower) {
     auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
     view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    AttachTowerTapInput(tower);
     return view;
 }
 
