@@ -49,7 +49,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/work_time_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "services/ui_rating_popup.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
@@ -376,7 +376,7 @@ void UserService::ResetFactory() {
 
 void UserService::CheckForRating() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!user_ || user_->RatedGame || !TutorialService::TutorialDone || !popupModule_) return;
+    if (!user_ || user_->RatedGame || !TutorialGates::Done || !popupModule_) return;
     if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 

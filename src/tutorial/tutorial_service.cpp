@@ -70,23 +70,6 @@ engine::SpritePtr SoftCurrencyIcon() {
 
 }  // namespace
 
-// ---- Gates ----------------------------------------------------------------------------------------
-
-void TutorialService::SetAllGates() {
-    TutorialDone = SpawnDirt = BreakComputer = NeedKitchen = NeedBathroom = NeedFunZone = true;
-}
-
-bool TutorialService::CanUseNeedRoom(RoomType type) {
-    switch (type) {
-        case RoomType::Diner: return NeedKitchen;
-        case RoomType::Toilet: return NeedBathroom;
-        case RoomType::Funzone: return NeedFunZone;
-        default: return true;
-    }
-}
-
-bool TutorialService::IsDone(const UserData& user) { return user.TutorialDone || TutorialDone; }
-
 // ---- Start-up -------------------------------------------------------------------------------------
 
 void TutorialService::OnInitializedAll() {

@@ -9,7 +9,7 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/rooms/tower_popups.h"
@@ -56,7 +56,7 @@ void InvestorRoomBehaviour::OnTapped() {
         RoomBehaviour::OnTapped();
         return;
     }
-    if (!TutorialService::TutorialDone) return;
+    if (!TutorialGates::Done) return;
     if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
     if (CameraController::NewOverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;

@@ -41,7 +41,7 @@
 #include "simulation/transport/lift_controller.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/camera_controller.h"
 
 namespace game {
@@ -126,7 +126,7 @@ void FactoryBehaviour::Awake() {
 
     // The saved run comes back first; a new run after the tutorial gets a random town.
     const bool restored = userService && userService->LoadFactoryOnly();
-    if (!restored && TutorialService::TutorialDone && factoryService)
+    if (!restored && TutorialGates::Done && factoryService)
         factoryService->Setting = LoadPartsOfConfig::GetRandomEnviromentSetting();
 
     if (factoryService) {
@@ -490,7 +490,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     }
     UserData* user = userService ? userService->User() : nullptr;
     const bool unlocked = !bossService || bossService->IsEmployeeUnlocked(data.SubType) ||
-                          (loaded && user && !TutorialService::IsDone(*user));
+                          (loaded && user && !TutorialGates::IsDone(*user));
     const bool restoring = restoring_ && loaded && !preview;
     if (!unlocked && restoring) {
         engine::Log::Warning("Saved employee of locked sub-type " + EnumToString(data.SubType) + " restored");

@@ -14,7 +14,7 @@
 #include "progression/spy_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/rooms/tower_popups.h"
@@ -42,7 +42,7 @@ void RoomUpgrade::OnTapped() {
 }
 
 void RoomUpgrade::OnShowRoomUIClick() {
-    if (!TutorialService::TutorialDone) return;
+    if (!TutorialGates::Done) return;
     const float touchTime = TowerTap::HeldSeconds;
     if (touchTime > kMaxTapSeconds) {
         engine::Log::Warning("TOUCH: Break Touchtime " + engine::culture::FormatGeneral(touchTime));

@@ -5,7 +5,7 @@
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/rooms/need_room_behaviour.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/camera_controller.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_side_room_popups.h"
@@ -17,7 +17,7 @@ void UpgradeNeedRoom::Awake() {
 }
 
 void UpgradeNeedRoom::OnTapped() {
-    if (!TutorialService::TutorialDone) return;
+    if (!TutorialGates::Done) return;
     if (TowerTap::HeldSeconds > kMaxTapSeconds) return;
     if (TowerTap::Moved) return;
     if (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved) return;
