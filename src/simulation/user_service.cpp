@@ -51,7 +51,6 @@
 #include "simulation/work_time_service.h"
 #include "simulation/tutorial_gates.h"
 #include "services/ui_rating_popup.h"
-#include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/menu/game_menu.h"
 #include "ui/shop/premium_plane_controller.h"
@@ -369,7 +368,7 @@ void UserService::ResetFactory() {
     // step), so that a kill before the next save does not bring the reset back.
     EventReset.Invoke();
     SaveUser();
-    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
+    if (FactoryBehaviour* tower = factoryService_ ? factoryService_->CurrentFactory.get() : nullptr) tower->LookAt(0);
     if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
         screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
 }

@@ -8,6 +8,8 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/event_system.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "ui/camera_controller.h"
+#include "ui/rooms/tower_popup_opener.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -41,6 +43,12 @@ engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
         }
     }
     return best;
+}
+
+void TowerTapInput::Awake() {
+    TowerTap::pointerOverUi = &CameraController::NewOverUi;
+    TowerTap::pointerOverTag = [](std::string_view tag) { return CameraController::IsOverTag(tag); };
+    InstallTowerPopupOpener();
 }
 
 void TowerTapInput::Update() {

@@ -21,6 +21,7 @@ class TowerTapInput : public engine::Component {
     /// press and release (handlers that want a still finger ask).
     static bool TapMoved() { return TowerTap::Moved; }
 
+    void Awake() override;
     void Update() override;
 
   private:

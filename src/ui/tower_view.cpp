@@ -63,7 +63,10 @@ void TowerView::Frame(bool lookAtTop) {
 }
 
 void TowerView::Start() {
-    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* tower = Tower.get()) {
+        tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.RemoveThenAdd(this, &TowerView::OnCameraTarget);
+    }
     Frame(true);
 }
 
@@ -73,18 +76,31 @@ void TowerView::LateUpdate() {
 }
 
 void TowerView::OnDestroy() {
-    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* tower = Tower.get()) {
+        tower->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.Remove(this, &TowerView::OnCameraTarget);
+    }
 }
 
 void TowerView::OnLevelChanged() {
     Frame(false);
 }
 
+void TowerView::OnCameraTarget(float y) {
+    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
+}
+
 void TowerView::SetTower(FactoryBehaviour* tower) {
-    if (FactoryBehaviour* old = Tower.get()) old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* old = Tower.get()) {
+        old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+        old->EventCameraTarget.Remove(this, &TowerView::OnCameraTarget);
+    }
     Tower = engine::Ref<FactoryBehaviour>(tower);
     AttachTowerTapInput(tower);
-    if (tower) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    if (tower) {
+        tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.RemoveThenAdd(this, &TowerView::OnCameraTarget);
+    }
     Frame(true);
 }
 
@@ -98,6 +114,8 @@ TowerView* AttachTowerView(FactoryBehaviour* tower) {
     auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
     view->Tower = engine::Ref<FactoryBehaviour>(tower);
     AttachTowerTapInput(tower);
+    // From now on: the tower's first rooms may ask for the camera before the view starts.
+    if (tower) tower->EventCameraTarget.RemoveThenAdd(view, &TowerView::OnCameraTarget);
     return view;
 }
 

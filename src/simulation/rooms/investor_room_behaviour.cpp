@@ -9,11 +9,9 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/tower_popup_request.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_side_room_popups.h"
 
 namespace game {
 
@@ -44,11 +42,7 @@ void InvestorRoomBehaviour::RepairRoom() {
 
 void InvestorRoomBehaviour::OnRoomRefillButtonClick() {
     if (Status != InvestorRoomStatus::Broken) return;
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupTemplate) RefillPopupTemplate = LoadTowerPopupTemplate(kRefillPopupPath);
-    if (!popupModule || !RefillPopupTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRepairRoom*>(opened->PopupComponent()) : nullptr) popup->SetRoom(this);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Playground, this, &RefillPopupTemplate, kRefillPopupPath});
 }
 
 void InvestorRoomBehaviour::OnTapped() {
@@ -58,7 +52,7 @@ void InvestorRoomBehaviour::OnTapped() {
     }
     if (!TutorialGates::Done) return;
     if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
-    if (CameraController::NewOverUi()) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OnRoomRefillButtonClick();
 }

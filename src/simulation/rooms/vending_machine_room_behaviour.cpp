@@ -16,11 +16,9 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/tower_popup_request.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_side_room_popups.h"
 
 namespace game {
 
@@ -161,12 +159,7 @@ HexavigesimalNumber VendingMachineRoomBehaviour::GetRefillPrice() const {
 }
 
 void VendingMachineRoomBehaviour::OpenRoomPopup() {
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupPrefab) RefillPopupPrefab = LoadTowerPopupTemplate(kRefillPopupPath);
-    if (!popupModule || !RefillPopupPrefab) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupPrefab, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRefillMachine*>(opened->PopupComponent()) : nullptr)
-        popup->SetMachineType(this);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::VendingMachine, this, &RefillPopupPrefab, kRefillPopupPath});
 }
 
 void VendingMachineRoomBehaviour::OnTapped() {
@@ -176,7 +169,7 @@ void VendingMachineRoomBehaviour::OnTapped() {
     }
     if (!TutorialGates::Done) return;
     if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
-    if (CameraController::NewOverUi()) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OpenRoomPopup();
 }

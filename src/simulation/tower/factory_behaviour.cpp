@@ -42,7 +42,6 @@
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/camera_controller.h"
 
 namespace game {
 
@@ -171,10 +170,6 @@ void FactoryBehaviour::OnDestroy() {
 
 // ---- Placement --------------------------------------------------------------------------------
 
-void FactoryBehaviour::MoveCameraTo(float y) {
-    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
-}
-
 void FactoryBehaviour::LinkToStreet(RoomBehaviour* room) {
     if (!room || !room->WaypointRoom) return;
     room->WaypointRoom->SetSingleNeighbor(LeftHome.get(), NeighborDirection::Left);
@@ -208,7 +203,7 @@ engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int
         return nullptr;
     }
     const float y = groundLevelYOffset + SpriteHeight(go) * static_cast<float>(BuildingLevel());
-    if (preview) MoveCameraTo(y);
+    if (preview) LookAt(y);
     go->transform()->set_localPosition({roomData->Type == RoomType::Office ? 0.f : kNeedRoomShiftX, y, 0});
     if (preview) return go;
 
@@ -420,7 +415,7 @@ VendingMachineRoomBehaviour* FactoryBehaviour::PlaceVendingRoom(Vector2Int posit
     room->SetPosition(position);
     AllRooms.emplace_back(room);
     room->HeigthLevel = position.y;
-    if (!loaded) MoveCameraTo(go->transform()->position().y);
+    if (!loaded) LookAt(go->transform()->position().y);
     EventRoomPlaced.Invoke(RoomType::VendingMachine);
     return room;
 }
@@ -440,7 +435,7 @@ InvestorRoomBehaviour* FactoryBehaviour::PlaceInvestorRoom(Vector2Int position, 
     room->SetPosition(position);
     AllRooms.emplace_back(room);
     room->HeigthLevel = position.y;
-    if (!loaded) MoveCameraTo(go->transform()->position().y);
+    if (!loaded) LookAt(go->transform()->position().y);
     allPlaygrounds.emplace_back(room);
     UserData* user = userService ? userService->User() : nullptr;
     bool& first = user ? user->FirstInvestor : firstInvestorHired_;
@@ -518,7 +513,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     }
     const EmployeeKeyStruct key{data.Type, data.SubType};
     if (preview) {
-        MoveCameraTo(desk->transform()->position().y);
+        LookAt(desk->transform()->position().y);
         auto it = ResourcesHelper::PreviewDesks().find(key);
         engine::TemplateRef t = it != ResourcesHelper::PreviewDesks().end() ? it->second.get() : nullptr;
         engine::GameObject* go = t ? t->Instantiate(desk->transform()->parent()) : nullptr;

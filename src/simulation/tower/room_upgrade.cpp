@@ -13,12 +13,10 @@
 #include "progression/boss_point_service.h"
 #include "progression/spy_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/tower_popup_request.h"
 #include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_room_popup.h"
 
 namespace game {
 
@@ -36,7 +34,7 @@ void RoomUpgrade::Start() {
 void RoomUpgrade::OnTapped() {
     // A tap through the interface (a popup above the office) is not a tap on the office, and in
     // the room-selling mode the tap belongs to the sale of the floor.
-    if (CameraController::NewOverUi()) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode == GameMode::SellRooms) return;
     OnShowRoomUIClick();
 }
@@ -70,11 +68,7 @@ void RoomUpgrade::OnShowRoomUIClick() {
         chosen = max ? &RoomUITemplateMax : &RoomUITemplateAdvanced;
         path = max ? kRoomUIMaxPath : kRoomUIAdvancedPath;
     }
-    if (!*chosen) *chosen = LoadTowerPopupTemplate(path);
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule || !*chosen) return;
-    IPopup* opened = popupModule->OpenPopup(*chosen, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRoomPopup*>(opened->PopupComponent()) : nullptr) popup->SetRoom(office);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Office, office, chosen, path});
 }
 
 }  // namespace game

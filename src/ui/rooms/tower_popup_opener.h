@@ -1,0 +1,13 @@
+#pragma once
+// Opens the popups the tower's rooms ask for (simulation/tower/tower_popup_request.h) and binds
+// each to its room.
+namespace game {
+
+struct TowerPopupRequest;
+
+/// Opens the requested popup on the rooms' layer.
+void OpenTowerPopup(const TowerPopupRequest& request);
+/// Subscribes OpenTowerPopup to the rooms' requests (once, however often called).
+void InstallTowerPopupOpener();
+
+}  // namespace game
