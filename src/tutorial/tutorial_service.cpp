@@ -22,7 +22,7 @@
 #include "progression/mini_quest_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_add_side_room.h"
 #include "ui/tower_tap_input.h"
@@ -108,6 +109,7 @@ void PrepareTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
+    RegisterNewRoomPanelTemplate();
 }
 
 TowerView* AttachTowerView(FactoryBehaviour* tower) {

@@ -17,7 +17,6 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/employees/employee_templates.h"
 #include "simulation/pillars/new_pillar_script.h"
-#include "simulation/pillars/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
@@ -475,8 +474,6 @@ void RegisterTowerTemplates() {
     Templates::Register(VendingMachineRoomBehaviour::kTemplatePath, BuildVendingRoom);
     Templates::Register(InvestorRoomBehaviour::kTemplatePath, BuildInvestorRoom);
     Templates::Register(DirtBehaviour::kTemplatePath, BuildDirt);
-    // The panel above the top floor; the game menu creates it and listens to its room buttons.
-    Templates::Register(kNewRoomPanelPath, [](Transform* parent) { return BuildNewRoomPanel(parent)->gameObject(); });
     RegisterPillarTemplates();
 }
 

@@ -26,7 +26,7 @@
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/pillars/plain_popup_template.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
