@@ -2,12 +2,14 @@
 
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
+#include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_popup_request.h"
 #include "ui/rooms/tower_popups.h"
+#include "ui/rooms/ui_add_side_room.h"
 #include "ui/rooms/ui_room_popup.h"
 #include "ui/rooms/ui_side_room_popups.h"
 
@@ -19,7 +21,9 @@ void OpenTowerPopup(const TowerPopupRequest& request) {
     if (!popupTemplate) popupTemplate = LoadTowerPopupTemplate(request.path);
     auto* popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !popupTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(popupTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
+    // The transport popups close the others on their layer.
+    const bool closeOthers = request.kind == TowerPopupKind::Shaft ? kCloseOthers : kKeepOthers;
+    IPopup* opened = popupModule->OpenPopup(popupTemplate, nullptr, popup_layer::kScreen, closeOthers, kShowBlocker);
     engine::Component* shown = opened ? opened->PopupComponent() : nullptr;
     if (!shown) return;
     switch (request.kind) {
@@ -39,6 +43,17 @@ void OpenTowerPopup(const TowerPopupRequest& request) {
             if (auto* popup = dynamic_cast<UIRepairRoom*>(shown))
                 popup->SetRoom(dynamic_cast<InvestorRoomBehaviour*>(request.room));
             break;
+        case TowerPopupKind::Shaft: break;
+        case TowerPopupKind::SideRoomSlot: {
+            auto* popup = dynamic_cast<UIAddSideRoom*>(shown);
+            auto* slot = dynamic_cast<UIAddRoomPillar*>(request.room);
+            if (!popup || !slot) break;
+            popup->lastOpenedHeight = slot->YPosition;
+            // Only the button last clicked goes when the side room is bought.
+            popup->EventRoomBought.Clear();
+            popup->EventRoomBought.Add(slot, &UIAddRoomPillar::ReplaceWithAir);
+            break;
+        }
     }
 }
 
