@@ -52,7 +52,6 @@
 #include "simulation/tutorial_gates.h"
 #include "services/ui_rating_popup.h"
 #include "ui/hud/screen_animation_reset.h"
-#include "ui/menu/game_menu.h"
 #include "ui/shop/premium_plane_controller.h"
 #include "ui/shop/ui_complete_shop_controller.h"
 
@@ -343,8 +342,7 @@ void UserService::ResetFactory() {
 
     if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath)) {
         next->transform()->set_position({0, 0, -0.1f});
-        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>())
-            menu->SetFactory(next->GetComponent<FactoryBehaviour>());
+        EventTowerReplaced.Invoke(next->GetComponent<FactoryBehaviour>());
     }
 
     if (factoryService_) {

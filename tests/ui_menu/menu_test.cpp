@@ -601,5 +601,16 @@ TEST_F(MenuTest, TheNextHirePreviewFollowsTheNewTowerAfterAReset) {
     EXPECT_EQ(menu->towerView->Tower.get(), fresh);
 }
 
+TEST_F(MenuTest, AResetHandsTheMenuAndTheTowerViewTheNextRunsTower) {
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    auto* factories = game::ServiceManager::GetService<game::FactoryService>();
+    users->ResetFactory();
+    game::FactoryBehaviour* next = factories->CurrentFactory.get();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, tower);
+    EXPECT_EQ(menu->factory.get(), next);
+    EXPECT_EQ(menu->towerView->Tower.get(), next);
+}
+
 }  // namespace
 }  // namespace menu_test

@@ -128,6 +128,8 @@ void GameMenu::Awake() {
     bar->ShopsMenuClickEvent.RemoveThenAdd(this, &GameMenu::OnClickShopMenu);
     bar->ShopMenuItemEvent.RemoveThenAdd(this, &GameMenu::OnClickShopMenuItem);
     if (eventService) eventService->EventCollectionReadyChanged.RemoveThenAdd(this, &GameMenu::OnRewardReady);
+    // A reset makes the next run's tower: the menu and the view follow it.
+    if (userService) userService->EventTowerReplaced.RemoveThenAdd(this, &GameMenu::SetFactory);
 
     // 6. The four fold-outs.
     menuAnimators = {bar->RoomsMenuAnimator, bar->ElevatorsMenuAnimator, bar->EmployeesMenuAnimator,
@@ -199,6 +201,8 @@ void GameMenu::OnDestroy() {
         quests->QuestUpdateEvent.Remove(this, &GameMenu::UpdateQuestProgress);
     if (auto* events = ServiceManager::TryGetService<EventService>(); events && events == eventService)
         events->EventCollectionReadyChanged.Remove(this, &GameMenu::OnRewardReady);
+    if (auto* users = ServiceManager::TryGetService<UserService>(); users && users == userService)
+        users->EventTowerReplaced.Remove(this, &GameMenu::SetFactory);
     if (olympiaSubscribed_)
         if (auto* olympia = ServiceManager::TryGetService<OlympiaService>())
             olympia->OlympiaGameDone.Remove(this, &GameMenu::CheckOlympiaHighlight);
