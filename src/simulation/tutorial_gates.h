@@ -26,10 +26,14 @@ struct TutorialGates {
     /// Whether employees may use need rooms of the type yet.
     static bool CanUseNeedRoom(RoomType type) {
         switch (type) {
-            case RoomType::Diner: return NeedKitchen;
-            case RoomType::Toilet: return NeedBathroom;
-            case RoomType::Funzone: return NeedFunZone;
-            default: return true;
+            case RoomType::Diner:
+                return NeedKitchen;
+            case RoomType::Toilet:
+                return NeedBathroom;
+            case RoomType::Funzone:
+                return NeedFunZone;
+            default:
+                return true;
         }
     }
 

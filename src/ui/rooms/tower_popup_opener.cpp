@@ -43,7 +43,8 @@ void OpenTowerPopup(const TowerPopupRequest& request) {
             if (auto* popup = dynamic_cast<UIRepairRoom*>(shown))
                 popup->SetRoom(dynamic_cast<InvestorRoomBehaviour*>(request.room));
             break;
-        case TowerPopupKind::Shaft: break;
+        case TowerPopupKind::Shaft:
+            break;
         case TowerPopupKind::SideRoomSlot: {
             auto* popup = dynamic_cast<UIAddSideRoom*>(shown);
             auto* slot = dynamic_cast<UIAddRoomPillar*>(request.room);
