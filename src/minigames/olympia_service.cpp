@@ -30,7 +30,7 @@
 #include "progression/height_goal_service.h"
 #include "progression/purchase.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"

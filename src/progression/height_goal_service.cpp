@@ -26,7 +26,7 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/blimp_behaviour.h"
 #include "ui/popups/ui_blimp_unlock.h"
 #include "ui/menu/game_menu.h"
@@ -152,7 +152,7 @@ void HeightGoalService::OnFactoryReset() {
 engine::Routine HeightGoalService::CheckTutorialBlimpRoutine() {
     co_await engine::WaitForEndOfFrame();
     co_await engine::WaitForEndOfFrame();
-    if (!TutorialService::TutorialDone && greatBlimp) greatBlimp->HideBlimp();
+    if (!TutorialGates::Done && greatBlimp) greatBlimp->HideBlimp();
 }
 
 void HeightGoalService::ForceEnableGreatBlimp() {

@@ -3,7 +3,7 @@
 #include "framework/feedback/floating_text_service.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 
 namespace game {
 
@@ -11,7 +11,7 @@ void HappinessService::set_currentHappiness(float value) {
     // Written as "not above 0" so that a NaN from a broken amount lands on 0 too.
     if (value > 100.f) value = 100.f;
     else if (!(value > 0.f)) value = 0.f;
-    if (value < kTutorialMinimum && !TutorialService::TutorialDone) value = kTutorialMinimum;
+    if (value < kTutorialMinimum && !TutorialGates::Done) value = kTutorialMinimum;
     _currentHappiness = value;
     multiplier_ = value / 100.f;
     EventHappinessChanged.Invoke(multiplier_);

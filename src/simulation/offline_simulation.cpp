@@ -31,7 +31,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/blimp_data_block.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
@@ -217,7 +217,7 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     ++runs;
     engine::Log::Warning("Generate Money for Waited Time!");
     UserData* user = userService_ ? userService_->User() : nullptr;
-    if (!user || !TutorialService::IsDone(*user)) return;
+    if (!user || !TutorialGates::IsDone(*user)) return;
 
     auto* previous = engine::Object::FindObjectOfType<UIOfflineCashPopup>(true);
     const bool existed = previous != nullptr;

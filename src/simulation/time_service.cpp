@@ -14,7 +14,7 @@
 #include "simulation/save/save_data.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 
 namespace game {
 
@@ -111,7 +111,7 @@ void TimeService::SetDailyTasks() {
     for (const auto& e : employees)
         if (e) e->GenerateFullDayTasks();
 
-    if (TutorialService::SpawnDirt) {
+    if (TutorialGates::SpawnDirt) {
         const float chance = factory->ChanceDirt;
         const auto rooms = factory->AllRooms;
         for (const auto& room : rooms) {
@@ -121,7 +121,7 @@ void TimeService::SetDailyTasks() {
             if (t > _CurrentTime) RoomsToGetDirty.emplace_back(t, room.get());
         }
     }
-    if (TutorialService::BreakComputer) {
+    if (TutorialGates::BreakComputer) {
         const float chance = factory->ChanceBrokenComputer;
         const auto desks = factory->BreakableDesks;
         for (const auto& desk : desks) {

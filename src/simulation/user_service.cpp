@@ -49,11 +49,9 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/work_time_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "services/ui_rating_popup.h"
-#include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
-#include "ui/menu/game_menu.h"
 #include "ui/shop/premium_plane_controller.h"
 #include "ui/shop/ui_complete_shop_controller.h"
 
@@ -344,8 +342,7 @@ void UserService::ResetFactory() {
 
     if (engine::GameObject* next = engine::Templates::Instantiate(FactoryBehaviour::kTemplatePath)) {
         next->transform()->set_position({0, 0, -0.1f});
-        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>())
-            menu->SetFactory(next->GetComponent<FactoryBehaviour>());
+        EventTowerReplaced.Invoke(next->GetComponent<FactoryBehaviour>());
     }
 
     if (factoryService_) {
@@ -369,14 +366,14 @@ void UserService::ResetFactory() {
     // step), so that a kill before the next save does not bring the reset back.
     EventReset.Invoke();
     SaveUser();
-    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(0);
+    if (FactoryBehaviour* tower = factoryService_ ? factoryService_->CurrentFactory.get() : nullptr) tower->LookAt(0);
     if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
         screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
 }
 
 void UserService::CheckForRating() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!user_ || user_->RatedGame || !TutorialService::TutorialDone || !popupModule_) return;
+    if (!user_ || user_->RatedGame || !TutorialGates::Done || !popupModule_) return;
     if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 

@@ -25,6 +25,7 @@ namespace game {
 class BackendCoreModule;
 class BossPointService;
 class EventService;
+class FactoryBehaviour;
 class FactoryService;
 class GameManager;
 class IPopupModule;
@@ -128,6 +129,8 @@ class UserService : public engine::Component, public IService {
     engine::Event<HexavigesimalNumber> EventBossPointsChanged;
     /// After a prestige reset.
     engine::Event<> EventReset;
+    /// During a reset: the next run's tower was made (the interface shows it from now on).
+    engine::Event<FactoryBehaviour*> EventTowerReplaced;
     engine::Event<> EventInvestorsUnlocked;
 
     /// Number of records handed to the backend in this run.

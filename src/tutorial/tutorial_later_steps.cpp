@@ -30,7 +30,7 @@
 #include "progression/timed_offer_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"

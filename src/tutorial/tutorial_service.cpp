@@ -22,7 +22,7 @@
 #include "progression/mini_quest_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
@@ -69,23 +69,6 @@ engine::SpritePtr SoftCurrencyIcon() {
 }
 
 }  // namespace
-
-// ---- Gates ----------------------------------------------------------------------------------------
-
-void TutorialService::SetAllGates() {
-    TutorialDone = SpawnDirt = BreakComputer = NeedKitchen = NeedBathroom = NeedFunZone = true;
-}
-
-bool TutorialService::CanUseNeedRoom(RoomType type) {
-    switch (type) {
-        case RoomType::Diner: return NeedKitchen;
-        case RoomType::Toilet: return NeedBathroom;
-        case RoomType::Funzone: return NeedFunZone;
-        default: return true;
-    }
-}
-
-bool TutorialService::IsDone(const UserData& user) { return user.TutorialDone || TutorialDone; }
 
 // ---- Start-up -------------------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "framework/registry/i_service.h"
 #include "simulation/types/employee.h"
 #include "simulation/types/room_type.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/types/offer_type.h"
 #include <functional>
 
@@ -62,23 +63,22 @@ class TutorialService : public engine::Component, public IService {
     /// The money a new player starts the script with.
     static constexpr double kStartMoney = 2500;
 
-    // The gates, false at program start; derived from the saved step at every launch and set as
-    // the script runs, never set back.
-    static inline bool TutorialDone = false;
-    /// Whether the clock's day plan may schedule dirt spots and computer breakdowns.
-    static inline bool SpawnDirt = false;
-    static inline bool BreakComputer = false;
-    static inline bool NeedKitchen = false;
-    static inline bool NeedBathroom = false;
-    static inline bool NeedFunZone = false;
+    // The gates the simulation reads (simulation/tutorial_gates.h), under the names the script
+    // sets them by: derived from the saved step at every launch and set as the script runs,
+    // never set back.
+    static constexpr bool& TutorialDone = TutorialGates::Done;
+    static constexpr bool& SpawnDirt = TutorialGates::SpawnDirt;
+    static constexpr bool& BreakComputer = TutorialGates::BreakComputer;
+    static constexpr bool& NeedKitchen = TutorialGates::NeedKitchen;
+    static constexpr bool& NeedBathroom = TutorialGates::NeedBathroom;
+    static constexpr bool& NeedFunZone = TutorialGates::NeedFunZone;
     /// Sets every gate, as for a finished tutorial.
-    static void SetAllGates();
+    static void SetAllGates() { TutorialGates::SetAll(); }
 
     /// Whether employees may use need rooms of the type yet.
-    static bool CanUseNeedRoom(RoomType type);
-    /// Whether the player's tutorial is finished, as the parts that read the profile's mark ask
-    /// it (the offline earnings, hiring during a restore).
-    static bool IsDone(const UserData& user);
+    static bool CanUseNeedRoom(RoomType type) { return TutorialGates::CanUseNeedRoom(type); }
+    /// Whether the player's tutorial is finished (see TutorialGates::IsDone).
+    static bool IsDone(const UserData& user) { return TutorialGates::IsDone(user); }
 
     /// The arrows' kinds: on a button, a small one on a button, one on a tower object that lets
     /// taps through.

@@ -24,7 +24,7 @@
 #include "minigames/olympia_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "support/game_fixture.h"
 #include "ui/camera_controller.h"
 

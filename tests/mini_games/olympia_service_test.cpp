@@ -13,7 +13,7 @@
 #include "mini_games/olympia_fixture.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "ui/rooms/ui_add_side_room.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"

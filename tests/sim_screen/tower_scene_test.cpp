@@ -27,7 +27,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "support/game_fixture.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"

@@ -13,7 +13,7 @@
 #include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/pillars/line_text.h"
 #include "simulation/pillars/new_pillar_script.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/tower/tower_templates.h"
@@ -321,6 +321,7 @@ TEST_F(TowerPillarTest, NeedRoomSlotsHoldAPillarThenTheAddRoomButtonAndSideRooms
 TEST_F(TowerPillarTest, ThePanelStandsAboveTheTopFloorAndHidesAtTheFloorLimit) {
     auto* boss = game::ServiceManager::GetService<game::BossPointService>();
     factoryService->set_MaxLevels(3);
+    game::RegisterNewRoomPanelTemplate();
     engine::GameObject* go = engine::Templates::Instantiate(game::kNewRoomPanelPath, tower->transform());
     auto* panel = go ? go->GetComponent<game::NewRoomPanel>() : nullptr;
     ASSERT_NE(panel, nullptr);

@@ -15,6 +15,7 @@
 #include "simulation/price_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
+#include "ui/tower_tap_input.h"
 #include "tutorial/tutorial_service.h"
 
 namespace testing_support {
@@ -61,6 +62,8 @@ game::FactoryBehaviour* NewTowerInAnOrdinaryTown() {
     game::RegisterTowerTemplates();
     engine::GameObject* go = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath);
     auto* tower = go ? go->GetComponent<game::FactoryBehaviour>() : nullptr;
+    // The interface gives every tower it shows its tap input.
+    game::AttachTowerTapInput(tower);
     UseAnOrdinaryTown(tower);
     return tower;
 }

@@ -9,7 +9,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_status_script.h"
 #include "simulation/tower/room_upgrade.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "ui/tower_tap_input.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/kit/widgets.h"

@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/factory.h"
+#include "simulation/rooms/investor_room_behaviour.h"
 #include "ui/kit/widgets.h"
 #include "ui_fixture.h"
 
@@ -161,6 +162,19 @@ TEST_F(CameraTest, ALookAtTakesAThirdOfASecondAlsoWhileTheGameStandsStill) {
         ui.Frames(25);
         EXPECT_FLOAT_EQ(Y(), c.expected) << "asked for " << c.asked;
     }
+}
+
+TEST_F(CameraTest, APlaygroundThePlayerPlacesBringsTheCameraToItsFloorARestoredOneDoesNot) {
+    // The tower asks for the height, its view moves the camera.
+    const float start = Y();
+    ASSERT_NE(tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, 20}, game::InvestorType::Golf, true),
+              nullptr);
+    ui.Frames(25);
+    EXPECT_FLOAT_EQ(Y(), start) << "a restored room leaves the camera where it is";
+    auto* placed = tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, 10}, game::InvestorType::Golf, false);
+    ASSERT_NE(placed, nullptr);
+    ui.Frames(25);
+    EXPECT_NEAR(Y(), placed->transform()->position().y, 1e-3f);
 }
 
 TEST_F(CameraTest, FollowingTracksTheTargetSidewaysUntilItIsGone) {

@@ -11,7 +11,7 @@
 #include "simulation/factory_service.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/game_mode_manager.h"

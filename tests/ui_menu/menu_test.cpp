@@ -19,7 +19,7 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "ui/game_mode_manager.h"
 #include "ui/menu/highlight_fade_controller.h"
 #include "ui/menu/ui_purchase_popup.h"
@@ -599,6 +599,17 @@ TEST_F(MenuTest, TheNextHirePreviewFollowsTheNewTowerAfterAReset) {
     fresh->EventEmployeeHired.Invoke(Employee::Artist, EmployeeSubType::Artist_Sound);
     EXPECT_EQ(menu->currentSubType, EmployeeSubType::Artist_Sound);
     EXPECT_EQ(menu->towerView->Tower.get(), fresh);
+}
+
+TEST_F(MenuTest, AResetHandsTheMenuAndTheTowerViewTheNextRunsTower) {
+    auto* users = game::ServiceManager::GetService<game::UserService>();
+    auto* factories = game::ServiceManager::GetService<game::FactoryService>();
+    users->ResetFactory();
+    game::FactoryBehaviour* next = factories->CurrentFactory.get();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, tower);
+    EXPECT_EQ(menu->factory.get(), next);
+    EXPECT_EQ(menu->towerView->Tower.get(), next);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_data.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "ui/tower_tap_input.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/camera_controller.h"

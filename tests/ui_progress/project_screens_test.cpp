@@ -14,7 +14,7 @@
 #include "config/load_parts_of_config.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
-#include "progression/quest_block.h"
+#include "ui/progress/quest_block.h"
 #include "progression/quest_reward.h"
 #include "progress_fixture.h"
 #include "ui/popups/ui_quest_reward.h"

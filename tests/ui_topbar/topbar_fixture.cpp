@@ -12,7 +12,7 @@
 #include "progression/buff_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"

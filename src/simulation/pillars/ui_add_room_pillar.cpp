@@ -8,8 +8,7 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "simulation/rooms/need_room_behaviour.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_add_side_room.h"
+#include "simulation/tower/tower_popup_request.h"
 
 namespace game {
 
@@ -69,16 +68,7 @@ engine::Routine UIAddRoomPillar::WaitForMachineRoutine() {
 }
 
 void UIAddRoomPillar::OnClickButton() {
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!BuildRoomTemplate) BuildRoomTemplate = LoadTowerPopupTemplate(kBuildRoomPopupPath);
-    if (!popupModule || !BuildRoomTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(BuildRoomTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    auto* popup = opened ? dynamic_cast<UIAddSideRoom*>(opened->PopupComponent()) : nullptr;
-    if (!popup) return;
-    popup->lastOpenedHeight = YPosition;
-    // Only the button last clicked goes when the side room is bought.
-    popup->EventRoomBought.Clear();
-    popup->EventRoomBought.Add(this, &UIAddRoomPillar::ReplaceWithAir);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::SideRoomSlot, this, &BuildRoomTemplate, kBuildRoomPopupPath});
 }
 
 void UIAddRoomPillar::ReplaceWithAir() { engine::Object::Destroy(gameObject()); }

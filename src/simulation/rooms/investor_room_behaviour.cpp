@@ -9,12 +9,9 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "tutorial/tutorial_service.h"
-#include "ui/camera_controller.h"
+#include "simulation/tower/tower_popup_request.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_side_room_popups.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -45,11 +42,7 @@ void InvestorRoomBehaviour::RepairRoom() {
 
 void InvestorRoomBehaviour::OnRoomRefillButtonClick() {
     if (Status != InvestorRoomStatus::Broken) return;
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupTemplate) RefillPopupTemplate = LoadTowerPopupTemplate(kRefillPopupPath);
-    if (!popupModule || !RefillPopupTemplate) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupTemplate, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRepairRoom*>(opened->PopupComponent()) : nullptr) popup->SetRoom(this);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Playground, this, &RefillPopupTemplate, kRefillPopupPath});
 }
 
 void InvestorRoomBehaviour::OnTapped() {
@@ -57,9 +50,9 @@ void InvestorRoomBehaviour::OnTapped() {
         RoomBehaviour::OnTapped();
         return;
     }
-    if (!TutorialService::TutorialDone) return;
-    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
-    if (CameraController::NewOverUi()) return;
+    if (!TutorialGates::Done) return;
+    if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OnRoomRefillButtonClick();
 }

@@ -16,12 +16,9 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "tutorial/tutorial_service.h"
-#include "ui/camera_controller.h"
+#include "simulation/tower/tower_popup_request.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_side_room_popups.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -162,12 +159,7 @@ HexavigesimalNumber VendingMachineRoomBehaviour::GetRefillPrice() const {
 }
 
 void VendingMachineRoomBehaviour::OpenRoomPopup() {
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!RefillPopupPrefab) RefillPopupPrefab = LoadTowerPopupTemplate(kRefillPopupPath);
-    if (!popupModule || !RefillPopupPrefab) return;
-    IPopup* opened = popupModule->OpenPopup(RefillPopupPrefab, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRefillMachine*>(opened->PopupComponent()) : nullptr)
-        popup->SetMachineType(this);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::VendingMachine, this, &RefillPopupPrefab, kRefillPopupPath});
 }
 
 void VendingMachineRoomBehaviour::OnTapped() {
@@ -175,9 +167,9 @@ void VendingMachineRoomBehaviour::OnTapped() {
         RoomBehaviour::OnTapped();
         return;
     }
-    if (!TutorialService::TutorialDone) return;
-    if (TouchService::TouchTime > kMaxTapSeconds || TowerTapInput::TapMoved()) return;
-    if (CameraController::NewOverUi()) return;
+    if (!TutorialGates::Done) return;
+    if (TowerTap::HeldSeconds > kMaxTapSeconds || TowerTap::Moved) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode != GameMode::Default) return;
     OpenRoomPopup();
 }

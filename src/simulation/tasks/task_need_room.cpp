@@ -18,7 +18,7 @@
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/work_time_service.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 
 namespace game {
 
@@ -51,7 +51,7 @@ Task_NeedRoom::Task_NeedRoom(EmployeeBehaviour* employee, TaskQueue& employeeTas
 
 void Task_NeedRoom::PickUp() {
     auto* e = Employee.get();
-    if (!e || !TutorialService::CanUseNeedRoom(type)) {
+    if (!e || !TutorialGates::CanUseNeedRoom(type)) {
         Finished = true;
         return;
     }

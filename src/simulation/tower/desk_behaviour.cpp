@@ -20,7 +20,6 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/menu/ui_sell_popup.h"
 
@@ -132,7 +131,7 @@ void DeskBehaviour::RepairDesk() {
 // ---- Taps and firing --------------------------------------------------------------------------
 
 void DeskBehaviour::OnTapped() {
-    if (CameraController::NewOverUi()) return;
+    if (TowerTap::OverUi()) return;
     const GameMode mode = GameModeManager::CurrentMode;
     if (mode == GameMode::SellEmployees && !Free) {
         auto* events = engine::ui::EventSystem::current();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/object.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "simulation/tower/tower_tap.h"
 #include "simulation/types/desk_state.h"
 #include "simulation/types/employee.h"
 

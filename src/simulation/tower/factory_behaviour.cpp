@@ -41,8 +41,7 @@
 #include "simulation/transport/lift_controller.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
-#include "ui/camera_controller.h"
+#include "simulation/tutorial_gates.h"
 
 namespace game {
 
@@ -126,7 +125,7 @@ void FactoryBehaviour::Awake() {
 
     // The saved run comes back first; a new run after the tutorial gets a random town.
     const bool restored = userService && userService->LoadFactoryOnly();
-    if (!restored && TutorialService::TutorialDone && factoryService)
+    if (!restored && TutorialGates::Done && factoryService)
         factoryService->Setting = LoadPartsOfConfig::GetRandomEnviromentSetting();
 
     if (factoryService) {
@@ -171,10 +170,6 @@ void FactoryBehaviour::OnDestroy() {
 
 // ---- Placement --------------------------------------------------------------------------------
 
-void FactoryBehaviour::MoveCameraTo(float y) {
-    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
-}
-
 void FactoryBehaviour::LinkToStreet(RoomBehaviour* room) {
     if (!room || !room->WaypointRoom) return;
     room->WaypointRoom->SetSingleNeighbor(LeftHome.get(), NeighborDirection::Left);
@@ -208,7 +203,7 @@ engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int
         return nullptr;
     }
     const float y = groundLevelYOffset + SpriteHeight(go) * static_cast<float>(BuildingLevel());
-    if (preview) MoveCameraTo(y);
+    if (preview) LookAt(y);
     go->transform()->set_localPosition({roomData->Type == RoomType::Office ? 0.f : kNeedRoomShiftX, y, 0});
     if (preview) return go;
 
@@ -420,7 +415,7 @@ VendingMachineRoomBehaviour* FactoryBehaviour::PlaceVendingRoom(Vector2Int posit
     room->SetPosition(position);
     AllRooms.emplace_back(room);
     room->HeigthLevel = position.y;
-    if (!loaded) MoveCameraTo(go->transform()->position().y);
+    if (!loaded) LookAt(go->transform()->position().y);
     EventRoomPlaced.Invoke(RoomType::VendingMachine);
     return room;
 }
@@ -440,7 +435,7 @@ InvestorRoomBehaviour* FactoryBehaviour::PlaceInvestorRoom(Vector2Int position, 
     room->SetPosition(position);
     AllRooms.emplace_back(room);
     room->HeigthLevel = position.y;
-    if (!loaded) MoveCameraTo(go->transform()->position().y);
+    if (!loaded) LookAt(go->transform()->position().y);
     allPlaygrounds.emplace_back(room);
     UserData* user = userService ? userService->User() : nullptr;
     bool& first = user ? user->FirstInvestor : firstInvestorHired_;
@@ -490,7 +485,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     }
     UserData* user = userService ? userService->User() : nullptr;
     const bool unlocked = !bossService || bossService->IsEmployeeUnlocked(data.SubType) ||
-                          (loaded && user && !TutorialService::IsDone(*user));
+                          (loaded && user && !TutorialGates::IsDone(*user));
     const bool restoring = restoring_ && loaded && !preview;
     if (!unlocked && restoring) {
         engine::Log::Warning("Saved employee of locked sub-type " + EnumToString(data.SubType) + " restored");
@@ -518,7 +513,7 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
     }
     const EmployeeKeyStruct key{data.Type, data.SubType};
     if (preview) {
-        MoveCameraTo(desk->transform()->position().y);
+        LookAt(desk->transform()->position().y);
         auto it = ResourcesHelper::PreviewDesks().find(key);
         engine::TemplateRef t = it != ResourcesHelper::PreviewDesks().end() ? it->second.get() : nullptr;
         engine::GameObject* go = t ? t->Instantiate(desk->transform()->parent()) : nullptr;

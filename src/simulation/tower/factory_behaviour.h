@@ -73,6 +73,9 @@ class FactoryBehaviour : public engine::Component {
     /// A main room or a vending-machine side room was placed.
     engine::Event<RoomType> EventRoomPlaced;
     engine::Event<Employee, EmployeeSubType> EventEmployeeHired;
+    /// A height the camera should look at: a room placed or previewed, a hire, a new run. The
+    /// tower's view moves the camera.
+    engine::Event<float> EventCameraTarget;
 
     engine::Ref<engine::GameObject> Background;
     engine::Ref<engine::GameObject> maxLevelLine, maxPossibleLevelLine;
@@ -138,6 +141,9 @@ class FactoryBehaviour : public engine::Component {
     void BuildTutorialOffice();
     void RemoveEvents();
 
+    /// Asks the camera to look at a height (raises EventCameraTarget).
+    void LookAt(float y) { EventCameraTarget.Invoke(y); }
+
     /// The main room of a floor (column 1), or none.
     RoomBehaviour* MainRoomOnFloor(int floor) const;
     /// Height of floor f: 1.5 f - 1.9.
@@ -148,7 +154,6 @@ class FactoryBehaviour : public engine::Component {
 
   private:
     void LinkToStreet(RoomBehaviour* room);
-    void MoveCameraTo(float y);
     int _BuildingLevel = 0;
     bool firstInvestorHired_ = false;
     // While a save is restored, what the record holds is placed even where today's limits

@@ -17,7 +17,6 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 
 namespace game {
@@ -131,7 +130,7 @@ void RoomBehaviour::PlayDustAnimation() {
 // ---- Selling ----------------------------------------------------------------------------------
 
 void RoomBehaviour::OnTapped() {
-    if (CameraController::IsOverTag("Spy") || GameModeManager::CurrentMode != GameMode::SellRooms) return;
+    if (TowerTap::OverTag("Spy") || GameModeManager::CurrentMode != GameMode::SellRooms) return;
     if (!Factory) return;
     if (Factory->RoomMap.count({FactoryBehaviour::kShaftColumn, _Position.y + 1})) return;
     if (auto* office = dynamic_cast<OfficeRoomBehaviour*>(this); office && office->HasStaff()) return;

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "simulation/tower/room_data.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "simulation/tower/tower_tap.h"
 #include "simulation/tower/vector2_int.h"
 
 namespace engine::spine {

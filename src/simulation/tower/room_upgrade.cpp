@@ -13,13 +13,10 @@
 #include "progression/boss_point_service.h"
 #include "progression/spy_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/tower_popup_request.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
-#include "ui/camera_controller.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/game_mode_manager.h"
-#include "ui/rooms/tower_popups.h"
-#include "ui/rooms/ui_room_popup.h"
-#include "ui/touch_service.h"
 
 namespace game {
 
@@ -27,7 +24,6 @@ void RoomUpgrade::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     userService = ServiceManager::TryGetService<UserService>();
     bossService = ServiceManager::TryGetService<BossPointService>();
-    touchService = ServiceManager::TryGetService<TouchService>();
     if (!Office) Office = engine::Ref<OfficeRoomBehaviour>(GetComponent<OfficeRoomBehaviour>());
 }
 
@@ -38,19 +34,19 @@ void RoomUpgrade::Start() {
 void RoomUpgrade::OnTapped() {
     // A tap through the interface (a popup above the office) is not a tap on the office, and in
     // the room-selling mode the tap belongs to the sale of the floor.
-    if (CameraController::NewOverUi()) return;
+    if (TowerTap::OverUi()) return;
     if (GameModeManager::CurrentMode == GameMode::SellRooms) return;
     OnShowRoomUIClick();
 }
 
 void RoomUpgrade::OnShowRoomUIClick() {
-    if (!TutorialService::TutorialDone) return;
-    const float touchTime = TouchService::TouchTime;
+    if (!TutorialGates::Done) return;
+    const float touchTime = TowerTap::HeldSeconds;
     if (touchTime > kMaxTapSeconds) {
         engine::Log::Warning("TOUCH: Break Touchtime " + engine::culture::FormatGeneral(touchTime));
         return;
     }
-    if (TowerTapInput::TapMoved() ||
+    if (TowerTap::Moved ||
         (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Moved)) {
         engine::Log::Warning("TOUCH: Break Moved " + engine::culture::FormatGeneral(touchTime));
         return;
@@ -72,11 +68,7 @@ void RoomUpgrade::OnShowRoomUIClick() {
         chosen = max ? &RoomUITemplateMax : &RoomUITemplateAdvanced;
         path = max ? kRoomUIMaxPath : kRoomUIAdvancedPath;
     }
-    if (!*chosen) *chosen = LoadTowerPopupTemplate(path);
-    if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule || !*chosen) return;
-    IPopup* opened = popupModule->OpenPopup(*chosen, nullptr, popup_layer::kScreen, kKeepOthers, kShowBlocker);
-    if (auto* popup = opened ? dynamic_cast<UIRoomPopup*>(opened->PopupComponent()) : nullptr) popup->SetRoom(office);
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Office, office, chosen, path});
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // in it, or does nothing when the touch was a drag or employees are being repositioned.
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "simulation/tower/tower_tap.h"
 
 namespace engine::ui {
 class Canvas;
@@ -15,7 +15,6 @@ class OfficeRoomBehaviour;
 class IPopupModule;
 class UserService;
 class BossPointService;
-class TouchService;
 
 class RoomUpgrade : public engine::Component, public ITowerTapHandler {
   public:
@@ -40,7 +39,6 @@ class RoomUpgrade : public engine::Component, public ITowerTapHandler {
     IPopupModule* popupModule = nullptr;
     UserService* userService = nullptr;
     BossPointService* bossService = nullptr;
-    TouchService* touchService = nullptr;
 
     /// A tap released on the office.
     void OnTapped() override;

@@ -9,15 +9,13 @@
 #include "framework/translation/translation_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "ui/rooms/tower_popups.h"
+#include "simulation/tower/tower_popup_request.h"
 
 namespace game {
 
 void ShaftUpgradeCanvas::Awake() {
     factoryService = ServiceManager::TryGetService<FactoryService>();
     popupModule = ModuleManager::GetModule<IPopupModule>();
-    if (!UIUpgradePrefab) UIUpgradePrefab = LoadTowerPopupTemplate(kUpgradePopupPath);
-    if (!UIUpgradePrefabElevator) UIUpgradePrefabElevator = LoadTowerPopupTemplate(kLiftPopupPath);
     if (!UIMaxElevatorLevel) UIMaxElevatorLevel = UIBasicPopup::LoadTemplate();
     // The tower that owns the area, else the current one.
     FactoryBehaviour* tower = GetComponentInParent<FactoryBehaviour>(true);
@@ -56,10 +54,10 @@ void ShaftUpgradeCanvas::OnShaftClicked() {
             break;
         }
         case ElevatorType::Lift:
-            if (UIUpgradePrefabElevator) popupModule->OpenPopup(UIUpgradePrefabElevator, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
+            TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Shaft, this, &UIUpgradePrefabElevator, kLiftPopupPath});
             break;
         default:
-            if (UIUpgradePrefab) popupModule->OpenPopup(UIUpgradePrefab, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
+            TowerPopupRequest::Wanted.Invoke({TowerPopupKind::Shaft, this, &UIUpgradePrefab, kUpgradePopupPath});
             break;
     }
 }

@@ -17,7 +17,6 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/employees/employee_templates.h"
 #include "simulation/pillars/new_pillar_script.h"
-#include "simulation/pillars/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
@@ -29,7 +28,6 @@
 #include "simulation/tower/preview_behaviour.h"
 #include "simulation/tower/room_upgrade.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
-#include "simulation/tower/tower_tap_input.h"
 #include "simulation/tower/upgrade_need_room.h"
 #include "simulation/transport/transport_templates.h"
 
@@ -382,7 +380,6 @@ void BuildShaftCanvas(GameObject* tower) {
 GameObject* BuildFactory(Transform* parent) {
     GameObject* root = Child("Factory", parent);
     auto* factory = root->AddComponent<FactoryBehaviour>();
-    root->AddComponent<TowerTapInput>();
     const float streetY = FactoryBehaviour::groundLevelYOffset + kWalkY;
     factory->LeftHome = AddWaypoint(root->transform(), "LeftHome", {-5.5f, streetY, 0}, {.right = true});
     factory->RightHome = AddWaypoint(root->transform(), "RightHome", {4.0f, streetY, 0}, {.left = true});
@@ -477,8 +474,6 @@ void RegisterTowerTemplates() {
     Templates::Register(VendingMachineRoomBehaviour::kTemplatePath, BuildVendingRoom);
     Templates::Register(InvestorRoomBehaviour::kTemplatePath, BuildInvestorRoom);
     Templates::Register(DirtBehaviour::kTemplatePath, BuildDirt);
-    // The panel above the top floor; the game menu creates it and listens to its room buttons.
-    Templates::Register(kNewRoomPanelPath, [](Transform* parent) { return BuildNewRoomPanel(parent)->gameObject(); });
     RegisterPillarTemplates();
 }
 

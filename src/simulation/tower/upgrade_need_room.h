@@ -2,13 +2,12 @@
 // The tap on a need room that opens its popup.
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
-#include "simulation/tower/tower_tap_input.h"
+#include "simulation/tower/tower_tap.h"
 
 namespace game {
 
 class NeedRoomBehaviour;
 class IPopupModule;
-class TouchService;
 
 class UpgradeNeedRoom : public engine::Component, public ITowerTapHandler {
   public:
@@ -19,7 +18,6 @@ class UpgradeNeedRoom : public engine::Component, public ITowerTapHandler {
     engine::Ref<NeedRoomBehaviour> Room;
     engine::TemplateRef UpgradeUIPrefab;
     IPopupModule* popupModule = nullptr;
-    TouchService* touchService = nullptr;
 
     void OnTapped() override;
     void OnShowRoomUIClick();

@@ -26,7 +26,7 @@
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 #include "simulation/pillars/plain_popup_template.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
@@ -34,7 +34,7 @@
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_templates.h"
 #include "simulation/user_service.h"
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"
@@ -128,6 +128,8 @@ void GameMenu::Awake() {
     bar->ShopsMenuClickEvent.RemoveThenAdd(this, &GameMenu::OnClickShopMenu);
     bar->ShopMenuItemEvent.RemoveThenAdd(this, &GameMenu::OnClickShopMenuItem);
     if (eventService) eventService->EventCollectionReadyChanged.RemoveThenAdd(this, &GameMenu::OnRewardReady);
+    // A reset makes the next run's tower: the menu and the view follow it.
+    if (userService) userService->EventTowerReplaced.RemoveThenAdd(this, &GameMenu::SetFactory);
 
     // 6. The four fold-outs.
     menuAnimators = {bar->RoomsMenuAnimator, bar->ElevatorsMenuAnimator, bar->EmployeesMenuAnimator,
@@ -199,6 +201,8 @@ void GameMenu::OnDestroy() {
         quests->QuestUpdateEvent.Remove(this, &GameMenu::UpdateQuestProgress);
     if (auto* events = ServiceManager::TryGetService<EventService>(); events && events == eventService)
         events->EventCollectionReadyChanged.Remove(this, &GameMenu::OnRewardReady);
+    if (auto* users = ServiceManager::TryGetService<UserService>(); users && users == userService)
+        users->EventTowerReplaced.Remove(this, &GameMenu::SetFactory);
     if (olympiaSubscribed_)
         if (auto* olympia = ServiceManager::TryGetService<OlympiaService>())
             olympia->OlympiaGameDone.Remove(this, &GameMenu::CheckOlympiaHighlight);

@@ -9,7 +9,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "progression/quest_block.h"
+#include "ui/progress/quest_block.h"
 #include "ui/kit/widgets.h"
 #include "ui/progress/quest_screens.h"
 

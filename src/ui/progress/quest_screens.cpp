@@ -12,7 +12,7 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "progression/quest_block.h"
+#include "ui/progress/quest_block.h"
 #include "progression/quest_reward.h"
 #include "progression/quest_service.h"
 #include "simulation/user_data.h"

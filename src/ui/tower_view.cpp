@@ -1,4 +1,4 @@
-#include "simulation/view/tower_view.h"
+#include "ui/tower_view.h"
 
 #include <algorithm>
 
@@ -12,8 +12,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_add_side_room.h"
+#include "ui/tower_tap_input.h"
 
 namespace game {
 
@@ -64,7 +66,10 @@ void TowerView::Frame(bool lookAtTop) {
 }
 
 void TowerView::Start() {
-    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* tower = Tower.get()) {
+        tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.RemoveThenAdd(this, &TowerView::OnCameraTarget);
+    }
     Frame(true);
 }
 
@@ -74,17 +79,31 @@ void TowerView::LateUpdate() {
 }
 
 void TowerView::OnDestroy() {
-    if (FactoryBehaviour* tower = Tower.get()) tower->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* tower = Tower.get()) {
+        tower->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.Remove(this, &TowerView::OnCameraTarget);
+    }
 }
 
 void TowerView::OnLevelChanged() {
     Frame(false);
 }
 
+void TowerView::OnCameraTarget(float y) {
+    if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
+}
+
 void TowerView::SetTower(FactoryBehaviour* tower) {
-    if (FactoryBehaviour* old = Tower.get()) old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+    if (FactoryBehaviour* old = Tower.get()) {
+        old->EventBuildingLevelChanged.Remove(this, &TowerView::OnLevelChanged);
+        old->EventCameraTarget.Remove(this, &TowerView::OnCameraTarget);
+    }
     Tower = engine::Ref<FactoryBehaviour>(tower);
-    if (tower) tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+    AttachTowerTapInput(tower);
+    if (tower) {
+        tower->EventBuildingLevelChanged.RemoveThenAdd(this, &TowerView::OnLevelChanged);
+        tower->EventCameraTarget.RemoveThenAdd(this, &TowerView::OnCameraTarget);
+    }
     Frame(true);
 }
 
@@ -92,11 +111,15 @@ void PrepareTowerScene() {
     engine::Camera* camera = engine::Camera::main();
     if (camera && !camera->GetComponent<CameraController>()) camera->gameObject()->AddComponent<CameraController>();
     RegisterTowerTemplates();
+    RegisterNewRoomPanelTemplate();
 }
 
 TowerView* AttachTowerView(FactoryBehaviour* tower) {
     auto* view = engine::GameObject::Create("TowerView")->AddComponent<TowerView>();
     view->Tower = engine::Ref<FactoryBehaviour>(tower);
+    AttachTowerTapInput(tower);
+    // From now on: the tower's first rooms may ask for the camera before the view starts.
+    if (tower) tower->EventCameraTarget.RemoveThenAdd(view, &TowerView::OnCameraTarget);
     return view;
 }
 

@@ -60,5 +60,7 @@ class NewRoomPanel : public engine::Component {
 /// width, bound to OnIconClick, and the price text with the boss-point icon above them; set up
 /// (Awake run) on return.
 NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent = nullptr);
+/// Registers the panel's template ("Prefabs/Factory/NewRoomPanel", see kNewRoomPanelPath).
+void RegisterNewRoomPanelTemplate();
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "simulation/tower/tower_tap_input.h"
+#include "ui/tower_tap_input.h"
 
 #include <limits>
 #include <vector>
@@ -7,6 +7,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/event_system.h"
+#include "simulation/tower/factory_behaviour.h"
+#include "ui/camera_controller.h"
+#include "ui/rooms/tower_popup_opener.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -42,6 +45,12 @@ engine::GameObject* TowerTapInput::HitAt(engine::Vector2 screenPoint) const {
     return best;
 }
 
+void TowerTapInput::Awake() {
+    TowerTap::pointerOverUi = &CameraController::NewOverUi;
+    TowerTap::pointerOverTag = [](std::string_view tag) { return CameraController::IsOverTag(tag); };
+    InstallTowerPopupOpener();
+}
+
 void TowerTapInput::Update() {
     if (engine::Input::touchCount() == 0) {
         pressed_.reset();
@@ -66,14 +75,22 @@ void TowerTapInput::Update() {
     engine::Ref<engine::GameObject> pressed = pressed_;
     pressed_.reset();
     if (!released || released != pressed) return;
-    tapMoved_ = moved_;
+    TowerTap::Moved = moved_;
+    TowerTap::HeldSeconds = TouchService::TouchTime;
     // A handler may destroy the object or its neighbours: collect first, skip the ones gone.
     std::vector<engine::Ref<engine::Component>> handlers;
     for (const auto& c : released->components())
         if (dynamic_cast<ITowerTapHandler*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
     for (auto& h : handlers)
         if (h) dynamic_cast<ITowerTapHandler*>(h.get())->OnTapped();
-    tapMoved_ = false;
+    TowerTap::Moved = false;
+    TowerTap::HeldSeconds = 0;
+}
+
+TowerTapInput* AttachTowerTapInput(FactoryBehaviour* tower) {
+    if (!tower) return nullptr;
+    if (auto* existing = tower->GetComponent<TowerTapInput>()) return existing;
+    return tower->gameObject()->AddComponent<TowerTapInput>();
 }
 
 }  // namespace game

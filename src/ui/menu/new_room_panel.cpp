@@ -1,7 +1,8 @@
-#include "simulation/pillars/new_room_panel.h"
+#include "ui/menu/new_room_panel.h"
 
 #include "config/load_parts_of_config.h"
 #include "engine/gfx/camera.h"
+#include "engine/core/templates.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
@@ -14,6 +15,7 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/tower/tower_templates.h"
 #include "ui/kit/widgets.h"
 #include "ui/menu/game_menu.h"
 
@@ -219,6 +221,12 @@ NewRoomPanel* BuildNewRoomPanel(engine::Transform* parent) {
     panel->NextLevelBossPrice = engine::Ref<ui::Text>(price);
     root->SetActive(true);
     return panel;
+}
+
+void RegisterNewRoomPanelTemplate() {
+    // The panel above the top floor; the game menu creates it and listens to its room buttons.
+    engine::Templates::Register(kNewRoomPanelPath,
+                                [](engine::Transform* parent) { return BuildNewRoomPanel(parent)->gameObject(); });
 }
 
 }  // namespace game

@@ -5,14 +5,11 @@
 // began over the interface is never a tap, whatever the release hides or shows.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "simulation/tower/tower_tap.h"
 
 namespace game {
 
-/// A component that reacts to a tap released on its object's collider.
-struct ITowerTapHandler {
-    virtual ~ITowerTapHandler() = default;
-    virtual void OnTapped() = 0;
-};
+class FactoryBehaviour;
 
 class TowerTapInput : public engine::Component {
   public:
@@ -22,15 +19,18 @@ class TowerTapInput : public engine::Component {
 
     /// Whether the tap being handled moved farther than the interface's drag threshold between
     /// press and release (handlers that want a still finger ask).
-    static bool TapMoved() { return tapMoved_; }
+    static bool TapMoved() { return TowerTap::Moved; }
 
+    void Awake() override;
     void Update() override;
 
   private:
     engine::Ref<engine::GameObject> pressed_;
     engine::Vector2 pressPoint_;
     bool moved_ = false;
-    static inline bool tapMoved_ = false;
 };
+
+/// Gives a tower its tap input (once): the interface does so for every tower it shows.
+TowerTapInput* AttachTowerTapInput(FactoryBehaviour* tower);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "progression/quest_block.h"
+#include "ui/progress/quest_block.h"
 
 #include <algorithm>
 

@@ -38,6 +38,8 @@ class TowerView : public engine::Component {
     void Start() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    /// Moves the camera to a height the tower asks for.
+    void OnCameraTarget(float y);
 
   private:
     void OnLevelChanged();
