@@ -10,8 +10,8 @@
 #include "config/load_parts_of_config.h"
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "rewards_fixture.h"
 #include "ui/shop/ticket_upgrade_popups.h"
+#include "rewards_fixture.h"
 
 namespace rewards_test {
 namespace {
