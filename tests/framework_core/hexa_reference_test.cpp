@@ -178,8 +178,9 @@ TEST(HexaReference, AddAndSubtractAsFirstWritten) {
         if (!(std::isfinite(a.Number) && std::isfinite(b.Number)) && (gap > 64 || gap < -64)) continue;
         const std::string what = Show(a) + " and " + Show(b);
         // Of two NaNs the sum may carry either one (the compiler may swap the operands of +).
-        if (!(std::isnan(a.Number) && std::isnan(b.Number)))
+        if (!(std::isnan(a.Number) && std::isnan(b.Number))) {
             ASSERT_TRUE(SameBits(a + b, reference::Add(a, b))) << what << ": " << Show(a + b);
+        }
         ASSERT_TRUE(SameBits(a - b, reference::Subtract(a, b))) << what << ": " << Show(a - b);
     }
 }
