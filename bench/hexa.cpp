@@ -56,6 +56,16 @@ void BM_HexaAddNear(benchmark::State& state) {
 }
 BENCHMARK(BM_HexaAddNear);
 
+void BM_HexaSubtract(benchmark::State& state) {
+    const auto& d = D();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.a[i] - d.b[i]);
+        i = (i + 1) & (kCount - 1);
+    }
+}
+BENCHMARK(BM_HexaSubtract);
+
 void BM_DoubleAdd(benchmark::State& state) {
     const auto& d = D();
     int i = 0;

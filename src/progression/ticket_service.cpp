@@ -1,6 +1,8 @@
 #include "progression/ticket_service.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +98,7 @@ void TicketService::OnRegister() {
 }
 
 void TicketService::FillTables() {
+    ++speedTableVersion_;
     for (auto* table : {&movementSpeedBuffs, &workMultiplier, &critChance, &toiletTimeBuffs, &funTimeBuffs,
                         &kitchenTimeBuffs, &workingHoursBuffs}) {
         table->clear();
@@ -165,6 +168,7 @@ bool TicketService::UpgradeTicket(int effectId, int employeeId, float amount) {
             return false;
         }
         it->second += amount;
+        if (table->second == &movementSpeedBuffs) ++speedTableVersion_;
         return true;
     }
     if (effectId >= 121 && effectId <= 199) {
@@ -257,10 +261,25 @@ EmployeeSubType TicketService::GetSubTypeByEmployeeId(int id) {
     }
 }
 
-float TicketService::GetMovementSpeed(Employee role) const {
-    float base = LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
+float TicketService::MovementSpeedFromTable(Employee role, float base) const {
     auto it = movementSpeedBuffs.find(role);
     return it == movementSpeedBuffs.end() ? base : base * (1.f + it->second);
+}
+
+float TicketService::GetMovementSpeed(Employee role) const {
+    const float base = LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
+    const auto at = static_cast<std::uint32_t>(role);
+    if (at >= kKeptSpeeds) return MovementSpeedFromTable(role, base);
+    // Every walker asks every frame: the speeds are worked out again only after the table or the
+    // base speed changed (the base compared bit for bit, so -0 and NaN count as changes too).
+    const auto baseBits = std::bit_cast<std::uint32_t>(base);
+    if (keptSpeedsVersion_ != speedTableVersion_ || keptSpeedsBase_ != baseBits) {
+        for (std::uint32_t i = 0; i < kKeptSpeeds; ++i)
+            keptSpeeds_[i] = MovementSpeedFromTable(static_cast<Employee>(i), base);
+        keptSpeedsVersion_ = speedTableVersion_;
+        keptSpeedsBase_ = baseBits;
+    }
+    return keptSpeeds_[at];
 }
 
 float TicketService::GetWorkMulti(Employee role) const { return Entry(workMultiplier, role, "workMultiplier"); }

@@ -1,6 +1,7 @@
 #pragma once
 // Tickets (upgrade cards) and the effect tables their levels add up into. A plain game service;
 // the simulation reads the effect getters every frame.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,17 @@ class TicketService : public IService {
     bool InUnlockedPool(const std::string& poolName) const;
     bool EventAllows(const Ticket& ticket) const;
     void PlayPurchaseAnimation(const Ticket& ticket) const;
+
+    float MovementSpeedFromTable(Employee role, float base) const;
+
+    // The walking speed of each role as last worked out: valid while keptSpeedsVersion_ equals
+    // speedTableVersion_ (bumped at every change of movementSpeedBuffs) and the base speed keeps
+    // the bits it had.
+    static constexpr std::uint32_t kKeptSpeeds = 16;
+    std::uint32_t speedTableVersion_ = 1;
+    mutable std::uint32_t keptSpeedsVersion_ = 0;
+    mutable std::uint32_t keptSpeedsBase_ = 0;
+    mutable float keptSpeeds_[kKeptSpeeds] = {};
 
     std::map<Employee, float> movementSpeedBuffs, workMultiplier, critChance, toiletTimeBuffs, funTimeBuffs,
         kitchenTimeBuffs, workingHoursBuffs;

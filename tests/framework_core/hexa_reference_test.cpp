@@ -1,12 +1,12 @@
-// The order of big numbers against the plain step-by-step form it was first written in (kept here
-// as the reference): the comparisons decide the common cases without branches, and must not change
-// a single answer, in normal form or not, for zeros, negative amounts, far-apart exponents and
-// non-finite numbers.
+// The order, sum and difference of big numbers against the plain step-by-step form they were first
+// written in (kept here as the reference): the faster forms must not change a single answer, in
+// normal form or not, for zeros, negative amounts, far-apart exponents and non-finite numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -49,6 +49,44 @@ int Order(const H& a, const H& b) {
     else
         o = ka > kb ? 1 : -1;
     return sa < 0 ? -o : o;
+}
+
+// The exponent alignment of add and subtract as first written: the smaller number picked by
+// reference, then divided.
+std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
+    if (ae == be) return ae;
+    if (an == 0) return be;
+    if (bn == 0) return ae;
+    const bool aSmaller = ae < be;
+    double& smaller = aSmaller ? an : bn;
+    const double larger = aSmaller ? bn : an;
+    const std::int64_t steps = aSmaller ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
+    smaller /= game::hexa_detail::kPow1000[steps < 7 ? steps : 7];
+    if (steps > 7) {
+        const bool gone = std::fabs(smaller) < std::fabs(larger) * 0x1p-56;
+        smaller = gone ? 0.0 : game::hexa_detail::AlignFar(smaller, larger, steps - 7);
+    }
+    return aSmaller ? be : ae;
+}
+
+H Add(const H& a, const H& b) {
+    double an = a.Number, bn = b.Number;
+    std::int32_t e = Align(an, a.Exponent, bn, b.Exponent);
+    double n = an + bn;
+    game::hexa_detail::CarryUp(n, e);
+    return H::Raw(n, e);
+}
+
+H Subtract(const H& a, const H& b) {
+    double an = a.Number, bn = b.Number;
+    std::int32_t e = Align(an, a.Exponent, bn, b.Exponent);
+    double n = an - bn;
+    while (std::fabs(static_cast<float>(n)) < 1 && e != 0) {
+        if (n == 0) return {};
+        n *= 1000;
+        e = game::hexa_detail::Step(e, -1);
+    }
+    return H::Raw(n, e);
 }
 
 }  // namespace reference
@@ -122,6 +160,28 @@ TEST(HexaReference, OrderAsFirstWritten) {
         ASSERT_EQ(a >= b, o == 1 || o == 0) << what;
         ASSERT_EQ(a <= b, o == -1 || o == 0) << what;
         ASSERT_EQ(a.CompareTo(b), o == 1 ? 1 : (o == -1 ? -1 : 0)) << what;
+    }
+}
+
+bool SameBits(const H& x, const H& y) {
+    return std::memcmp(&x.Number, &y.Number, sizeof x.Number) == 0 && x.Exponent == y.Exponent;
+}
+
+TEST(HexaReference, AddAndSubtractAsFirstWritten) {
+    Amounts amounts(20261230);
+    for (int i = 0; i < 400000; ++i) {
+        const H a = amounts.Next();
+        const H b = i % 2 ? amounts.Near(a) : amounts.Next();
+        // An infinite amount far above or below the other is divided down seven steps at a time,
+        // for as many steps as lie between them: correct, but too slow for a table of cases.
+        const std::int64_t gap = static_cast<std::int64_t>(a.Exponent) - b.Exponent;
+        if (!(std::isfinite(a.Number) && std::isfinite(b.Number)) && (gap > 64 || gap < -64)) continue;
+        const std::string what = Show(a) + " and " + Show(b);
+        // Of two NaNs the sum may carry either one (the compiler may swap the operands of +).
+        if (!(std::isnan(a.Number) && std::isnan(b.Number))) {
+            ASSERT_TRUE(SameBits(a + b, reference::Add(a, b))) << what << ": " << Show(a + b);
+        }
+        ASSERT_TRUE(SameBits(a - b, reference::Subtract(a, b))) << what << ": " << Show(a - b);
     }
 }
 

@@ -2,10 +2,12 @@
 // popup, restore and save.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "config/load_parts_of_config.h"
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "ui/shop/ticket_upgrade_popups.h"
@@ -165,6 +167,26 @@ TEST_F(TicketTest, WithoutTicketsTheGettersGiveTheirNeutralValues) {
     EXPECT_FLOAT_EQ(tickets->GetInvestorBonus(503), 0);
     EXPECT_THROW(tickets->GetInvestorBonus(505), std::out_of_range);
     EXPECT_THROW(tickets->GetWorkMulti(Employee::Default), std::out_of_range);
+}
+
+TEST_F(TicketTest, TheWalkingSpeedFollowsEachLevelAndTheBaseSpeedAfterBeingRead) {
+    // Read first, so that a speed worked out before a change would be handed out again.
+    ASSERT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Programmer), 1.5f);
+    AddKind(90045, Effect(1, 6, 0.2f), 1000);
+    tickets->UpgradeTicket(90045);
+    EXPECT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Programmer), 1.5f * 1.2f);
+    tickets->UpgradeTicket(90045);
+    EXPECT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Programmer), 1.5f * 1.4f);
+    EXPECT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Artist), 1.5f);
+
+    float& base = game::LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
+    const float saved = base;
+    base = 2.f;
+    EXPECT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Programmer), 2.f * 1.4f);
+    EXPECT_FLOAT_EQ(tickets->GetMovementSpeed(Employee::Artist), 2.f);
+    base = -0.f;
+    EXPECT_TRUE(std::signbit(tickets->GetMovementSpeed(Employee::Artist))) << "the base's sign is kept";
+    base = saved;
 }
 
 TEST_F(TicketTest, CriticalChanceIsComparedWithAUniformDraw) {

@@ -194,26 +194,31 @@ inline constexpr double kPow1000[] = {1, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18, 1e21};
 // The part of Align beyond seven steps (rare: only amounts far apart); defined in the .cpp.
 double AlignFar(double smaller, double larger, std::int64_t steps);
 
-// Brings a and b to the larger exponent by dividing the other number by 1000 per step (up to seven
-// steps at a time as one exact division, which rounds once instead of once per step). A number that
-// falls below a quarter of a unit of the last place of the other is dropped, as adding or
-// subtracting it changes nothing. A zero number carries no scale, so its exponent is not used.
-inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
-    if (ae == be) return ae;
-    if (an == 0) return be;
-    if (bn == 0) return ae;
-    const bool aSmaller = ae < be;
-    double& smaller = aSmaller ? an : bn;
-    const double larger = aSmaller ? bn : an;
-    const std::int64_t steps =
-        aSmaller ? static_cast<std::int64_t>(be) - ae : static_cast<std::int64_t>(ae) - be;
+// Divides the number of the smaller exponent by 1000 per step (up to seven steps at a time as one
+// exact division, which rounds once instead of once per step). A number that falls below a quarter
+// of a unit of the last place of the other is dropped, as adding or subtracting it changes nothing.
+inline void AlignSmaller(double& smaller, double larger, std::int64_t steps) {
     smaller /= kPow1000[steps < 7 ? steps : 7];
     if (steps > 7) {
         // Normal-form amounts this far apart: the smaller one no longer counts.
         const bool gone = std::fabs(smaller) < std::fabs(larger) * 0x1p-56;
         smaller = gone ? 0.0 : AlignFar(smaller, larger, steps - 7);
     }
-    return aSmaller ? be : ae;
+}
+
+// Brings a and b to the larger exponent (AlignSmaller). A zero number carries no scale, so its
+// exponent is not used. Each direction has its own call: a reference picked by a condition kept
+// the numbers in memory, and the add took a third longer.
+inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t be) {
+    if (ae == be) return ae;
+    if (an == 0) return be;
+    if (bn == 0) return ae;
+    if (ae < be) {
+        AlignSmaller(an, bn, static_cast<std::int64_t>(be) - ae);
+        return be;
+    }
+    AlignSmaller(bn, an, static_cast<std::int64_t>(ae) - be);
+    return ae;
 }
 
 }  // namespace hexa_detail
