@@ -13,7 +13,7 @@
 #include "framework/resources/event_images.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 
 namespace game {
 namespace {

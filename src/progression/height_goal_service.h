@@ -21,8 +21,8 @@
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "progression/types/height_unlock_id.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/height_unlock_id.h"
+#include "framework/types/offer_type.h"
 #include "ui/blimp_data_block.h"
 
 namespace game {

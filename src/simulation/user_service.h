@@ -16,8 +16,8 @@
 #include "framework/json/blob_dictionary.h"
 #include "framework/registry/i_service.h"
 #include "simulation/save/save_data.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/vending_machine_type.h"
 #include "simulation/user_data.h"
 
 namespace game {

@@ -17,9 +17,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
-#include "ui/types/ui_types.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
 #include "framework/popup/ui_popup.h"
-#include "progression/goody_box_data.h"
+#include "config/goody_box_data.h"
 #include "ui/blimp_data_block.h"
 
 namespace game {
