@@ -11,7 +11,6 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "config/event_data.h"
 #include "config/goody_box_data.h"
-#include "progression/ticket.h"
 #include "config/timed_offer_reward.h"
 #include "config/types/quest_types.h"
 #include "config/enviroment_setting.h"
@@ -144,7 +143,8 @@ class LoadPartsOfConfig {
     static int GetOlympiaRowUnlock();
     static std::vector<GoodyBoxFirstRewards> GetFirstGoodyBoxRewards();
     static std::vector<EventData> GetEvents();
-    static std::vector<Ticket> LoadAllTickets();
+    /// The rows of the ticket sheet, in sheet order (the tickets are built of them).
+    static std::vector<const Tickets*> TicketRows();
     /// A day "d.M.yyyy" (midnight) or a whole OLE automation day number, as UTC.
     static engine::DateTime ParseEventDate(const std::string& text);
 

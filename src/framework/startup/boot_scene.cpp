@@ -5,7 +5,7 @@
 #include "backend/payment_module.h"
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
-#include "config/formula/formula_error_popup.h"
+#include "ui/popups/formula_error_popup.h"
 #include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
