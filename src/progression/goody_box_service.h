@@ -23,7 +23,7 @@
 #include "engine/core/templates.h"
 #include "framework/registry/i_service.h"
 #include "config/goody_box_data.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "framework/registry/i_service.h"
 #include "framework/types/height_unlock_id.h"
 #include "framework/types/offer_type.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -30,6 +30,7 @@
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/hud_effects.h"
 #include "ui/hud/main_top.h"
 #include "ui/menu/game_menu.h"
 #include "ui/message_popups.h"
@@ -60,6 +61,7 @@ void BuildBoot(engine::Scene&) {
     services->AddComponent<TimeService>();
     services->AddComponent<FloatingTextService>();
     services->AddComponent<WorkTimeService>();
+    RegisterHudEffectTemplates();
     services->AddComponent<ScreenAnimationService>();
     services->AddComponent<UserService>()->ResetSound = engine::AudioClips::Load("Sounds/UI/reset");
     services->AddComponent<OlympiaService>();

@@ -31,6 +31,7 @@
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/hud_effects.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -43,6 +44,7 @@ void RegisterGameServicesInStartupOrder() {
     ServiceManager::Register<TimeService>();
     ServiceManager::Register<FloatingTextService>();
     ServiceManager::Register<WorkTimeService>();
+    RegisterHudEffectTemplates();
     ServiceManager::Register<ScreenAnimationService>();
     ServiceManager::Register<OfflineSimulation>();
     ServiceManager::Register<PathfindingService>();

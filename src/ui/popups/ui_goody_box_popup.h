@@ -11,7 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "framework/popup/ui_popup.h"
 #include "config/goody_box_data.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 
