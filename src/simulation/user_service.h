@@ -27,7 +27,6 @@ class BossPointService;
 class EventService;
 class FactoryBehaviour;
 class FactoryService;
-class GameManager;
 class IPopupModule;
 class OfflineSimulation;
 class TicketService;
@@ -165,7 +164,6 @@ class UserService : public engine::Component, public IService {
     WorkTimeService* workTimeService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
-    GameManager* gameManager_ = nullptr;
     BackendCoreModule* backend_ = nullptr;
 };
 

@@ -90,7 +90,7 @@ void BuildBoot(engine::Scene&) {
 
     manager->LoadScreenObject = Persistent(LoadingScreen::Create());
     manager->SaveProblemObject = Persistent(UISaveProblem::Create());
-    AddDeveloperToolsToBootScene(manager);
+    AddDeveloperToolsToBootScene(manager, manager->OnInitialized);
 }
 
 void BuildGame(engine::Scene&) {
