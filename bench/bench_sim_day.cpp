@@ -66,7 +66,7 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"

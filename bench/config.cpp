@@ -16,7 +16,7 @@
 #include "engine/io/resources.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

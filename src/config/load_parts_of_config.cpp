@@ -13,7 +13,7 @@
 #include "framework/resources/event_images.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 
 namespace game {
 namespace {
@@ -702,25 +702,9 @@ std::vector<EventData> LoadPartsOfConfig::GetEvents() {
     return out;
 }
 
-std::vector<Ticket> LoadPartsOfConfig::LoadAllTickets() {
-    std::vector<Ticket> out;
-    for (const Tickets* row : Rows<Tickets>(ConfigIDs::Tickets)) {
-        Ticket ticket;
-        ticket.ID = row->Id;
-        ticket.IconId = row->ImageId;
-        ticket.Name = TranslationManager::GetTranslation(row->TicketName);
-        ticket.Rarity = row->Rarity;
-        const std::string* levels[] = {&row->LevelOne, &row->LevelTwo, &row->LevelThree, &row->LevelFour,
-                                       &row->LevelFive};
-        for (int i = 0; i < 5; ++i) ticket.Effects[i] = TicketEffect(*levels[i]);
-        ticket.EventId = row->EventId.value_or(-1);
-        std::string pool = row->PoolId;
-        pool.erase(0, pool.find_first_not_of(' '));
-        pool.erase(pool.find_last_not_of(' ') + 1);
-        ticket.PoolId = std::move(pool);
-        out.push_back(std::move(ticket));
-    }
-    return out;
+std::vector<const Tickets*> LoadPartsOfConfig::TicketRows() {
+    const auto rows = Rows<Tickets>(ConfigIDs::Tickets);
+    return {rows.begin(), rows.end()};
 }
 
 // ---- New town and town settings ------------------------------------------------------------------

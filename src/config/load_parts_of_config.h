@@ -9,21 +9,20 @@
 #include "config/config_ids.h"
 #include "config/config_rows.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/event_data.h"
-#include "progression/goody_box_data.h"
-#include "progression/ticket.h"
-#include "progression/timed_offer_reward.h"
-#include "progression/types/quest_types.h"
-#include "simulation/enviroment_setting.h"
-#include "simulation/investor_data.h"
-#include "simulation/room_upgrade_struct.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/environment.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/room_type.h"
-#include "simulation/types/vending_machine_type.h"
-#include "simulation/vending_machine_data.h"
+#include "config/event_data.h"
+#include "config/goody_box_data.h"
+#include "config/timed_offer_reward.h"
+#include "config/types/quest_types.h"
+#include "config/enviroment_setting.h"
+#include "config/investor_data.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "framework/types/employee.h"
+#include "framework/types/environment.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/room_type.h"
+#include "framework/types/vending_machine_type.h"
+#include "config/vending_machine_data.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 class FormulaEvaluatorModule;
@@ -144,7 +143,8 @@ class LoadPartsOfConfig {
     static int GetOlympiaRowUnlock();
     static std::vector<GoodyBoxFirstRewards> GetFirstGoodyBoxRewards();
     static std::vector<EventData> GetEvents();
-    static std::vector<Ticket> LoadAllTickets();
+    /// The rows of the ticket sheet, in sheet order (the tickets are built of them).
+    static std::vector<const Tickets*> TicketRows();
     /// A day "d.M.yyyy" (midnight) or a whole OLE automation day number, as UTC.
     static engine::DateTime ParseEventDate(const std::string& text);
 

@@ -16,7 +16,7 @@
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 

@@ -5,7 +5,7 @@
 // with it.
 #include <string>
 
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -24,13 +24,13 @@ std::filesystem::path DeveloperRun::FolderFor(const std::filesystem::path& gameF
     return gameFolder / kFolderName;
 }
 
-void AddDeveloperToolsToBootScene(GameManager* manager) {
+void AddDeveloperToolsToBootScene(engine::Component* manager, engine::Event<>& initialized) {
     if (!DeveloperRun::Active()) return;
     engine::GameObject* go = engine::GameObject::Create("ExceptionManager");
     engine::Object::DontDestroyOnLoad(go);
     auto* exceptions = go->AddComponent<ExceptionManager>();
     exceptions->UIExceptionWindow = UIExceptionWindow::LoadTemplate();
-    exceptions->SetGameManager(manager);
+    exceptions->ListenToStartup(manager, &initialized);
 }
 
 void AddDeveloperToolsToGameScene() {

@@ -6,9 +6,10 @@
 // never reach the player's own save. A normal run creates none of these objects.
 #include <filesystem>
 
-namespace game {
+#include "engine/core/event.h"
+#include "engine/core/object.h"
 
-class GameManager;
+namespace game {
 
 class DeveloperRun {
   public:
@@ -21,9 +22,9 @@ class DeveloperRun {
     static std::filesystem::path FolderFor(const std::filesystem::path& gameFolder);
 };
 
-/// Boot scene: the error window's manager, and the debug lines drawn over the tower. Nothing in a
-/// normal run.
-void AddDeveloperToolsToBootScene(GameManager* manager);
+/// Boot scene: the error window's manager, which waits for the start-up (manager, raising
+/// initialized) to know the popups, and the debug lines drawn over the tower. Nothing in a normal run.
+void AddDeveloperToolsToBootScene(engine::Component* manager, engine::Event<>& initialized);
 /// Scene "Game": the folded developer panel. Nothing in a normal run.
 void AddDeveloperToolsToGameScene();
 /// The developer services (the inactive-office experiment). Nothing in a normal run.

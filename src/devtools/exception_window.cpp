@@ -4,7 +4,6 @@
 
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "framework/startup/game_manager.h"
 #include "ui/kit/widgets.h"
 
 namespace game {
@@ -65,12 +64,13 @@ engine::TemplateRef UIExceptionWindow::LoadTemplate() {
 
 void ExceptionManager::Awake() {
     mainThread_ = std::this_thread::get_id();
-    if (GameManager) SetGameManager(GameManager.get());
+    if (StartupOwner) ListenToStartup(StartupOwner.get(), initialized_);
 }
 
-void ExceptionManager::SetGameManager(game::GameManager* manager) {
-    GameManager = engine::Ref<game::GameManager>(manager);
-    if (manager) manager->OnInitialized.RemoveThenAdd(this, &ExceptionManager::OnInitialized);
+void ExceptionManager::ListenToStartup(engine::Component* owner, engine::Event<>* initialized) {
+    StartupOwner = engine::Ref<engine::Component>(owner);
+    initialized_ = owner ? initialized : nullptr;
+    if (initialized_) initialized_->RemoveThenAdd(this, &ExceptionManager::OnInitialized);
 }
 
 void ExceptionManager::OnEnable() {

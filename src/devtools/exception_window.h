@@ -22,7 +22,6 @@
 
 namespace game {
 
-class GameManager;
 class IPopupModule;
 
 class UIExceptionWindowData : public IPopupData {
@@ -54,13 +53,15 @@ class ExceptionManager : public engine::Component {
   public:
     /// The window's template.
     engine::TemplateRef UIExceptionWindow;
-    /// The game manager whose OnInitialized makes the popup module known.
-    engine::Ref<game::GameManager> GameManager;
+    /// The start-up object (the game manager) whose initialized event makes the popup module known.
+    engine::Ref<engine::Component> StartupOwner;
     IPopupModule* popupModule = nullptr;
     /// The window opened last.
     engine::Ref<game::UIExceptionWindow> popup;
 
-    void SetGameManager(game::GameManager* manager);
+    /// Listens to initialized, the start-up's event raised once every service is initialised;
+    /// owner holds it.
+    void ListenToStartup(engine::Component* owner, engine::Event<>* initialized);
     void OnInitialized();
     void OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type);
 
@@ -83,6 +84,7 @@ class ExceptionManager : public engine::Component {
     engine::EventToken logToken_ = engine::NewEventToken();
     bool showing_ = false;
     bool missingTemplateLogged_ = false;
+    engine::Event<>* initialized_ = nullptr;
 };
 
 }  // namespace game

@@ -11,9 +11,9 @@
 
 #include "engine/core/math.h"
 #include "engine/ui/rect_transform.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/environment.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/environment.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

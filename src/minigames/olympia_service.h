@@ -18,7 +18,7 @@
 #include "engine/core/templates.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "minigames/types/olympia_types.h"
+#include "framework/types/olympia_types.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 class FormulaEvaluatorModule;

@@ -15,7 +15,7 @@
 #include "minigames/olympia_row_game.h"
 #include "minigames/olympia_service.h"
 #include "minigames/olympia_throw_stapler.h"
-#include "minigames/types/olympia_types.h"
+#include "framework/types/olympia_types.h"
 #include "minigames/ui_olympia_skills.h"
 #include "simulation/tower/tower_templates.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/ui_popup.h"
-#include "minigames/types/olympia_types.h"
+#include "framework/types/olympia_types.h"
 
 namespace game {
 

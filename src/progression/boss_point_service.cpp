@@ -20,7 +20,7 @@
 #include "progression/ticket_service.h"
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
 

@@ -13,9 +13,9 @@
 #include "framework/registry/i_service.h"
 #include "progression/boss_shop_offer.h"
 #include "progression/purchase.h"
-#include "simulation/room_upgrade_struct.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

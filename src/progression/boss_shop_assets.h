@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/gfx/texture.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 
 namespace game::boss_shop_assets {
 

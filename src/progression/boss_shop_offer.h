@@ -6,8 +6,8 @@
 
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/room_upgrade_struct.h"
-#include "simulation/types/employee.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/gfx/texture.h"
 #include "simulation/save/save_records.h"
 #include "progression/types/effect_type.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "progression/buff_data.h"
-#include "progression/types/quest_types.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "config/types/quest_types.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

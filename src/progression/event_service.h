@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "progression/event_data.h"
+#include "config/event_data.h"
 
 namespace game {
 

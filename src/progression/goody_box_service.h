@@ -22,8 +22,8 @@
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
 #include "framework/registry/i_service.h"
-#include "progression/goody_box_data.h"
-#include "ui/blimp_data_block.h"
+#include "config/goody_box_data.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

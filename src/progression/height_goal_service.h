@@ -21,9 +21,9 @@
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "progression/types/height_unlock_id.h"
-#include "simulation/types/offer_type.h"
-#include "ui/blimp_data_block.h"
+#include "framework/types/height_unlock_id.h"
+#include "framework/types/offer_type.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -14,10 +14,10 @@
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/quest_reward.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

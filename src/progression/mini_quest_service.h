@@ -23,11 +23,11 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "progression/mini_quest.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -11,14 +11,14 @@
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "simulation/investor_data.h"
-#include "simulation/room_upgrade_struct.h"
+#include "config/investor_data.h"
+#include "framework/types/room_upgrade_struct.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "simulation/vending_machine_data.h"
+#include "config/vending_machine_data.h"
 
 namespace game {
 

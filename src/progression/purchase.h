@@ -12,10 +12,10 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/room_data.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/room_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/room_type.h"
+#include "framework/types/vending_machine_type.h"
 
 namespace engine {
 class GameObject;

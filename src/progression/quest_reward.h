@@ -16,7 +16,7 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup.h"
 #include "progression/buff_data.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

@@ -32,9 +32,9 @@
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
 #include "progression/quest_reward.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
 #include "framework/registry/service_manager.h"
+#include "framework/translation/translation_manager.h"
 #include "progression/ticket_service.h"
 
 namespace game {
@@ -66,6 +67,27 @@ bool Ticket::Upgrade() {
     CurrentAmount -= cost;
     ++Level;
     return true;
+}
+
+std::vector<Ticket> LoadAllTickets() {
+    std::vector<Ticket> out;
+    for (const Tickets* row : LoadPartsOfConfig::TicketRows()) {
+        Ticket ticket;
+        ticket.ID = row->Id;
+        ticket.IconId = row->ImageId;
+        ticket.Name = TranslationManager::GetTranslation(row->TicketName);
+        ticket.Rarity = row->Rarity;
+        const std::string* levels[] = {&row->LevelOne, &row->LevelTwo, &row->LevelThree, &row->LevelFour,
+                                       &row->LevelFive};
+        for (int i = 0; i < 5; ++i) ticket.Effects[i] = TicketEffect(*levels[i]);
+        ticket.EventId = row->EventId.value_or(-1);
+        std::string pool = row->PoolId;
+        pool.erase(0, pool.find_first_not_of(' '));
+        pool.erase(pool.find_last_not_of(' ') + 1);
+        ticket.PoolId = std::move(pool);
+        out.push_back(std::move(ticket));
+    }
+    return out;
 }
 
 }  // namespace game

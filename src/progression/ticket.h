@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "simulation/save/save_records.h"
 
@@ -57,5 +58,8 @@ class Ticket {
     bool Upgrade();
     TicketSaveData GetSaveData() const { return {ID, CurrentAmount, Level}; }
 };
+
+/// Every ticket of the ticket sheet, its name translated, at level 0 without cards.
+std::vector<Ticket> LoadAllTickets();
 
 }  // namespace game

@@ -122,7 +122,7 @@ void TicketService::OnInitializedAll() {
     RegisterShopTemplates();
     UpgradeTicketPopupPrefab = engine::Templates::Load(UpgradePopupPath);
     UpgradeTicketPopupMaxPrefab = engine::Templates::Load(UpgradeMaxPopupPath);
-    for (Ticket& ticket : LoadPartsOfConfig::LoadAllTickets()) {
+    for (Ticket& ticket : LoadAllTickets()) {
         int id = ticket.ID;
         if (!AllTickets.emplace(id, std::move(ticket)).second)
             throw std::invalid_argument("The ticket id " + std::to_string(id) + " appears twice in the Tickets sheet");

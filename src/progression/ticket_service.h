@@ -14,9 +14,9 @@
 #include "framework/registry/i_service.h"
 #include "progression/ticket.h"
 #include "progression/ticket_shop_offer.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // One of the ten daily ticket offers: three cards of a ticket for an in-game currency.
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/ticket.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "progression/ticket_service.h"
 #include "progression/purchase.h"
 #include "simulation/user_service.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "ui/popups/ui_timed_offer.h"
 
 namespace game {

@@ -16,7 +16,7 @@
 #include "engine/core/templates.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "progression/timed_offer_reward.h"
+#include "config/timed_offer_reward.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

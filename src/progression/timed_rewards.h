@@ -9,7 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

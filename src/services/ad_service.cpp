@@ -5,9 +5,9 @@
 #include "engine/core/time.h"
 #include "engine/io/settings.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
-#include "framework/startup/game_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "services/marlix_video_ad_handler.h"
@@ -23,7 +23,6 @@ constexpr float kReloadAfter = 1.0f;
 
 void AdService::OnRegister() {
     adUnitId_ = engine::Settings::GetString(kRewardedAdUnitSetting, "");
-    gameManager_ = engine::Object::FindObjectOfType<GameManager>();
     network_ = engine::ads::StandardAdNetwork();
     network_->Initialize(engine::Settings::GetString(kApplicationIdSetting, ""));
     StartRoutine(LoadAdRoutine());
@@ -134,8 +133,7 @@ void AdService::ShowRewardedVideo() {
     engine::Log::Warning("Show rewarded video");
     // Without a configured save-game server the game plays on its local files: no lost connection.
     if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured()) {
-        if (GameManager* manager = gameManager_ ? gameManager_ : GameManager::Instance())
-            manager->OpenNoConnectionPopup();
+        NoConnectionNotice::Show();
         AnswerNoReward();
         return;
     }

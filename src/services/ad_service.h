@@ -20,7 +20,6 @@
 
 namespace game {
 
-class GameManager;
 class IPopupModule;
 
 class AdService : public engine::Component, public IService {
@@ -82,7 +81,6 @@ class AdService : public engine::Component, public IService {
     std::string adUnitId_;
     std::shared_ptr<engine::ads::AdNetwork> network_;
     std::shared_ptr<engine::ads::RewardedAd> currentAd_;
-    GameManager* gameManager_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
     float timeSinceLoadCall_ = 0;
     bool videoAdSuccessfullConsume_ = false;

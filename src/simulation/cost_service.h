@@ -4,8 +4,8 @@
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "simulation/enviroment_setting.h"
-#include "simulation/types/employee.h"
+#include "config/enviroment_setting.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

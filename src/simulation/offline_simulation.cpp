@@ -32,7 +32,7 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace game {

@@ -11,8 +11,8 @@
 #include "engine/core/math.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

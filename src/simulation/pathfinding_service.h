@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "framework/registry/i_service.h"
 #include "simulation/pathfinding/waypoint_script.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

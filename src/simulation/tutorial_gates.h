@@ -2,7 +2,7 @@
 // What the tutorial lets the simulation do yet. The simulation owns these values and reads them;
 // the tutorial (tutorial/tutorial_service.h) derives them from the saved step at every launch and
 // sets them as its script runs, never setting one back. All are false at program start.
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -15,10 +15,10 @@
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/vending_machine_type.h"
 
 namespace game {
 

@@ -18,11 +18,11 @@
 #include "framework/feedback/sound_system.h"
 #include "framework/globals.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "framework/startup/game_manager.h"
-#include "framework/startup/survive_scene_loads.h"
+#include "framework/helpers/survive_scene_loads.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
@@ -76,7 +76,6 @@ void UserService::OnInitializedAll() {
     workTimeService_ = ServiceManager::TryGetService<WorkTimeService>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    gameManager_ = engine::Object::FindObjectOfType<GameManager>(true);
     Ready = true;
 }
 
@@ -628,8 +627,7 @@ void UserService::OpenPremiumShop() {
     // Without a configured server the game is offline by setting, not by a lost connection; without
     // a store the shop's premium tab says what this device lacks.
     if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && engine::store::DeviceHasStore()) {
-        GameManager* manager = gameManager_ ? gameManager_ : engine::Object::FindObjectOfType<GameManager>(true);
-        if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
+        NoConnectionNotice::Show();
         return;
     }
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();

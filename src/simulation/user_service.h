@@ -16,8 +16,8 @@
 #include "framework/json/blob_dictionary.h"
 #include "framework/registry/i_service.h"
 #include "simulation/save/save_data.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/vending_machine_type.h"
 #include "simulation/user_data.h"
 
 namespace game {
@@ -27,7 +27,6 @@ class BossPointService;
 class EventService;
 class FactoryBehaviour;
 class FactoryService;
-class GameManager;
 class IPopupModule;
 class OfflineSimulation;
 class TicketService;
@@ -165,7 +164,6 @@ class UserService : public engine::Component, public IService {
     WorkTimeService* workTimeService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
-    GameManager* gameManager_ = nullptr;
     BackendCoreModule* backend_ = nullptr;
 };
 

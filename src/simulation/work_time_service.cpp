@@ -1,7 +1,6 @@
 #include "simulation/work_time_service.h"
 
 #include "backend/logging_service.h"
-#include "ui/hud/ui_main_top_new.h"
 
 #include "config/load_parts_of_config.h"
 #include "engine/gfx/texture.h"
@@ -106,7 +105,7 @@ void WorkTimeService::AddTimeToOffline() {
     if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->ActivatePartyTime();
     if (animationService) {
         animationService->FindUIs();
-        UIMainTopNew* top = animationService->topUi.get();
+        TopBarAnchors* top = animationService->topUi.get();
         animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite, top ? top->ProductivityAnchor.get() : nullptr);
     }
 }

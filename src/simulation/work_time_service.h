@@ -8,7 +8,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

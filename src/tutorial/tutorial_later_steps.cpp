@@ -38,7 +38,7 @@
 #include "tutorial/tutorial_arrows.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"

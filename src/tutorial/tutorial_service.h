@@ -19,10 +19,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "framework/registry/i_service.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 #include "simulation/tutorial_gates.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 #include <functional>
 
 namespace game {

@@ -17,7 +17,7 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/graphic.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

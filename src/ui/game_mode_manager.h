@@ -3,7 +3,7 @@
 // Held class-wide: the menus switch the mode, the rooms and desks read it.
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "ui/types/ui_types.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Touch timing, and where the current touch began. A scene component of the boot scene.
 #include "engine/core/object.h"
+#include "framework/helpers/touch_timer.h"
 #include "framework/registry/i_service.h"
 
 namespace game {
@@ -12,7 +13,7 @@ class TouchService : public engine::Component, public IService {
 
     /// Seconds of game time the current touch has lasted (0 while nothing touches). Taps on the
     /// tower compare it with their thresholds to tell a tap from a drag.
-    static inline float TouchTime = 0;
+    static inline float& TouchTime = TouchTimer::Seconds;
 
     /// Whether the current (or the last) touch began over an element of the interface not tagged
     /// "ignore", as the screen showed it at the press. Such a touch is never a tap on the tower nor

@@ -18,7 +18,7 @@
 #include "engine/sdl/backends.h"
 #include "framework/enum_names.h"
 #include "framework/resources/resources_helper.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "support/engine_fixture.h"
 
 namespace config_data {

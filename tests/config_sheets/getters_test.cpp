@@ -9,6 +9,7 @@
 
 #include "engine/core/random.h"
 #include "framework/translation/translation_manager.h"
+#include "progression/ticket.h"
 #include "sheet_fixture.h"
 
 namespace {
@@ -230,7 +231,7 @@ TEST_F(GettersTest, EventNamingAMissingRewardSetFails) {
 }
 
 TEST_F(GettersTest, TicketsWithTheirEffects) {
-    auto tickets = LoadPartsOfConfig::LoadAllTickets();
+    auto tickets = game::LoadAllTickets();
     ASSERT_EQ(tickets.size(), 2u);
     const game::Ticket& a = tickets[0];
     EXPECT_EQ(a.ID, 3);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "config/load_parts_of_config.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "support/engine_fixture.h"
 
 namespace config_sheets {

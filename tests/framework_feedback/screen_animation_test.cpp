@@ -7,8 +7,9 @@
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_popup.h"
 #include "engine/ui/ui_tree.h"
-#include "progression/quest_bubble_behaviour.h"
-#include "ui/hud/nyan_marketing_movement.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
+#include "framework/feedback/nyan_marketing_movement.h"
+#include "ui/hud/hud_effects.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
@@ -25,6 +26,8 @@ class ScreenAnimationTest : public feedback_test::FeedbackTest {
   protected:
     void SetUp() override {
         FeedbackTest::SetUp();
+        // As the start-up does: the head-up display brings the big effects' templates.
+        game::RegisterHudEffectTemplates();
         game::PopupModule::CreateInScene();
         auto* hud = engine::ui::NewUiObject("HUD");
         top = hud->AddComponent<game::UIMainTopNew>();

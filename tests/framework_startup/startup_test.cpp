@@ -16,7 +16,7 @@
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
-#include "config/formula/formula_error_popup.h"
+#include "ui/popups/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/audio/audio.h"

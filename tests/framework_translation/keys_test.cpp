@@ -13,8 +13,8 @@
 #include "framework/translation/translation_data.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_module.h"
-#include "progression/types/height_unlock_id.h"
-#include "progression/types/quest_types.h"
+#include "framework/types/height_unlock_id.h"
+#include "config/types/quest_types.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 

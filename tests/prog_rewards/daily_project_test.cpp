@@ -13,7 +13,7 @@
 #include "framework/helpers/list_extensions.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/quest_bubble_behaviour.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 #include "quest_fixture.h"
 
 namespace rewards_test {

@@ -8,7 +8,7 @@
 #include "engine/io/json.h"
 #include "framework/enum_names.h"
 #include "framework/translation/translation_manager.h"
-#include "simulation/enviroment_setting.h"
+#include "config/enviroment_setting.h"
 #include "simulation/slowdown_service.h"
 
 namespace economy_test {

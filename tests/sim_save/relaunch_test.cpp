@@ -7,7 +7,7 @@
 #include "engine/io/json.h"
 #include "framework/registry/service_manager.h"
 #include "save_fixture.h"
-#include "simulation/enviroment_setting.h"
+#include "config/enviroment_setting.h"
 #include "simulation/happiness_service.h"
 #include "simulation/work_time_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"

@@ -14,7 +14,7 @@
 #include "simulation/offline_simulation.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 

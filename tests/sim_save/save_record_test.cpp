@@ -6,7 +6,7 @@
 
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
-#include "simulation/save/employee_key_struct.h"
+#include "framework/types/employee_key_struct.h"
 #include "simulation/save/save_data.h"
 #include "simulation/save/templates.h"
 #include "support/game_fixture.h"

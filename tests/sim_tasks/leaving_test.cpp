@@ -4,7 +4,7 @@
 
 #include "engine/anim/skeleton.h"
 #include "simulation/employees/employee_skeleton_controller.h"
-#include "simulation/investor_data.h"
+#include "config/investor_data.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/tasks/task_boot_pc.h"
 #include "simulation/tasks/task_get_fired.h"

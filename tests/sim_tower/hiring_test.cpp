@@ -9,7 +9,7 @@
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 #include "tower_fixture.h"
 
 namespace tower_test {

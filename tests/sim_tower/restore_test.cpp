@@ -10,7 +10,7 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/transport/lift_controller.h"
 #include "engine/io/json.h"
-#include "simulation/enviroment_setting.h"
+#include "config/enviroment_setting.h"
 #include "simulation/user_service.h"
 #include "tower_fixture.h"
 #include "tutorial/tutorial_service.h"

@@ -7,7 +7,7 @@
 #include "progression/goody_box_behaviour.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "ui/script/ui_probe.h"
 #include "tutorial/tutorial_service.h"
 #include "simulation/factory_service.h"

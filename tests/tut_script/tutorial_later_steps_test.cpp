@@ -12,7 +12,7 @@
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
-#include "progression/types/quest_types.h"
+#include "config/types/quest_types.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"

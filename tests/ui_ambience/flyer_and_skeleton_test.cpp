@@ -8,7 +8,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/random.h"
 #include "ui/ambience/skeleton_tint.h"
-#include "ui/hud/nyan_marketing_movement.h"
+#include "framework/feedback/nyan_marketing_movement.h"
 
 namespace ambience_test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/io/datetime.h"
 #include "framework/translation/translation_keys.h"
-#include "progression/event_data.h"
+#include "config/event_data.h"
 #include "progression/mini_quest.h"
 #include "progression/quest_reward.h"
 #include "progress_fixture.h"

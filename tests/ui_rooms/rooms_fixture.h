@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 #include "ui_input/ui_fixture.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Employee price formulas by role, kept for callers of the old interface: every one answers zero.
 // The game prices employees through the sheet formulas (LoadPartsOfConfig::GetEmployeePrice).
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 

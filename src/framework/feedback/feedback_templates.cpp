@@ -6,10 +6,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "framework/feedback/ui_effects.h"
-#include "progression/quest_bubble_behaviour.h"
-#include "ui/hud/nyan_marketing_movement.h"
-#include "ui/hud/screen_animation_reset.h"
-#include "ui/hud/triple_a_effect.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
+#include "framework/feedback/nyan_marketing_movement.h"
 
 namespace game {
 
@@ -187,10 +185,8 @@ void RegisterFeedbackTemplates() {
         RegisterOnce(FeedbackTemplates::kUIFlowAnimation, BuildFlow);
         RegisterOnce(FeedbackTemplates::kQuestBubble, BuildQuestBubble);
         RegisterOnce(FeedbackTemplates::kNyanMarketing, BuildNyan);
-        // The Triple-A effect is the head-up display's too.
-        TripleAEffect::RegisterTemplate();
-        // The reset screen is the head-up display's; it brings its own template.
-        ScreenAnimationReset::RegisterTemplate();
+        // The Triple-A effect and the reset screen are the head-up display's: it registers them
+        // (RegisterHudEffectTemplates, called by the start-up).
         return true;
     }();
     (void)once;

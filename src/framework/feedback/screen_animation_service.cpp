@@ -13,10 +13,7 @@
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/quest_bubble_behaviour.h"
-#include "ui/hud/screen_animation_reset.h"
-#include "ui/hud/ui_main_bottom.h"
-#include "ui/hud/ui_main_top_new.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 
 namespace game {
 
@@ -62,8 +59,8 @@ void ScreenAnimationService::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode
 
 engine::Routine ScreenAnimationService::FindUIsRoutine() {
     while (true) {
-        topUi = engine::Object::FindObjectOfType<UIMainTopNew>();
-        botUi = engine::Object::FindObjectOfType<UIMainBottom>();
+        topUi = engine::Object::FindObjectOfType<TopBarAnchors>();
+        botUi = engine::Object::FindObjectOfType<BottomBarAnchors>();
         co_await engine::WaitForEndOfFrame();
         if (topUi && botUi) co_return;
     }
@@ -85,8 +82,8 @@ engine::Routine ScreenAnimationService::NyanMarketingRoutine() {
 
 void ScreenAnimationService::FindUIs() {
     if (foundUIs) return;
-    topUi = engine::Object::FindObjectOfType<UIMainTopNew>();
-    botUi = engine::Object::FindObjectOfType<UIMainBottom>();
+    topUi = engine::Object::FindObjectOfType<TopBarAnchors>();
+    botUi = engine::Object::FindObjectOfType<BottomBarAnchors>();
     foundUIs = true;
 }
 
@@ -180,8 +177,8 @@ BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, cons
     sparkle->SetData(data);
 
     engine::Component* target = nullptr;
-    UIMainTopNew* top = topUi.get();
-    UIMainBottom* bottom = botUi.get();
+    TopBarAnchors* top = topUi.get();
+    BottomBarAnchors* bottom = botUi.get();
     switch (data.Type) {
         case OfferType::BossPointOffer:
             target = top ? top->BossImage.get() : nullptr;
@@ -294,7 +291,7 @@ void ScreenAnimationService::PlayResetAnimation() {
             topUi ? topUi->gameObject()->GetComponentInParent<engine::ui::Canvas>() : nullptr;
         canvas->sortingOrder = (popupsCanvas ? popupsCanvas->rootCanvas()->sortingOrder : 10) + 1;
     }
-    if (auto* reset = go->GetComponentInChildren<ScreenAnimationReset>(true))
+    if (auto* reset = go->GetComponentInChildren<ResetScreenEffect>(true))
         reset->EventAnimationDone.RemoveThenAdd(this, &ScreenAnimationService::UnlockUIAfterReset);
 }
 

@@ -16,13 +16,12 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/feedback/hud_anchors.h"
 #include "framework/registry/i_service.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 
-class UIMainTopNew;
-class UIMainBottom;
 class QuestBubbleBehaviour;
 class BlimpSparkle;
 
@@ -38,8 +37,8 @@ class ScreenAnimationService : public engine::Component, public IService {
 
     engine::Ref<engine::Transform> popupCanvas;
     engine::Rect popupRect{};
-    engine::Ref<UIMainTopNew> topUi;
-    engine::Ref<UIMainBottom> botUi;
+    engine::Ref<TopBarAnchors> topUi;
+    engine::Ref<BottomBarAnchors> botUi;
     engine::Ref<engine::Camera> mainCamera;
     bool foundUIs = false;
 

@@ -10,7 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "ui/touch_service.h"
+#include "framework/helpers/touch_timer.h"
 
 namespace game {
 
@@ -171,7 +171,7 @@ void SoundSystem::Update() {
     if (!engine::Input::GetMouseButtonUp(0)) return;
     engine::ui::EventSystem* es = engine::ui::EventSystem::current();
     engine::GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
-    if (!selected || TouchService::TouchTime >= 0.1f) return;
+    if (!selected || TouchTimer::Seconds >= 0.1f) return;
     if (selected->GetComponentInChildren<engine::ui::Button>(true)) PlayButtonSound();
 }
 

@@ -12,7 +12,7 @@
 #include "engine/gfx/particles.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
-#include "ui/blimp_data_block.h"
+#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "backend/payment_module.h"
 #include "backend/ui_save_problem.h"
 #include "config/config_module.h"
-#include "config/formula/formula_error_popup.h"
+#include "ui/popups/formula_error_popup.h"
 #include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
@@ -30,6 +30,7 @@
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/hud_effects.h"
 #include "ui/hud/main_top.h"
 #include "ui/menu/game_menu.h"
 #include "ui/message_popups.h"
@@ -60,6 +61,7 @@ void BuildBoot(engine::Scene&) {
     services->AddComponent<TimeService>();
     services->AddComponent<FloatingTextService>();
     services->AddComponent<WorkTimeService>();
+    RegisterHudEffectTemplates();
     services->AddComponent<ScreenAnimationService>();
     services->AddComponent<UserService>()->ResetSound = engine::AudioClips::Load("Sounds/UI/reset");
     services->AddComponent<OlympiaService>();
@@ -88,7 +90,7 @@ void BuildBoot(engine::Scene&) {
 
     manager->LoadScreenObject = Persistent(LoadingScreen::Create());
     manager->SaveProblemObject = Persistent(UISaveProblem::Create());
-    AddDeveloperToolsToBootScene(manager);
+    AddDeveloperToolsToBootScene(manager, manager->OnInitialized);
 }
 
 void BuildGame(engine::Scene&) {

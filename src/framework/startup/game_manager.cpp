@@ -16,7 +16,7 @@
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
-#include "config/formula/formula_error_popup.h"
+#include "ui/popups/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "config/serializer.h"
@@ -30,13 +30,14 @@
 #include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/game_version_utilities.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/startup/loading_screen.h"
-#include "framework/startup/survive_scene_loads.h"
+#include "framework/helpers/survive_scene_loads.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
@@ -61,7 +62,7 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
@@ -88,6 +89,8 @@ void GameManager::RegisterInstance() {
     // Both handlers run once: the module drops its subscribers each time it raises the event.
     TranslationModule::OnLanguageLoaded().Add(czechToken_, [this] { ForceCzechTranslations(); });
     TranslationModule::OnLanguageLoaded().Add(readyToken_, [this] { OnTranslationsLoaded(); });
+    // The layers below ask for the no-connection notice through this.
+    NoConnectionNotice::Install(this, [this] { OpenNoConnectionPopup(); });
 }
 
 void GameManager::OnTranslationsLoaded() {

@@ -25,12 +25,13 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/hud/hud_effects.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -43,6 +44,7 @@ void RegisterGameServicesInStartupOrder() {
     ServiceManager::Register<TimeService>();
     ServiceManager::Register<FloatingTextService>();
     ServiceManager::Register<WorkTimeService>();
+    RegisterHudEffectTemplates();
     ServiceManager::Register<ScreenAnimationService>();
     ServiceManager::Register<OfflineSimulation>();
     ServiceManager::Register<PathfindingService>();

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "minigames/types/olympia_types.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/environment.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/room_type.h"
-#include "ui/types/ui_types.h"
+#include "framework/types/olympia_types.h"
+#include "framework/types/employee.h"
+#include "framework/types/environment.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/room_type.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 

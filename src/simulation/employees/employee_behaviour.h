@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "simulation/tasks/task.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -2,7 +2,7 @@
 // The record of an employee to be hired.
 #include <cstdint>
 
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

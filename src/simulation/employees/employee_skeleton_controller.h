@@ -9,7 +9,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/anim/skeleton.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The boss points an investor earns after a golf or bow play, paid in ticks while it walks on.
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/employees/vending_buff_base.h"
-#include "simulation/investor_data.h"
+#include "config/investor_data.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/world.h"
-#include "simulation/vending_machine_data.h"
+#include "config/vending_machine_data.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/core/templates.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/tower/room_behaviour.h"
-#include "simulation/vending_machine_data.h"
+#include "config/vending_machine_data.h"
 
 namespace engine::spine {
 class TrackEntry;

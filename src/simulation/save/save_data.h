@@ -12,12 +12,12 @@
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/event_data.h"
-#include "simulation/enviroment_setting.h"
-#include "simulation/room_upgrade_struct.h"
+#include "config/event_data.h"
+#include "config/enviroment_setting.h"
+#include "framework/types/room_upgrade_struct.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 #include "simulation/user_data.h"
 
 namespace game {

@@ -11,8 +11,8 @@
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/types/quest_types.h"
-#include "simulation/types/employee.h"
+#include "config/types/quest_types.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

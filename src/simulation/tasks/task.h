@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

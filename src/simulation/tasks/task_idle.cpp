@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
-#include "simulation/enviroment_setting.h"
+#include "config/enviroment_setting.h"
 #include "simulation/factory_service.h"
 
 namespace game {

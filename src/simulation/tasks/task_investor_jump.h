@@ -5,7 +5,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "simulation/investor_data.h"
+#include "config/investor_data.h"
 #include "simulation/tasks/task.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.h"
 #include "simulation/tasks/task.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

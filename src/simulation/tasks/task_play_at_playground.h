@@ -6,7 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "simulation/tasks/task.h"
-#include "simulation/types/investor_type.h"
+#include "framework/types/investor_type.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "simulation/tower/tower_tap.h"
 #include "simulation/types/desk_state.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

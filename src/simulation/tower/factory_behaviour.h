@@ -13,10 +13,10 @@
 #include "engine/core/object.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/vector2_int.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/room_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/room_type.h"
+#include "framework/types/vending_machine_type.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -5,10 +5,10 @@
 
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/environment.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/room_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/environment.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/room_type.h"
+#include "framework/types/vending_machine_type.h"
 
 namespace game {
 

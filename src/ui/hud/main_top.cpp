@@ -9,9 +9,9 @@
 #include "backend/payment_service.h"
 #include "engine/core/log.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "framework/startup/game_manager.h"
 #include "progression/buff_service.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
@@ -280,8 +280,7 @@ void MainTop::OpenCompleteShop(int tab) {
     // cannot, as elsewhere. Without a configured server the game is offline by setting.
     // Without a store its premium tab says what this device lacks, online or not.
     if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && PaymentService::DeviceHasStore()) {
-        GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);
-        if (manager) manager->StartRoutine(manager->OpenNoConnectionPopupRoutine());
+        NoConnectionNotice::Show();
         return;
     }
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();

@@ -18,6 +18,7 @@
 #include "engine/gfx/particles.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
+#include "framework/feedback/hud_anchors.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/boss_point_service.h"
 #include "simulation/user_service.h"
@@ -28,7 +29,7 @@ class BossPointService;
 class FactoryService;
 class TicketService;
 
-class ScreenAnimationReset : public engine::Component {
+class ScreenAnimationReset : public ResetScreenEffect {
   public:
     /// The template stored under "Reset" in the big effects.
     static constexpr const char* kTemplatePath = "Graphics/Effects/ScreenAnimationReset";
@@ -43,8 +44,7 @@ class ScreenAnimationReset : public engine::Component {
 
     enum Phase { GateDropping = 0, Counting = 1, Counted = 2, NewTownShown = 3, TownAnimationOver = 4, Ended = 5 };
 
-    /// Raised once, when the screen ends.
-    engine::Event<> EventAnimationDone;
+    // EventAnimationDone (the effect's) is raised once, when the screen ends.
     engine::Ref<engine::Animator> Animator;
 
     engine::Ref<engine::ui::Text> TapToSkipText, BossCounterHeader, ForEmployees, ForMoney, ForTickets, Total,

@@ -2,7 +2,7 @@
 // Texts of a town's modifiers, shared by the reset popup and the reset screen's town shield.
 #include <string>
 
-#include "simulation/types/environment.h"
+#include "framework/types/environment.h"
 
 namespace game::town_modifiers {
 

@@ -17,13 +17,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
-#include "ui/types/ui_types.h"
+#include "framework/feedback/hud_anchors.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 
-class UIMainBottom : public engine::Component {
+class UIMainBottom : public BottomBarAnchors {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Popups/UIMainBottom";
     /// Registers the bar's template (once) and returns it.
@@ -57,11 +58,10 @@ class UIMainBottom : public engine::Component {
     engine::Ref<engine::Transform> QuestRunningRegion;
     engine::SpritePtr QuestRunningImage, QuestAvailableImage;
     engine::Ref<engine::ui::Image> QuestProgressBar;
-    engine::Ref<engine::Transform> OlympiaAnchor, EmployeeAnchor;
-    engine::Ref<engine::RectTransform> QuestAnchor;
+    // OlympiaAnchor, QuestAnchor and BubbleHolder are the anchors'.
+    engine::Ref<engine::Transform> EmployeeAnchor;
     engine::Ref<engine::ui::Image> OlympiaIcon;
     engine::Ref<engine::ui::Text> OlympiaUnlockText;
-    engine::Ref<engine::Transform> BubbleHolder;
 
     /// Collects the buttons and hides the markers and the blocker. Throws when two buttons share
     /// a name.

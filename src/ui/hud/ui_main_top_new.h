@@ -16,21 +16,20 @@
 #include "engine/gfx/particles.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "framework/feedback/hud_anchors.h"
 
 namespace game {
 
 class WorkTimeService;
 
-class UIMainTopNew : public engine::Component {
+class UIMainTopNew : public TopBarAnchors {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Popups/UIMainTopNew";
     /// Seconds the mini-quest circle takes to scale in or out.
     static constexpr float kMiniQuestScaleSeconds = 0.4f;
 
-    // ---- balances (fly-in targets: the three images and the worker text)
+    // ---- balances (the fly-in targets are the anchors' three images and worker text)
     engine::Ref<engine::ui::Text> MoneyText, PremiumText, BossText;
-    engine::Ref<engine::ui::Image> MoneyImage, PremiumImage, BossImage;
-    engine::Ref<engine::ui::Text> ScienceText;
     // ---- science bar
     engine::Ref<engine::ui::Slider> ScienceBar;
     engine::Ref<engine::ui::Image> EmployeeFillBar;
@@ -45,8 +44,7 @@ class UIMainTopNew : public engine::Component {
     engine::Ref<engine::ui::RawImage> PartyImage;
     std::vector<engine::Ref<engine::ui::RawImage>> RainbowBorder;
     engine::Ref<engine::Animator> PartyDiscoAnimator;
-    /// Where the video boost's picture flies when a boost starts.
-    engine::Ref<engine::RectTransform> ProductivityAnchor;
+    // (ProductivityAnchor, where the video boost's picture flies, is the anchors'.)
     // ---- buffs, gift box, timed offer, mini quest
     engine::Ref<engine::RectTransform> BuffArea;
     engine::Ref<engine::GameObject> GiftBox;
@@ -76,7 +74,7 @@ class UIMainTopNew : public engine::Component {
     bool currentlyShown = false;
 
     /// The button of an object name, or null.
-    engine::ui::Button* Button(const std::string& name) const {
+    engine::ui::Button* Button(const std::string& name) const override {
         auto it = ButtonByName.find(name);
         return it == ButtonByName.end() ? nullptr : it->second.get();
     }

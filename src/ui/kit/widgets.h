@@ -21,7 +21,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game::kit {
 

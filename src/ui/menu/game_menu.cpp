@@ -12,11 +12,11 @@
 #include "engine/io/datetime.h"
 #include "framework/feedback/floating_text_service.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
-#include "framework/startup/game_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "minigames/olympia_service.h"
@@ -452,12 +452,8 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
             }
             // Offline first: the player learns why, also when the payment lists never arrived.
             if (BackendCoreModule::Offline) {
-                GameManager* manager = engine::Object::FindObjectOfType<GameManager>(true);
-                if (manager) {
-                    manager->OpenNoConnectionPopup();
-                } else if (popupModule) {
+                if (!NoConnectionNotice::Show() && popupModule)
                     popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, popup_layer::kConnection, kKeepOthers, kShowBlocker);
-                }
                 return;
             }
             if (!PaymentSubModule::PaymentInitialized()) return;

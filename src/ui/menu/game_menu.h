@@ -18,10 +18,10 @@
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/purchase.h"
-#include "simulation/types/employee.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 #include "ui/menu/purchasables.h"
-#include "ui/types/ui_types.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 

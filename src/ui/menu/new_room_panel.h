@@ -8,7 +8,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace engine::ui {
 class Canvas;

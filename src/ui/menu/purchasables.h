@@ -8,8 +8,8 @@
 #include "framework/popup/i_popup.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/room_data.h"
-#include "simulation/types/room_type.h"
-#include "ui/types/ui_types.h"
+#include "framework/types/room_type.h"
+#include "framework/types/ui_types.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/ui_popup.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

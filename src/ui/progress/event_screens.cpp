@@ -11,7 +11,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/feedback/screen_animation_service.h"
-#include "progression/event_data.h"
+#include "config/event_data.h"
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"

@@ -10,7 +10,7 @@
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
 #include "simulation/save/save_records.h"
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

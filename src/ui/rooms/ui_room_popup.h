@@ -19,7 +19,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 

@@ -7,8 +7,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/vending_machine_data.h"
-#include "simulation/investor_data.h"
+#include "config/vending_machine_data.h"
+#include "config/investor_data.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/purchase.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 

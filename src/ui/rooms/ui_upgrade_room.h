@@ -13,7 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/ui_popup.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "progression/boss_shop_offer.h"
-#include "simulation/room_upgrade_struct.h"
-#include "simulation/types/employee.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "framework/types/employee.h"
 #include "ui/kit/widgets.h"
 #include "ui/shop/shop_plane_controller.h"
 

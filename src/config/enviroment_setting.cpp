@@ -1,4 +1,4 @@
-#include "simulation/enviroment_setting.h"
+#include "config/enviroment_setting.h"
 
 #include "config/load_parts_of_config.h"
 #include "framework/translation/translation_keys.h"

@@ -1,4 +1,4 @@
-#include "progression/quest_bubble_behaviour.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 
 #include "framework/feedback/screen_animation_service.h"
 

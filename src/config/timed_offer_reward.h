@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

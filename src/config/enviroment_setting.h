@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/io/json.h"
-#include "simulation/types/environment.h"
+#include "framework/types/environment.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "config/formula/formula_error_popup.h"
+#include "ui/popups/formula_error_popup.h"
 
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"

@@ -2,7 +2,7 @@
 // The key of the employee, desk and preview-desk template tables: a role and its sub-type.
 #include <compare>
 
-#include "simulation/types/employee.h"
+#include "framework/types/employee.h"
 
 namespace game {
 

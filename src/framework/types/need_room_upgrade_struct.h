@@ -2,7 +2,7 @@
 // The key of a need room's picture: its upgrade level and room type.
 #include <compare>
 
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 

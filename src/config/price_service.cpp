@@ -1,4 +1,4 @@
-#include "simulation/price_service.h"
+#include "config/price_service.h"
 
 #include <cstdint>
 #include <stdexcept>

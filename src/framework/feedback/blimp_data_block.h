@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/gfx/texture.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/offer_type.h"
-#include "simulation/types/vending_machine_type.h"
+#include "framework/types/offer_type.h"
+#include "framework/types/vending_machine_type.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/types/investor_type.h"
-#include "simulation/types/offer_type.h"
+#include "framework/types/investor_type.h"
+#include "framework/types/offer_type.h"
 
 namespace game {
 

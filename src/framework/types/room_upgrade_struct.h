@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/io/json.h"
-#include "simulation/types/room_type.h"
+#include "framework/types/room_type.h"
 
 namespace game {
 
