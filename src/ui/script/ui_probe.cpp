@@ -453,6 +453,14 @@ std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut, std::vec
     return out;
 }
 
+namespace {
+bool OnLimitPanel(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (!g->parent() && g->name() == "MaxLevelPanel") return true;
+    return false;
+}
+}  // namespace
+
 std::vector<std::string> ScreenProblems(const GameObject* root, const std::vector<std::string>& bars) {
     std::vector<std::string> out = TextProblems(root);
     const std::vector<Piece> pieces = DrawnPieces();
@@ -530,6 +538,10 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                     if (Meets(p.rect, q.rect)) out.push_back(Where(p) + " overlaps the text " + Where(q));
                 }
             if (!viewAtTheTop) continue;
+            // The floor limit's panel over a lower tower stands where the player scrolls up to
+            // see it, like the floors.
+            if (camera && camera->transform()->position().y < camera->ScrollTopLimit() - 0.05f && OnLimitPanel(go))
+                continue;
             for (const Piece& q : pieces)
                 if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && !Passes(q.graphic->gameObject()) &&
                     Meets(p.rect, q.rect)) {
