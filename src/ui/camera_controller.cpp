@@ -66,9 +66,12 @@ float CameraController::ScrollTopLimit() const {
     // At the limit the panel takes the next floor's place, which the upper limit shows; at the
     // moon it is gone.
     if (limit <= factoryService->CurrentLevels() || limit >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon) return top;
+    // Only a panel that shows in the view at rest, peeking out under the top bar: one further up
+    // would have the player scroll through empty sky to it.
+    const float size = camera->orthographicSize;
+    if (FactoryBehaviour::FloorY(limit) - kLimitPanelReach >= std::fmax(top, LowerLimit) + size) return top;
     // Half the panel's height and some sky above it, under the top bar with its floor counter
     // (a quarter of the screen).
-    const float size = camera->orthographicSize;
     const float panel = FactoryBehaviour::FloorY(limit) + kLimitPanelReach - 0.5f * size;
     return std::fmax(top, std::fmin(panel, MoonTop));
 }

@@ -79,8 +79,8 @@ class CameraController : public engine::Component {
     /// The upper limit now.
     float TopLimit() const { return std::fmin(TowerTop, MoonTop); }
     /// The highest the player may scroll: the upper limit, or above it, while the floor limit's
-    /// panel stands in the sky over a tower below the limit, as high as shows that panel whole
-    /// below the top bar. (The view still rests at the upper limit.)
+    /// panel stands in the sky over a tower below the limit and peeks out at the view's top, as
+    /// high as shows that panel whole below the top bar. (The view still rests at the upper limit.)
     float ScrollTopLimit() const;
     /// Whether a look-at runs.
     bool LookingAt() const { return lookAts_ > 0; }

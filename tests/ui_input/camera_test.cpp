@@ -79,17 +79,25 @@ TEST_F(CameraTest, ThePlayerScrollsUpToTheFloorLimitsPanelOverALowerTowerWhileTh
     auto panelShowsWhole = [&] {
         return game::FactoryBehaviour::FloorY(tower->MaxLevels()) + 0.5f <= Y() + 0.5f * size;
     };
-    for (const int above : {0, 1, 4}) {
+    // At the limit the panel takes the next floor's place, in the view at rest; far above, the
+    // player would scroll through empty sky to it.
+    struct Case {
+        int above;
+        bool reached;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{3, true}, Case{12, false}}) {
+        const int above = c.above;
         SCOPED_TRACE(above);
         tower->set_MaxLevels(tower->CurrentLevels() + above);
         controller->SnapTo(controller->TopLimit());
         ui.Frames(1);
         const float rest = Y();
-        for (int i = 0; i < 12; ++i) ui.Drag({270, 900}, {270, 100}, 4);
+        // (Beside the panel: a press on its button does not scroll.)
+        for (int i = 0; i < 12; ++i) ui.Drag({60, 700}, {60, 100}, 4);
         Settle();
         EXPECT_FLOAT_EQ(Y(), std::fmax(rest, controller->ScrollTopLimit()));
-        EXPECT_EQ(Y() > rest, above > 0) << "at the limit the panel takes the next floor's place, in the view at rest";
-        if (above > 0) {
+        EXPECT_EQ(Y() > rest, c.reached);
+        if (c.reached) {
             EXPECT_TRUE(panelShowsWhole());
         }
         controller->SnapTo(1e4f);

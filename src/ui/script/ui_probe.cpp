@@ -477,8 +477,9 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     // The sky over the tower's top is where the player rests the view; scrolled lower, the top
     // of the tower and the sky pass under the top bar as they should.
     const CameraController* camera = CameraController::Main();
+    // (Scrolled above it, up to the floor limit's panel, the sky passes under the bottom bar.)
     const bool viewAtTheTop =
-        !camera || camera->transform()->position().y >= std::fmax(camera->TopLimit(), camera->LowerLimit) - 0.05f;
+        !camera || std::fabs(camera->transform()->position().y - std::fmax(camera->TopLimit(), camera->LowerLimit)) < 0.05f;
     // The tower's own floors (and the floating numbers over its staff) scroll under the bars;
     // what flies or stands apart from them (blimps, goody boxes, the panels on its top) must keep
     // clear of the bars.
@@ -540,8 +541,7 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
             if (!viewAtTheTop) continue;
             // The floor limit's panel over a lower tower stands where the player scrolls up to
             // see it, like the floors.
-            if (camera && camera->transform()->position().y < camera->ScrollTopLimit() - 0.05f && OnLimitPanel(go))
-                continue;
+            if (camera && camera->ScrollTopLimit() > camera->TopLimit() + 0.05f && OnLimitPanel(go)) continue;
             for (const Piece& q : pieces)
                 if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && !Passes(q.graphic->gameObject()) &&
                     Meets(p.rect, q.rect)) {
