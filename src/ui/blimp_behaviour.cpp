@@ -13,9 +13,9 @@
 #include "framework/popup/popup_style.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
-#include "simulation/pillars/new_room_panel.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "ui/camera_controller.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
