@@ -15,6 +15,8 @@
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "ui/camera_controller.h"
+#include "ui/menu/new_room_panel.h"
+#include "ui/rooms/ui_add_side_room.h"
 
 namespace game {
 
@@ -52,6 +54,60 @@ void BlimpBehaviour::LateUpdate() {
     if (const auto* tower = ServiceManager::TryGetService<FactoryService>())
         floor = FactoryBehaviour::FloorY(tower->CurrentLevels()) + kPanelReach + ReachAbove - 0.05f;
     lane->set_localPosition(LaneOffset(transform()->position(), controller->HomeX + SwayCentre, ceiling, floor, Lane));
+    // A sign passing behind a panel folds away and opens again beyond it, writing and all: its
+    // writing would read through the panel's labels.
+    const float target = SignOnAPanel() ? 0.f : 1.f;
+    const float step = engine::Time::deltaTime() / kAsideSeconds;
+    const float aside = target < aside_ ? std::max(target, aside_ - step) : std::min(target, aside_ + step);
+    if (aside != aside_) {
+        aside_ = aside;
+        ApplyFold();
+    }
+}
+
+bool BlimpBehaviour::SignMeets(engine::Vector3 sign, engine::Vector2 halfSize, engine::Vector2 boxMin,
+                               engine::Vector2 boxMax) {
+    return sign.x + halfSize.x > boxMin.x && sign.x - halfSize.x < boxMax.x && sign.y + halfSize.y > boxMin.y &&
+           sign.y - halfSize.y < boxMax.y;
+}
+
+namespace {
+
+/// The world box of what a panel draws: its shown pictures and texts.
+void GrowByDrawn(const engine::Transform* t, engine::Vector2& lo, engine::Vector2& hi) {
+    if (!t->gameObject()->activeInHierarchy()) return;
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(t)) {
+        const auto* graphic = t->gameObject()->GetComponent<ui::Graphic>();
+        if (graphic && graphic->enabled()) {
+            engine::Vector3 corners[4];
+            rect->GetWorldCorners(corners);
+            for (const engine::Vector3& c : corners) {
+                lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+                hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+            }
+        }
+    }
+    for (int i = 0; i < t->childCount(); ++i) GrowByDrawn(t->GetChild(i), lo, hi);
+}
+
+bool MeetsDrawn(const engine::Component* panel, engine::Vector3 sign, engine::Vector2 halfSize) {
+    if (!panel || !panel->gameObject()->activeInHierarchy()) return false;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    engine::Vector2 lo{inf, inf}, hi{-inf, -inf};
+    GrowByDrawn(panel->transform(), lo, hi);
+    return lo.x <= hi.x && BlimpBehaviour::SignMeets(sign, halfSize, lo, hi);
+}
+
+}  // namespace
+
+bool BlimpBehaviour::SignOnAPanel() {
+    const engine::Transform* body = BlimpTransform.get();
+    if (!body) return false;
+    // (Looked for while the menu has not yet put them up; both stay for the scene.)
+    if (!newRoomPanel_) newRoomPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<NewRoomPanel>());
+    if (!limitPanel_) limitPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<BuyNextLevelPanel>());
+    const engine::Vector3 at = body->position();
+    return MeetsDrawn(newRoomPanel_.get(), at, SignHalfSize) || MeetsDrawn(limitPanel_.get(), at, SignHalfSize);
 }
 
 void BlimpBehaviour::OnEnable() {
@@ -112,6 +168,12 @@ void BlimpBehaviour::SignOff() {
 }
 
 void BlimpBehaviour::Fold(float open) {
+    open_ = open;
+    ApplyFold();
+}
+
+void BlimpBehaviour::ApplyFold() {
+    const float open = open_ * aside_;
     if (engine::Transform* sign = Board.get()) sign->set_localScale({1, open, 1});
     // A folding board shows no writing: its lines would slide onto each other.
     const bool whole = open >= 1;
@@ -265,6 +327,7 @@ engine::GameObject* BuildBlimp(engine::Transform* parent, const BlimpLook& look)
     // The hull's top at the highest of its bob.
     blimp->ReachAbove = look.size.y * 0.5f + 0.2f;
     blimp->SwayCentre = look.swayCentre;
+    blimp->SignHalfSize = {look.size.x * 0.35f, 0.3f};
     blimp->Animator = engine::Ref<engine::Animator>(animator);
     blimp->Display = engine::Ref<engine::GameObject>(sign);
     blimp->Board = engine::Ref<engine::Transform>(panelRect);

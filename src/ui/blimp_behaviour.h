@@ -42,6 +42,8 @@ class BlimpBehaviour : public engine::Component {
     static constexpr float kLaneSpacing = 5.f;
     /// How far the next floor's panel (its cards and price plate) reaches above that floor's height.
     static constexpr float kPanelReach = 0.8f;
+    /// Seconds the sign takes to fold away (or open again) when it comes to a floor panel.
+    static constexpr float kAsideSeconds = 0.25f;
 
     /// The airship's body (moved by the idle animation).
     engine::Ref<engine::Transform> BlimpTransform;
@@ -53,6 +55,8 @@ class BlimpBehaviour : public engine::Component {
     /// Where its idle flight is centred, from the view's centre: the small blimps keep to the
     /// right side of the sky, the great blimp to the left, so that the two never meet.
     float SwayCentre = 0;
+    /// Half the sign's width and height in world units.
+    engine::Vector2 SignHalfSize{0.56f, 0.3f};
     engine::Ref<engine::Animator> Animator;
     /// The sign (switched on and off), the board that folds away, and its parts.
     engine::Ref<engine::GameObject> Display;
@@ -91,6 +95,8 @@ class BlimpBehaviour : public engine::Component {
     /// lowest, clear of the next floor's panel), each other lane its spacing times its number
     /// above the ceiling.
     static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, float floor, int lane);
+    /// Whether a sign centred at a point lies on a box (min and max corners, world units).
+    static bool SignMeets(engine::Vector3 sign, engine::Vector2 halfSize, engine::Vector2 boxMin, engine::Vector2 boxMax);
     /// The idle flight: the body from one side of the tower to the other and back.
     static engine::AnimatorControllerPtr IdleController(float halfWidth);
 
@@ -99,6 +105,12 @@ class BlimpBehaviour : public engine::Component {
     void ShowRecord(const BlimpDataBlock& record);
     /// The board opened to a share of its height (1: whole, with its writing).
     void Fold(float open);
+    /// Shows the board as the routines and the panels leave it.
+    void ApplyFold();
+    /// Whether the sign now lies on the next floor's panel or on the floor limit's panel, whose
+    /// buttons and labels are drawn over it: where a short tower leaves no sky between the top bar
+    /// and the panel the blimps fly behind it.
+    bool SignOnAPanel();
     engine::Routine FlyRoutine(engine::Vector3 target);
     engine::Routine ChangeRoutine(BlimpDataBlock record);
     engine::Routine OffRoutine();
@@ -108,6 +120,11 @@ class BlimpBehaviour : public engine::Component {
     void StartDisplayRoutine(engine::Routine routine);
     engine::RoutineHandle fly_{}, display_{};
     bool displayOn_ = true;
+    /// The routines' share of the board, and the share the panels leave it (0 while it passes
+    /// behind one).
+    float open_ = 1, aside_ = 1;
+    /// The two panels, found once they stand.
+    engine::Ref<engine::Component> newRoomPanel_, limitPanel_;
 };
 
 /// The great blimp: a larger airship with its own sign for the next great goal.

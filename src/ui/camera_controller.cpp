@@ -11,7 +11,9 @@
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "config/load_parts_of_config.h"
 #include "simulation/factory_service.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -54,6 +56,24 @@ void CameraController::MoveBy(float dy) {
     engine::Vector3 p = transform()->position();
     p.y += dy;
     Place(p);
+}
+
+float CameraController::ScrollTopLimit() const {
+    const float top = TopLimit();
+    const auto* camera = GetComponent<engine::Camera>();
+    if (!factoryService || !camera) return top;
+    const int limit = factoryService->MaxLevels();
+    // At the limit the panel takes the next floor's place, which the upper limit shows; at the
+    // moon it is gone.
+    if (limit <= factoryService->CurrentLevels() || limit >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon) return top;
+    // Only a panel that shows in the view at rest, peeking out under the top bar: one further up
+    // would have the player scroll through empty sky to it.
+    const float size = camera->orthographicSize;
+    if (FactoryBehaviour::FloorY(limit) - kLimitPanelReach >= std::fmax(top, LowerLimit) + size) return top;
+    // Half the panel's height and some sky above it, under the top bar with its floor counter
+    // (a quarter of the screen).
+    const float panel = FactoryBehaviour::FloorY(limit) + kLimitPanelReach - 0.5f * size;
+    return std::fmax(top, std::fmin(panel, MoonTop));
 }
 
 void CameraController::ResetCameraPosition() {
@@ -148,7 +168,7 @@ void CameraController::LateUpdate() {
         // The limits put the camera back without a move event; the lower one first, so a top below
         // the street wins.
         if (transform()->position().y <= LowerLimit) transform()->set_position({HomeX, LowerLimit, HomeZ});
-        const float top = TopLimit();
+        const float top = ScrollTopLimit();
         if (transform()->position().y >= top) transform()->set_position({HomeX, top, HomeZ});
     }
     previousPosition = transform()->position();

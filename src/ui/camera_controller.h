@@ -56,6 +56,8 @@ class CameraController : public engine::Component {
     float TowerTop = 2.f;
     /// Highest camera height at all (the moon); the upper limit is the lower of the two.
     float MoonTop = std::numeric_limits<float>::infinity();
+    /// How far the floor limit's panel, with a little sky, reaches above its height.
+    static constexpr float kLimitPanelReach = 0.7f;
     /// World units the camera moves per wheel notch (a floor).
     float WheelStep = 1.5f;
 
@@ -76,6 +78,10 @@ class CameraController : public engine::Component {
     void SnapTo(float y);
     /// The upper limit now.
     float TopLimit() const { return std::fmin(TowerTop, MoonTop); }
+    /// The highest the player may scroll: the upper limit, or above it, while the floor limit's
+    /// panel stands in the sky over a tower below the limit and peeks out at the view's top, as
+    /// high as shows that panel whole below the top bar. (The view still rests at the upper limit.)
+    float ScrollTopLimit() const;
     /// Whether a look-at runs.
     bool LookingAt() const { return lookAts_ > 0; }
 

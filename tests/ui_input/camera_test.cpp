@@ -5,7 +5,10 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/factory.h"
+#include "framework/registry/service_manager.h"
+#include "simulation/factory_service.h"
 #include "simulation/rooms/investor_room_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "ui/kit/widgets.h"
 #include "ui_fixture.h"
 
@@ -49,7 +52,7 @@ TEST_F(CameraTest, ADragMovesTheCameraWithTheFingerAndTheLimitsHoldIt) {
     };
     const Case cases[] = {
         {"up to the street", {270, 100}, {270, 900}, controller->LowerLimit},
-        {"down to the top", {270, 900}, {270, 100}, controller->TopLimit()},
+        {"down to the top", {270, 900}, {270, 100}, controller->ScrollTopLimit()},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 12; ++i) ui.Drag(c.from, c.to, 4);
@@ -63,10 +66,43 @@ TEST_F(CameraTest, ADragMovesTheCameraWithTheFingerAndTheLimitsHoldIt) {
     ui.Drag({270, 900}, {270, 100}, 4);
     Settle();
     EXPECT_FLOAT_EQ(Y(), controller->TowerTop - 3);
-    controller->TowerTop = controller->LowerLimit - 1;
-    controller->MoonTop = std::numeric_limits<float>::infinity();
+    controller->TowerTop = controller->MoonTop = controller->LowerLimit - 1;
     ui.Frames(1);
     EXPECT_FLOAT_EQ(Y(), controller->LowerLimit - 1);
+}
+
+TEST_F(CameraTest, ThePlayerScrollsUpToTheFloorLimitsPanelOverALowerTowerWhileTheViewRestsAtItsTop) {
+    auto* tower = game::ServiceManager::GetService<game::FactoryService>();
+    const float size = camera->orthographicSize;
+    // The floor limit's panel is half a unit high, centred on the limit's height; the top bar
+    // with the floor counter takes a quarter of the screen.
+    auto panelShowsWhole = [&] {
+        return game::FactoryBehaviour::FloorY(tower->MaxLevels()) + 0.5f <= Y() + 0.5f * size;
+    };
+    // At the limit the panel takes the next floor's place, in the view at rest; far above, the
+    // player would scroll through empty sky to it.
+    struct Case {
+        int above;
+        bool reached;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{3, true}, Case{12, false}}) {
+        const int above = c.above;
+        SCOPED_TRACE(above);
+        tower->set_MaxLevels(tower->CurrentLevels() + above);
+        controller->SnapTo(controller->TopLimit());
+        ui.Frames(1);
+        const float rest = Y();
+        // (Beside the panel: a press on its button does not scroll.)
+        for (int i = 0; i < 12; ++i) ui.Drag({60, 700}, {60, 100}, 4);
+        Settle();
+        EXPECT_FLOAT_EQ(Y(), std::fmax(rest, controller->ScrollTopLimit()));
+        EXPECT_EQ(Y() > rest, c.reached);
+        if (c.reached) {
+            EXPECT_TRUE(panelShowsWhole());
+        }
+        controller->SnapTo(1e4f);
+        EXPECT_FLOAT_EQ(Y(), rest) << "a snap to the top rests at the tower's top";
+    }
 }
 
 TEST_F(CameraTest, APressBegunOverTheInterfaceNeverMovesTheCamera) {

@@ -477,15 +477,14 @@ TEST_F(Player, TheBlimpsAndTheNewRoomPanelShowClearOfTheBarsAndEachOther) {
     auto* offices = game::ServiceManager::GetService<game::FactoryService>();
     // From the empty tower of a new run up to one taller than the screen, at its resting view,
     // over one flight of the blimps from side to side and back: the blimps fly in free sky
-    // between the top bar and the panel, the panel stands above the bottom bar.
+    // between the top bar and the panel, the panel stands above the bottom bar. (A tower of four
+    // or five floors stands whole between the bars and leaves no sky above its panel: there the
+    // blimps pass behind the panel with their signs folded away.)
     users->ResetFactory();
     ui.Frames(3);
     tower = offices->CurrentFactory.get();
     ASSERT_NE(tower, nullptr);
     for (int floors = Floors(); floors <= 12; ++floors) {
-        // (A tower of four or five floors stands whole between the bars and leaves no sky above
-        // its panel: its blimps still lie on the panel.)
-        if (floors == 4 || floors == 5) continue;
         SCOPED_TRACE(floors);
         while (Floors() < floors) {
             auto data = std::make_shared<game::OfficeRoomData>(game::RoomType::Office);

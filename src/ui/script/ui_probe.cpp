@@ -453,6 +453,14 @@ std::vector<engine::Rect> PopupContentOnTop(const GameObject* leaveOut, std::vec
     return out;
 }
 
+namespace {
+bool OnLimitPanel(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->parent())
+        if (!g->parent() && g->name() == "MaxLevelPanel") return true;
+    return false;
+}
+}  // namespace
+
 std::vector<std::string> ScreenProblems(const GameObject* root, const std::vector<std::string>& bars) {
     std::vector<std::string> out = TextProblems(root);
     const std::vector<Piece> pieces = DrawnPieces();
@@ -469,8 +477,9 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     // The sky over the tower's top is where the player rests the view; scrolled lower, the top
     // of the tower and the sky pass under the top bar as they should.
     const CameraController* camera = CameraController::Main();
+    // (Scrolled above it, up to the floor limit's panel, the sky passes under the bottom bar.)
     const bool viewAtTheTop =
-        !camera || camera->transform()->position().y >= std::fmax(camera->TopLimit(), camera->LowerLimit) - 0.05f;
+        !camera || std::fabs(camera->transform()->position().y - std::fmax(camera->TopLimit(), camera->LowerLimit)) < 0.05f;
     // The tower's own floors (and the floating numbers over its staff) scroll under the bars;
     // what flies or stands apart from them (blimps, goody boxes, the panels on its top) must keep
     // clear of the bars.
@@ -530,6 +539,9 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
                     if (Meets(p.rect, q.rect)) out.push_back(Where(p) + " overlaps the text " + Where(q));
                 }
             if (!viewAtTheTop) continue;
+            // The floor limit's panel over a lower tower stands where the player scrolls up to
+            // see it, like the floors.
+            if (camera && camera->ScrollTopLimit() > camera->TopLimit() + 0.05f && OnLimitPanel(go)) continue;
             for (const Piece& q : pieces)
                 if (!q.world && !q.text && q.alpha >= 0.35f && inBar(q) && !Passes(q.graphic->gameObject()) &&
                     Meets(p.rect, q.rect)) {
