@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "framework/popup/popup_style.h"
 #include "framework/translation/translation_keys.h"
@@ -90,6 +91,8 @@ engine::Routine UIOlympiaVictory::StampAnimation() {
     if (!stamp) co_return;
     const engine::Vector3 target = stamp->localScale();
     const engine::Vector3 start{kStampStartScale, kStampStartScale, 1};
+    // While it comes down the stamp passes over the whole popup on purpose.
+    RewardAmountText->gameObject()->set_tag(kEffectInMotionTag);
     stamp->set_localScale(start);
     co_await engine::WaitForSeconds(kStampDelay);
     float t = 0;
@@ -98,6 +101,7 @@ engine::Routine UIOlympiaVictory::StampAnimation() {
         if (!RewardAmountText) co_return;
         if (t >= kStampSeconds) {
             stamp->set_localScale(target);
+            RewardAmountText->gameObject()->set_tag("Untagged");
             co_return;
         }
         t += engine::Time::deltaTime();

@@ -9,6 +9,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
+#include "framework/feedback/ui_effects.h"
 #include "ui/script/ui_probe.h"
 #include "ui_fixture.h"
 
@@ -219,6 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kit::Panel panel = kit::BuildPanel("UIPopup", layer->transform(), {460, 420});
                  panel.title->set_text("Shop");
                  static_cast<engine::RectTransform*>(panel.root->transform())->set_anchoredPosition({0, 300});
+                 return hud->gameObject();
+             },
+             nullptr},
+        Case{"AStampComingDownOverThePopup",
+             [](ScreenCheckTest& t) {
+                 engine::Transform* hud = t.HudCanvas();
+                 t.TextAt(hud, "HeadText", "Victory!", {270, 700}, {300, 60});
+                 ui::Text* stamp = t.TextAt(hud, "RewardAmountText", "23", {270, 600}, {300, 80});
+                 stamp->transform()->set_localScale({10, 10, 1});
+                 stamp->gameObject()->set_tag(game::kEffectInMotionTag);
                  return hud->gameObject();
              },
              nullptr},

@@ -16,6 +16,10 @@
 
 namespace game {
 
+/// The tag an effect gives its object while it moves or grows over the screen by design (a stamp),
+/// so that the screen checker does not take the passing effect for a covered or cut text.
+inline constexpr const char* kEffectInMotionTag = "EffectInMotion";
+
 /// Makes the animation events of the effects reach their components (once per process).
 void RegisterUiEffectAnimationEvents();
 

@@ -407,12 +407,13 @@ bool ShowsAgain(const GameObject* cover, const engine::ui::Text* text) {
 }
 
 /// Parts that lie over the screen by design while they move or point: the tutorial's arrows, the
-/// fly-ins of rewards and purchases, and sparkles (a particle graphic draws its particles, not
-/// its rectangle).
+/// fly-ins of rewards and purchases, effects tagged while in motion, and sparkles (a particle
+/// graphic draws its particles, not its rectangle).
 bool Passes(const GameObject* go) {
     if (go->GetComponent<SparklingUIParticles>()) return true;
     for (const GameObject* g = go; g; g = g->parent())
-        if (g->name().rfind("TutorialArrow", 0) == 0 || g->name() == "Effects") return true;
+        if (g->name().rfind("TutorialArrow", 0) == 0 || g->name() == "Effects" || g->CompareTag(kEffectInMotionTag))
+            return true;
     return false;
 }
 
@@ -556,7 +557,9 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
             out.push_back(Where(p) + " is a translation key, not its text");
         else if (!word.empty())
             out.push_back(Where(p) + " holds the key \"" + word + "\"");
-        if (p.rect.x == p.unclipped.x && p.rect.width == p.unclipped.width && p.rect.y == p.unclipped.y &&
+        // A stamp on its way down is larger than the screen for a moment; fly-ins are still judged here.
+        if (!p.graphic->gameObject()->CompareTag(kEffectInMotionTag) && p.rect.x == p.unclipped.x && p.rect.width == p.unclipped.width &&
+            p.rect.y == p.unclipped.y &&
             p.rect.height == p.unclipped.height &&
             (p.rect.x < -1.5f || p.rect.y < -1.5f || p.rect.xMax() > W + 1.5f || p.rect.yMax() > H + 1.5f))
             out.push_back(Where(p) + " is cut by the screen's edge");
