@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "devtools/developer_run.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
@@ -15,9 +16,8 @@
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
-#include "devtools/developer_run.h"
-#include "framework/startup/game_entry.h"
 #include "framework/startup/command_line.h"
+#include "framework/startup/game_entry.h"
 #include "ui/script/ui_script.h"
 
 int main(int argc, char** argv) {
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         const auto status = std::filesystem::status(opt.screenshot, ec);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
             std::cerr << "hollowmarch: --screenshot " << opt.screenshot << ": "
-                      << (std::filesystem::is_directory(status) ? "a folder is at that path" : "that path is not a regular file")
+                      << (std::filesystem::is_directory(status) ? "a folder is at that path"
+                                                                : "that path is not a regular file")
                       << "\n";
             return 2;
         }
@@ -133,8 +134,10 @@ int main(int argc, char** argv) {
             last = now;
             engine::World::Get().Advance(dt > 0 ? dt : 1.0 / 60.0);
             ++frame;
-            const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60 : 1.0 / 30);
-            if (const auto spent = clock::now() - now; spent < frameTime) std::this_thread::sleep_for(frameTime - spent);
+            const std::chrono::duration<double> frameTime(engine::Input::secondsSinceInput() < 2.0 ? 1.0 / 60
+                                                                                                   : 1.0 / 30);
+            if (const auto spent = clock::now() - now; spent < frameTime)
+                std::this_thread::sleep_for(frameTime - spent);
         }
     } else {
         // Nobody looks at a headless run's frames: one is drawn only when a picture is due.
@@ -151,7 +154,8 @@ int main(int argc, char** argv) {
     }
     if (script) {
         char ran[160];
-        std::snprintf(ran, sizeof ran, "Script ran %ld frames, %.0f s of game time", frame, engine::World::Get().time());
+        std::snprintf(ran, sizeof ran, "Script ran %ld frames, %.0f s of game time", frame,
+                      engine::World::Get().time());
         engine::Log::Info(ran);
     }
     if (script && script->failed()) {

@@ -18,6 +18,7 @@
 #include "config/config_rows.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "engine/core/engine.h"
 #include "engine/io/gzip.h"
 #include "engine/io/json.h"
@@ -49,7 +50,6 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "config/price_service.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -115,8 +115,8 @@ World& FullTower() {
     factoryService->set_MaxEmployees(kFloors * 4);
     game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = 0;
     game::RegisterTowerTemplates();
-    world.tower = engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath)
-                      ->GetComponent<game::FactoryBehaviour>();
+    world.tower =
+        engine::Templates::Instantiate(game::FactoryBehaviour::kTemplatePath)->GetComponent<game::FactoryBehaviour>();
     for (int floor = 0; floor < kFloors; ++floor) {
         engine::GameObject* go = world.tower->PlaceRoom(std::make_shared<game::OfficeRoomData>(game::RoomType::Office),
                                                         {game::FactoryBehaviour::kMainColumn, floor}, false, true);
@@ -124,9 +124,9 @@ World& FullTower() {
         world.tower->SetBuildingLevel(floor + 1);
         auto* office = go->GetComponent<game::OfficeRoomBehaviour>();
         for (auto& desk : office->Desks)
-            if (world.tower->HireWorker(game::EmployeeData(game::Employee::Programmer,
-                                                           game::EmployeeSubType::Basis_Programmer),
-                                        false, desk.get(), true, true))
+            if (world.tower->HireWorker(
+                    game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
+                    desk.get(), true, true))
                 ++world.employees;
     }
     engine::HeadlessDriver(1.0 / 60).RunFrames(2);

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +32,7 @@
 #include "config/config_rows.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/gfx/backend.h"
@@ -66,7 +67,6 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "config/price_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
@@ -130,9 +130,7 @@ class InstructionCounter {
 
 // The measured frames, apart so that a callgrind run can count only them
 // (--toggle-collect=*RunMeasuredFrames*).
-[[gnu::noinline]] void RunMeasuredFrames(engine::HeadlessDriver& driver, int frames) {
-    driver.RunFrames(frames);
-}
+[[gnu::noinline]] void RunMeasuredFrames(engine::HeadlessDriver& driver, int frames) { driver.RunFrames(frames); }
 
 void RegisterServices() { game::RegisterGameServicesInStartupOrder(); }
 
@@ -142,11 +140,11 @@ bool LoadSheets() {
     auto* formulas = game::ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
     formulas->InitializeDefaultFunctionsAndConstants();
     bool ok = true;
-#define HM_LOAD_SHEET(id, name, Row)                                                              \
-    try {                                                                                         \
+#define HM_LOAD_SHEET(id, name, Row)                                                               \
+    try {                                                                                          \
         if (!config->LoadConfigFromResources<Row>(std::string("Configs/") + name, id)) ok = false; \
-    } catch (const std::exception&) {                                                             \
-        ok = false;                                                                               \
+    } catch (const std::exception&) {                                                              \
+        ok = false;                                                                                \
     }
     HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
 #undef HM_LOAD_SHEET

@@ -4,17 +4,17 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
-#include "framework/startup/game_entry.h"
-#include "engine/core/scene.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/factory_service.h"
+#include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/room_data.h"
 
 namespace {
@@ -46,8 +46,9 @@ game::FactoryBehaviour* BuildTower() {
         auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(f));
         for (int d = 0; office && d < 4 && tower->AllEmployees.size() < 400; ++d)
             if (office->Desks[d] && office->Desks[d]->Free)
-                tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
-                                  false, office->Desks[d].get(), true, false);
+                tower->HireWorker(
+                    game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
+                    office->Desks[d].get(), true, false);
     }
     driver.RunFrames(2);
     return tower;

@@ -12,10 +12,10 @@
 #include "engine/core/scene.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
-#include "framework/startup/game_entry.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -67,8 +67,9 @@ game::FactoryBehaviour* BuildScreen() {
         auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(found->MainRoomOnFloor(f));
         for (int d = 0; office && d < 4 && found->AllEmployees.size() < 400; ++d)
             if (office->Desks[d] && office->Desks[d]->Free)
-                found->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
-                                  false, office->Desks[d].get(), true, false);
+                found->HireWorker(
+                    game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
+                    office->Desks[d].get(), true, false);
     }
 
     // Whatever the launch opened goes; the complete shop opens on the boss plane as its openers
@@ -77,8 +78,9 @@ game::FactoryBehaviour* BuildScreen() {
     if (!popups) return nullptr;
     popups->CloseAllPopups();
     driver.RunFrames(30);
-    game::IPopup* shop = popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath),
-                                           nullptr, game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
+    game::IPopup* shop =
+        popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath), nullptr,
+                          game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
     auto* controller = shop ? dynamic_cast<game::UICompleteShopController*>(shop->PopupComponent()) : nullptr;
     if (!controller) return nullptr;
     controller->ShowShopTab(1, 0);
@@ -166,13 +168,9 @@ void WholeFrame(benchmark::State& state, bool full) {
     Count(state, tower);
     state.counters["redrawn"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
 }
-void BM_UiWholeFrame(benchmark::State& state) {
-    WholeFrame(state, false);
-}
+void BM_UiWholeFrame(benchmark::State& state) { WholeFrame(state, false); }
 BENCHMARK(BM_UiWholeFrame)->Unit(benchmark::kMillisecond);
-void BM_UiWholeFrameFullRedraw(benchmark::State& state) {
-    WholeFrame(state, true);
-}
+void BM_UiWholeFrameFullRedraw(benchmark::State& state) { WholeFrame(state, true); }
 BENCHMARK(BM_UiWholeFrameFullRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

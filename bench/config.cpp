@@ -10,13 +10,13 @@
 #include "config/config_rows.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "config/serializer.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/io/resources.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "config/price_service.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ game::ConfigModule* PrepareCache() {
     for (const auto& entry : fs::directory_iterator(engine::Resources::SourceAssetsDir() / "Configs")) {
         std::string name = entry.path().stem().string();
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        fs::copy_file(entry.path(), fs::path(module->LocalFilePath()) / name,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(entry.path(), fs::path(module->LocalFilePath()) / name, fs::copy_options::overwrite_existing);
     }
     return module;
 }
@@ -106,8 +105,7 @@ void BM_PriceAtLevelMemoised(benchmark::State& state) {
     service.SetEvaluator([&](std::string_view text) { return formulas.Evaluate(text); });
     game::PriceService::MemoTable memo;
     service.FibbonaciPrice(memo, 50, 1.5f, 10000, "OfficePrice");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(service.FibbonaciPrice(memo, 50, 1.5f, 10000, "OfficePrice"));
+    for (auto _ : state) benchmark::DoNotOptimize(service.FibbonaciPrice(memo, 50, 1.5f, 10000, "OfficePrice"));
 }
 BENCHMARK(BM_PriceAtLevelMemoised);
 

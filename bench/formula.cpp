@@ -65,12 +65,11 @@ void BM_ParseAndEvaluate(benchmark::State& state) {
         compiled.Add(b.name, std::make_shared<fe::Items::CompiledFunction>(b.name, b.parameters, b.function));
     }
     std::vector<std::string> params{"n"};
-    auto price = std::make_shared<fe::Items::ParsedFunction>(
-        "ProgrammerPrice", params, "round(25*pow(1.12,n)+pow(n,2)*3-n/2+10*pow(1.05,n/10))");
+    auto price = std::make_shared<fe::Items::ParsedFunction>("ProgrammerPrice", params,
+                                                             "round(25*pow(1.12,n)+pow(n,2)*3-n/2+10*pow(1.05,n/10))");
     parsed.Add("ProgrammerPrice", price);
     auto pointers = price->ParameterPointers();
-    price->SetParsedBody(
-        parser.Parse(nullptr, price->RawBody(), parsed, compiled, constants, pointers, price.get()));
+    price->SetParsedBody(parser.Parse(nullptr, price->RawBody(), parsed, compiled, constants, pointers, price.get()));
     for (auto _ : state) {
         parser.ClearBracketHeap();
         auto root = parser.Parse(nullptr, "ProgrammerPrice(57)", parsed, compiled, constants, {});
@@ -85,8 +84,7 @@ void BM_ParseFormulaBody(benchmark::State& state) {
     Prepare(module);
     long long n = 0;
     for (auto _ : state) {
-        module.AddFunction("P" + std::to_string(n++),
-                           "round(25*pow(1.12,n)+pow(n,2)*3-n/2+10*pow(1.05,n/10))",
+        module.AddFunction("P" + std::to_string(n++), "round(25*pow(1.12,n)+pow(n,2)*3-n/2+10*pow(1.05,n/10))",
                            std::vector<std::string>{"n"});
     }
 }

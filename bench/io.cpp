@@ -30,9 +30,7 @@ struct Entry {
 struct Save {
     std::vector<Entry> Entries;
     std::map<std::string, std::string> Blobs;
-    static auto Fields() {
-        return std::make_tuple(Field("Entries", &Save::Entries), Field("Blobs", &Save::Blobs));
-    }
+    static auto Fields() { return std::make_tuple(Field("Entries", &Save::Entries), Field("Blobs", &Save::Blobs)); }
 };
 
 Save MakeSave(int n) {
@@ -59,8 +57,7 @@ std::string MegabyteOfJson() {
 void BM_GzipCompress1MB(benchmark::State& state) {
     std::string text = MegabyteOfJson();
     for (auto _ : state) benchmark::DoNotOptimize(engine::gzip::Compress(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_GzipCompress1MB)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +99,7 @@ BENCHMARK(BM_JsonReadCaseInsensitive1000)->Unit(benchmark::kMillisecond);
 void BM_Sha1_1MB(benchmark::State& state) {
     std::string text = MegabyteOfJson();
     for (auto _ : state) benchmark::DoNotOptimize(engine::hash::Sha1(text));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Sha1_1MB)->Unit(benchmark::kMillisecond);
 

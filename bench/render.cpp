@@ -35,8 +35,7 @@ void BuildScene(int sprites, int uiElements) {
     int panels = 10;
     int perPanel = uiElements / panels;
     for (int p = 0; p < panels; ++p) {
-        auto* panel =
-            ui::NewRect("Panel", canvas->transform(), {0, 1}, {1, 1}, {0, -20.f - p * 190}, {-40, 180});
+        auto* panel = ui::NewRect("Panel", canvas->transform(), {0, 1}, {1, 1}, {0, -20.f - p * 190}, {-40, 180});
         auto* grid = panel->gameObject()->AddComponent<ui::GridLayoutGroup>();
         grid->cellSize = {96, 80};
         grid->spacing = {8, 8};
@@ -60,8 +59,7 @@ void BM_DrawFrame(benchmark::State& state) {
         gfx::FrameRenderer::Invalidate();
         benchmark::DoNotOptimize(gfx::FrameRenderer::RenderNow().pixels().data());
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
 
@@ -96,8 +94,7 @@ void BM_WholeFrame(benchmark::State& state) {
     BuildScene(2000, 500);
     HeadlessDriver driver(1.0 / 60);
     for (auto _ : state) driver.RunFrames(1);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,8 @@
 // failure must be one of the formula errors; anything else, a crash or a hang is a finding.
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 

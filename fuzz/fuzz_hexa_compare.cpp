@@ -24,8 +24,7 @@ int Reference(const H& a, const H& b) {
         if (std::isinf(h.Number)) return static_cast<long double>(INFINITY);
         int p = 0;
         const long double f = std::frexp(std::fabs(h.Number), &p);
-        return static_cast<long double>(p) + std::log2(f) +
-               static_cast<long double>(h.Exponent) * std::log2(1000.0L);
+        return static_cast<long double>(p) + std::log2(f) + static_cast<long double>(h.Exponent) * std::log2(1000.0L);
     };
     const long double la = log2Of(a), lb = log2Of(b);
     if (std::isinf(la) && std::isinf(lb)) return 0;

@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The picture library keeps its error text in a buffer it allocates once, at the first
         // error: made here, so that it is not taken for a leak of the first input that fails.
         std::string error;
-        const std::vector<uint8_t> broken{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                          0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        const std::vector<uint8_t> broken{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0,
+                                          13,   'I', 'H', 'D', 'R',  0,    0,    0,    1, 0, 0,
+                                          0,    1,   8,   6,   0,    0,    0,    0,    0, 0, 0};
         if (auto* codec = engine::gfx::Backends::imageCodec()) (void)codec->Decode(broken, &error);
         return true;
     }();

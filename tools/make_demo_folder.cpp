@@ -21,8 +21,8 @@
 #include "engine/io/culture.h"
 #include "engine/io/datetime.h"
 #include "engine/sdl/backends.h"
-#include "framework/startup/game_entry.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
 
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         } else if (a == "--staff") {
             if (!Whole(v, 0, kMostStaff, demo.staff)) return Usage("--staff takes 0 to 1600, not \"" + v + "\"");
         } else if (a == "--premium") {
-            if (!Whole(v, 0, 1000000000, demo.premium)) return Usage("--premium takes a whole number, not \"" + v + "\"");
+            if (!Whole(v, 0, 1000000000, demo.premium))
+                return Usage("--premium takes a whole number, not \"" + v + "\"");
         } else if (a == "--money") {
             demo.money = v;
         } else if (a == "--science") {
@@ -75,11 +76,16 @@ int main(int argc, char** argv) {
         } else if (a == "--boss-points") {
             demo.bossPoints = v;
         } else if (a == "--transport") {
-            if (v == "stairs") demo.transport = game::ElevatorType::Stairs;
-            else if (v == "paternoster") demo.transport = game::ElevatorType::Paternoster;
-            else if (v == "lift") demo.transport = game::ElevatorType::Lift;
-            else if (v == "hypertube") demo.transport = game::ElevatorType::Hypertube;
-            else return Usage("--transport takes stairs, paternoster, lift or hypertube, not \"" + v + "\"");
+            if (v == "stairs")
+                demo.transport = game::ElevatorType::Stairs;
+            else if (v == "paternoster")
+                demo.transport = game::ElevatorType::Paternoster;
+            else if (v == "lift")
+                demo.transport = game::ElevatorType::Lift;
+            else if (v == "hypertube")
+                demo.transport = game::ElevatorType::Hypertube;
+            else
+                return Usage("--transport takes stairs, paternoster, lift or hypertube, not \"" + v + "\"");
         } else if (a == "--away-hours") {
             const auto h = engine::culture::TryParseDouble(v);
             if (!h || *h < 0 || *h > 24 * 365) return Usage("--away-hours takes 0 to 8760 hours, not \"" + v + "\"");

@@ -1,7 +1,7 @@
 // hollowmarch-olympia: the game in a window with the olympia menu open, to play the two minigames
 // with the mouse before the head-up display that opens the menu exists. It runs the game's own
-// start-up on a game folder of its own (a temporary one unless told); once the tower is up it unlocks both games in the profile
-// and opens the menu, and whenever the player is back in the tower it opens the menu again.
+// start-up on a game folder of its own (a temporary one unless told); once the tower is up it unlocks both games in the
+// profile and opens the menu, and whenever the player is back in the tower it opens the menu again.
 //
 //   build/tools/hollowmarch-olympia [--data-dir DIR] [--frames N] [--headless]
 #include <chrono>
@@ -13,10 +13,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/sdl/backends.h"
-#include "framework/startup/game_entry.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "minigames/olympia_service.h"
 #include "minigames/ui_olympia_skills.h"
 #include "simulation/factory_service.h"
@@ -40,7 +40,8 @@ void KeepMenuAtHand(long frame, long& lastOpened) {
     if (olympia->GameRunning() || MenuOpen(popups) || frame - lastOpened < 60) return;
     users->User()->OlympiaUnlocked = true;
     users->User()->OlympiaRowUnlocked = true;
-    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
+    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers,
+                      game::kShowBlocker);
     lastOpened = frame;
 }
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
         ++frame;
         KeepMenuAtHand(frame, lastOpened);
         // Says what happens, for a run under a virtual display.
-        if (auto* olympia = game::ServiceManager::TryGetService<game::OlympiaService>(); olympia && olympia->GameRunning() != wasRunning) {
+        if (auto* olympia = game::ServiceManager::TryGetService<game::OlympiaService>();
+            olympia && olympia->GameRunning() != wasRunning) {
             wasRunning = olympia->GameRunning();
             auto* users = game::ServiceManager::TryGetService<game::UserService>();
             const int currency = users && users->User() ? users->User()->CurrentOlympiaCurrency : 0;

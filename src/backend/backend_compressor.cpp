@@ -53,9 +53,7 @@ CompressTask CompressTask::Running(engine::gzip::CompressJob job) {
     return t;
 }
 
-bool CompressTask::done() const {
-    return !job_ || job_->done();
-}
+bool CompressTask::done() const { return !job_ || job_->done(); }
 
 engine::Bytes CompressTask::Take() {
     if (job_) {
@@ -78,9 +76,7 @@ std::optional<std::string> IBackendModuleCompressor::DecompressBounded(const eng
     return text;
 }
 
-engine::Bytes BackendModuleGZipCompressor::Compress(const std::string& data) {
-    return engine::gzip::Compress(data);
-}
+engine::Bytes BackendModuleGZipCompressor::Compress(const std::string& data) { return engine::gzip::Compress(data); }
 
 std::string BackendModuleGZipCompressor::Decompress(const engine::Bytes& data) {
     if (auto content = engine::gzip::Decompress(data)) return DecodeText(std::move(*content));

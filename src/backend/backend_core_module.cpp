@@ -22,9 +22,7 @@ namespace game {
 
 namespace {
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string EnvOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
@@ -145,9 +143,7 @@ void BackendCoreModule::OnRegister() {
     }
 }
 
-void BackendCoreModule::Dispose() {
-    DisposeStatics();
-}
+void BackendCoreModule::Dispose() { DisposeStatics(); }
 
 void BackendCoreModule::DisposeStatics() {
     ModuleProtocol::LogModule("OnDispose");
@@ -195,8 +191,8 @@ void BackendCoreModule::ResetStaticsForTests() {
     paymentIdKey.clear();
     supportKeyKey.clear();
     cancelToken.reset();
-    FriendsEnabled = MessagesEnabled = NotificationsEnabled = MultiDeviceEnabled = PaymentEnabled =
-        LoggingEnabled = false;
+    FriendsEnabled = MessagesEnabled = NotificationsEnabled = MultiDeviceEnabled = PaymentEnabled = LoggingEnabled =
+        false;
     OnLogReceived.Clear();
     ServerTimeDifference.reset();
     uploadClockForTests_ = nullptr;

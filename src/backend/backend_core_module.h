@@ -270,8 +270,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// The POST, waited for on the calling thread for at most seconds of real time: the quit's
     /// upload, which no frame would step any more. Its reply goes to no sub-module and changes no
     /// offline state.
-    static WaitedPost PostToServerAndWait(engine::Bytes content, const std::string& url,
-                                          SuccessCallback successMethod, Callback failMethod, double seconds);
+    static WaitedPost PostToServerAndWait(engine::Bytes content, const std::string& url, SuccessCallback successMethod,
+                                          Callback failMethod, double seconds);
     /// Enters offline mode: queues the repeat, raises OnConnectionLost when it was online and
     /// OnMaintenance on a change, and starts the reconnection check unless one is pending.
     static void SetOffline(const std::string& url, double requestTime, Callback repeatMethod, bool maintenance);
@@ -556,10 +556,10 @@ class BackendCoreModule : public engine::Component, public IModule {
     std::shared_ptr<bool> cancelTokenSource;
 };
 
-#define HM_SUB_MODULE_FLAG(Class, Flag)                                   \
-    template <>                                                           \
-    struct SubModuleEnableFlag<Class> {                                   \
-        static bool* Get() { return &BackendCoreModule::Flag; }           \
+#define HM_SUB_MODULE_FLAG(Class, Flag)                         \
+    template <>                                                 \
+    struct SubModuleEnableFlag<Class> {                         \
+        static bool* Get() { return &BackendCoreModule::Flag; } \
     };
 HM_SUB_MODULE_FLAG(NotificationSubModule, NotificationsEnabled)
 HM_SUB_MODULE_FLAG(PaymentSubModule, PaymentEnabled)

@@ -20,22 +20,16 @@ namespace game {
 
 namespace {
 
-void LogModule(const std::string& message) {
-    ModuleProtocol::LogModule(message);
-}
+void LogModule(const std::string& message) { ModuleProtocol::LogModule(message); }
 
-std::string Count(const ::game::SaveGame& store) {
-    return std::to_string(store.Blobs ? store.Blobs->size() : 0);
-}
+std::string Count(const ::game::SaveGame& store) { return std::to_string(store.Blobs ? store.Blobs->size() : 0); }
 
 /// A server save worth playing: a reply that says so and brings blobs.
 bool IsRealServerSave(const std::optional<::game::SaveGame>& cloud) {
     return cloud && cloud->Success && cloud->Blobs && !cloud->Blobs->empty();
 }
 
-std::int64_t NowSeconds() {
-    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
-}
+std::int64_t NowSeconds() { return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds()); }
 
 /// The state of one local save file: missing, reads as a save, does not read, or may not be opened.
 enum class LocalState { Missing, Reads, Damaged, Unopenable };
@@ -88,8 +82,9 @@ void BackendCoreModule::TriggerLoadPartOnRegisterManually() {
     if (!PlayerData) PlayerData.emplace();
     if (!PlayerData->Sgid.empty() && !PlayerData->ProvisionalSave) {
         PlayerData->ProvisionalSave = true;
-        engine::Log::Warning("The save is played without the server's save; it is not uploaded until the server's "
-                             "save has been loaded, which then takes its place");
+        engine::Log::Warning(
+            "The save is played without the server's save; it is not uploaded until the server's "
+            "save has been loaded, which then takes its place");
         if (SavingAllowed) SavePlayerData();
     }
     LoadPartOnRegister();
@@ -149,8 +144,8 @@ void BackendCoreModule::StartSupportLoad(const std::string& playerInfo) {
 
 void BackendCoreModule::GetTime() {
     StartRoutineToGetFromServer(
-        ApiCalls::Time, [this](const std::string& json) { HandleGetServerTimeNewUser(json); },
-        [this] { GetTime(); }, [this] { StartLoadSaveGame(); });
+        ApiCalls::Time, [this](const std::string& json) { HandleGetServerTimeNewUser(json); }, [this] { GetTime(); },
+        [this] { StartLoadSaveGame(); });
 }
 
 void BackendCoreModule::HandleGetServerTime(const std::string& json) {
@@ -352,9 +347,7 @@ void BackendCoreModule::CallOnSaveLoaded() {
     if (!OnSaveLoaded.empty()) OnSaveLoaded.Invoke();
 }
 
-void BackendCoreModule::SolveSaveConflict(bool takeLocalSave) {
-    StartRoutine(SolveSaveConflictRoutine(takeLocalSave));
-}
+void BackendCoreModule::SolveSaveConflict(bool takeLocalSave) { StartRoutine(SolveSaveConflictRoutine(takeLocalSave)); }
 
 engine::Routine BackendCoreModule::SolveSaveConflictRoutine(bool takeLocalSave) {
     ::game::SaveGame backup;
@@ -362,13 +355,13 @@ engine::Routine BackendCoreModule::SolveSaveConflictRoutine(bool takeLocalSave) 
     if (!SaveGame) SaveGame.emplace();
     if (takeLocalSave) {
         SaveGame->Blobs = LocalSaveContainer && LocalSaveContainer->Blobs ? LocalSaveContainer->Blobs
-                                                                            : std::make_shared<BlobDictionary>();
+                                                                          : std::make_shared<BlobDictionary>();
         LogModule("save conflict - set local save");
         backup.Blobs = CloudSaveContainer && CloudSaveContainer->Blobs ? CloudSaveContainer->Blobs
-                                                                         : std::make_shared<BlobDictionary>();
+                                                                       : std::make_shared<BlobDictionary>();
     } else {
         backup.Blobs = LocalSaveContainer && LocalSaveContainer->Blobs ? LocalSaveContainer->Blobs
-                                                                         : std::make_shared<BlobDictionary>();
+                                                                       : std::make_shared<BlobDictionary>();
         if (CloudSaveContainer) {
             SaveGame = *CloudSaveContainer;
             cloudChosen_ = true;

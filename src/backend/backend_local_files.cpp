@@ -26,9 +26,7 @@ using engine::FileAccess;
 using engine::PlayerPrefs;
 namespace files = engine::files;
 
-void LogModule(const std::string& message) {
-    ModuleProtocol::LogModule(message);
-}
+void LogModule(const std::string& message) { ModuleProtocol::LogModule(message); }
 
 IBackendModuleCompressor& Compressor() {
     if (!BackendCoreModule::compressor) BackendCoreModule::compressor = std::make_shared<BackendModuleGZipCompressor>();
@@ -216,9 +214,7 @@ bool ParseInt64(const std::string& text, std::int64_t& out) {
     return ec == std::errc() && p == end;
 }
 
-std::int64_t NowSeconds() {
-    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
-}
+std::int64_t NowSeconds() { return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds()); }
 
 /// Writes the save record to "game.dat", keeping the file it replaces.
 bool WriteLocalSaveFile(const SaveGame& record, std::string* error) {
@@ -260,13 +256,9 @@ std::string BackendCoreModule::GenerateSignature(const std::string& firstString)
     return engine::hash::Hex(engine::hash::Sha1(firstString + signKey));
 }
 
-engine::Bytes BackendCoreModule::CompressGZip(const std::string& text) {
-    return Compressor().Compress(text);
-}
+engine::Bytes BackendCoreModule::CompressGZip(const std::string& text) { return Compressor().Compress(text); }
 
-std::string BackendCoreModule::DecompressGZip(const engine::Bytes& bytes) {
-    return Compressor().Decompress(bytes);
-}
+std::string BackendCoreModule::DecompressGZip(const engine::Bytes& bytes) { return Compressor().Decompress(bytes); }
 
 // ---------------------------------------------------------------- player file and mirrors
 
@@ -297,8 +289,8 @@ void BackendCoreModule::LoadPlayerData() {
                 // The reader's message is left out: it can quote the file, and the file holds keys.
                 std::string why;
                 if (auto kept = KeepFileAside(kPlayerFile, file, FileAccess::OwnerOnly, &why))
-                    engine::Log::Error("The player file " + std::string(kPlayerFile) + " does not read; it is kept as " +
-                                       *kept);
+                    engine::Log::Error("The player file " + std::string(kPlayerFile) +
+                                       " does not read; it is kept as " + *kept);
                 else
                     RefuseUnreadableFile("the player file " + std::string(kPlayerFile) +
                                          " does not read and could not be kept aside (" + why +
@@ -467,8 +459,9 @@ void BackendCoreModule::LoadLocalSave() {
         std::string why;
         movedAside = MoveAside(kLocalSaveFile, &why);
         if (!movedAside) {
-            RefuseUnreadableFile("the save " + files::Resolve(kLocalSaveFile).string() + " is not read: " + file.problem +
-                                 "; it could not be kept aside (" + why + "), so the game does not start over it");
+            RefuseUnreadableFile("the save " + files::Resolve(kLocalSaveFile).string() +
+                                 " is not read: " + file.problem + "; it could not be kept aside (" + why +
+                                 "), so the game does not start over it");
             return;
         }
         engine::Log::Error("The save " + std::string(kLocalSaveFile) + " is not read: " + file.problem +
@@ -503,7 +496,8 @@ void BackendCoreModule::LoadLocalSave() {
         }
         localSaveCorrupt_ = true;
         std::string keptWhy;
-        if (auto kept = movedAside ? movedAside : KeepAside(kLocalSaveFile, file.bytes, FileAccess::Everyone, &keptWhy)) {
+        if (auto kept =
+                movedAside ? movedAside : KeepAside(kLocalSaveFile, file.bytes, FileAccess::Everyone, &keptWhy)) {
             localKeptAs_ = kept;
             if (!movedAside)
                 engine::Log::Error("The save " + std::string(kLocalSaveFile) + " does not read (" + error +
@@ -629,8 +623,8 @@ void BackendCoreModule::CarryOverLocalOnlySave() {
         // The earlier save as it was, once: a copy there already is the same file or an older one.
         const LocalFile kept = ReadLocalFile(kLocalOnlySaveFile);
         if (kept.state != LocalFile::State::Read || kept.bytes != current.bytes) {
-            auto name = WriteUnderNewName({"game.local-only", ".dat"}, current.bytes, FileAccess::Everyone, &error,
-                                          false);
+            auto name =
+                WriteUnderNewName({"game.local-only", ".dat"}, current.bytes, FileAccess::Everyone, &error, false);
             if (!name) {
                 engine::Log::Error("The local save could not be carried over: no copy of it could be kept (" + error +
                                    "); it is played as it is");

@@ -39,9 +39,7 @@ std::size_t MaxReplyBytes() {
     return n > 0 ? static_cast<std::size_t>(n) : 4u * 1024u * 1024u;
 }
 
-bool NoNetwork() {
-    return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
-}
+bool NoNetwork() { return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable; }
 
 void Run(const BackendCoreModule::Callback& cb) {
     if (cb) cb();
@@ -50,9 +48,7 @@ void Run(const BackendCoreModule::SuccessCallback& cb, const std::string& text) 
     if (cb) cb(text);
 }
 
-void LogModule(const std::string& message) {
-    ModuleProtocol::LogModule(message);
-}
+void LogModule(const std::string& message) { ModuleProtocol::LogModule(message); }
 
 // The reply as text, decompressed when it is gzip; nullopt when it is larger than the limit.
 std::optional<std::string> ReplyText(const http::Response& r) {
@@ -95,12 +91,12 @@ void BackendCoreModule::StartRoutineToGetFromServer(std::string url, SuccessCall
         Run(failMethod);
         return;
     }
-    m->StartRoutine(GetFromServer(std::move(url), std::move(successMethod), std::move(repeatMethod),
-                                  std::move(failMethod)));
+    m->StartRoutine(
+        GetFromServer(std::move(url), std::move(successMethod), std::move(repeatMethod), std::move(failMethod)));
 }
 
-engine::Routine BackendCoreModule::GetFromServer(std::string url, SuccessCallback successMethod,
-                                                 Callback repeatMethod, Callback failMethod) {
+engine::Routine BackendCoreModule::GetFromServer(std::string url, SuccessCallback successMethod, Callback repeatMethod,
+                                                 Callback failMethod) {
     const std::string tag = RequestTag(url);
     LogModule("start GET" + tag);
     if (Offline || !ServerConfigured()) {
@@ -118,8 +114,8 @@ engine::Routine BackendCoreModule::GetFromServer(std::string url, SuccessCallbac
     std::optional<std::string> text;
     if (r.ok()) text = ReplyText(r);
     if (!r.ok() || !text) {
-        const std::string why = r.ok() ? "reply larger than " + std::to_string(MaxReplyBytes()) + " bytes"
-                                       : ErrorText(r);
+        const std::string why =
+            r.ok() ? "reply larger than " + std::to_string(MaxReplyBytes()) + " bytes" : ErrorText(r);
         if (!NoLogging) engine::Log::Info("SaveModule GetFromServer Error: " + why);
         LogModule("error, fail GET" + tag);
         SetOffline(url, r.seconds, repeatMethod, false);
@@ -147,8 +143,8 @@ engine::Routine BackendCoreModule::GetFromServer(std::string url, SuccessCallbac
 // ---------------------------------------------------------------- POST
 
 engine::RoutineHandle BackendCoreModule::StartRoutineToPostToServer(engine::Bytes content, std::string url,
-                                                                    SuccessCallback successMethod,
-                                                                    Callback failMethod, Callback repeatMethod) {
+                                                                    SuccessCallback successMethod, Callback failMethod,
+                                                                    Callback repeatMethod) {
     BackendCoreModule* m = Module();
     if (!m) {
         Run(failMethod);
@@ -158,9 +154,8 @@ engine::RoutineHandle BackendCoreModule::StartRoutineToPostToServer(engine::Byte
                                         std::move(failMethod), std::move(repeatMethod)));
 }
 
-engine::Routine BackendCoreModule::PostToServer(engine::Bytes content, std::string url,
-                                                SuccessCallback successMethod, Callback failMethod,
-                                                Callback repeatMethod) {
+engine::Routine BackendCoreModule::PostToServer(engine::Bytes content, std::string url, SuccessCallback successMethod,
+                                                Callback failMethod, Callback repeatMethod) {
     const std::string tag = RequestTag(url);
     LogModule("start POST" + tag);
     const bool supportLoad = Module() && Module()->SupportLoad;
@@ -184,8 +179,8 @@ engine::Routine BackendCoreModule::PostToServer(engine::Bytes content, std::stri
 }
 
 BackendCoreModule::WaitedPost BackendCoreModule::PostToServerAndWait(engine::Bytes content, const std::string& url,
-                                                                     SuccessCallback successMethod,
-                                                                     Callback failMethod, double seconds) {
+                                                                     SuccessCallback successMethod, Callback failMethod,
+                                                                     double seconds) {
     const std::string tag = RequestTag(url);
     LogModule("start POST, waited for" + tag);
     if (!ServerConfigured() || NoNetwork()) {
@@ -199,10 +194,13 @@ BackendCoreModule::WaitedPost BackendCoreModule::PostToServerAndWait(engine::Byt
         return WaitedPost::Unanswered;
     }
     bool answered = false;
-    FinishPost(r, url, [&](const std::string& text) {
-        answered = true;
-        Run(successMethod, text);
-    }, failMethod, nullptr, false);
+    FinishPost(
+        r, url,
+        [&](const std::string& text) {
+            answered = true;
+            Run(successMethod, text);
+        },
+        failMethod, nullptr, false);
     return answered ? WaitedPost::Answered : WaitedPost::Failed;
 }
 
@@ -287,9 +285,7 @@ void BackendCoreModule::GoOnline() {
     if (wasOffline && m && !m->OnConnectionRestored.empty()) m->OnConnectionRestored.Invoke();
 }
 
-void BackendCoreModule::StartConnectionCheck() {
-    StartRoutine(ConnectionCheck());
-}
+void BackendCoreModule::StartConnectionCheck() { StartRoutine(ConnectionCheck()); }
 
 engine::Routine BackendCoreModule::ConnectionCheck() {
     if (m_ConnectionCheck) co_return;
@@ -305,8 +301,9 @@ engine::Routine BackendCoreModule::ConnectionCheck() {
         PostStartSave(true);
         co_return;
     }
-    StartRoutineToPostToServer(std::move(gz), ApiCalls::LoadLocal, &BackendCoreModule::StopOfflineChecking,
-                               [] { StopOfflineChecking("false"); }, nullptr);
+    StartRoutineToPostToServer(
+        std::move(gz), ApiCalls::LoadLocal, &BackendCoreModule::StopOfflineChecking,
+        [] { StopOfflineChecking("false"); }, nullptr);
 }
 
 void BackendCoreModule::StopOfflineChecking(const std::string& response) {
@@ -333,8 +330,8 @@ void BackendCoreModule::StopOfflineChecking(const std::string& response) {
 // ---------------------------------------------------------------- game record
 
 void BackendCoreModule::LoadGameInfo() {
-    StartRoutineToGetFromServer(ApiCalls::GameInfos, [this](const std::string& reply) { DeserializeGameInfo(reply); },
-                                nullptr, nullptr);
+    StartRoutineToGetFromServer(
+        ApiCalls::GameInfos, [this](const std::string& reply) { DeserializeGameInfo(reply); }, nullptr, nullptr);
 }
 
 void BackendCoreModule::DeserializeGameInfo(const std::string& response) {

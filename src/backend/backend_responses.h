@@ -79,10 +79,9 @@ struct BaseResponse {
     bool LockedByDevice = false;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("Notifications", &BaseResponse::Notifications),
-                               Field("Success", &BaseResponse::Success),
-                               Field("Maintenance", &BaseResponse::Maintenance),
-                               Field("LockedByDevice", &BaseResponse::LockedByDevice));
+        return std::make_tuple(
+            Field("Notifications", &BaseResponse::Notifications), Field("Success", &BaseResponse::Success),
+            Field("Maintenance", &BaseResponse::Maintenance), Field("LockedByDevice", &BaseResponse::LockedByDevice));
     }
 };
 
@@ -92,9 +91,9 @@ struct BlockResponse : BaseResponse {
     std::string Name;
     static auto Fields() {
         using engine::json::Field;
-        return std::tuple_cat(BaseResponse::Fields(),
-                              std::make_tuple(Field("block", &BlockResponse::block), Field("SgId", &BlockResponse::SgId),
-                                              Field("Name", &BlockResponse::Name)));
+        return std::tuple_cat(BaseResponse::Fields(), std::make_tuple(Field("block", &BlockResponse::block),
+                                                                      Field("SgId", &BlockResponse::SgId),
+                                                                      Field("Name", &BlockResponse::Name)));
     }
 };
 
@@ -132,7 +131,8 @@ struct GameTimeInfo {
     static auto Fields() {
         using engine::json::Field;
         return std::make_tuple(Field("DateString", &GameTimeInfo::DateString),
-                               Field("TimeStamp", &GameTimeInfo::TimeStamp), Field("TimeZone", &GameTimeInfo::TimeZone));
+                               Field("TimeStamp", &GameTimeInfo::TimeStamp),
+                               Field("TimeZone", &GameTimeInfo::TimeZone));
     }
 };
 
@@ -145,11 +145,11 @@ struct GameInfo : BaseResponse {
     std::int32_t ProjectID = 0;
     static auto Fields() {
         using engine::json::Field;
-        return std::tuple_cat(BaseResponse::Fields(),
-                              std::make_tuple(Field("ID", &GameInfo::ID), Field("Name", &GameInfo::Name),
-                                              Field("Created", &GameInfo::Created),
-                                              Field("ConfigApiKey", &GameInfo::ConfigApiKey),
-                                              Field("ProjectID", &GameInfo::ProjectID)));
+        return std::tuple_cat(
+            BaseResponse::Fields(),
+            std::make_tuple(Field("ID", &GameInfo::ID), Field("Name", &GameInfo::Name),
+                            Field("Created", &GameInfo::Created), Field("ConfigApiKey", &GameInfo::ConfigApiKey),
+                            Field("ProjectID", &GameInfo::ProjectID)));
     }
 };
 
@@ -171,16 +171,15 @@ struct LoadMetaData {
     bool Maintenance = false;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("InconsistentSaveGame", &LoadMetaData::InconsistentSaveGame),
-                               Field("PreviousDeviceSavingProblem", &LoadMetaData::PreviousDeviceSavingProblem),
-                               Field("SgId", &LoadMetaData::SgId), Field("SignKey", &LoadMetaData::SignKey),
-                               Field("SupportKey", &LoadMetaData::SupportKey), Field("LastSave", &LoadMetaData::LastSave),
-                               Field("UserName", &LoadMetaData::UserName), Field("PaymentId", &LoadMetaData::PaymentId),
-                               Field("Blocked", &LoadMetaData::Blocked),
-                               Field("ClientSignature", &LoadMetaData::ClientSignature),
-                               Field("ForcedReload", &LoadMetaData::ForcedReload),
-                               Field("LockedByDevice", &LoadMetaData::LockedByDevice),
-                               Field("Success", &LoadMetaData::Success), Field("Maintenance", &LoadMetaData::Maintenance));
+        return std::make_tuple(
+            Field("InconsistentSaveGame", &LoadMetaData::InconsistentSaveGame),
+            Field("PreviousDeviceSavingProblem", &LoadMetaData::PreviousDeviceSavingProblem),
+            Field("SgId", &LoadMetaData::SgId), Field("SignKey", &LoadMetaData::SignKey),
+            Field("SupportKey", &LoadMetaData::SupportKey), Field("LastSave", &LoadMetaData::LastSave),
+            Field("UserName", &LoadMetaData::UserName), Field("PaymentId", &LoadMetaData::PaymentId),
+            Field("Blocked", &LoadMetaData::Blocked), Field("ClientSignature", &LoadMetaData::ClientSignature),
+            Field("ForcedReload", &LoadMetaData::ForcedReload), Field("LockedByDevice", &LoadMetaData::LockedByDevice),
+            Field("Success", &LoadMetaData::Success), Field("Maintenance", &LoadMetaData::Maintenance));
     }
 };
 

@@ -20,13 +20,9 @@ namespace game {
 
 namespace {
 
-void LogModule(const std::string& message) {
-    ModuleProtocol::LogModule(message);
-}
+void LogModule(const std::string& message) { ModuleProtocol::LogModule(message); }
 
-std::int64_t NowSeconds() {
-    return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds());
-}
+std::int64_t NowSeconds() { return static_cast<std::int64_t>(engine::DateTime::UtcNow().ToUnixSeconds()); }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -188,9 +184,7 @@ void BackendCoreModule::OnCloudsaveSuccessful(const std::string& json) {
     saveRoutine = {};
 }
 
-void BackendCoreModule::OnCloudsaveFailed() {
-    NoteUploadFailed();
-}
+void BackendCoreModule::OnCloudsaveFailed() { NoteUploadFailed(); }
 
 std::chrono::steady_clock::time_point BackendCoreModule::UploadClockNow() {
     return uploadClockForTests_ ? uploadClockForTests_() : std::chrono::steady_clock::now();
@@ -202,9 +196,7 @@ std::chrono::steady_clock::duration BackendCoreModule::SavesKeptOnDeviceAfter() 
         std::chrono::duration<double>(seconds >= 0 ? seconds : 600));
 }
 
-void BackendCoreModule::NoteUploadConfirmed() {
-    uploadsFailingSince_.reset();
-}
+void BackendCoreModule::NoteUploadConfirmed() { uploadsFailingSince_.reset(); }
 
 void BackendCoreModule::NoteUploadFailed() {
     const auto now = UploadClockNow();
@@ -325,7 +317,8 @@ engine::Routine BackendCoreModule::StartSavingAsync(bool retrySaving, bool force
     saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save, &BackendCoreModule::OnCloudsaveSuccessful,
                                              &BackendCoreModule::OnCloudsaveFailed, nullptr);
     if (!NoLogging)
-        engine::Log::Info("async save complete after " + std::to_string(static_cast<long long>(MillisecondsSince(start))) +
+        engine::Log::Info("async save complete after " +
+                          std::to_string(static_cast<long long>(MillisecondsSince(start))) +
                           "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size));
 }
 
@@ -470,14 +463,14 @@ void BackendCoreModule::StartQuitSaving(bool retrySaving) {
         else
             outcome = confirmed ? "; the upload was confirmed" : "; the upload was refused";
     } else {
-        saveRoutine = StartRoutineToPostToServer(std::move(body), ApiCalls::Save,
-                                                 &BackendCoreModule::OnCloudsaveSuccessful,
-                                                 &BackendCoreModule::OnCloudsaveFailed, nullptr);
+        saveRoutine =
+            StartRoutineToPostToServer(std::move(body), ApiCalls::Save, &BackendCoreModule::OnCloudsaveSuccessful,
+                                       &BackendCoreModule::OnCloudsaveFailed, nullptr);
     }
     if (!NoLogging)
-        engine::Log::Info("quit save complete after " + std::to_string(static_cast<long long>(MillisecondsSince(start))) +
-                          "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size) +
-                          outcome);
+        engine::Log::Info(
+            "quit save complete after " + std::to_string(static_cast<long long>(MillisecondsSince(start))) +
+            "ms. blobs sent: " + std::to_string(names.size()) + " savegamesize: " + std::to_string(size) + outcome);
 }
 
 }  // namespace game

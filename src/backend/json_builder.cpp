@@ -6,9 +6,7 @@ namespace game {
 
 JsonBuilder::JsonBuilder() : text_("{") {}
 
-JsonBuilder::JsonBuilder(std::size_t capacity) : text_("{") {
-    text_.reserve(capacity);
-}
+JsonBuilder::JsonBuilder(std::size_t capacity) : text_("{") { text_.reserve(capacity); }
 
 void JsonBuilder::Open(std::string_view key) {
     if (closed_) throw std::logic_error("JsonBuilder is closed!");
@@ -69,12 +67,8 @@ std::uint32_t Decode(std::string_view s, std::size_t i, std::size_t& length) {
     return cp;
 }
 
-bool IsHighSurrogate(std::uint32_t cp) {
-    return cp >= 0xD800 && cp < 0xDC00;
-}
-bool IsLowSurrogate(std::uint32_t cp) {
-    return cp >= 0xDC00 && cp < 0xE000;
-}
+bool IsHighSurrogate(std::uint32_t cp) { return cp >= 0xD800 && cp < 0xDC00; }
+bool IsLowSurrogate(std::uint32_t cp) { return cp >= 0xDC00 && cp < 0xE000; }
 
 // Whether the code point before byte i (a whole sequence) is a high surrogate.
 bool HighSurrogateBefore(std::string_view s, std::size_t i) {
@@ -121,15 +115,33 @@ std::string StringConvert::EscapeString(std::string_view src) {
             continue;
         }
         switch (cp) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '/': out += "\\/"; break;
-            case '\\': out += "\\\\"; break;
-            default: AppendUnicodeEscape(out, cp == kInvalid ? 0xFFFD : cp); break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '/':
+                out += "\\/";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                AppendUnicodeEscape(out, cp == kInvalid ? 0xFFFD : cp);
+                break;
         }
         i += length;
     }
@@ -141,16 +153,36 @@ std::string StringConvert::ToLiteral(std::string_view input) {
     out.reserve(input.size());
     for (char c : input) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\0': out += "\\0"; break;
-            case '\a': out += "\\a"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\v': out += "\\v"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            case '\a':
+                out += "\\a";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\v':
+                out += "\\v";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20)
                     AppendUnicodeEscape(out, static_cast<unsigned char>(c));

@@ -60,7 +60,10 @@ class JsonBuilder {
             return std::to_string(value);
         } else if constexpr (std::is_floating_point_v<T>) {
             return engine::culture::FormatGeneral(value);
-        } else if constexpr (requires { value.has_value(); *value; }) {
+        } else if constexpr (requires {
+                                 value.has_value();
+                                 *value;
+                             }) {
             return value ? PlainText(*value) : std::string();
         } else {
             static_assert(sizeof(T) == 0, "JsonBuilder writes texts, numbers, flags and enumerations");

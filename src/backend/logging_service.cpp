@@ -11,9 +11,7 @@
 
 namespace game {
 
-void LoggingService::OnInitializedAll() {
-    userService_ = ServiceManager::TryGetService<UserService>();
-}
+void LoggingService::OnInitializedAll() { userService_ = ServiceManager::TryGetService<UserService>(); }
 
 void LoggingService::Log(const std::string& text, const std::string& action, const std::string& target,
                          const std::string& item, int currency, long long value, int money) {
@@ -65,7 +63,9 @@ void LoggingService::CollectOfflineMoney(const HexavigesimalNumber& amountMoney,
 
 void LoggingService::ActivatePartyTime() { Log("Start_Partymode", "Start", "PartyMode", "party", 0, 1, 0); }
 
-void LoggingService::MiniQuestCompleted() { Log("Completed_MiniQuest", "Completed", "MiniQuest", "MiniQuest", 0, 1, 0); }
+void LoggingService::MiniQuestCompleted() {
+    Log("Completed_MiniQuest", "Completed", "MiniQuest", "MiniQuest", 0, 1, 0);
+}
 
 void LoggingService::UnlockContent(const std::string& contentName) {
     Log("Unlock_" + contentName, "Unlock", contentName, contentName, 0, 1, 0);

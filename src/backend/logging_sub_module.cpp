@@ -13,9 +13,7 @@ namespace game {
 
 namespace {
 
-std::string DeviceId() {
-    return engine::SystemInfo::deviceUniqueIdentifier();
-}
+std::string DeviceId() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 
 /// One array entry: the fields as JSON strings, each value escaped.
 class Entry {
@@ -223,20 +221,17 @@ void LoggingSubModul::ResetStaticsForTests() {
     capWarned_ = false;
 }
 
-void LoggingSubModul::CheckOnImportantEvents() {
-    engine::Log::Error("LoggingSubModul : All Events subscribed");
-}
+void LoggingSubModul::CheckOnImportantEvents() { engine::Log::Error("LoggingSubModul : All Events subscribed"); }
 
 // ---------------------------------------------------------------- queueing
 
 void LoggingSubModul::RequireNotifications() {
     if (!BackendCoreModule::NotificationsEnabled)
-        throw std::logic_error("You need to have the NotificationModule, to avoid sending logs during support sessions");
+        throw std::logic_error(
+            "You need to have the NotificationModule, to avoid sending logs during support sessions");
 }
 
-std::int32_t LoggingSubModul::IntervalTimestamp() {
-    return static_cast<std::int32_t>(m_NextTimestamp.ToUnixSeconds());
-}
+std::int32_t LoggingSubModul::IntervalTimestamp() { return static_cast<std::int32_t>(m_NextTimestamp.ToUnixSeconds()); }
 
 template <class T>
 std::size_t LoggingSubModul::Cap(std::vector<T>& queue, const std::vector<T>& sent, const char* kind) {
@@ -282,8 +277,8 @@ void LoggingSubModul::LogUserSession(int start, int end, int userLevel, int play
     m_UserSessionLogDataList.push_back({start, end, userLevel, playtime, IntervalTimestamp()});
     if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
     const std::size_t dropped = Cap(m_UserSessionLogDataList, m_SentUserSessionLogDataList, "session");
-    MirrorAppended(BackendCoreModule::PlayerData->UserSessionLogDataList, m_SentUserSessionLogDataList, m_UserSessionLogDataList,
-                   dropped);
+    MirrorAppended(BackendCoreModule::PlayerData->UserSessionLogDataList, m_SentUserSessionLogDataList,
+                   m_UserSessionLogDataList, dropped);
     m_UnsentLogs = true;
     StoreLoggedInPlayerFile();
 }
@@ -293,8 +288,8 @@ void LoggingSubModul::LogUserLevel(int userLevel, int playtime) {
     m_UserLevelLogDataList.push_back({userLevel, playtime, IntervalTimestamp()});
     if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
     const std::size_t dropped = Cap(m_UserLevelLogDataList, m_SentUserLevelLogDataList, "user level");
-    MirrorAppended(BackendCoreModule::PlayerData->UserLevelLogDataList, m_SentUserLevelLogDataList, m_UserLevelLogDataList,
-                   dropped);
+    MirrorAppended(BackendCoreModule::PlayerData->UserLevelLogDataList, m_SentUserLevelLogDataList,
+                   m_UserLevelLogDataList, dropped);
     m_UnsentLogs = true;
     StoreLoggedInPlayerFile();
 }
@@ -303,11 +298,12 @@ void LoggingSubModul::LogAchievement(const std::string& achievementId, int achie
                                      int playtime, const std::string& text) {
     RequireNotifications();
     // The text is escaped where it is written, like every other value.
-    m_AchievementLogDataList.push_back({achievementId, achievementLevel, userLevel, playtime, IntervalTimestamp(), text});
+    m_AchievementLogDataList.push_back(
+        {achievementId, achievementLevel, userLevel, playtime, IntervalTimestamp(), text});
     if (!BackendCoreModule::PlayerData) BackendCoreModule::PlayerData.emplace();
     const std::size_t dropped = Cap(m_AchievementLogDataList, m_SentAchievementLogDataList, "achievement");
-    MirrorAppended(BackendCoreModule::PlayerData->AchievementLogDataList, m_SentAchievementLogDataList, m_AchievementLogDataList,
-                   dropped);
+    MirrorAppended(BackendCoreModule::PlayerData->AchievementLogDataList, m_SentAchievementLogDataList,
+                   m_AchievementLogDataList, dropped);
     m_UnsentLogs = true;
     StoreLoggedInPlayerFile();
 }
@@ -385,9 +381,11 @@ void LoggingSubModul::SendBulk() {
     b.AppendValue("sgid", StringConvert::EscapeString(BackendCoreModule::SgId()));
     b.AppendValue("deviceId", StringConvert::EscapeString(DeviceId()));
     // Each array travels as the content of a JSON string.
-    b.AppendValue("items_achievement", StringConvert::EscapeString(GenerateAchvLogString(m_SentAchievementLogDataList)));
+    b.AppendValue("items_achievement",
+                  StringConvert::EscapeString(GenerateAchvLogString(m_SentAchievementLogDataList)));
     b.AppendValue("items", StringConvert::EscapeString(GenerateLogString(m_SentLogDataList)));
-    b.AppendValue("items_user_level", StringConvert::EscapeString(GenerateUserLevelLogString(m_SentUserLevelLogDataList)));
+    b.AppendValue("items_user_level",
+                  StringConvert::EscapeString(GenerateUserLevelLogString(m_SentUserLevelLogDataList)));
     b.AppendValue("items_user_session",
                   StringConvert::EscapeString(GenerateUserSessionLogString(m_SentUserSessionLogDataList)));
     m_UnsentLogs = false;
@@ -469,8 +467,7 @@ void LoggingSubModul::OnBulkSentFail() {
     if (!m_SentLogDataList.empty())
         SendSingleBulk(
             "items", GenerateLogString(m_SentLogDataList),
-            [](const std::string& j) { OnKindSent(j, m_SentLogDataList); },
-            [] { OnKindFail(&m_SentLogDataList); });
+            [](const std::string& j) { OnKindSent(j, m_SentLogDataList); }, [] { OnKindFail(&m_SentLogDataList); });
     if (!m_SentAchievementLogDataList.empty())
         SendSingleBulk(
             "items_achievement", GenerateAchvLogString(m_SentAchievementLogDataList),

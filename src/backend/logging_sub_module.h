@@ -66,12 +66,11 @@ struct AchievementLogData {
     std::string text;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("achievementId", &AchievementLogData::achievementId),
-                               Field("achievementLevel", &AchievementLogData::achievementLevel),
-                               Field("userLevel", &AchievementLogData::userLevel),
-                               Field("playtime", &AchievementLogData::playtime),
-                               Field("timestamp", &AchievementLogData::timestamp),
-                               Field("text", &AchievementLogData::text));
+        return std::make_tuple(
+            Field("achievementId", &AchievementLogData::achievementId),
+            Field("achievementLevel", &AchievementLogData::achievementLevel),
+            Field("userLevel", &AchievementLogData::userLevel), Field("playtime", &AchievementLogData::playtime),
+            Field("timestamp", &AchievementLogData::timestamp), Field("text", &AchievementLogData::text));
     }
 };
 

@@ -53,24 +53,14 @@ std::string ModuleProtocol::ToString() {
     return out;
 }
 
-bool ModuleProtocol::Enabled() {
-    return S().enabled;
-}
+bool ModuleProtocol::Enabled() { return S().enabled; }
 
-void ModuleProtocol::SetEnabled(bool on) {
-    S().enabled = on;
-}
+void ModuleProtocol::SetEnabled(bool on) { S().enabled = on; }
 
-const std::deque<std::string>& ModuleProtocol::Protocoll() {
-    return S().lines;
-}
+const std::deque<std::string>& ModuleProtocol::Protocoll() { return S().lines; }
 
-std::chrono::system_clock::time_point ModuleProtocol::StartTime() {
-    return S().start;
-}
+std::chrono::system_clock::time_point ModuleProtocol::StartTime() { return S().start; }
 
-void ModuleProtocol::Reset() {
-    Storage().reset();
-}
+void ModuleProtocol::Reset() { Storage().reset(); }
 
 }  // namespace game

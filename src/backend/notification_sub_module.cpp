@@ -15,9 +15,7 @@ namespace game {
 
 namespace {
 
-std::string DeviceId() {
-    return engine::SystemInfo::deviceUniqueIdentifier();
-}
+std::string DeviceId() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 
 /// "sgid", "nid", "deviceId" as escaped JSON strings.
 std::string AcknowledgementBody(const std::string& nID) {
@@ -59,8 +57,8 @@ void NotificationSubModule::OnRegister() {
 
 void NotificationSubModule::OnUnRegister() {
     onNotificationReceived_.Clear();
-    for (auto* e : {&onDeviceLocked_, &onSupportActive_, &onSaveChangedBySupport_, &onUserBlocked_,
-                    &onNameChangedBySupport_})
+    for (auto* e :
+         {&onDeviceLocked_, &onSupportActive_, &onSaveChangedBySupport_, &onUserBlocked_, &onNameChangedBySupport_})
         e->Clear();
     onSupportItemReceived_.Clear();
     onPayCoinsReceived_.Clear();
@@ -87,7 +85,8 @@ void NotificationSubModule::ResetStaticsForTests() {
 
 void NotificationSubModule::CheckOnImportantEvents() {
     std::string line = "NotificationSubModule : ";
-    if (BackendCoreModule::MultiDeviceEnabled && onDeviceLocked_.empty()) line += "Event OnDeviceLocked not subscribed || ";
+    if (BackendCoreModule::MultiDeviceEnabled && onDeviceLocked_.empty())
+        line += "Event OnDeviceLocked not subscribed || ";
     if (onSupportActive_.empty()) line += "Event OnSupportActive not subscribed || ";
     if (onUserBlocked_.empty()) line += "Event OnUserBlocked not subscribed || ";
     if (onSupportItemReceived_.empty()) line += "Event OnSupportItemReceived not subscribed || ";
@@ -127,8 +126,8 @@ engine::Routine NotificationSubModule::GetNotifications(float interval) {
 // ---------------------------------------------------------------- evaluation
 
 bool NotificationSubModule::Received(const std::string& nID) {
-    return receivedNotifications_ &&
-           std::find(receivedNotifications_->begin(), receivedNotifications_->end(), nID) != receivedNotifications_->end();
+    return receivedNotifications_ && std::find(receivedNotifications_->begin(), receivedNotifications_->end(), nID) !=
+                                         receivedNotifications_->end();
 }
 
 void NotificationSubModule::Forget(const std::string& nID) {

@@ -44,10 +44,10 @@ struct ReceivedItems {
     bool Translate = false;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("Added_Items", &ReceivedItems::Added_Items),
-                               Field("Removed_Items", &ReceivedItems::Removed_Items),
-                               Field("Header", &ReceivedItems::Header), Field("Sender", &ReceivedItems::Sender),
-                               Field("Message", &ReceivedItems::Message), Field("Translate", &ReceivedItems::Translate));
+        return std::make_tuple(
+            Field("Added_Items", &ReceivedItems::Added_Items), Field("Removed_Items", &ReceivedItems::Removed_Items),
+            Field("Header", &ReceivedItems::Header), Field("Sender", &ReceivedItems::Sender),
+            Field("Message", &ReceivedItems::Message), Field("Translate", &ReceivedItems::Translate));
     }
 };
 
@@ -71,7 +71,8 @@ struct NotificationResponse {
     bool Maintenance = false;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("NID", &NotificationResponse::NID), Field("Success", &NotificationResponse::Success),
+        return std::make_tuple(Field("NID", &NotificationResponse::NID),
+                               Field("Success", &NotificationResponse::Success),
                                Field("Maintenance", &NotificationResponse::Maintenance));
     }
 };

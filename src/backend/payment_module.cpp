@@ -292,8 +292,7 @@ bool PaymentModule::Purchase(const std::string& packageId) {
     try {
         // An id below 1 is no id the payment server knows (-1 marks an unreadable player file).
         if (PlayerId <= 0)
-            throw std::runtime_error(
-                "Player ID was not set! Check the module documentation for further informations!");
+            throw std::runtime_error("Player ID was not set! Check the module documentation for further informations!");
         if (ProductPurchaseInProgress) {
             engine::Log::Error("A purchase is already in process!");
             return false;
@@ -387,15 +386,17 @@ int PaymentModule::PaymentMethodFor(std::string_view platform, AndroidStore stor
     if (platform == "Android") {
         switch (store) {
             case AndroidStore::GooglePlay:
-            case AndroidStore::NotSpecified: return 71;
-            case AndroidStore::Amazon: return 88;
+            case AndroidStore::NotSpecified:
+                return 71;
+            case AndroidStore::Amazon:
+                return 88;
             case AndroidStore::UnsupportedStoreA:
-            case AndroidStore::UnsupportedStoreB: throw std::runtime_error("Store not yet supported!");
+            case AndroidStore::UnsupportedStoreB:
+                throw std::runtime_error("Store not yet supported!");
         }
         throw std::out_of_range("The Android store value is out of range");
     }
-    if (platform == "IPhonePlayer" || platform == "OSXEditor" || platform == "OSXPlayer" ||
-        platform == "WindowsPlayer")
+    if (platform == "IPhonePlayer" || platform == "OSXEditor" || platform == "OSXPlayer" || platform == "WindowsPlayer")
         return 64;
     if (platform == "WindowsEditor" || platform == "LinuxPlayer" || platform == "WebGLPlayer") return 71;
     return -1;
@@ -485,8 +486,8 @@ engine::Routine PaymentModule::ServerPaymentRequest(StoreProduct product, std::s
                                       : (r.error.empty() ? std::string(http::OutcomeName(r.outcome)) : r.error);
         }
         failed = true;
-        engine::Log::Error("Got a WWW error (" + errorText + ") when contacting Marlix payment server. Params: " +
-                           FormToString(form));
+        engine::Log::Error("Got a WWW error (" + errorText +
+                           ") when contacting Marlix payment server. Params: " + FormToString(form));
         ++tries;
         co_await engine::WaitForSeconds(kRetryDelaySeconds);
         if (sent >= kMaxValidationRequests) break;
@@ -496,8 +497,8 @@ engine::Routine PaymentModule::ServerPaymentRequest(StoreProduct product, std::s
     if (failed) {
         const std::string text = "Giving up. Got a WWW error (" + errorText +
                                  ") when contacting Marlix payment server. Package for player " +
-                                 std::to_string(PlayerId) + " was " + productId + ". Tried it " +
-                                 std::to_string(sent) + " times.";
+                                 std::to_string(PlayerId) + " was " + productId + ". Tried it " + std::to_string(sent) +
+                                 " times.";
         engine::Log::Error(text);
         RaiseError(text);
         co_return;
@@ -543,9 +544,9 @@ void PaymentModule::InterpretReply(const StoreProduct& product, const std::strin
         return;
     }
     if (EqualsIgnoreCase(response.ErrorCode, "P-MA-4")) {
-        engine::Log::Error(Format2(
-            "TransactionID is wrong. Client is forced to finish this purchase. TransactionID: {0}",
-            product->transactionID, ""));
+        engine::Log::Error(
+            Format2("TransactionID is wrong. Client is forced to finish this purchase. TransactionID: {0}",
+                    product->transactionID, ""));
         SetTransactionAsFinished(product);
     }
     OnServerError(response.Message);

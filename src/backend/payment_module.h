@@ -188,8 +188,8 @@ class PaymentModule : public engine::Component, public IPaymentModule {
 
     /// The validation form, in the order the server expects; clears the option once written.
     std::vector<std::pair<std::string, std::string>> BuildForm(const engine::store::Product& product,
-                                                                const std::string& receipt,
-                                                                const std::string& receiptId);
+                                                               const std::string& receipt,
+                                                               const std::string& receiptId);
     /// The form as text for log lines, without the hash and the store receipt.
     static std::string FormToString(const std::vector<std::pair<std::string, std::string>>& form);
     /// The payment method number of a platform and Android store (71 for this desktop).

@@ -140,9 +140,7 @@ void PaymentService::Subscribe() {
         });
 }
 
-bool PaymentService::DeviceHasStore() {
-    return engine::store::DeviceHasStore();
-}
+bool PaymentService::DeviceHasStore() { return engine::store::DeviceHasStore(); }
 
 bool PaymentService::IsPaymentReady() const {
     return paymentReady_ && paymentModule_ && paymentModule_->IsInitialized();
@@ -208,7 +206,8 @@ void PaymentService::OpenWaitingForPaymentPopup() {
         engine::Log::Error("The payment wait cannot be shown: there is no popup module");
         return;
     }
-    IPopup* popup = popupModule_->OpenPopup(UIWaitingForPayment::LoadTemplate(), nullptr, kWaitingPopupLayer, kCloseOthers, kShowBlocker);
+    IPopup* popup = popupModule_->OpenPopup(UIWaitingForPayment::LoadTemplate(), nullptr, kWaitingPopupLayer,
+                                            kCloseOthers, kShowBlocker);
     if (auto* waiting = dynamic_cast<UIWaitingForPayment*>(popup)) paymentPopup_ = waiting;
 }
 
@@ -247,7 +246,8 @@ void PaymentService::OnPaymentReward(const Payment& payment, const PayPackage* p
     if (eventService_) eventService_->OnPaymentSuccessful(package->Price);
     bool nothingToUnlock = false;
     if (id == kRandomVendingMachine) {
-        const VendingMachineType type = userService_ ? userService_->AddRandomVendingMachine() : VendingMachineType::Unknown;
+        const VendingMachineType type =
+            userService_ ? userService_->AddRandomVendingMachine() : VendingMachineType::Unknown;
         if (type == VendingMachineType::Unknown) {
             nothingToUnlock = true;
             engine::Log::Warning("Payment " + notificationId + ": " + id +

@@ -48,9 +48,7 @@ void PaymentSubModule::OnUnRegister() {
     paymentInitialized_ = false;
 }
 
-void PaymentSubModule::ResetStaticsForTests() {
-    PaymentSubModule().OnUnRegister();
-}
+void PaymentSubModule::ResetStaticsForTests() { PaymentSubModule().OnUnRegister(); }
 
 void PaymentSubModule::CheckOnImportantEvents() {
     std::string line = "PaymentSubModule : look into docu, which events you need ||  ";
@@ -83,8 +81,8 @@ void PaymentSubModule::LoadPayItems() {
 }
 
 void PaymentSubModule::LoadPayEvents() {
-    BackendCoreModule::StartRoutineToGetFromServer(ApiCalls::PaymentPayEvents, &DeserializePayEvents,
-                                                   &LoadPayEvents, nullptr);
+    BackendCoreModule::StartRoutineToGetFromServer(ApiCalls::PaymentPayEvents, &DeserializePayEvents, &LoadPayEvents,
+                                                   nullptr);
 }
 
 void PaymentSubModule::DeserializePaymentPackages(const std::string& response) {

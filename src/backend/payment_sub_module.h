@@ -38,8 +38,7 @@ struct PayPackage {
         return std::make_tuple(Field("ID", &PayPackage::ID), Field("Base", &PayPackage::Base),
                                Field("Bonus", &PayPackage::Bonus), Field("Price", &PayPackage::Price),
                                Field("Tier", &PayPackage::Tier), Field("Action", &PayPackage::Action),
-                               Field("PackageName", &PayPackage::PackageName),
-                               Field("Created", &PayPackage::Created));
+                               Field("PackageName", &PayPackage::PackageName), Field("Created", &PayPackage::Created));
     }
 };
 

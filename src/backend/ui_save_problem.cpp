@@ -44,7 +44,8 @@ engine::GameObject* UISaveProblem::Create() {
 
 void UISaveProblem::OnEnable() {
     if (HeadText) HeadText->set_text(TranslationManager::GetTranslation(TranslationKeys::SaveProblemHead));
-    if (ExplanationText) ExplanationText->set_text(TranslationManager::GetTranslation(TranslationKeys::SaveProblemBody));
+    if (ExplanationText)
+        ExplanationText->set_text(TranslationManager::GetTranslation(TranslationKeys::SaveProblemBody));
     if (QuitButtonText) QuitButtonText->set_text(TranslationManager::GetTranslation(TranslationKeys::CloseGameButton));
     if (ContinueButtonText) ContinueButtonText->set_text(TranslationManager::GetTranslation(TranslationKeys::Continue));
     backendCoreModule = ModuleManager::GetModule<BackendCoreModule>();
@@ -56,8 +57,6 @@ void UISaveProblem::OnContinueClick() {
     if (backendCoreModule) backendCoreModule->TriggerLoadPartOnRegisterManually();
 }
 
-void UISaveProblem::OnQuitClick() {
-    engine::Application::Quit();
-}
+void UISaveProblem::OnQuitClick() { engine::Application::Quit(); }
 
 }  // namespace game

@@ -17,9 +17,7 @@ namespace files = engine::files;
 
 namespace {
 
-std::string DeviceId() {
-    return engine::SystemInfo::deviceUniqueIdentifier();
-}
+std::string DeviceId() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 
 /// A flat body of escaped JSON strings, in the order given.
 std::string Body(std::initializer_list<std::pair<std::string_view, std::string>> fields) {
@@ -196,7 +194,8 @@ engine::Routine MultiDeviceSubModule::LoadBackup(std::function<void()> afterLoad
         co_return;
     }
     if (packed.empty() || !files::WriteText(backup, engine::AsText(packed), &error, engine::FileAccess::OwnerOnly)) {
-        result->error = "backup.dat could not be written: " + (packed.empty() ? std::string("compression failed") : error);
+        result->error =
+            "backup.dat could not be written: " + (packed.empty() ? std::string("compression failed") : error);
         result->done = true;
         co_return;
     }

@@ -114,7 +114,8 @@ struct Message {
 struct MessageCount : BaseResponse {
     std::int32_t Count = 0;
     static auto Fields() {
-        return std::tuple_cat(BaseResponse::Fields(), std::make_tuple(engine::json::Field("Count", &MessageCount::Count)));
+        return std::tuple_cat(BaseResponse::Fields(),
+                              std::make_tuple(engine::json::Field("Count", &MessageCount::Count)));
     }
 };
 
@@ -123,11 +124,11 @@ struct MessageListResponse : BaseResponse {
     std::int32_t Page = 0, Limit = 0, PageToShow = 0;
     static auto Fields() {
         using engine::json::Field;
-        return std::tuple_cat(BaseResponse::Fields(),
-                              std::make_tuple(Field("Messages", &MessageListResponse::Messages),
-                                              Field("Page", &MessageListResponse::Page),
-                                              Field("Limit", &MessageListResponse::Limit),
-                                              Field("PageToShow", &MessageListResponse::PageToShow)));
+        return std::tuple_cat(
+            BaseResponse::Fields(),
+            std::make_tuple(Field("Messages", &MessageListResponse::Messages),
+                            Field("Page", &MessageListResponse::Page), Field("Limit", &MessageListResponse::Limit),
+                            Field("PageToShow", &MessageListResponse::PageToShow)));
     }
 };
 
@@ -142,8 +143,8 @@ struct MessageDeletionResponse : BaseResponse {
 struct MessagesDeletionResponse : BaseResponse {
     std::vector<std::string> MessageIds;
     static auto Fields() {
-        return std::tuple_cat(BaseResponse::Fields(),
-                              std::make_tuple(engine::json::Field("MessageIds", &MessagesDeletionResponse::MessageIds)));
+        return std::tuple_cat(BaseResponse::Fields(), std::make_tuple(engine::json::Field(
+                                                          "MessageIds", &MessagesDeletionResponse::MessageIds)));
     }
 };
 

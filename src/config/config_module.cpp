@@ -18,14 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return Lower(a) == Lower(b);
-}
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // Masking is optional; without a usable mask in the settings the text stays as it is.
 std::optional<std::string> Unmasked(const IModule* module, const std::string& text) {
@@ -65,13 +62,9 @@ std::size_t ConfigModule::GetConfigSize() {
     throw std::logic_error("Sorry, found no way to count total bytes in ram for now");
 }
 
-std::string ConfigModule::GetLocalFilePath(const std::string& name) const {
-    return localFilePath_ + "/" + name;
-}
+std::string ConfigModule::GetLocalFilePath(const std::string& name) const { return localFilePath_ + "/" + name; }
 
-bool ConfigModule::ConfigFileExists(const std::string& path) const {
-    return engine::files::FileExists(path);
-}
+bool ConfigModule::ConfigFileExists(const std::string& path) const { return engine::files::FileExists(path); }
 
 std::vector<std::shared_ptr<ConfigSheetBase>> ConfigModule::GetAllSheets() {
     std::vector<std::shared_ptr<ConfigSheetBase>> out;
@@ -100,8 +93,8 @@ void ConfigModule::RaiseWritingFailure(WritingConfigFailReasons reason) {
 
 std::optional<std::string> ConfigModule::ReadContentFromFile(const std::string& path, int sheetId) {
     if (Configs.count(sheetId)) {
-        ModuleLogger::LogWarning(this, "Config with id " + std::to_string(sheetId) +
-                                           " already loaded to memory. No new config loaded!");
+        ModuleLogger::LogWarning(
+            this, "Config with id " + std::to_string(sheetId) + " already loaded to memory. No new config loaded!");
         return std::nullopt;
     }
     try {
@@ -143,8 +136,8 @@ std::optional<std::string> ConfigModule::ReadContentFromFile(const std::string& 
 
 std::optional<std::string> ConfigModule::ReadContentFromResource(const std::string& path, int sheetId) {
     if (Configs.count(sheetId)) {
-        ModuleLogger::LogWarning(this, "Config with id " + std::to_string(sheetId) +
-                                           " already loaded to memory. No new config loaded!");
+        ModuleLogger::LogWarning(
+            this, "Config with id " + std::to_string(sheetId) + " already loaded to memory. No new config loaded!");
         return std::nullopt;
     }
     auto text = engine::Resources::LoadText(path);
@@ -214,8 +207,6 @@ std::shared_ptr<ConfigSheetBase> ConfigModule::LoadSheetFromString(const std::op
     return sheet;
 }
 
-void ConfigModule::Dispose() {
-    Configs.clear();
-}
+void ConfigModule::Dispose() { Configs.clear(); }
 
 }  // namespace game

@@ -82,8 +82,8 @@ class ConfigModule : public engine::Component, public IConfigModule {
     // Loading
     std::optional<std::string> ReadContentFromFile(const std::string& path, int sheetId) override;
     std::optional<std::string> ReadContentFromResource(const std::string& path, int sheetId) override;
-    std::shared_ptr<ConfigSheetBase> LoadSheetFromString(const std::optional<std::string>& content,
-                                                         int sheetId, const SheetReader& reader) override;
+    std::shared_ptr<ConfigSheetBase> LoadSheetFromString(const std::optional<std::string>& content, int sheetId,
+                                                         const SheetReader& reader) override;
 
     // Accessors
     Sheets& GetSheets() override { return Configs; }
@@ -117,10 +117,8 @@ class ConfigModule : public engine::Component, public IConfigModule {
     };
     void OpenVersionCache();
     engine::Routine DownloadAllRoutine(bool useCache, std::function<void()> onFinished);
-    engine::Routine DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished,
-                                              std::string release);
-    std::optional<VersionMeta> ChooseVersion(const std::vector<VersionMeta>& metas,
-                                             const std::string& release) const;
+    engine::Routine DownloadLatestMetaRoutine(std::function<void(const VersionMeta&)> onFinished, std::string release);
+    std::optional<VersionMeta> ChooseVersion(const std::vector<VersionMeta>& metas, const std::string& release) const;
     engine::Routine UploadRoutine(std::string name, std::string data);
     /// GETs url; a reply of any status leaves its body in body. A request that got no reply has
     /// raised the download outcome and leaves body empty.
@@ -132,8 +130,7 @@ class ConfigModule : public engine::Component, public IConfigModule {
     void RaiseWritingFailure(WritingConfigFailReasons reason);
     /// Writes the sheets of a reply into the cache folder; every file first goes to a staging
     /// folder so that a failed download never leaves half a set in place.
-    bool WriteDownloadedSheets(const ConfigServerResponse& reply, std::vector<CachedFile>& files,
-                               std::string& error);
+    bool WriteDownloadedSheets(const ConfigServerResponse& reply, std::vector<CachedFile>& files, std::string& error);
 
     LoadingEvent loadingHandler_;
     WritingEvent writingHandler_;

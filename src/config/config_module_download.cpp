@@ -34,8 +34,7 @@ std::int64_t ParsePart(const std::string& part, const std::string& version) {
         used = 0;
     }
     if (used == 0 || used != part.size())
-        throw ConfigException("The version \"" + version +
-                              "\" is not made of whole numbers separated by \".\"");
+        throw ConfigException("The version \"" + version + "\" is not made of whole numbers separated by \".\"");
     return v;
 }
 
@@ -111,8 +110,8 @@ std::string ConfigModule::HourStamp(std::int64_t unixSecondsUtc) {
     std::time_t t = static_cast<std::time_t>(unixSecondsUtc);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    return std::to_string(tm.tm_year + 1900) + std::to_string(tm.tm_mon + 1) + std::to_string(tm.tm_mday) +
-           "-" + std::to_string(tm.tm_hour);
+    return std::to_string(tm.tm_year + 1900) + std::to_string(tm.tm_mon + 1) + std::to_string(tm.tm_mday) + "-" +
+           std::to_string(tm.tm_hour);
 }
 
 }  // namespace game
@@ -133,18 +132,14 @@ namespace game {
 namespace {
 namespace fs = std::filesystem;
 
-bool StartsWith(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-double RequestTimeout() {
-    return static_cast<double>(engine::Settings::GetDouble("config.timeoutSeconds", 10));
-}
+double RequestTimeout() { return static_cast<double>(engine::Settings::GetDouble("config.timeoutSeconds", 10)); }
 
 // The change date as the en-US date parser reads it; a text without a zone is local time.
 std::optional<std::int64_t> LocalDateToUnixSeconds(const std::string& text) {
@@ -195,9 +190,7 @@ void ConfigModule::SetWebServer(std::string url) {
     webServerUrl_.clear();
 }
 
-void ConfigModule::RaiseDownload(const ConfigServerHandlerArgs& args) {
-    downloadHandler_.Invoke(this, args);
-}
+void ConfigModule::RaiseDownload(const ConfigServerHandlerArgs& args) { downloadHandler_.Invoke(this, args); }
 
 void ConfigModule::DownloadAll(bool useCache, std::function<void()> onFinished) {
     StartRoutine(DownloadAllRoutine(useCache, std::move(onFinished)));
@@ -219,18 +212,16 @@ engine::Routine ConfigModule::SendRequest(std::string url, std::optional<std::st
         // token above all) decides it.
         ServerErrorResponse error;
         auto j = engine::json::TryParse(r.text());
-        const bool named =
-            j && j->is_object() && engine::json::Find(*j, "message") && engine::json::TryRead(*j, error);
+        const bool named = j && j->is_object() && engine::json::Find(*j, "message") && engine::json::TryRead(*j, error);
         // A server that is down or busy (5xx) is not reached either; a refused request (a wrong
         // token or address) is a fault to look at.
-        const std::string line = "Request error: HTTP " + std::to_string(r.status) +
-                                 (named ? ": " + Scrub(error.message) : std::string());
+        const std::string line =
+            "Request error: HTTP " + std::to_string(r.status) + (named ? ": " + Scrub(error.message) : std::string());
         if (r.status >= 500)
             ModuleLogger::LogWarning(this, line);
         else
             ModuleLogger::LogError(this, line);
-        args.Reasons =
-            named && error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
+        args.Reasons = named && error.code == 0 ? ServerFailReasons::ApiTokenInvalid : ServerFailReasons::Various;
         if (!named) args.Response = "Error HTTP " + std::to_string(r.status);
         RaiseDownload(args);
         co_return;
@@ -265,8 +256,8 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
         co_return;
     }
     if (webServerUrl_ == engine::Settings::GetString("config.developBaseUrl"))
-        ModuleLogger::LogWarning(
-            this, "You are using the develop config server url! Consider using the live server url!");
+        ModuleLogger::LogWarning(this,
+                                 "You are using the develop config server url! Consider using the live server url!");
 
     const std::string base = webServerUrl_ + "/api/project/" + apiToken_;
     std::optional<std::string> listText;
@@ -287,8 +278,7 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
         co_return;
     }
     if (!engine::json::TryRead(*listJson, metas, &why)) {
-        fail(ServerFailReasons::Various, DownloadType::VersionMeta,
-             "The version list cannot be read: " + why);
+        fail(ServerFailReasons::Various, DownloadType::VersionMeta, "The version list cannot be read: " + why);
         co_return;
     }
     std::optional<VersionMeta> chosen = GetLatestVersion(metas.Metas);
@@ -311,8 +301,7 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
             if (onFinished) onFinished();
             co_return;
         }
-        if (ShowLogs)
-            ModuleLogger::Log(this, "But config was modified! Therefore downloading and caching again!");
+        if (ShowLogs) ModuleLogger::Log(this, "But config was modified! Therefore downloading and caching again!");
     } else if (ShowLogs) {
         ModuleLogger::Log(this, useCache ? "New version is " + meta.version +
                                                " which is not cached already. Start downloading new configs.."
@@ -326,8 +315,7 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
         co_return;
     }
     std::optional<std::string> replyText;
-    co_await SendRequest(base + "/config/" + meta.version + "/structured$" + std::to_string(*stamp),
-                         replyText);
+    co_await SendRequest(base + "/config/" + meta.version + "/structured$" + std::to_string(*stamp), replyText);
     if (!replyText) co_return;
 
     ConfigServerResponse reply;
@@ -335,14 +323,13 @@ engine::Routine ConfigModule::DownloadAllRoutine(bool useCache, std::function<vo
     if (!replyJson || !replyJson->is_object() ||
         !engine::json::TryRead(*replyJson, reply, &why, serializer_->match())) {
         fail(ServerFailReasons::Various, DownloadType::ConfigFile,
-             std::string("Could not deserialize server response with serializer \"") +
-                 serializer_->TypeName() + "\". Input was: \n" + *replyText);
+             std::string("Could not deserialize server response with serializer \"") + serializer_->TypeName() +
+                 "\". Input was: \n" + *replyText);
         co_return;
     }
     const engine::json::Json* configs = engine::json::Find(*replyJson, "configs", serializer_->match());
     if (!configs || !configs->is_array()) {
-        fail(ServerFailReasons::Various, DownloadType::ConfigFile,
-             "The server response holds no configs list");
+        fail(ServerFailReasons::Various, DownloadType::ConfigFile, "The server response holds no configs list");
         co_return;
     }
     std::vector<CachedFile> files;
@@ -374,8 +361,7 @@ bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std:
     for (const ConfigServerFile& entry : reply.configs) {
         std::string why;
         if (!engine::files::CheckName(entry.Name, &why)) {
-            ModuleLogger::LogError(this,
-                                   "Refused the sheet name \"" + entry.Name + "\" from the server: " + why);
+            ModuleLogger::LogError(this, "Refused the sheet name \"" + entry.Name + "\" from the server: " + why);
             continue;
         }
         auto parsed = engine::json::TryParse(entry.Content, &why);
@@ -384,8 +370,7 @@ bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std:
         if (parsed && parsed->is_array()) rows = &*parsed;
         if (parsed && parsed->is_object()) rows = engine::json::Find(*parsed, "ConfigItems", serializer_->match());
         if (!rows || !rows->is_array()) {
-            error = "The sheet " + entry.Name + " from the server is not a list of rows" +
-                    (parsed ? "" : ": " + why);
+            error = "The sheet " + entry.Name + " from the server is not a list of rows" + (parsed ? "" : ": " + why);
             return false;
         }
         std::string content = entry.Content;
@@ -435,8 +420,7 @@ bool ConfigModule::WriteDownloadedSheets(const ConfigServerResponse& reply, std:
     return true;
 }
 
-void ConfigModule::DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished,
-                                      const std::string& version) {
+void ConfigModule::DownloadLatestMeta(std::function<void(const VersionMeta&)> onFinished, const std::string& version) {
     StartRoutine(DownloadLatestMetaRoutine(std::move(onFinished), version.empty() ? gameConfigVersion_ : version));
 }
 
@@ -444,8 +428,8 @@ engine::Routine ConfigModule::DownloadLatestMetaRoutine(std::function<void(const
                                                         std::string release) {
     if (webServerUrl_.empty()) co_return;
     std::optional<std::string> listText;
-    co_await SendRequest(
-        webServerUrl_ + "/api/project/" + apiToken_ + "/versions$" + HourStamp(std::time(nullptr)), listText);
+    co_await SendRequest(webServerUrl_ + "/api/project/" + apiToken_ + "/versions$" + HourStamp(std::time(nullptr)),
+                         listText);
     if (!listText) co_return;
     ServerMetaResponse metas;
     std::string why;
@@ -505,9 +489,8 @@ void ConfigModule::DownloadAllToResources(const std::string& path) {
     if (webServerUrl_.empty()) throw ConfigException("No usable config server address is set");
     const std::string base = webServerUrl_ + "/api/project/" + apiToken_;
 
-    const engine::http::Response list =
-        engine::http::SendBlocking(engine::http::Request::Get(base + "/versions/" + gameConfigVersion_,
-                                                              RequestTimeout()));
+    const engine::http::Response list = engine::http::SendBlocking(
+        engine::http::Request::Get(base + "/versions/" + gameConfigVersion_, RequestTimeout()));
     if (!list.ok()) {
         ModuleLogger::LogError(this, "Request error: " + Scrub(list.Describe()));
         throw ConfigException("Could not download metas!!");
@@ -534,8 +517,7 @@ void ConfigModule::DownloadAllToResources(const std::string& path) {
     engine::Log::Info("Finished downloading configs");
     ConfigServerResponse reply;
     auto replyJson = engine::json::TryParse(sheets.text(), &why);
-    if (!replyJson || !replyJson->is_object() ||
-        !engine::json::TryRead(*replyJson, reply, &why, serializer_->match()))
+    if (!replyJson || !replyJson->is_object() || !engine::json::TryRead(*replyJson, reply, &why, serializer_->match()))
         throw ConfigException(std::string("Could not deserialize server response with serializer \"") +
                               serializer_->TypeName() + "\". Input was: \n" + Scrub(sheets.text()));
 

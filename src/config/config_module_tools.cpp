@@ -30,8 +30,8 @@ std::string FolderOf(const std::string& path) {
 void ConfigModule::WriteToFile(const std::string& path, int sheetId) {
     auto it = Configs.find(sheetId);
     if (it == Configs.end()) {
-        ModuleLogger::LogWarning(this, "Config of type " + std::to_string(sheetId) +
-                                           " does not exists in RAM therefore it was not saved!");
+        ModuleLogger::LogWarning(
+            this, "Config of type " + std::to_string(sheetId) + " does not exists in RAM therefore it was not saved!");
         RaiseWritingFailure(WritingConfigFailReasons::ConfigIdInvalid);
         return;
     }
@@ -74,8 +74,7 @@ void ConfigModule::WriteAllToFiles(const std::string& path) {
 // The sheet file a record names, when it lies in the cache folder; records come from a file on
 // the device, so their paths are not trusted.
 static std::optional<fs::path> CachedSheetFile(const std::string& localFilePath, const CachedFile& file) {
-    if (fs::path(file.Path).lexically_normal() != fs::path(localFilePath).lexically_normal())
-        return std::nullopt;
+    if (fs::path(file.Path).lexically_normal() != fs::path(localFilePath).lexically_normal()) return std::nullopt;
     if (!engine::files::CheckName(file.Name)) return std::nullopt;
     return fs::path(localFilePath) / file.Name;
 }
@@ -84,8 +83,7 @@ bool ConfigModule::ValidateConfig() {
     if (!versionCache_) return true;
     for (const CacheEntity& entity : versionCache_->GetCachedEntities()) {
         VersionMeta meta;
-        if (!versionCache_->TryGetCachedEntity(entity.Url, meta))
-            throw ConfigException("Config cache is corrupt");
+        if (!versionCache_->TryGetCachedEntity(entity.Url, meta)) throw ConfigException("Config cache is corrupt");
         for (const CachedFile& file : meta.LocalFiles) {
             auto path = CachedSheetFile(localFilePath_, file);
             auto written = path ? engine::files::LastWriteTime(*path) : std::nullopt;
@@ -125,8 +123,8 @@ void ConfigModule::ClearCache() {
         for (const CachedFile& file : meta.LocalFiles) {
             auto path = CachedSheetFile(localFilePath_, file);
             if (!path) {
-                ModuleLogger::LogWarning(this, "Left \"" + file.Path + file.Name +
-                                                   "\" alone: it is not a file of the config cache folder");
+                ModuleLogger::LogWarning(
+                    this, "Left \"" + file.Path + file.Name + "\" alone: it is not a file of the config cache folder");
                 continue;
             }
             engine::files::Delete(*path);

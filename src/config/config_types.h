@@ -18,12 +18,7 @@ class ConfigException : public std::runtime_error {
     explicit ConfigException(const std::string& message) : std::runtime_error(message) {}
 };
 
-enum class ServerFailReasons {
-    ConnectionTimeOut = 0,
-    ApiTokenInvalid = 1,
-    Various = 2,
-    NoConfigsAvailable = 3
-};
+enum class ServerFailReasons { ConnectionTimeOut = 0, ApiTokenInvalid = 1, Various = 2, NoConfigsAvailable = 3 };
 enum class DownloadType { ConfigFile = 0, VersionMeta = 1 };
 enum class LoadingConfigFailReasons { FileNotFound = 0, ConfigIdInvalid = 1, CannotReadFile = 2 };
 enum class WritingConfigFailReasons {
@@ -93,12 +88,11 @@ struct VersionMeta {
 
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(
-            Field("id", &VersionMeta::id), Field("version", &VersionMeta::version),
-            Field("active", &VersionMeta::active), Field("released", &VersionMeta::released),
-            Field("last_translation_modification", &VersionMeta::last_translation_modification),
-            Field("last_config_modification", &VersionMeta::last_config_modification),
-            Field("LocalFiles", &VersionMeta::LocalFiles));
+        return std::make_tuple(Field("id", &VersionMeta::id), Field("version", &VersionMeta::version),
+                               Field("active", &VersionMeta::active), Field("released", &VersionMeta::released),
+                               Field("last_translation_modification", &VersionMeta::last_translation_modification),
+                               Field("last_config_modification", &VersionMeta::last_config_modification),
+                               Field("LocalFiles", &VersionMeta::LocalFiles));
     }
 };
 
@@ -112,8 +106,7 @@ struct ConfigServerFile {
     std::string Content;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("Name", &ConfigServerFile::Name),
-                               Field("Content", &ConfigServerFile::Content));
+        return std::make_tuple(Field("Name", &ConfigServerFile::Name), Field("Content", &ConfigServerFile::Content));
     }
 };
 

@@ -14,8 +14,7 @@ bool GrowsWhenPositive(SettingAttribute a) {
 
 }  // namespace
 
-EnviromentSetting::EnviromentSetting(SettingAttribute positiveEffect, SettingAttribute negativeEffect,
-                                     float value)
+EnviromentSetting::EnviromentSetting(SettingAttribute positiveEffect, SettingAttribute negativeEffect, float value)
     : PositiveEffect(positiveEffect), NegativeEffect(negativeEffect), EffectValue(value) {
     for (SettingAttribute a : EnumValues<SettingAttribute>()) settingMods[a] = 1.f;
     settingMods[SettingAttribute::BreakChance] = LoadPartsOfConfig::NewGameSettings.BaseBreakChance;
@@ -34,10 +33,9 @@ float EnviromentSetting::GetSettingValue(SettingAttribute attribute) const {
 
 std::string EnviromentSetting::GetName() const {
     if (!HasEffect()) return TranslationManager::GetTranslation(TranslationKeys::BoringTown);
-    return TranslationManager::GetTranslation(TranslationKeys::GetEnviromentTownName(true, PositiveEffect)) +
-           " " +
-           TranslationManager::GetTranslation(TranslationKeys::GetEnviromentTownName(false, NegativeEffect)) +
-           " " + TranslationManager::GetTranslation(TranslationKeys::Town);
+    return TranslationManager::GetTranslation(TranslationKeys::GetEnviromentTownName(true, PositiveEffect)) + " " +
+           TranslationManager::GetTranslation(TranslationKeys::GetEnviromentTownName(false, NegativeEffect)) + " " +
+           TranslationManager::GetTranslation(TranslationKeys::Town);
 }
 
 }  // namespace game
@@ -50,8 +48,7 @@ engine::json::Json engine::json::Codec<game::EnviromentSetting>::Write(const gam
     return j;
 }
 
-void engine::json::Codec<game::EnviromentSetting>::Read(const Json& j, game::EnviromentSetting& out,
-                                                        Match match) {
+void engine::json::Codec<game::EnviromentSetting>::Read(const Json& j, game::EnviromentSetting& out, Match match) {
     game::SettingAttribute positive = out.PositiveEffect, negative = out.NegativeEffect;
     float value = out.EffectValue;
     auto readAttribute = [&](const char* key, game::SettingAttribute& attribute) {

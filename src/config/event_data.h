@@ -25,10 +25,10 @@ struct EventRewardData {
 
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(
-            Field("EventId", &EventRewardData::EventId), Field("RewardLevel", &EventRewardData::RewardLevel),
-            Field("ItemId", &EventRewardData::ItemId), Field("Amount", &EventRewardData::Amount),
-            Field("Threshold", &EventRewardData::Threshold));
+        return std::make_tuple(Field("EventId", &EventRewardData::EventId),
+                               Field("RewardLevel", &EventRewardData::RewardLevel),
+                               Field("ItemId", &EventRewardData::ItemId), Field("Amount", &EventRewardData::Amount),
+                               Field("Threshold", &EventRewardData::Threshold));
     }
 };
 

@@ -25,8 +25,7 @@ struct SheetReader {
     /// A sheet from a JSON array of row objects.
     std::function<std::shared_ptr<ConfigSheetBase>(const engine::json::Json&, engine::json::Match)> fromList;
     /// A sheet from a whole sheet record {"ConfigItems": [...], "Name": ...}.
-    std::function<std::shared_ptr<ConfigSheetBase>(const engine::json::Json&, engine::json::Match)>
-        fromRecord;
+    std::function<std::shared_ptr<ConfigSheetBase>(const engine::json::Json&, engine::json::Match)> fromRecord;
     /// A caller's own sheet type: only its rows are stamped with the id (the sheet's Id stays as
     /// read), and a text that is no row list is logged only with the debug logs on.
     bool ownSheetType = false;
@@ -49,8 +48,7 @@ SheetReader MakeSheetReader() {
         if (!j.is_object())
             throw ConfigException(std::string("expected a sheet record, got ") + engine::json::KindName(j));
         const engine::json::Json* items = engine::json::Find(j, "ConfigItems", m);
-        if (!items || !items->is_array())
-            throw ConfigException("The sheet record holds no row list (\"ConfigItems\")");
+        if (!items || !items->is_array()) throw ConfigException("The sheet record holds no row list (\"ConfigItems\")");
         auto sheet = std::make_shared<TSheet>();
         engine::json::Read(*items, sheet->ConfigItems, m);
         if (const engine::json::Json* name = engine::json::Find(j, "Name", m); name && name->is_string())
@@ -127,8 +125,8 @@ class IConfigModule : public IModule {
     virtual std::optional<std::string> ReadContentFromResource(const std::string& path, int sheetId) = 0;
     /// Turns a text into a sheet stored under the id; throws when it cannot (no sheet is then
     /// stored under the id, also when one was before).
-    virtual std::shared_ptr<ConfigSheetBase> LoadSheetFromString(const std::optional<std::string>& content,
-                                                                 int sheetId, const SheetReader& reader) = 0;
+    virtual std::shared_ptr<ConfigSheetBase> LoadSheetFromString(const std::optional<std::string>& content, int sheetId,
+                                                                 const SheetReader& reader) = 0;
 
     // Accessors.
     /// The live sheets (not a copy).
@@ -142,12 +140,10 @@ class IConfigModule : public IModule {
     // ConfigSheet<T>); the others a ConfigSheet<T>.
     template <class TSheet, class T>
     std::shared_ptr<TSheet> LoadConfigFromString(const std::optional<std::string>& content, int sheetId) {
-        return std::static_pointer_cast<TSheet>(
-            LoadSheetFromString(content, sheetId, MakeSheetReader<TSheet, T>()));
+        return std::static_pointer_cast<TSheet>(LoadSheetFromString(content, sheetId, MakeSheetReader<TSheet, T>()));
     }
     template <class T>
-    std::shared_ptr<ConfigSheet<T>> LoadConfigFromString(const std::optional<std::string>& content,
-                                                         int sheetId) {
+    std::shared_ptr<ConfigSheet<T>> LoadConfigFromString(const std::optional<std::string>& content, int sheetId) {
         return LoadConfigFromString<ConfigSheet<T>, T>(content, sheetId);
     }
     template <class TSheet, class T>
@@ -168,8 +164,7 @@ class IConfigModule : public IModule {
     }
     template <class TSheet, class T>
     std::shared_ptr<TSheet> LoadConfigByName(const std::string& name, int sheetId) {
-        auto sheet =
-            LoadConfigFromString<TSheet, T>(ReadContentFromFile(GetLocalFilePath(name), sheetId), sheetId);
+        auto sheet = LoadConfigFromString<TSheet, T>(ReadContentFromFile(GetLocalFilePath(name), sheetId), sheetId);
         sheet->Name = name;
         return sheet;
     }
@@ -195,8 +190,7 @@ class IConfigModule : public IModule {
     template <class T>
     void Upload(int configTableId) {
         auto sheet = GetSheet<T>(configTableId);
-        if (!sheet)
-            throw ConfigException("Config " + std::to_string(configTableId) + " is not loaded with these rows");
+        if (!sheet) throw ConfigException("Config " + std::to_string(configTableId) + " is not loaded with these rows");
         Upload(sheet->Name, GetSerializer().Dump(sheet->ToJson()));
     }
     /// The first row of the sheet whose Id equals configId, else null.

@@ -6,14 +6,14 @@
 
 #include "config/formula/formula_evaluator_module.h"
 #include "config/i_config_module.h"
+#include "config/price_service.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
 #include "framework/registry/module_manager.h"
-#include "framework/resources/event_images.h"
 #include "framework/registry/service_manager.h"
+#include "framework/resources/event_images.h"
 #include "framework/translation/translation_manager.h"
-#include "config/price_service.h"
 
 namespace game {
 namespace {
@@ -130,8 +130,7 @@ void BuildPrices() {
         const int id = ConfigIDs::GeneralFactory;
         AddUnique(L::NeedRoomUnlockCost, RoomType::Diner, Big(f.KitchenUnlockCost, "KitchenUnlockCost"), id);
         AddUnique(L::NeedRoomUnlockCost, RoomType::Toilet, Big(f.ToiletUnlockCost, "ToiletUnlockCost"), id);
-        AddUnique(L::NeedRoomUnlockCost, RoomType::Funzone, Big(f.FunzoneUnlockCost, "FunzoneUnlockCost"),
-                  id);
+        AddUnique(L::NeedRoomUnlockCost, RoomType::Funzone, Big(f.FunzoneUnlockCost, "FunzoneUnlockCost"), id);
     });
     Step(ConfigIDs::GeneralEmployee, [] {
         const auto& e = L::GeneralEmployee;
@@ -296,8 +295,8 @@ void BuildTimedOfferRewards() {
     for (int k = 0; k < count; ++k) {
         auto it = L::TimedOfferRewards.find(k);
         if (it == L::TimedOfferRewards.end())
-            throw std::invalid_argument(
-                "the reward ids do not run from 0 without gaps: " + std::to_string(k) + " is missing");
+            throw std::invalid_argument("the reward ids do not run from 0 without gaps: " + std::to_string(k) +
+                                        " is missing");
         std::stable_sort(it->second.begin(), it->second.end(),
                          [](const auto& a, const auto& b) { return a->Type < b->Type; });
     }
@@ -337,8 +336,7 @@ ConfigTableError::ConfigTableError(int sheetId, const std::string& reason)
 
 void LoadPartsOfConfig::AddFormulas() {
     formularModule = ModuleManager::GetModule<FormulaModule>();
-    if (!formularModule)
-        throw ConfigTableError(ConfigIDs::Formulas, "the formula evaluator is not registered");
+    if (!formularModule) throw ConfigTableError(ConfigIDs::Formulas, "the formula evaluator is not registered");
     if (!formularModule->InitializedDefault()) formularModule->InitializeDefaultFunctionsAndConstants();
     for (const ::Formulas* row : Rows<::Formulas>(ConfigIDs::Formulas)) {
         try {
@@ -398,13 +396,13 @@ void LoadPartsOfConfig::CheckBalancingValues() {
             try {
                 value = formularModule->Evaluate(call);
             } catch (const std::exception& e) {
-                throw ConfigTableError(ConfigIDs::Formulas, "the formula \"" + row->Formula + "\" fails for " + call +
-                                                                ": " + e.what());
+                throw ConfigTableError(ConfigIDs::Formulas,
+                                       "the formula \"" + row->Formula + "\" fails for " + call + ": " + e.what());
             }
             if (!std::isfinite(value))
-                throw ConfigTableError(ConfigIDs::Formulas, "the formula \"" + row->Formula + "\" gives " +
-                                                                (std::isnan(value) ? "no number" : "an infinite value") +
-                                                                " for " + call);
+                throw ConfigTableError(ConfigIDs::Formulas,
+                                       "the formula \"" + row->Formula + "\" gives " +
+                                           (std::isnan(value) ? "no number" : "an infinite value") + " for " + call);
         }
     } catch (...) {
         fe::SetFormulaErrorPresenter(presenter);
@@ -419,8 +417,7 @@ void LoadPartsOfConfig::Initialize() {
         // tests) from failing on the keys of the first.
         ClearTables();
         configModule = ModuleManager::GetModule<IConfigModule>();
-        GeneralEmployee =
-            FirstRow<::Marlix::MarlixFactory::Config::GeneralEmployee>(ConfigIDs::GeneralEmployee);
+        GeneralEmployee = FirstRow<::Marlix::MarlixFactory::Config::GeneralEmployee>(ConfigIDs::GeneralEmployee);
         Happiness = FirstRow<::Marlix::MarlixFactory::Config::Happiness>(ConfigIDs::Happiness);
         GeneralFactory = FirstRow<::Marlix::MarlixFactory::Config::GeneralFactory>(ConfigIDs::GeneralFactory);
         NeedTime = FirstRow<::Marlix::MarlixFactory::Config::NeedTime>(ConfigIDs::NeedTime);
@@ -437,8 +434,7 @@ void LoadPartsOfConfig::Initialize() {
         CheckBalancingValues();
         BuildPrices();
 
-        for (auto* row : Rows<::EmployeeSlowdown>(ConfigIDs::EmployeeSlowdown))
-            AllSlowdownEffects.push_back(*row);
+        for (auto* row : Rows<::EmployeeSlowdown>(ConfigIDs::EmployeeSlowdown)) AllSlowdownEffects.push_back(*row);
         Step(ConfigIDs::EventRewards, BuildEventRewards);
         Step(ConfigIDs::GoodyBox, BuildGoodyBoxes);
         for (auto* row : Rows<::Spy>(ConfigIDs::Spy)) AllSpys.push_back(*row);
@@ -474,8 +470,8 @@ void LoadPartsOfConfig::Initialize() {
 
 OfferType LoadPartsOfConfig::GetOfferTypeByCode(const std::string& code) {
     if (auto type = OfferTypeFromCode(code)) return *type;
-    engine::Log::Error("RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : " +
-                       code + " set to SC.");
+    engine::Log::Error("RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : " + code +
+                       " set to SC.");
     return OfferType::SoftCurrencyOffer;
 }
 
@@ -484,8 +480,7 @@ HexavigesimalNumber LoadPartsOfConfig::GetRoomPrice(int /*totalLevel*/, int numb
         engine::Log::Error("Use GetElevatorPrice for this! ");
         return HexavigesimalNumber(1000, false);
     }
-    if (room != RoomType::Office && room != RoomType::Diner && room != RoomType::Toilet &&
-        room != RoomType::Funzone)
+    if (room != RoomType::Office && room != RoomType::Diner && room != RoomType::Toilet && room != RoomType::Funzone)
         OutOfRange("room", static_cast<int>(room));
     if (!priceService) throw std::logic_error("The level-price service is not registered");
     switch (room) {
@@ -552,8 +547,7 @@ double LoadPartsOfConfig::GetScienceCost(int maxEmployees) {
 HexavigesimalNumber LoadPartsOfConfig::GetRoomupgradePrice(OfficeType type, int level) {
     RoomUpgradeStruct key(level, type);
     auto it = RoomUpgradePrices.find(key);
-    if (it == RoomUpgradePrices.end())
-        throw std::out_of_range("No office upgrade price for " + ToString(key));
+    if (it == RoomUpgradePrices.end()) throw std::out_of_range("No office upgrade price for " + ToString(key));
     return it->second;
 }
 
@@ -636,18 +630,10 @@ std::vector<HeightGoals> LoadPartsOfConfig::GenerateHeightGoals() {
     return out;
 }
 
-int LoadPartsOfConfig::GetOlympiaUnlockLevel() {
-    return UnlockLevel("olympia_full");
-}
-int LoadPartsOfConfig::GetVendingBubbleUnlockLevel() {
-    return UnlockLevel("unlock_automat01");
-}
-int LoadPartsOfConfig::GetQuestUnlockLevel() {
-    return UnlockLevel("unlock_projects");
-}
-int LoadPartsOfConfig::GetOlympiaRowUnlock() {
-    return UnlockLevel("unlock_olympia_row");
-}
+int LoadPartsOfConfig::GetOlympiaUnlockLevel() { return UnlockLevel("olympia_full"); }
+int LoadPartsOfConfig::GetVendingBubbleUnlockLevel() { return UnlockLevel("unlock_automat01"); }
+int LoadPartsOfConfig::GetQuestUnlockLevel() { return UnlockLevel("unlock_projects"); }
+int LoadPartsOfConfig::GetOlympiaRowUnlock() { return UnlockLevel("unlock_olympia_row"); }
 
 std::vector<GoodyBoxFirstRewards> LoadPartsOfConfig::GetFirstGoodyBoxRewards() {
     std::vector<GoodyBoxFirstRewards> out;
@@ -672,13 +658,11 @@ engine::DateTime LoadPartsOfConfig::ParseEventDate(const std::string& text) {
         }
     }
     parts.push_back(part);
-    if (parts.size() < 3)
-        throw std::invalid_argument("The event date \"" + text + "\" is not day.month.year");
+    if (parts.size() < 3) throw std::invalid_argument("The event date \"" + text + "\" is not day.month.year");
     auto day = engine::culture::TryParseInt32(parts[0]);
     auto month = engine::culture::TryParseInt32(parts[1]);
     auto year = engine::culture::TryParseInt32(parts[2]);
-    if (!day || !month || !year)
-        throw std::invalid_argument("The event date \"" + text + "\" is not day.month.year");
+    if (!day || !month || !year) throw std::invalid_argument("The event date \"" + text + "\" is not day.month.year");
     return engine::DateTime(*year, *month, *day, engine::DateTimeKind::Utc);
 }
 
@@ -754,8 +738,7 @@ float LoadPartsOfConfig::GetGameSettingModifierValue(SettingAttribute attribute,
     return min + (max - min) * rolledValue;
 }
 
-std::string LoadPartsOfConfig::GetGameSettingBackgroundPath(SettingAttribute positive,
-                                                            SettingAttribute negative) {
+std::string LoadPartsOfConfig::GetGameSettingBackgroundPath(SettingAttribute positive, SettingAttribute negative) {
     if (positive == negative) return "Prefabs/Enviroments/SmallCity";
     switch (positive) {
         case SettingAttribute::IdleTime:

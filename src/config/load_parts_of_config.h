@@ -8,21 +8,21 @@
 
 #include "config/config_ids.h"
 #include "config/config_rows.h"
-#include "framework/hexa/hexavigesimal_number.h"
+#include "config/enviroment_setting.h"
 #include "config/event_data.h"
 #include "config/goody_box_data.h"
+#include "config/investor_data.h"
 #include "config/timed_offer_reward.h"
 #include "config/types/quest_types.h"
-#include "config/enviroment_setting.h"
-#include "config/investor_data.h"
-#include "framework/types/room_upgrade_struct.h"
+#include "config/vending_machine_data.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "framework/types/employee.h"
 #include "framework/types/environment.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
+#include "framework/types/room_upgrade_struct.h"
 #include "framework/types/vending_machine_type.h"
-#include "config/vending_machine_data.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 class FormulaEvaluatorModule;

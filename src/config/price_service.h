@@ -23,8 +23,7 @@ class PriceService : public IService {
       public:
         const HexavigesimalNumber* find(int level) const {
             const std::int64_t i = static_cast<std::int64_t>(level) - base_;
-            return i >= 0 && i < static_cast<std::int64_t>(slots_.size()) && slots_[i] ? &*slots_[i]
-                                                                                       : nullptr;
+            return i >= 0 && i < static_cast<std::int64_t>(slots_.size()) && slots_[i] ? &*slots_[i] : nullptr;
         }
         bool count(int level) const { return find(level) != nullptr; }
         /// Keeps the first price stored for a level.

@@ -4,14 +4,12 @@
 
 namespace game {
 
-void VersionMetaCache::AddToCache(const std::string& key, const VersionMeta& instance,
-                                  const std::string& expireDate) {
+void VersionMetaCache::AddToCache(const std::string& key, const VersionMeta& instance, const std::string& expireDate) {
     AddToCache(key, engine::ToBytes(engine::json::ToText(instance)), expireDate);
 }
 
 engine::Routine VersionMetaCache::DownloadAndCache(std::string url, std::string expireDate) {
-    throw std::logic_error(
-        "VersionMetaCache cannot download; its records come from the configuration download");
+    throw std::logic_error("VersionMetaCache cannot download; its records come from the configuration download");
     co_return;
 }
 

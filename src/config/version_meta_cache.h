@@ -13,8 +13,7 @@ class VersionMetaCache : public AbstractCache<VersionMeta> {
     static constexpr const char* kCacheName = "ConfigVersions";
 
     using AbstractCache<VersionMeta>::AddToCache;
-    void AddToCache(const std::string& key, const VersionMeta& instance,
-                    const std::string& expireDate) override;
+    void AddToCache(const std::string& key, const VersionMeta& instance, const std::string& expireDate) override;
 
   protected:
     /// Not supported: records are written by the configuration download.

@@ -13,10 +13,10 @@
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/types/offer_type.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
-#include "framework/types/offer_type.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 
@@ -55,7 +55,8 @@ void DEBUG_Currencys::OnDeleteClick() {
     data->HeadText = kDeleteHead;
     data->BodyText = kDeleteBody;
     data->ButtonText = kDeleteButton;
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIBasicPopup*>(
+        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     if (popup) popup->ConfirmEvent.RemoveThenAdd(userService, &UserService::DeleteSave);
 }
 

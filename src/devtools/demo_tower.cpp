@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/hexa/hexavigesimal_number.h"
 #include "config/load_parts_of_config.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/employees/employee_behaviour.h"

@@ -56,8 +56,8 @@ void SetToggleLabel(ui::Button* button, const char* what, bool on) {
     if (ui::Text* label = kit::ButtonLabel(button)) label->set_text(std::string(what) + (on ? ": on" : ": off"));
 }
 
-ui::Button* Row(engine::Transform* panel, const char* name, kit::ButtonColour colour, const std::string& label,
-                float x, float y, float width = 170) {
+ui::Button* Row(engine::Transform* panel, const char* name, kit::ButtonColour colour, const std::string& label, float x,
+                float y, float width = 170) {
     ui::Button* button = kit::NewButton(panel, name, colour, {width, 52}, label);
     kit::Place(static_cast<engine::RectTransform*>(button->transform()), {0, 1}, {0, 1}, {0, 1}, {x, y}, {width, 52});
     if (ui::Text* text = kit::ButtonLabel(button)) text->fontSize = 22;
@@ -144,7 +144,8 @@ DeveloperPanel* BuildDeveloperPanel() {
     engine::Transform* body = back->transform();
     panel->Panel = engine::Ref<engine::GameObject>(back->gameObject());
 
-    ui::Text* head = kit::Label(body, "DevHeadText", 20, kit::kWhite, kit::Wrap::Lines, engine::TextAnchor::UpperLeft, 11);
+    ui::Text* head =
+        kit::Label(body, "DevHeadText", 20, kit::kWhite, kit::Wrap::Lines, engine::TextAnchor::UpperLeft, 11);
     kit::Place(head->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-24, 70});
     head->set_text("Developer run, saves in " + engine::Application::persistentDataPath().string());
     panel->HeadText = engine::Ref<ui::Text>(head);
@@ -153,7 +154,8 @@ DeveloperPanel* BuildDeveloperPanel() {
     currencys->BalanceTester = engine::Ref<BOT_BalanceTester>(back->gameObject()->AddComponent<BOT_BalanceTester>());
     back->gameObject()->AddComponent<FormulaTest>();
     panel->Currencys = engine::Ref<DEBUG_Currencys>(currencys);
-    Row(body, "CashButton", kit::ButtonColour::Green, "Cash", 14, -88)->onClick.Add(currencys, &DEBUG_Currencys::OnCashButtonClick);
+    Row(body, "CashButton", kit::ButtonColour::Green, "Cash", 14, -88)
+        ->onClick.Add(currencys, &DEBUG_Currencys::OnCashButtonClick);
     Row(body, "BoostButton", kit::ButtonColour::Green, "Video boost", 200, -88)
         ->onClick.Add(currencys, &DEBUG_Currencys::OnBotButtonClick);
     Row(body, "DeleteButton", kit::ButtonColour::Red, "Delete save", 14, -148)
@@ -166,23 +168,29 @@ DeveloperPanel* BuildDeveloperPanel() {
 
     auto* speed = back->gameObject()->AddComponent<DEBUG_SpeedUI>();
     panel->Speed = engine::Ref<DEBUG_SpeedUI>(speed);
-    Row(body, "SpeedDownButton", kit::ButtonColour::Blue, "-", 14, -208, 80)->onClick.Add(speed, &DEBUG_SpeedUI::DecreaseSpeed);
+    Row(body, "SpeedDownButton", kit::ButtonColour::Blue, "-", 14, -208, 80)
+        ->onClick.Add(speed, &DEBUG_SpeedUI::DecreaseSpeed);
     ui::Text* speedText = kit::Label(body, "SpeedText", 26, kit::kWhite);
     kit::Place(speedText->rectTransform(), {0, 1}, {0, 1}, {0, 1}, {100, -208}, {184, 52});
     speed->SpeedText = engine::Ref<ui::Text>(speedText);
-    Row(body, "SpeedUpButton", kit::ButtonColour::Blue, "+", 290, -208, 80)->onClick.Add(speed, &DEBUG_SpeedUI::IncreaseSpeed);
+    Row(body, "SpeedUpButton", kit::ButtonColour::Blue, "+", 290, -208, 80)
+        ->onClick.Add(speed, &DEBUG_SpeedUI::IncreaseSpeed);
 
-    panel->DeskLabelsButton = engine::Ref<ui::Button>(Row(body, "DeskLabelsButton", kit::ButtonColour::Orange, "", 14, -268));
+    panel->DeskLabelsButton =
+        engine::Ref<ui::Button>(Row(body, "DeskLabelsButton", kit::ButtonColour::Orange, "", 14, -268));
     panel->DeskLabelsButton->onClick.Add(panel, &DeveloperPanel::ToggleDeskLabels);
-    panel->DirtLabelsButton = engine::Ref<ui::Button>(Row(body, "DirtLabelsButton", kit::ButtonColour::Orange, "", 200, -268));
+    panel->DirtLabelsButton =
+        engine::Ref<ui::Button>(Row(body, "DirtLabelsButton", kit::ButtonColour::Orange, "", 200, -268));
     panel->DirtLabelsButton->onClick.Add(panel, &DeveloperPanel::ToggleDirtLabels);
-    panel->WaypointsButton = engine::Ref<ui::Button>(Row(body, "WaypointsButton", kit::ButtonColour::Orange, "", 14, -328));
+    panel->WaypointsButton =
+        engine::Ref<ui::Button>(Row(body, "WaypointsButton", kit::ButtonColour::Orange, "", 14, -328));
     panel->WaypointsButton->onClick.Add(panel, &DeveloperPanel::ToggleWaypoints);
     SetToggleLabel(panel->DeskLabelsButton.get(), "Desk labels", false);
     SetToggleLabel(panel->DirtLabelsButton.get(), "Dirt labels", false);
     SetToggleLabel(panel->WaypointsButton.get(), "Waypoints", false);
 
-    ui::Text* note = kit::Label(body, "InactiveNote", 18, kit::kCream, kit::Wrap::Lines, engine::TextAnchor::UpperLeft, 10);
+    ui::Text* note =
+        kit::Label(body, "InactiveNote", 18, kit::kCream, kit::Wrap::Lines, engine::TextAnchor::UpperLeft, 10);
     kit::Place(note->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -392}, {-24, 66});
     note->set_text("Key D: the lower offices go inactive (staff dismissed); the change goes into this folder's save.");
 

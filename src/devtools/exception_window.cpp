@@ -135,7 +135,8 @@ void ExceptionManager::Show(const UIExceptionWindowData& data) {
             }
         } else {
             auto record = std::make_shared<UIExceptionWindowData>(data);
-            IPopup* opened = popupModule->OpenPopup(UIExceptionWindow, record, popup_layer::kSystem, kKeepOthers, kNoBlocker);
+            IPopup* opened =
+                popupModule->OpenPopup(UIExceptionWindow, record, popup_layer::kSystem, kKeepOthers, kNoBlocker);
             popup = engine::Ref<game::UIExceptionWindow>(dynamic_cast<game::UIExceptionWindow*>(opened));
         }
     } catch (const std::exception& e) {

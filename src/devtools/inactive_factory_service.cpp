@@ -42,7 +42,8 @@ engine::GameObject* BuildInactiveTable(engine::Transform* parent) {
 
 /// Hides the desk's own look under the table (the table is the desk's child and goes with it).
 void ShowTable(DeskBehaviour* desk, const engine::TemplateRef& table) {
-    for (engine::SpriteRenderer* own : desk->GetComponentsInChildren<engine::SpriteRenderer>(true)) own->set_enabled(false);
+    for (engine::SpriteRenderer* own : desk->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        own->set_enabled(false);
     if (table) table->Instantiate(desk->transform());
 }
 
@@ -103,8 +104,8 @@ int InactiveFactoryService::DeactivateFactory() {
             ++replaced;
         }
     }
-    engine::Log::Info("Inactive offices: " + std::to_string(replaced) + " desks inactive, " + std::to_string(dismissed) +
-                      " employees dismissed; the change goes into the save in " +
+    engine::Log::Info("Inactive offices: " + std::to_string(replaced) + " desks inactive, " +
+                      std::to_string(dismissed) + " employees dismissed; the change goes into the save in " +
                       engine::Application::persistentDataPath().string());
     return replaced;
 }

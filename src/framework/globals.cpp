@@ -30,15 +30,12 @@ const std::vector<Employee> Globals::AllEmployeeTypes = {
 };
 
 const std::vector<EmployeeSubType> Globals::AllEmployeeSubTypes = {
-    EmployeeSubType::Artist_3D,          EmployeeSubType::Basis_Lead,
-    EmployeeSubType::Artist_Sound,       EmployeeSubType::Basis_Janitor,
-    EmployeeSubType::Basis_Artist,       EmployeeSubType::Basis_Support,
-    EmployeeSubType::Basis_Trainer,      EmployeeSubType::Support_Admin,
-    EmployeeSubType::Basis_Designer,     EmployeeSubType::Designer_Level,
-    EmployeeSubType::Basis_Marketing,    EmployeeSubType::Designer_Writer,
-    EmployeeSubType::Basis_Programmer,   EmployeeSubType::Basis_Technician,
-    EmployeeSubType::Marketing_Online,   EmployeeSubType::Marketing_Social,
-    EmployeeSubType::Programmer_Backend, EmployeeSubType::Programmer_Frontend,
+    EmployeeSubType::Artist_3D,        EmployeeSubType::Basis_Lead,         EmployeeSubType::Artist_Sound,
+    EmployeeSubType::Basis_Janitor,    EmployeeSubType::Basis_Artist,       EmployeeSubType::Basis_Support,
+    EmployeeSubType::Basis_Trainer,    EmployeeSubType::Support_Admin,      EmployeeSubType::Basis_Designer,
+    EmployeeSubType::Designer_Level,   EmployeeSubType::Basis_Marketing,    EmployeeSubType::Designer_Writer,
+    EmployeeSubType::Basis_Programmer, EmployeeSubType::Basis_Technician,   EmployeeSubType::Marketing_Online,
+    EmployeeSubType::Marketing_Social, EmployeeSubType::Programmer_Backend, EmployeeSubType::Programmer_Frontend,
     EmployeeSubType::Support_QA,
 };
 
@@ -81,9 +78,7 @@ std::optional<RoomType> Globals::GetRoomType(OfficeType type) {
     return std::nullopt;
 }
 
-EnvironmentType Globals::GetRandomEnviroment() {
-    return static_cast<EnvironmentType>(engine::Random::Range(0, 7));
-}
+EnvironmentType Globals::GetRandomEnviroment() { return static_cast<EnvironmentType>(engine::Random::Range(0, 7)); }
 
 bool Globals::EmployeeHasUpgrades(Employee type) {
     switch (type) {

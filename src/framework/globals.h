@@ -21,8 +21,7 @@ namespace game {
 class ArgumentOutOfRangeError : public std::out_of_range {
   public:
     explicit ArgumentOutOfRangeError(const std::string& paramName)
-        : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" +
-                            paramName + "')"),
+        : std::out_of_range("Specified argument was out of the range of valid values. (Parameter '" + paramName + "')"),
           paramName_(paramName) {}
     const std::string& paramName() const { return paramName_; }
 

@@ -50,8 +50,8 @@ const T& Pick(const std::vector<T>& list) {
     return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
 }
 
-GameObject* SpriteObject(const std::string& name, engine::Transform* parent, Vector3 local, const engine::SpritePtr& sprite,
-                         int order) {
+GameObject* SpriteObject(const std::string& name, engine::Transform* parent, Vector3 local,
+                         const engine::SpritePtr& sprite, int order) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->set_localPosition(local);
     auto* renderer = go->AddComponent<engine::SpriteRenderer>();
@@ -63,9 +63,7 @@ GameObject* SpriteObject(const std::string& name, engine::Transform* parent, Vec
 
 }  // namespace
 
-int OlympiaRowGame::Stamina() const {
-    return olympia_ ? olympia_->GetOlympiaAttribute(OlympiaAttribute::Stamina) : 0;
-}
+int OlympiaRowGame::Stamina() const { return olympia_ ? olympia_->GetOlympiaAttribute(OlympiaAttribute::Stamina) : 0; }
 int OlympiaRowGame::Coolness() const {
     return olympia_ ? olympia_->GetOlympiaAttribute(OlympiaAttribute::Coolness) : 0;
 }
@@ -104,7 +102,8 @@ void OlympiaRowGame::BuildStage() {
 
     // Two team mates ride along half a unit and one unit behind.
     for (int k = 1; k <= 2; ++k) {
-        GameObject* mate = PlayerPrefab ? PlayerPrefab->Instantiate(player->transform()) : GameObject::Create("Player", player->transform());
+        GameObject* mate = PlayerPrefab ? PlayerPrefab->Instantiate(player->transform())
+                                        : GameObject::Create("Player", player->transform());
         mate->transform()->set_localPosition({k * 0.5f, 0, 0});
         mate->transform()->set_localScale({1, 1, 1});
         if (auto* body = mate->GetComponent<engine::Rigidbody>()) engine::Object::DestroyImmediate(body);
@@ -133,7 +132,8 @@ void OlympiaRowGame::BuildStage() {
     for (int r = 0; r <= rows; ++r) {
         const float y = spriteHeigth * static_cast<float>(r);
         for (int j = 0; j < NumberOfOffices; ++j) {
-            GameObject* office = OfficePrefab ? OfficePrefab->Instantiate(transform()) : GameObject::Create("Office", transform());
+            GameObject* office =
+                OfficePrefab ? OfficePrefab->Instantiate(transform()) : GameObject::Create("Office", transform());
             office->transform()->set_localPosition({spriteSize * static_cast<float>(j), y, 0});
             if (auto* o = office->GetComponent<OlympiaOffice>()) {
                 if (o->spriteRenderer) o->spriteRenderer->sprite = Pick(OfficeSprite);
@@ -170,7 +170,8 @@ void OlympiaRowGame::BuildStage() {
             skeleton->SetAnimationName(kWorkAnimation);
             skeleton->timeScale = 0;
             deskWorkers_.emplace_back(skeleton);
-            StartRoutine(WorkerStart(engine::Ref<engine::spine::SkeletonAnimation>(skeleton), engine::Random::Range(0.f, 0.6f)));
+            StartRoutine(
+                WorkerStart(engine::Ref<engine::spine::SkeletonAnimation>(skeleton), engine::Random::Range(0.f, 0.6f)));
         }
 
     if (auto* own = PlayerSkeletons[0].get()) {
@@ -203,7 +204,8 @@ void OlympiaRowGame::BuildStage() {
         data->SkillIconTwo = SkillIconTwo;
         data->SkillIconGrayOne = SkillIconOneGray;
         data->SkillIconGrayTwo = SkillIconTwoGray;
-        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(UIOlympiaGame::LoadTemplate(), data, popup_layer::kMinigame, kKeepOthers, kNoBlocker));
+        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(
+            UIOlympiaGame::LoadTemplate(), data, popup_layer::kMinigame, kKeepOthers, kNoBlocker));
     }
     if (UIOlympiaGame* bar = currentUi.get()) {
         bar->StartClick.RemoveThenAdd(this, &OlympiaRowGame::GameStart);
@@ -246,7 +248,8 @@ void OlympiaRowGame::GameStart() {
         floatingTexts_->ShowFloatingText(Player->transform(), {}, FloatingTextPresets::BasicText, "GO!", false, false);
     FreezeRowers(false);
     engine::Camera* camera = engine::Camera::main();
-    SoundSystem::PlaySound(GameStartClip, camera ? camera->transform()->position() : Vector3{}, 40, MixerGroups::Employees, 1);
+    SoundSystem::PlaySound(GameStartClip, camera ? camera->transform()->position() : Vector3{}, 40,
+                           MixerGroups::Employees, 1);
 }
 
 void OlympiaRowGame::FixedUpdate() {
@@ -327,7 +330,8 @@ engine::Routine OlympiaRowGame::DrinkRoutine(float seconds) {
     for (auto& glow : energyGlows)
         if (glow) glow->SetActive(true);
     EnergyBoost = LoadPartsOfConfig::OlympiaValues.RowEnergyDrinkSpeedboost;
-    for (double elapsed = 0; elapsed < seconds; elapsed += engine::Time::fixedDeltaTime()) co_await engine::WaitForFixedUpdate();
+    for (double elapsed = 0; elapsed < seconds; elapsed += engine::Time::fixedDeltaTime())
+        co_await engine::WaitForFixedUpdate();
     for (auto& glow : energyGlows)
         if (glow) glow->SetActive(false);
     EnergyBoost = 1;
@@ -335,7 +339,8 @@ engine::Routine OlympiaRowGame::DrinkRoutine(float seconds) {
 
 engine::Routine OlympiaRowGame::FanRoutine(float seconds) {
     if (FanPrefab && Player) fan_ = FanPrefab->Instantiate(Player->transform());
-    for (double elapsed = 0; elapsed < seconds; elapsed += engine::Time::fixedDeltaTime()) co_await engine::WaitForFixedUpdate();
+    for (double elapsed = 0; elapsed < seconds; elapsed += engine::Time::fixedDeltaTime())
+        co_await engine::WaitForFixedUpdate();
     if (playerRigidbody) playerRigidbody->drag = beforeFanDrag;
     if (fan_) engine::Object::Destroy(fan_.get());
 }
@@ -366,8 +371,9 @@ std::shared_ptr<UIOlympiaVictoryData> OlympiaRowGame::MakeResult(int& points) {
         if (user && share > user->OlympiaRowProgressBest) user->OlympiaRowProgressBest = share;
         record->StatNameOne = TranslationManager::GetTranslation(TranslationKeys::width);
         record->ResultOne = engine::culture::FormatGeneral(engine::culture::RoundHalfEven(percent, 0)) + "%";
-        record->BestValue =
-            engine::culture::FormatGeneral(engine::culture::RoundHalfEven((user ? user->OlympiaRowProgressBest : 0.f) * 100.0, 0)) + "%";
+        record->BestValue = engine::culture::FormatGeneral(engine::culture::RoundHalfEven(
+                                (user ? user->OlympiaRowProgressBest : 0.f) * 100.0, 0)) +
+                            "%";
     }
     // A slow goal would pay a negative amount: a run pays nothing at worst.
     points = std::max(0, points);

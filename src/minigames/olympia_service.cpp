@@ -30,7 +30,6 @@
 #include "progression/height_goal_service.h"
 #include "progression/purchase.h"
 #include "simulation/factory_service.h"
-#include "ui/menu/new_room_panel.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
@@ -38,6 +37,7 @@
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
 #include "ui/menu/game_menu.h"
+#include "ui/menu/new_room_panel.h"
 
 namespace game {
 
@@ -82,10 +82,14 @@ int& OlympiaService::AttributeField(OlympiaAttribute type) const {
     UserData* user = User();
     if (!user) throw std::logic_error("OlympiaService: no player profile");
     switch (type) {
-        case OlympiaAttribute::Strength: return user->OlympiaStrength;
-        case OlympiaAttribute::Stamina: return user->OlympiaStamina;
-        case OlympiaAttribute::Precision: return user->OlympiaPrecision;
-        case OlympiaAttribute::Coolness: return user->OlympiaCoolness;
+        case OlympiaAttribute::Strength:
+            return user->OlympiaStrength;
+        case OlympiaAttribute::Stamina:
+            return user->OlympiaStamina;
+        case OlympiaAttribute::Precision:
+            return user->OlympiaPrecision;
+        case OlympiaAttribute::Coolness:
+            return user->OlympiaCoolness;
     }
     throw ArgumentOutOfRangeError("type");
 }
@@ -94,10 +98,14 @@ int& OlympiaService::SkillField(OlympiaSkills type) const {
     UserData* user = User();
     if (!user) throw std::logic_error("OlympiaService: no player profile");
     switch (type) {
-        case OlympiaSkills::RawOne: return user->OlympiaSkillRawOne;
-        case OlympiaSkills::RawTwo: return user->OlympiaSkillRawTwo;
-        case OlympiaSkills::ThrowOne: return user->OlympiaSkillThrowOne;
-        case OlympiaSkills::ThrowTwo: return user->OlympiaSkillThrowTwo;
+        case OlympiaSkills::RawOne:
+            return user->OlympiaSkillRawOne;
+        case OlympiaSkills::RawTwo:
+            return user->OlympiaSkillRawTwo;
+        case OlympiaSkills::ThrowOne:
+            return user->OlympiaSkillThrowOne;
+        case OlympiaSkills::ThrowTwo:
+            return user->OlympiaSkillThrowTwo;
     }
     throw ArgumentOutOfRangeError("type");
 }
@@ -263,7 +271,8 @@ int OlympiaService::AttemptsLeft(OlympiaGames game) const {
     CheckGame(game);
     UserData* user = User();
     if (!user) return 0;
-    const int used = game == OlympiaGames::ThrowStapler ? user->OlympiaGameThrowPlayedToday : user->OlympiaGameRawPlayedToday;
+    const int used =
+        game == OlympiaGames::ThrowStapler ? user->OlympiaGameThrowPlayedToday : user->OlympiaGameRawPlayedToday;
     return MaxAttempts() - used;
 }
 
@@ -280,7 +289,8 @@ void OlympiaService::StartGame(OlympiaGames game) {
     // The day is checked first, so that a start after midnight counts on the new day and the day
     // check at the end of the game cannot give the attempt back.
     CheckDailyAttempts();
-    int& counter = game == OlympiaGames::ThrowStapler ? user->OlympiaGameThrowPlayedToday : user->OlympiaGameRawPlayedToday;
+    int& counter =
+        game == OlympiaGames::ThrowStapler ? user->OlympiaGameThrowPlayedToday : user->OlympiaGameRawPlayedToday;
     if (counter >= MaxAttempts()) return;
     const engine::TemplateRef& gameTemplate = game == OlympiaGames::ThrowStapler ? OlympiaGameThrow : OlympiaGameRow;
     const engine::TemplateRef background = ResourcesHelper::LoadTemplate(ResourcesHelper::OlympiaBackground().at(game));
@@ -296,7 +306,8 @@ void OlympiaService::StartGame(OlympiaGames game) {
     ObjectsToDisable.clear();
     if (auto* next = engine::Object::FindObjectOfType<BuyNextLevelPanel>(); next && next->gameObject()->activeSelf())
         ObjectsToDisable.emplace_back(next->gameObject());
-    if (auto* counter = engine::Object::FindObjectOfType<HeigthCounter>(); counter && counter->gameObject()->activeSelf())
+    if (auto* counter = engine::Object::FindObjectOfType<HeigthCounter>();
+        counter && counter->gameObject()->activeSelf())
         ObjectsToDisable.emplace_back(counter->gameObject());
     if (goodyBoxService) goodyBoxService->ChangeBoxesVisibility(false);
     FloatingTextService::DestroyAllFloatingTexts();
@@ -321,9 +332,11 @@ void OlympiaService::StartGame(OlympiaGames game) {
         // The game stands at the world's origin, wherever the player had scrolled the tower to.
         camera->ResetCameraPosition();
     }
-    if (factoryService && factoryService->CurrentFactory) factoryService->CurrentFactory->gameObject()->SetActive(false);
+    if (factoryService && factoryService->CurrentFactory)
+        factoryService->CurrentFactory->gameObject()->SetActive(false);
 
-    engine::GameObject* root = background ? background->Instantiate(nullptr) : engine::GameObject::Create("OlympiaGame");
+    engine::GameObject* root =
+        background ? background->Instantiate(nullptr) : engine::GameObject::Create("OlympiaGame");
     root->transform()->set_position({0, 0, 0});
     root->transform()->set_localEulerAngles({0, 0, 0});
     currentGame_ = root;
@@ -335,7 +348,8 @@ void OlympiaService::OpenOlympiaEndPopup(std::shared_ptr<UIOlympiaVictoryData> d
     SoundSystem::PlaySound(OlympiaOverSound, CameraPosition(), 25, MixerGroups::UISounds, 1);
     IPopupModule* popups = popupModule ? popupModule : ModuleManager::GetModule<IPopupModule>();
     if (popups) {
-        if (auto* popup = dynamic_cast<UIOlympiaVictory*>(popups->OpenPopup(UIOlympiaVictory::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker))) {
+        if (auto* popup = dynamic_cast<UIOlympiaVictory*>(popups->OpenPopup(
+                UIOlympiaVictory::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker))) {
             popup->EventOnBackButtonClick.RemoveThenAdd(this, &OlympiaService::FinishGame);
             popup->EventOnBackButtonClick.RemoveThenAdd(popup, &UIOlympiaVictory::OnClickClose);
         }

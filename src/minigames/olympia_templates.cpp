@@ -5,17 +5,17 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/random.h"
-#include "engine/core/time.h"
 #include "engine/core/templates.h"
+#include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "framework/enum_names.h"
+#include "framework/types/olympia_types.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/olympia_service.h"
 #include "minigames/olympia_throw_stapler.h"
-#include "framework/types/olympia_types.h"
 #include "minigames/ui_olympia_skills.h"
 #include "simulation/tower/tower_templates.h"
 
@@ -323,7 +323,8 @@ engine::spine::SkeletonDataPtr OlympiaSkeletonData() {
     static const engine::spine::SkeletonDataPtr data = [] {
         std::vector<std::string> skins;
         for (const auto& entry : EnumInfo<AllEmployeeSkins>::entries)
-            for (int variant = 0; variant < 4; ++variant) skins.push_back(std::string(entry.name) + "_" + std::to_string(variant));
+            for (int variant = 0; variant < 4; ++variant)
+                skins.push_back(std::string(entry.name) + "_" + std::to_string(variant));
         return engine::spine::SkeletonData::Create(
             "olympia", skins,
             {"idle", "olympia_buerostuhlrudern:0.8", "olympia_tackerweitwurf:1.0", "olympia_balloonflyer:2.4",
@@ -332,7 +333,8 @@ engine::spine::SkeletonDataPtr OlympiaSkeletonData() {
     return data;
 }
 
-void InfiniteBackground::AddLayer(const std::string& name, SpritePtr sprite, float y, float z, int order, float follow) {
+void InfiniteBackground::AddLayer(const std::string& name, SpritePtr sprite, float y, float z, int order,
+                                  float follow) {
     Layer layer;
     layer.sprite = std::move(sprite);
     layer.y = y, layer.z = z, layer.order = order, layer.follow = follow;
@@ -364,7 +366,8 @@ void InfiniteBackground::LateUpdate() {
 void OlympiaEffect::Update() {
     const float dt = engine::Time::deltaTime();
     age_ += dt;
-    if (velocity.x != 0 || velocity.y != 0) transform()->set_localPosition(transform()->localPosition() + velocity * dt);
+    if (velocity.x != 0 || velocity.y != 0)
+        transform()->set_localPosition(transform()->localPosition() + velocity * dt);
     if (spin != 0) transform()->Rotate(spin * dt);
     if (auto* renderer = look.get()) {
         float alpha = 1;

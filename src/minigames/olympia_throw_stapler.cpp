@@ -181,7 +181,8 @@ void OlympiaThrowStapler::BuildStage() {
     UserData* user = userService_ ? userService_->User() : nullptr;
     const std::string skin = user ? user->ChosenOlympiaCharacter : std::string("programmer_0");
 
-    GameObject* thrower = PlayerPrefab ? PlayerPrefab->Instantiate(transform()) : GameObject::Create("Player", transform());
+    GameObject* thrower =
+        PlayerPrefab ? PlayerPrefab->Instantiate(transform()) : GameObject::Create("Player", transform());
     thrower->transform()->set_localPosition(StartPoint);
     player = thrower;
     SetPose(SkeletonOf(thrower), skin, "idle", true);
@@ -196,7 +197,8 @@ void OlympiaThrowStapler::BuildStage() {
         data->SkillIconTwo = SkillIconTwo;
         data->SkillIconGrayOne = SkillIconOneGray;
         data->SkillIconGrayTwo = SkillIconTwoGray;
-        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(UIOlympiaGame::LoadTemplate(), data, popup_layer::kMinigame, kKeepOthers, kNoBlocker));
+        currentUi = dynamic_cast<UIOlympiaGame*>(popupModule_->OpenPopup(
+            UIOlympiaGame::LoadTemplate(), data, popup_layer::kMinigame, kKeepOthers, kNoBlocker));
     }
     if (UIOlympiaGame* bar = currentUi.get()) {
         bar->StartClick.RemoveThenAdd(this, &OlympiaThrowStapler::GameStart);
@@ -211,14 +213,16 @@ void OlympiaThrowStapler::BuildStage() {
     if (Hitbox) Hitbox->transform()->set_localPosition(StartPoint);
 
     if (user && user->OlympiaThrowBest > 0) {
-        bestSign_ = MakeSign(transform(), {user->OlympiaThrowBest, -4, 6}, engine::culture::FormatGeneral(user->OlympiaThrowBest));
+        bestSign_ = MakeSign(transform(), {user->OlympiaThrowBest, -4, 6},
+                             engine::culture::FormatGeneral(user->OlympiaThrowBest));
         if (bestSign_) bestSign_->transform()->set_localScale({1.5f, 1.5f, 1.5f});
     }
 }
 
 void OlympiaThrowStapler::SpawnBalloonRider() {
     const bool thrown = static_cast<bool>(stapler);
-    const float baseX = thrown ? stapler->transform()->position().x : (player ? player->transform()->position().x : 0.f);
+    const float baseX =
+        thrown ? stapler->transform()->position().x : (player ? player->transform()->position().x : 0.f);
     const float offset = thrown ? engine::Random::Range(10.f, 20.f) : engine::Random::Range(-6.f, 16.f);
     const float z = engine::Random::Range(-2.f, 2.f);
     const float y = engine::Random::Range(2.f, 5.f);
@@ -249,7 +253,8 @@ void OlympiaThrowStapler::GameStart() {
 engine::Routine OlympiaThrowStapler::ThrowRoutine() {
     float length = 1;
     if (auto* skeleton = SkeletonOf(player.get()); skeleton && skeleton->skeletonDataAsset)
-        if (const auto* animation = skeleton->skeletonDataAsset->FindAnimation(kThrowAnimation)) length = animation->duration;
+        if (const auto* animation = skeleton->skeletonDataAsset->FindAnimation(kThrowAnimation))
+            length = animation->duration;
     co_await engine::WaitForSeconds(kReleaseShare * length);
     Throw();
 }

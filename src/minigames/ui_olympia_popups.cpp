@@ -213,7 +213,8 @@ engine::GameObject* BuildVictory(engine::Transform* parent) {
     ui::Button* back = ui::NewButton("BackButton", p, "");
     KitFace(back, "button_green");
     Rect(static_cast<RectTransform*>(back->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {320, 86});
-    ui::Text* backText = StyleLabel(back->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
+    ui::Text* backText =
+        StyleLabel(back->GetComponentInChildren<ui::Text>(true), 26, engine::FontStyle::Bold, Color::white());
     backText->gameObject()->set_name("BackToOfficeText");
     auto* popup = root->AddComponent<UIOlympiaVictory>();
     popup->HeadText = head;
@@ -254,6 +255,8 @@ engine::TemplateRef RegisterOnce(const char* path, F builder) {
 
 engine::TemplateRef UIOlympiaGame::LoadTemplate() { return RegisterOnce(kTemplatePath, BuildGameBar); }
 engine::TemplateRef UIOlympiaVictory::LoadTemplate() { return RegisterOnce(kTemplatePath, BuildVictory); }
-engine::TemplateRef UIOlympiaTimer::LoadTemplate() { return RegisterOnce(OlympiaService::kNotEnoughAttemptsPath, BuildTimer); }
+engine::TemplateRef UIOlympiaTimer::LoadTemplate() {
+    return RegisterOnce(OlympiaService::kNotEnoughAttemptsPath, BuildTimer);
+}
 
 }  // namespace game

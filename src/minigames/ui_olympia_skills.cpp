@@ -38,7 +38,9 @@ void SetImage(ui::Button* button, const engine::SpritePtr& sprite) {
 }
 
 /// "Lv. 25": the level a locked game or skill opens at.
-std::string UnlockLevelText() { return T(TranslationKeys::ShortLevel) + " " + std::to_string(LoadPartsOfConfig::GetOlympiaRowUnlock()); }
+std::string UnlockLevelText() {
+    return T(TranslationKeys::ShortLevel) + " " + std::to_string(LoadPartsOfConfig::GetOlympiaRowUnlock());
+}
 
 }  // namespace
 
@@ -172,7 +174,7 @@ void UIOlympiaSkills::RefreshUpgradeTab() {
     const auto& red = ResourcesHelper::OfferButtonsRed();
     const auto bossButton = [&](int price) {
         return userService_->CanAfford(price, OfferType::BossPointOffer) ? green.at(OfferType::BossPointOffer)
-                                                                          : red.at(OfferType::BossPointOffer);
+                                                                         : red.at(OfferType::BossPointOffer);
     };
     struct Attribute {
         OlympiaAttribute type;
@@ -180,10 +182,11 @@ void UIOlympiaSkills::RefreshUpgradeTab() {
         engine::Ref<ui::Text>& price;
         engine::Ref<ui::Button>& button;
     };
-    const Attribute attributes[] = {{OlympiaAttribute::Strength, StrengthValueText, StrengthUpgradeText, StrengthButton},
-                                    {OlympiaAttribute::Stamina, StaminaValueText, StaminaUpgradeText, StaminaButton},
-                                    {OlympiaAttribute::Precision, PrecisionValueText, PrecisionUpgradeText, PrecisionButton},
-                                    {OlympiaAttribute::Coolness, CoolnessValueText, CoolnessUpgradeText, CoolnessButton}};
+    const Attribute attributes[] = {
+        {OlympiaAttribute::Strength, StrengthValueText, StrengthUpgradeText, StrengthButton},
+        {OlympiaAttribute::Stamina, StaminaValueText, StaminaUpgradeText, StaminaButton},
+        {OlympiaAttribute::Precision, PrecisionValueText, PrecisionUpgradeText, PrecisionButton},
+        {OlympiaAttribute::Coolness, CoolnessValueText, CoolnessUpgradeText, CoolnessButton}};
     for (const Attribute& a : attributes) {
         SetText(a.value, std::to_string(olympiaService_->GetOlympiaAttribute(a.type)));
         const int price = olympiaService_->GetPriceForAttribute(a.type);
@@ -219,12 +222,13 @@ void UIOlympiaSkills::RefreshUpgradeTab() {
         SetImage(s.button.get(), bossButton(price));
     }
 
-    const float percent = LoadPartsOfConfig::OlympiaValues.SKillBoostUpgradePercent * static_cast<float>(user->OlympiaAllSkillBoost) * 100;
+    const float percent = LoadPartsOfConfig::OlympiaValues.SKillBoostUpgradePercent *
+                          static_cast<float>(user->OlympiaAllSkillBoost) * 100;
     SetText(AllSkillsBoostEffect, "+ " + engine::culture::FormatGeneral(percent) + "%");
     const int boostPrice = olympiaService_->GetPriceForAllBoost();
     SetText(AllSkillsBoostPrice, kit::Amount(boostPrice));
     SetImage(PremiumButton.get(), user->CurrentPremium() >= boostPrice ? green.at(OfferType::HardCurrencyOffer)
-                                                                        : red.at(OfferType::HardCurrencyOffer));
+                                                                       : red.at(OfferType::HardCurrencyOffer));
 }
 
 // ---------------------------------------------------------------- template
@@ -244,16 +248,16 @@ RectTransform* Place(RectTransform* rect, Vector2 anchor, Vector2 pivot, Vector2
     return rect;
 }
 
-ui::Text* Label(engine::Transform* parent, const std::string& name, int size, Color color, Vector2 position, Vector2 box,
-                engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+ui::Text* Label(engine::Transform* parent, const std::string& name, int size, Color color, Vector2 position,
+                Vector2 box, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
     ui::Text* text = StyleLabel(ui::NewText(name, parent, ""), size, engine::FontStyle::Bold, color);
     text->alignment = alignment;
     Place(text->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, position, box);
     return text;
 }
 
-ui::Button* ImageButton(engine::Transform* parent, const std::string& name, const engine::SpritePtr& sprite, Vector2 position,
-                        Vector2 size) {
+ui::Button* ImageButton(engine::Transform* parent, const std::string& name, const engine::SpritePtr& sprite,
+                        Vector2 position, Vector2 size) {
     ui::Button* button = ui::NewButton(name, parent, "", Color::white());
     Place(static_cast<RectTransform*>(button->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
     if (auto* image = button->GetComponent<ui::Image>()) image->sprite = sprite;
@@ -261,7 +265,8 @@ ui::Button* ImageButton(engine::Transform* parent, const std::string& name, cons
     return button;
 }
 
-ui::Image* Icon(engine::Transform* parent, const std::string& name, const std::string& sprite, Vector2 position, float size) {
+ui::Image* Icon(engine::Transform* parent, const std::string& name, const std::string& sprite, Vector2 position,
+                float size) {
     ui::Image* image = ui::NewImage(name, parent, Color::white(), engine::Sprites::Load(sprite));
     image->raycastTarget = false;
     Place(image->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, position, {size, size});
@@ -269,7 +274,8 @@ ui::Image* Icon(engine::Transform* parent, const std::string& name, const std::s
 }
 
 /// A price button with its price text over the button's picture.
-ui::Button* PriceButton(engine::Transform* parent, const std::string& name, Vector2 position, engine::Ref<ui::Text>& price) {
+ui::Button* PriceButton(engine::Transform* parent, const std::string& name, Vector2 position,
+                        engine::Ref<ui::Text>& price) {
     ui::Button* button = ImageButton(parent, name, ResourcesHelper::OfferButtonsGreen().at(OfferType::BossPointOffer),
                                      position, {150, 58});
     ui::Text* text = Label(button->transform(), name + "Price", 22, Color::white(), {22, 0}, {96, 46});
@@ -299,9 +305,11 @@ engine::GameObject* BuildMenu(engine::Transform* parent) {
     close->targetGraphic = closeFace;
 
     ui::Button* characterTab = ImageButton(p, "CharacterButton", highlight, {-118, 300}, {224, 70});
-    ui::Text* characterTabText = Label(characterTab->transform(), "CharacterButtonText", 26, Color::white(), {0, 0}, {200, 56});
+    ui::Text* characterTabText =
+        Label(characterTab->transform(), "CharacterButtonText", 26, Color::white(), {0, 0}, {200, 56});
     ui::Button* upgradeTab = ImageButton(p, "UpgradeButton", regular, {118, 300}, {224, 70});
-    ui::Text* upgradeTabText = Label(upgradeTab->transform(), "UpgradeButtonText", 26, Color::white(), {0, 0}, {200, 56});
+    ui::Text* upgradeTabText =
+        Label(upgradeTab->transform(), "UpgradeButtonText", 26, Color::white(), {0, 0}, {200, 56});
 
     // The character tab.
     RectTransform* characterPlane = ui::NewRect("CharacterPlane", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {480, 620});
@@ -312,8 +320,8 @@ engine::GameObject* BuildMenu(engine::Transform* parent) {
     Place(preview->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {-40, 170}, {170, 260});
     preview->Initialize();
     preview->state().SetAnimation(0, "idle", true);
-    ui::Button* dice = ImageButton(characterPlane, "NewCharacterButton", engine::Sprites::Load("Graphics/Olympia/icon_dice"),
-                                   {130, 130}, {96, 96});
+    ui::Button* dice = ImageButton(characterPlane, "NewCharacterButton",
+                                   engine::Sprites::Load("Graphics/Olympia/icon_dice"), {130, 130}, {96, 96});
     ui::Button* throwStart = ImageButton(characterPlane, "OlympiaThrowButton", regular, {0, -50}, {440, 130});
     Icon(throwStart->transform(), "Icon", "Graphics/icon_olympiaGame_Tackerweitwurf", {-150, 0}, 100);
     ui::Text* throwName = Label(throwStart->transform(), "ThrowNameText", 30, Color::white(), {50, 22}, {300, 46});
@@ -333,20 +341,26 @@ engine::GameObject* BuildMenu(engine::Transform* parent) {
         return PriceButton(upgradePlane, buttonName, {150, y}, price);
     };
     auto* menu = root->AddComponent<UIOlympiaSkills>();
-    menu->StrengthButton = row(0, "StrengthText", menu->StrengthText, menu->StrengthValueText, menu->StrengthUpgradeText, "StrengthButton");
-    menu->StaminaButton = row(1, "StaminaText", menu->StaminaText, menu->StaminaValueText, menu->StaminaUpgradeText, "StaminaButton");
-    menu->PrecisionButton =
-        row(2, "PrecisionText", menu->PrecisionText, menu->PrecisionValueText, menu->PrecisionUpgradeText, "PrecisionButton");
-    menu->CoolnessButton = row(3, "CoolnessText", menu->CoolnessText, menu->CoolnessValueText, menu->CoolnessUpgradeText, "CoolnessButton");
-    menu->RowSkillOne = row(4, "RawSkillOneName", menu->RawSkillOneName, menu->RawSkillOneLevel, menu->RawSkillOnePrice, "RowSkillOne");
-    menu->RowSkillTwo = row(5, "RawSkillTwoName", menu->RawSkillTwoName, menu->RawSkillTwoLevel, menu->RawSkillTwoPrice, "RowSkillTwo");
-    menu->ThrowSkillOne =
-        row(6, "ThrowSkillOneName", menu->ThrowSkillOneName, menu->ThrowSkillOneLevel, menu->ThrowSkillOnePrice, "ThrowSkillOne");
-    menu->ThrowSkillTwo =
-        row(7, "ThrowSkillTwoName", menu->ThrowSkillTwoName, menu->ThrowSkillTwoLevel, menu->ThrowSkillTwoPrice, "ThrowSkillTwo");
-    menu->PremiumButton =
-        row(8, "AllSkillsBoostName", menu->AllSkillsBoostName, menu->AllSkillsBoostEffect, menu->AllSkillsBoostPrice, "PremiumButton");
-    menu->PremiumButton->GetComponent<ui::Image>()->sprite = ResourcesHelper::OfferButtonsGreen().at(OfferType::HardCurrencyOffer);
+    menu->StrengthButton = row(0, "StrengthText", menu->StrengthText, menu->StrengthValueText,
+                               menu->StrengthUpgradeText, "StrengthButton");
+    menu->StaminaButton =
+        row(1, "StaminaText", menu->StaminaText, menu->StaminaValueText, menu->StaminaUpgradeText, "StaminaButton");
+    menu->PrecisionButton = row(2, "PrecisionText", menu->PrecisionText, menu->PrecisionValueText,
+                                menu->PrecisionUpgradeText, "PrecisionButton");
+    menu->CoolnessButton = row(3, "CoolnessText", menu->CoolnessText, menu->CoolnessValueText,
+                               menu->CoolnessUpgradeText, "CoolnessButton");
+    menu->RowSkillOne =
+        row(4, "RawSkillOneName", menu->RawSkillOneName, menu->RawSkillOneLevel, menu->RawSkillOnePrice, "RowSkillOne");
+    menu->RowSkillTwo =
+        row(5, "RawSkillTwoName", menu->RawSkillTwoName, menu->RawSkillTwoLevel, menu->RawSkillTwoPrice, "RowSkillTwo");
+    menu->ThrowSkillOne = row(6, "ThrowSkillOneName", menu->ThrowSkillOneName, menu->ThrowSkillOneLevel,
+                              menu->ThrowSkillOnePrice, "ThrowSkillOne");
+    menu->ThrowSkillTwo = row(7, "ThrowSkillTwoName", menu->ThrowSkillTwoName, menu->ThrowSkillTwoLevel,
+                              menu->ThrowSkillTwoPrice, "ThrowSkillTwo");
+    menu->PremiumButton = row(8, "AllSkillsBoostName", menu->AllSkillsBoostName, menu->AllSkillsBoostEffect,
+                              menu->AllSkillsBoostPrice, "PremiumButton");
+    menu->PremiumButton->GetComponent<ui::Image>()->sprite =
+        ResourcesHelper::OfferButtonsGreen().at(OfferType::HardCurrencyOffer);
     menu->AllSkillsBoostEffect->gameObject()->set_name("AllSkillsBoostEffect");
     menu->AllSkillsBoostPrice->gameObject()->set_name("AllSkillsBoostPrice");
 
@@ -377,12 +391,12 @@ engine::GameObject* BuildMenu(engine::Transform* parent) {
     throwStart->onClick.Add(menu, &UIOlympiaSkills::OnThrowGameClick);
     rowStart->onClick.Add(menu, &UIOlympiaSkills::OnRawGameClick);
     dice->onClick.Add(menu, &UIOlympiaSkills::OnCharacterSelectClick);
-    const std::pair<engine::Ref<ui::Button>*, int> attributes[] = {{&menu->StrengthButton, 0}, {&menu->StaminaButton, 1},
-                                                                   {&menu->PrecisionButton, 2}, {&menu->CoolnessButton, 3}};
+    const std::pair<engine::Ref<ui::Button>*, int> attributes[] = {
+        {&menu->StrengthButton, 0}, {&menu->StaminaButton, 1}, {&menu->PrecisionButton, 2}, {&menu->CoolnessButton, 3}};
     for (auto [button, id] : attributes)
         (*button)->onClick.Add(engine::NewEventToken(), [menu, id = id] { menu->OnAttributeUpgradeClick(id); });
-    const std::pair<engine::Ref<ui::Button>*, int> skills[] = {{&menu->RowSkillOne, 0}, {&menu->RowSkillTwo, 1},
-                                                               {&menu->ThrowSkillOne, 2}, {&menu->ThrowSkillTwo, 3}};
+    const std::pair<engine::Ref<ui::Button>*, int> skills[] = {
+        {&menu->RowSkillOne, 0}, {&menu->RowSkillTwo, 1}, {&menu->ThrowSkillOne, 2}, {&menu->ThrowSkillTwo, 3}};
     for (auto [button, id] : skills)
         (*button)->onClick.Add(engine::NewEventToken(), [menu, id = id] { menu->OnSkillUpgradeClick(id); });
     menu->PremiumButton->onClick.Add(menu, &UIOlympiaSkills::OnAllSkillsUpgradeClick);

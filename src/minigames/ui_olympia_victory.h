@@ -36,8 +36,8 @@ class UIOlympiaVictory : public UIPopup<UIOlympiaVictoryData> {
     /// The scale the reward text starts the stamp at.
     static constexpr float kStampStartScale = 10.f;
 
-    engine::Ref<engine::ui::Text> HeadText, RewardAmountText, BottomHeadText, StatTextOne, StatTextTwo,
-        ResultTextOne, ResultTextTwo, BestName, BestValue, BackToOfficeText;
+    engine::Ref<engine::ui::Text> HeadText, RewardAmountText, BottomHeadText, StatTextOne, StatTextTwo, ResultTextOne,
+        ResultTextTwo, BestName, BestValue, BackToOfficeText;
     engine::Ref<engine::ui::Button> BackButton;
 
     /// Raised by the back button.

@@ -1,13 +1,14 @@
 #include "progression/boss_point_service.h"
 
-#include "backend/logging_service.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
+#include "backend/logging_service.h"
 
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "engine/core/log.h"
 #include "engine/io/culture.h"
 #include "framework/enum_names.h"
@@ -20,7 +21,6 @@
 #include "progression/ticket_service.h"
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
-#include "config/price_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
 
@@ -30,26 +30,33 @@ namespace {
 
 namespace assets = boss_shop_assets;
 
-constexpr OfficeType kRoleOffices[] = {OfficeType::Artist,    OfficeType::Designer,   OfficeType::Janitor,
-                                       OfficeType::Lead,      OfficeType::Marketing,  OfficeType::Programmer,
+constexpr OfficeType kRoleOffices[] = {OfficeType::Artist,     OfficeType::Designer,  OfficeType::Janitor,
+                                       OfficeType::Lead,       OfficeType::Marketing, OfficeType::Programmer,
                                        OfficeType::Technician, OfficeType::Trainer,   OfficeType::Support};
 
 constexpr RoomType kNeedRooms[] = {RoomType::Diner, RoomType::Toilet, RoomType::Funzone};
 
 OfficeType NeedRoomOffice(RoomType type) {
     switch (type) {
-        case RoomType::Diner: return OfficeType::Kitchen;
-        case RoomType::Toilet: return OfficeType::Toilet;
-        default: return OfficeType::FunZone;
+        case RoomType::Diner:
+            return OfficeType::Kitchen;
+        case RoomType::Toilet:
+            return OfficeType::Toilet;
+        default:
+            return OfficeType::FunZone;
     }
 }
 
 std::optional<RoomType> NeedRoomOfKey(OfficeType type) {
     switch (type) {
-        case OfficeType::Kitchen: return RoomType::Diner;
-        case OfficeType::Toilet: return RoomType::Toilet;
-        case OfficeType::FunZone: return RoomType::Funzone;
-        default: return std::nullopt;
+        case OfficeType::Kitchen:
+            return RoomType::Diner;
+        case OfficeType::Toilet:
+            return RoomType::Toilet;
+        case OfficeType::FunZone:
+            return RoomType::Funzone;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -146,9 +153,7 @@ ResetPayout BossPointService::QuoteReset(int premiumResets) const {
                            tickets ? tickets->GetTotalBossPointBoost() : HexavigesimalNumber(), premiumResets);
 }
 
-HexavigesimalNumber BossPointService::GetTotalBosspoints(int resets) const {
-    return QuoteReset(resets).PremiumTotal;
-}
+HexavigesimalNumber BossPointService::GetTotalBosspoints(int resets) const { return QuoteReset(resets).PremiumTotal; }
 
 int BossPointService::GetResetPremiumPrice(int resets) const {
     // Doubling in 64 bits and holding at the largest int: many boosts must never wrap the price
@@ -267,8 +272,9 @@ std::vector<std::shared_ptr<BossShopOfferBase>> BossPointService::GetAllBossOffe
     if (next != Globals::LiftUnlocks.end()) {
         if (const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, liftLevel + 1,
                                                        "LiftUnlockCost", std::to_string(liftLevel + 1))) {
-            auto lift = std::make_shared<BossShopOfferBase>(*price, TranslationKeys::GetElevatorTranslation(next->second),
-                                                            assets::ShopIcon("Elevator_" + std::to_string(liftLevel + 1)));
+            auto lift =
+                std::make_shared<BossShopOfferBase>(*price, TranslationKeys::GetElevatorTranslation(next->second),
+                                                    assets::ShopIcon("Elevator_" + std::to_string(liftLevel + 1)));
             lift->BuyEvent = [this](BossShopResult cb) { TryBuyNextLiftUnlock(cb); };
             offers.push_back(lift);
         }
@@ -297,8 +303,8 @@ std::vector<std::shared_ptr<BossShopOfferEmployee>> BossPointService::GetAllEmpl
         const bool basic = static_cast<int>(type) >= static_cast<int>(EmployeeSubType::Basis_Artist) &&
                            static_cast<int>(type) <= static_cast<int>(EmployeeSubType::Basis_Support);
         if (!basic && !questsUnlocked) continue;
-        const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::EmployeeUnlockCost, type, "EmployeeUnlockCost",
-                                                   std::string(EnumName(type)));
+        const HexavigesimalNumber* price =
+            PriceOf(LoadPartsOfConfig::EmployeeUnlockCost, type, "EmployeeUnlockCost", std::string(EnumName(type)));
         if (!price) continue;
         auto offer = std::make_shared<BossShopOfferEmployee>(*price, TranslationKeys::GetEmployeeSubTranslation(type),
                                                              assets::SubTypeCircle(type), type);
@@ -328,9 +334,9 @@ std::vector<std::shared_ptr<BossShopOfferRoom>> BossPointService::GetAllRoomOffe
         const HexavigesimalNumber* price =
             PriceOf(LoadPartsOfConfig::NeedRoomUnlockCost, room, "NeedRoomUnlockCost", std::string(EnumName(room)));
         if (!price) continue;
-        auto offer = std::make_shared<BossShopOfferRoom>(*price, TranslationKeys::GetRoomTranslation(room),
-                                                         assets::RoomCard(room),
-                                                         RoomUpgradeStruct(0, NeedRoomOffice(room)));
+        auto offer =
+            std::make_shared<BossShopOfferRoom>(*price, TranslationKeys::GetRoomTranslation(room),
+                                                assets::RoomCard(room), RoomUpgradeStruct(0, NeedRoomOffice(room)));
         offer->BuyEvent = [this](BossShopResult cb, RoomUpgradeStruct k) { TryBuyNeedRoomUnlock(cb, k); };
         offers.push_back(offer);
     }
@@ -374,8 +380,8 @@ PurchaseAnswer BossPointService::QueryLiftUnlock(ElevatorType type) const {
     const int number = static_cast<int>(type);
     if (number < static_cast<int>(ElevatorType::Paternoster) || number > static_cast<int>(ElevatorType::Hypertube))
         return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
-    const HexavigesimalNumber* price = PriceOf(LoadPartsOfConfig::LiftUnlockCost, number, "LiftUnlockCost",
-                                               std::to_string(number));
+    const HexavigesimalNumber* price =
+        PriceOf(LoadPartsOfConfig::LiftUnlockCost, number, "LiftUnlockCost", std::to_string(number));
     if (!price) return Quoted({}, OfferType::BossPointOffer, PurchaseRefusal::NotOffered);
     return Quoted(*price, OfferType::BossPointOffer,
                   IsLiftUnlocked(type) ? PurchaseRefusal::MaxLevel : PurchaseRefusal::None);
@@ -420,18 +426,20 @@ PurchaseAnswer BossPointService::QueryNeedRoomUnlock(const RoomUpgradeStruct& ke
 
 void BossPointService::TryBuyGoldBoost(const BossShopResult& callback) {
     if (!Buy(QueryGoldBoost(), [this] {
-        ++boughtMoneyBoosts;
-        return true;
-    })) return Report(callback, false);
+            ++boughtMoneyBoosts;
+            return true;
+        }))
+        return Report(callback, false);
     Report(callback, true);
     Animate("Graphics/Icons/Improvements/icn_moremoney");
 }
 
 void BossPointService::TryBuyScienceBoost(const BossShopResult& callback) {
     if (!Buy(QueryScienceBoost(), [this] {
-        ++boughtScienceBoosts;
-        return true;
-    })) return Report(callback, false);
+            ++boughtScienceBoosts;
+            return true;
+        }))
+        return Report(callback, false);
     Report(callback, true);
     Animate("Graphics/Icons/NewLevel/employee_training");
 }
@@ -477,9 +485,10 @@ void BossPointService::TryBuyLiftUnlock(ElevatorType type, const BossShopResult&
 
 void BossPointService::TryBuyLiftCabinUnlock(const BossShopResult& callback) {
     if (!Buy(QueryLiftCabinUnlock(), [this] {
-        liftCabinUnlocked = true;
-        return true;
-    })) return Report(callback, false);
+            liftCabinUnlocked = true;
+            return true;
+        }))
+        return Report(callback, false);
     Report(callback, true);
     Animate(assets::ElevatorIconPath(ElevatorType::LiftCabin));
 }
@@ -490,7 +499,8 @@ void BossPointService::TryBuyEmployeeUnlock(const BossShopResult& callback, Empl
         return true;
     });
     if (!bought) return Report(callback, false);
-    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->UnlockContent(std::string(EnumName(type)));
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
+        logging->UnlockContent(std::string(EnumName(type)));
     Report(callback, true);
     EventEmployeeSuccessfullyUnlocked.Invoke(type);
     Animate(assets::SubTypeCircle(type));
@@ -512,9 +522,9 @@ void BossPointService::TryBuyNeedRoomUnlock(const BossShopResult& callback, Room
     const PurchaseAnswer quote = QueryNeedRoomUnlock(key);
     const std::optional<RoomType> room = NeedRoomOfKey(key.Type);
     const bool bought = room && Buy(quote, [this, room] {
-        unlockedNeedRooms.push_back(*room);
-        return true;
-    });
+                            unlockedNeedRooms.push_back(*room);
+                            return true;
+                        });
     if (!bought) return Report(callback, false);
     if (auto* logging = ServiceManager::TryGetService<LoggingService>())
         logging->UnlockContent(std::string(EnumName(key.Type)));

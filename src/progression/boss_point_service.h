@@ -11,11 +11,11 @@
 #include "engine/core/event.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "progression/boss_shop_offer.h"
-#include "progression/purchase.h"
-#include "framework/types/room_upgrade_struct.h"
 #include "framework/types/employee.h"
 #include "framework/types/room_type.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "progression/boss_shop_offer.h"
+#include "progression/purchase.h"
 
 namespace game {
 

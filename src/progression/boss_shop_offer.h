@@ -6,8 +6,8 @@
 
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "framework/types/room_upgrade_struct.h"
 #include "framework/types/employee.h"
+#include "framework/types/room_upgrade_struct.h"
 
 namespace game {
 
@@ -54,8 +54,7 @@ class BossShopOfferRoom : public BossShopOfferBase {
 class BossShopOfferEmployee : public BossShopOfferBase {
   public:
     BossShopOfferEmployee() = default;
-    BossShopOfferEmployee(HexavigesimalNumber price, std::string name, engine::SpritePtr icon,
-                          EmployeeSubType type)
+    BossShopOfferEmployee(HexavigesimalNumber price, std::string name, engine::SpritePtr icon, EmployeeSubType type)
         : BossShopOfferBase(std::move(price), std::move(name), std::move(icon)), EmployeeToUnlock(type) {}
 
     std::function<void(BossShopResult, EmployeeSubType)> BuyEvent;

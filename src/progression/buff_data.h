@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "engine/gfx/texture.h"
-#include "simulation/save/save_records.h"
-#include "progression/types/effect_type.h"
 #include "framework/types/offer_type.h"
+#include "progression/types/effect_type.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 #include "progression/buff_service.h"
 
-#include "backend/logging_service.h"
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include "backend/logging_service.h"
 
 #include "config/load_parts_of_config.h"
-#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/popup/i_popup_module.h"
@@ -135,22 +135,22 @@ void BuffService::BuildTables() {
     shop(0, K::SkipADay, K::SkipADayDescription, 1, p.SkipADay, p.SkipADayDuration, T, 0, ImprovementSprite(4), false);
     shop(1, K::SkipAWeek, K::SkipAWeekDescription, 2, p.SkipAWeek, p.SkipAWeekDuration, T, 0, ImprovementSprite(4),
          true);
-    shop(3, K::AtomicBullDarkMagic, K::AtomicBullDarkMagicDescription, 11, p.ABDarkMagicPrice, p.ABDarkMagicDuration,
-         T, 2, ImprovementSprite(1), false);
+    shop(3, K::AtomicBullDarkMagic, K::AtomicBullDarkMagicDescription, 11, p.ABDarkMagicPrice, p.ABDarkMagicDuration, T,
+         2, ImprovementSprite(1), false);
     shop(4, K::AtomicBullDarkMagicFourPack, K::AtomicBullDarkMagicDescriptionFourPack, 14, p.ABDarkMagicFourPack,
          4 * p.ABDarkMagicDuration, T, 2, ImprovementSprite(1), true);
     shop(5, K::AtomicBullMasterclass, K::AtomicBullMasterclassDescription, 13, p.ABMasterclassPrice,
          p.ABMasterclassDuration, T, 4, ImprovementSprite(3), false);
-    shop(6, K::AtomicBullMasterclassFourPack, K::AtomicBullMasterclassDescriptionFourPack, 16,
-         p.ABMasterclassFourPack, 4 * p.ABMasterclassDuration, T, 4, ImprovementSprite(3), true);
-    shop(7, K::AtomicBullUnicornTears, K::AtomicBullUnicornTearsDescription, 12, p.ABUnicornPrice,
-         p.ABUnicornDuration, T, 3, ImprovementSprite(5), false);
+    shop(6, K::AtomicBullMasterclassFourPack, K::AtomicBullMasterclassDescriptionFourPack, 16, p.ABMasterclassFourPack,
+         4 * p.ABMasterclassDuration, T, 4, ImprovementSprite(3), true);
+    shop(7, K::AtomicBullUnicornTears, K::AtomicBullUnicornTearsDescription, 12, p.ABUnicornPrice, p.ABUnicornDuration,
+         T, 3, ImprovementSprite(5), false);
     shop(8, K::AtomicBullUnicornTearsFourPack, K::AtomicBullUnicornTearsDescriptionFourPack, 15, p.ABUnicornFourPack,
          4 * p.ABUnicornDuration, T, 3, ImprovementSprite(5), true);
     shop(9, K::BubbleTea, K::BubbleTeaDescription, 22, p.BubbleTeaPrice, p.BubbleTeaDuration, T, 6,
          ImprovementSprite(0), false);
-    shop(10, K::BubbleTeaFourPack, K::BubbleTeaDescriptionFourPack, 23, p.BubbleTeaFourPack, 4 * p.BubbleTeaDuration,
-         T, 6, ImprovementSprite(0), true);
+    shop(10, K::BubbleTeaFourPack, K::BubbleTeaDescriptionFourPack, 23, p.BubbleTeaFourPack, 4 * p.BubbleTeaDuration, T,
+         6, ImprovementSprite(0), true);
     const auto& offerSprites = ResourcesHelper::OfferSprites();
     auto bp = offerSprites.find(OfferType::BossPointOffer);
     shop(11, K::TripleA, K::TripleADescription, 21, p.TripleAPrice, 1, EffectType::OneTime, 5,
@@ -176,16 +176,18 @@ bool BuffService::BuyBuff(int shopBuffId) {
     });
     if (answer.refusal == PurchaseRefusal::NotEnoughCurrency) users->OpenNotEnoughCurrencyPopup(offer.Type);
     if (!answer.Allowed()) return false;
-    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
-        logging->PurchaseBuff(shopBuffId, offer.Price);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->PurchaseBuff(shopBuffId, offer.Price);
     return true;
 }
 
 bool BuffService::TryBuyRoomUpgradeBuff(RoomType type) {
     switch (type) {
-        case RoomType::Diner: return BuyBuff(13);
-        case RoomType::Toilet: return BuyBuff(12);
-        case RoomType::Funzone: return BuyBuff(14);
+        case RoomType::Diner:
+            return BuyBuff(13);
+        case RoomType::Toilet:
+            return BuyBuff(12);
+        case RoomType::Funzone:
+            return BuyBuff(14);
         default:
             throw ArgumentOutOfRangeError("type (" + std::to_string(static_cast<int>(type)) + ")");
     }
@@ -260,10 +262,14 @@ HexavigesimalNumber BuffService::GetBosspointsForTripleA() const {
 
 float BuffService::GetEmployeeSpecificBoost(Employee type) const {
     switch (type) {
-        case Employee::Artist: return ArtistExtraSpeed;
-        case Employee::Programmer: return ProgrammerExtraSpeed;
-        case Employee::Trainer: return TrainerExtraSpeed;
-        default: return 1.f;
+        case Employee::Artist:
+            return ArtistExtraSpeed;
+        case Employee::Programmer:
+            return ProgrammerExtraSpeed;
+        case Employee::Trainer:
+            return TrainerExtraSpeed;
+        default:
+            return 1.f;
     }
 }
 
@@ -279,19 +285,27 @@ int BuffService::GetEmployeeBuffEffectId(Employee type) const {
 
 bool BuffService::IsEmployeeBuffActive(Employee type) const {
     switch (type) {
-        case Employee::Artist: return IsBuffActive(3);
-        case Employee::Programmer: return IsBuffActive(2);
-        case Employee::Trainer: return IsBuffActive(4);
-        default: return false;
+        case Employee::Artist:
+            return IsBuffActive(3);
+        case Employee::Programmer:
+            return IsBuffActive(2);
+        case Employee::Trainer:
+            return IsBuffActive(4);
+        default:
+            return false;
     }
 }
 
 int BuffService::GetEmployeeEffectId(Employee type) const {
     switch (type) {
-        case Employee::Artist: return 0;
-        case Employee::Programmer: return 2;
-        case Employee::Trainer: return 1;
-        default: return -1;
+        case Employee::Artist:
+            return 0;
+        case Employee::Programmer:
+            return 2;
+        case Employee::Trainer:
+            return 1;
+        default:
+            return -1;
     }
 }
 
@@ -375,19 +389,33 @@ void BuffService::RemoveSkipA(InternalBuffs&) { SpeedModifier = 1.f; }
 void BuffService::AddAtomicBull(InternalBuffs& buff) {
     const auto& p = LoadPartsOfConfig::PremiumPrice;
     switch (buff.BuffId) {
-        case 2: ProgrammerExtraSpeed = p.ABDarkMagicBoost; break;
-        case 3: ArtistExtraSpeed = p.ABUnicornBoost; break;
-        case 4: TrainerExtraSpeed = p.ABMasterclassBoost; break;
-        default: break;
+        case 2:
+            ProgrammerExtraSpeed = p.ABDarkMagicBoost;
+            break;
+        case 3:
+            ArtistExtraSpeed = p.ABUnicornBoost;
+            break;
+        case 4:
+            TrainerExtraSpeed = p.ABMasterclassBoost;
+            break;
+        default:
+            break;
     }
 }
 
 void BuffService::RemoveAtomicBull(InternalBuffs& buff) {
     switch (buff.BuffId) {
-        case 2: ProgrammerExtraSpeed = 1.f; break;
-        case 3: ArtistExtraSpeed = 1.f; break;
-        case 4: TrainerExtraSpeed = 1.f; break;
-        default: break;
+        case 2:
+            ProgrammerExtraSpeed = 1.f;
+            break;
+        case 3:
+            ArtistExtraSpeed = 1.f;
+            break;
+        case 4:
+            TrainerExtraSpeed = 1.f;
+            break;
+        default:
+            break;
     }
 }
 
@@ -407,7 +435,8 @@ void BuffService::AddHappynessMultiplier(InternalBuffs&) { HappinessMultiplier =
 void BuffService::RemoveHappynessMultiplier(InternalBuffs&) { HappinessMultiplier = 1.f; }
 
 void BuffService::ShowGeneratedMoney(const HexavigesimalNumber& money, const std::string& name) {
-    if (auto* users = ServiceManager::TryGetService<UserService>()) users->AddCurrency(money, OfferType::SoftCurrencyOffer);
+    if (auto* users = ServiceManager::TryGetService<UserService>())
+        users->AddCurrency(money, OfferType::SoftCurrencyOffer);
     auto* popups = ModuleManager::GetModule<IPopupModule>();
     if (!popups) return;
     auto data = std::make_shared<UIBasicPopupData>();

@@ -4,14 +4,14 @@
 #include <map>
 #include <vector>
 
+#include "config/types/quest_types.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "progression/buff_data.h"
-#include "config/types/quest_types.h"
 #include "framework/types/employee.h"
 #include "framework/types/room_type.h"
+#include "progression/buff_data.h"
 
 namespace game {
 

@@ -48,13 +48,10 @@ EventData* EventService::Running(int eventId) {
 }
 
 bool EventService::IsEventRunning(int eventId) const {
-    return std::any_of(running_.begin(), running_.end(),
-                       [&](const EventData* e) { return e->EventId == eventId; });
+    return std::any_of(running_.begin(), running_.end(), [&](const EventData* e) { return e->EventId == eventId; });
 }
 
-std::vector<EventData*> EventService::GetAllEvents() {
-    return running_;
-}
+std::vector<EventData*> EventService::GetAllEvents() { return running_; }
 
 EventData* EventService::GetEvent(int eventId) {
     if (EventData* event = Running(eventId)) return event;
@@ -63,16 +60,14 @@ EventData* EventService::GetEvent(int eventId) {
     for (EventData& event : allEvents_) {
         if (event.EventId != eventId) continue;
         if (!any) any = &event;
-        if (event.EventStart <= initializedAt_ && (!latest || event.EventStart > latest->EventStart))
-            latest = &event;
+        if (event.EventStart <= initializedAt_ && (!latest || event.EventStart > latest->EventStart)) latest = &event;
     }
     return latest ? latest : any;
 }
 
 void EventService::OnPaymentSuccessful(float paymentValue) {
     if (!std::isfinite(paymentValue) || paymentValue < 0) {
-        engine::Log::Error("Event investment: the purchase price " +
-                           engine::culture::FormatGeneral(paymentValue) +
+        engine::Log::Error("Event investment: the purchase price " + engine::culture::FormatGeneral(paymentValue) +
                            " is not a price and counts for no event");
         return;
     }

@@ -7,11 +7,11 @@
 // ends during play is taken up or dropped at the next start.
 #include <vector>
 
+#include "config/event_data.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "config/event_data.h"
 
 namespace game {
 

@@ -22,8 +22,8 @@ void GoodyBoxBehaviour::SetTargetPosition(engine::Vector3 position) {
     engine::Vector2 direction = engine::Random::insideUnitCircle().normalized();
     // The centre of the circle has no direction: straight from above.
     if (direction.sqrMagnitude() == 0) direction = {0, 1};
-    transform()->set_localPosition(position + engine::Vector3{direction.x * kFlightDistance,
-                                                              std::fabs(direction.y) * kFlightDistance, 0});
+    transform()->set_localPosition(
+        position + engine::Vector3{direction.x * kFlightDistance, std::fabs(direction.y) * kFlightDistance, 0});
 }
 
 void GoodyBoxBehaviour::Update() {

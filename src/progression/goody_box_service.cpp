@@ -53,7 +53,8 @@ void GoodyBoxService::OnInitializedAll() {
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     loggingService_ = ServiceManager::TryGetService<LoggingService>();
-    if (factoryService_) factoryService_->EventCurrentLevelsChanged.RemoveThenAdd(this, &GoodyBoxService::OnFactoryUpdate);
+    if (factoryService_)
+        factoryService_->EventCurrentLevelsChanged.RemoveThenAdd(this, &GoodyBoxService::OnFactoryUpdate);
     minTime = L::GeneralFactory.GoodyBoxMinTime;
     maxTime = L::GeneralFactory.GoodyBoxMaxTime;
     maxBoxes = kMaxBoxes;
@@ -100,7 +101,8 @@ void GoodyBoxService::PrepareFirstBoxes() {
         }
         const bool opened = user && std::find(user->OpenedStartGoodyBoxes.begin(), user->OpenedStartGoodyBoxes.end(),
                                               row.Number) != user->OpenedStartGoodyBoxes.end();
-        FirstBoxes.push_back({row.Number, row.GoodyBoxRewardId, opened ? GoodyBoxState::Collected : GoodyBoxState::Free});
+        FirstBoxes.push_back(
+            {row.Number, row.GoodyBoxRewardId, opened ? GoodyBoxState::Collected : GoodyBoxState::Free});
     }
     if (!spawning_) {
         spawning_ = true;
@@ -176,8 +178,9 @@ GoodyBoxBehaviour* GoodyBoxService::SpawnBox(bool tutorialVersion) {
     } else if (std::optional<int> drawn = GetRandomGoody()) {
         rewardId = *drawn;
     } else {
-        engine::Log::Error("Configuration error: the goody-box table has no reward with weight that the player "
-                           "may get; no goody box is spawned");
+        engine::Log::Error(
+            "Configuration error: the goody-box table has no reward with weight that the player "
+            "may get; no goody box is spawned");
         return nullptr;
     }
     if (!GoodieBoxPrefab) GoodieBoxPrefab = GoodyBoxBehaviour::LoadTemplate();
@@ -234,7 +237,8 @@ void GoodyBoxService::OnGoodyBoxClick(int rewardId, int firstBoxId) {
     if (!GoodieBoxPopupPrefab) GoodieBoxPopupPrefab = UIGoodyBoxPopup::LoadTemplate();
     UIGoodyBoxPopup* popup = nullptr;
     if (popupModule_)
-        popup = dynamic_cast<UIGoodyBoxPopup*>(popupModule_->OpenPopup(GoodieBoxPopupPrefab, data, popup_layer::kScreen, kCloseOthers, kShowBlocker));
+        popup = dynamic_cast<UIGoodyBoxPopup*>(
+            popupModule_->OpenPopup(GoodieBoxPopupPrefab, data, popup_layer::kScreen, kCloseOthers, kShowBlocker));
     if (popup) {
         popup->EventBoxCollected.Clear();
         popup->EventBoxCollected.Add(this, &GoodyBoxService::BoxUICollected);
@@ -257,8 +261,7 @@ void GoodyBoxService::BoxUICollected(bool video, const UIGoodyBoxPopupData& box)
     EventBoxUICollected.Invoke();
     const GoodyBoxData& row = box.GoodyBoxData;
     if (loggingService_)
-        loggingService_->CollectGoodieBox(row.RewardType, video,
-                                          row.Percentage ? 0 : WholeAmount(row.Amount));
+        loggingService_->CollectGoodieBox(row.RewardType, video, row.Percentage ? 0 : WholeAmount(row.Amount));
 }
 
 void GoodyBoxService::BoxUIDismissed(const UIGoodyBoxPopupData& box) {
@@ -305,7 +308,8 @@ void GoodyBoxService::GetGoodyBoxReward(const GoodyBoxData& box, bool doubleRewa
             return;
         }
         int cards = WholeAmount(box.Amount);
-        if (doubleReward) cards = cards > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : cards * 2;
+        if (doubleReward)
+            cards = cards > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : cards * 2;
         ticketService_->AddTicket(box.TicketId, cards);
         return;
     }

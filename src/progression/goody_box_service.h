@@ -16,14 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "config/goody_box_data.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
-#include "framework/registry/i_service.h"
-#include "config/goody_box_data.h"
 #include "framework/feedback/blimp_data_block.h"
+#include "framework/registry/i_service.h"
 
 namespace game {
 

@@ -24,12 +24,12 @@
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "simulation/tutorial_gates.h"
 #include "ui/blimp_behaviour.h"
-#include "ui/popups/ui_blimp_unlock.h"
 #include "ui/menu/game_menu.h"
+#include "ui/popups/ui_blimp_unlock.h"
 
 namespace game {
 
@@ -45,7 +45,8 @@ void AddOnce(std::vector<T>& list, T value) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -93,10 +94,11 @@ void HeightGoalService::OnInitializedAll() {
     }
     std::stable_sort(greatRewards.begin(), greatRewards.end(),
                      [](const HeightGoalReward& a, const HeightGoalReward& b) { return a.Level < b.Level; });
-    std::stable_sort(possibleGoals.begin(), possibleGoals.end(), [](const HeightGoalReward& a, const HeightGoalReward& b) {
-        if (a.Level != b.Level) return a.Level < b.Level;
-        return a.OnlyOnce && !b.OnlyOnce;
-    });
+    std::stable_sort(possibleGoals.begin(), possibleGoals.end(),
+                     [](const HeightGoalReward& a, const HeightGoalReward& b) {
+                         if (a.Level != b.Level) return a.Level < b.Level;
+                         return a.OnlyOnce && !b.OnlyOnce;
+                     });
     if (userService_) userService_->EventReset.RemoveThenAdd(this, &HeightGoalService::OnFactoryReset);
 }
 
@@ -135,12 +137,14 @@ void HeightGoalService::InitializeInScene() {
     }
     StartRoutine(CheckTutorialBlimpRoutine());
     // Held once: a reset calls this again.
-    if (factoryService_) factoryService_->EventCurrentLevelsChanged.RemoveThenAdd(this, &HeightGoalService::OnLevelBuild);
+    if (factoryService_)
+        factoryService_->EventCurrentLevelsChanged.RemoveThenAdd(this, &HeightGoalService::OnLevelBuild);
     const UserData* user = User();
     MoveBlimpToNextLevel(user ? user->ThisTimeHeighest : 0, true);
     // Floors built before the goals listened are reached now, one by one.
     if (factoryService_ && user)
-        for (int level = user->ThisTimeHeighest + 1; level <= factoryService_->CurrentLevels(); ++level) OnLevelBuild(level);
+        for (int level = user->ThisTimeHeighest + 1; level <= factoryService_->CurrentLevels(); ++level)
+            OnLevelBuild(level);
 }
 
 void HeightGoalService::OnFactoryReset() {
@@ -220,7 +224,8 @@ void HeightGoalService::AddRewardToUser(const HeightGoalReward& reward) {
     if (engine::SpritePtr sprite = AddOtherReward(reward.OtherId)) data->Image = sprite;
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!OtherRewardPopupPrefab) OtherRewardPopupPrefab = UIBlimpUnlock::LoadTemplate();
-    if (popupModule_) popupModule_->OpenPopup(OtherRewardPopupPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
+    if (popupModule_)
+        popupModule_->OpenPopup(OtherRewardPopupPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 engine::SpritePtr HeightGoalService::AddOtherReward(const std::string& otherId) {
@@ -364,15 +369,16 @@ engine::Routine HeightGoalService::StartAnimationProcess() {
     }
     if (!nearest) co_return;
     // The sparkle starts where the blimp is when its sign turns off; the currency is paid already.
-    nearest->EventTriggerAnimation.Add([](engine::Vector3 position, const BlimpDataBlock& record, std::function<void()> done) {
-        auto* animations = ServiceManager::TryGetService<ScreenAnimationService>();
-        if (!animations) return;
-        try {
-            animations->PlayGoodieAnimation(position, record, std::move(done));
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("Height goal fly-in: ") + e.what());
-        }
-    });
+    nearest->EventTriggerAnimation.Add(
+        [](engine::Vector3 position, const BlimpDataBlock& record, std::function<void()> done) {
+            auto* animations = ServiceManager::TryGetService<ScreenAnimationService>();
+            if (!animations) return;
+            try {
+                animations->PlayGoodieAnimation(position, record, std::move(done));
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string("Height goal fly-in: ") + e.what());
+            }
+        });
 }
 
 }  // namespace game

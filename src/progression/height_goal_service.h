@@ -19,11 +19,11 @@
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "framework/types/height_unlock_id.h"
 #include "framework/types/offer_type.h"
-#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 

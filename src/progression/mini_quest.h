@@ -11,13 +11,13 @@
 #include <string>
 
 #include "config/config_rows.h"
+#include "config/types/quest_types.h"
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/quest_reward.h"
-#include "config/types/quest_types.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/employee.h"
 #include "framework/types/offer_type.h"
+#include "progression/quest_reward.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 

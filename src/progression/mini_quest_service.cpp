@@ -34,7 +34,9 @@ void LogFailure(const std::string& what, const std::exception& e) {
     engine::Log::Error("Configuration error: " + what + ": " + e.what());
 }
 
-bool IsCurrencyReward(const MiniQuest& quest) { return dynamic_cast<QuestReward_Currency*>(quest.Reward.get()) != nullptr; }
+bool IsCurrencyReward(const MiniQuest& quest) {
+    return dynamic_cast<QuestReward_Currency*>(quest.Reward.get()) != nullptr;
+}
 
 }  // namespace
 
@@ -249,7 +251,8 @@ void MiniQuestService::OpenRewardPopup(const std::shared_ptr<MiniQuest>& quest) 
     data->Reward = quest->Reward;
     data->AllowClosing = false;
     data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(popupModule_->OpenPopup(questUIRewardPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIQuestReward*>(
+        popupModule_->OpenPopup(questUIRewardPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     rewardPopup = engine::Ref<UIQuestReward>(popup);
     if (!popup) return;
     popup->EventClaimClick.Clear();

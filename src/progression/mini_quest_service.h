@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "config/config_rows.h"
+#include "config/types/quest_types.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "progression/mini_quest.h"
-#include "config/types/quest_types.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/employee.h"
 #include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
+#include "progression/mini_quest.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 

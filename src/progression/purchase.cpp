@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include "config/investor_data.h"
 #include "config/load_parts_of_config.h"
+#include "config/vending_machine_data.h"
 #include "engine/core/log.h"
 #include "framework/enum_names.h"
 #include "framework/registry/service_manager.h"
+#include "framework/types/room_upgrade_struct.h"
 #include "progression/boss_point_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "config/investor_data.h"
-#include "framework/types/room_upgrade_struct.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "config/vending_machine_data.h"
 
 namespace game {
 
@@ -27,18 +27,14 @@ namespace {
 /// The tickets' bonus that lowers the price of a vending machine.
 constexpr int kPriceReductionBonus = 402;
 
-bool Contains(const auto& list, auto value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+bool Contains(const auto& list, auto value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
 PurchaseAnswer Refused(PurchaseAnswer answer, PurchaseRefusal refusal) {
     answer.refusal = refusal;
     return answer;
 }
 
-PurchaseAnswer Priced(const HexavigesimalNumber& price, OfferType currency) {
-    return Quoted(price, currency);
-}
+PurchaseAnswer Priced(const HexavigesimalNumber& price, OfferType currency) { return Quoted(price, currency); }
 
 }  // namespace
 
@@ -100,8 +96,7 @@ PurchaseAnswer Purchase::Query() const {
     PurchaseAnswer answer = Quote();
     if (!answer.Allowed()) return answer;
     if (!s_.users || !s_.users->User()) return Refused(answer, PurchaseRefusal::NoTower);
-    if (!s_.users->CanAfford(answer.price, answer.currency))
-        return Refused(answer, PurchaseRefusal::NotEnoughCurrency);
+    if (!s_.users->CanAfford(answer.price, answer.currency)) return Refused(answer, PurchaseRefusal::NotEnoughCurrency);
     return answer;
 }
 
@@ -152,15 +147,13 @@ PurchaseAnswer FloorPurchase::Quote() const {
         ++all;
         if (r->Type == type_) ++ofType;
     }
-    PurchaseAnswer answer =
-        Priced(LoadPartsOfConfig::GetRoomPrice(all, ofType, type_), OfferType::SoftCurrencyOffer);
+    PurchaseAnswer answer = Priced(LoadPartsOfConfig::GetRoomPrice(all, ofType, type_), OfferType::SoftCurrencyOffer);
     if (s_.boss && !s_.boss->IsNeedRoomUnlocked(type_)) return Refused(answer, PurchaseRefusal::Locked);
     // The same limits the tower keeps when it places a floor.
     const int levels = std::max(s_.factory->CurrentLevels(), tower->BuildingLevel());
     const int moon = LoadPartsOfConfig::GeneralFactory.MaxLevelMoon;
     if (moon > 0 && levels >= moon) return Refused(answer, PurchaseRefusal::TowerTop);
-    if (s_.factory->CurrentLevels() >= s_.factory->MaxLevels())
-        return Refused(answer, PurchaseRefusal::FloorLimit);
+    if (s_.factory->CurrentLevels() >= s_.factory->MaxLevels()) return Refused(answer, PurchaseRefusal::FloorLimit);
     return answer;
 }
 
@@ -184,10 +177,8 @@ SideRoomPurchase SideRoomPurchase::Playground(PurchaseServices services, int flo
     return {services, floor, false, static_cast<int>(type)};
 }
 
-HexavigesimalNumber SideRoomPurchase::MachinePrice(const VendingMachineData& row,
-                                                   const TicketService* tickets) {
-    const double discount =
-        tickets ? static_cast<double>(tickets->GetVendingMachineBonus(kPriceReductionBonus)) : 0.0;
+HexavigesimalNumber SideRoomPurchase::MachinePrice(const VendingMachineData& row, const TicketService* tickets) {
+    const double discount = tickets ? static_cast<double>(tickets->GetVendingMachineBonus(kPriceReductionBonus)) : 0.0;
     return row.PurchasePrice * (1.0 - discount);
 }
 
@@ -197,8 +188,7 @@ PurchaseAnswer SideRoomPurchase::Quote() const {
     const UserData* user = s_.users ? s_.users->User() : nullptr;
     if (machine_) {
         auto it = LoadPartsOfConfig::VendingMachineData.find(static_cast<VendingMachineType>(id_));
-        if (it == LoadPartsOfConfig::VendingMachineData.end())
-            return Refused(answer, PurchaseRefusal::NotOffered);
+        if (it == LoadPartsOfConfig::VendingMachineData.end()) return Refused(answer, PurchaseRefusal::NotOffered);
         answer = Priced(MachinePrice(it->second, s_.tickets), it->second.PurchaseCurrency);
         unlocked = user && Contains(user->UnlockedVendingMachines, it->first);
     } else {
@@ -220,23 +210,21 @@ PurchaseAnswer SideRoomPurchase::Quote() const {
 bool SideRoomPurchase::Act() {
     FactoryBehaviour* tower = s_.Tower();
     const Vector2Int place{FactoryBehaviour::kSideColumn, floor_};
-    if (machine_)
-        return tower->PlaceVendingRoom(place, static_cast<VendingMachineType>(id_), false) != nullptr;
+    if (machine_) return tower->PlaceVendingRoom(place, static_cast<VendingMachineType>(id_), false) != nullptr;
     return tower->PlaceInvestorRoom(place, static_cast<InvestorType>(id_), false) != nullptr;
 }
 
 // ---------------------------------------------------------------- transport and cabin
 
 PurchaseAnswer TransportPurchase::Quote() const {
-    PurchaseAnswer answer = Priced(HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(
-                                       type_, s_.factory ? s_.factory->MaxLevels() : 0)),
-                                   OfferType::SoftCurrencyOffer);
+    PurchaseAnswer answer = Priced(
+        HexavigesimalNumber(LoadPartsOfConfig::GetElevatorPrice(type_, s_.factory ? s_.factory->MaxLevels() : 0)),
+        OfferType::SoftCurrencyOffer);
     const FactoryBehaviour* tower = s_.Tower();
     if (!tower) return Refused(answer, PurchaseRefusal::NoTower);
     if (type_ == ElevatorType::LiftCabin) return Refused(answer, PurchaseRefusal::NotOffered);
     const int target = static_cast<int>(type_);
-    if (target <= static_cast<int>(tower->CurrentElevator) ||
-        target > static_cast<int>(ElevatorType::Hypertube))
+    if (target <= static_cast<int>(tower->CurrentElevator) || target > static_cast<int>(ElevatorType::Hypertube))
         return Refused(answer, PurchaseRefusal::MaxLevel);
     if (!s_.boss || !s_.boss->IsLiftUnlocked(type_)) return Refused(answer, PurchaseRefusal::Locked);
     return answer;
@@ -255,8 +243,7 @@ PurchaseAnswer CabinPurchase::Quote() const {
                                    OfferType::SoftCurrencyOffer);
     if (!tower) return Refused(answer, PurchaseRefusal::NoTower);
     if (tower->CurrentElevator != ElevatorType::Lift) return Refused(answer, PurchaseRefusal::NotOffered);
-    if (!s_.boss || !s_.boss->IsLiftUnlocked(ElevatorType::LiftCabin))
-        return Refused(answer, PurchaseRefusal::Locked);
+    if (!s_.boss || !s_.boss->IsLiftUnlocked(ElevatorType::LiftCabin)) return Refused(answer, PurchaseRefusal::Locked);
     return answer;
 }
 
@@ -277,9 +264,8 @@ DeskBehaviour* HirePurchase::Desk() const {
 
 PurchaseAnswer HirePurchase::Quote() const {
     const int count = s_.factory ? s_.factory->CountEmployeeType(data_.Type) : 0;
-    PurchaseAnswer answer =
-        Priced(HexavigesimalNumber(LoadPartsOfConfig::GetEmployeePrice(data_.Type, count)),
-               OfferType::SoftCurrencyOffer);
+    PurchaseAnswer answer = Priced(HexavigesimalNumber(LoadPartsOfConfig::GetEmployeePrice(data_.Type, count)),
+                                   OfferType::SoftCurrencyOffer);
     if (!s_.Tower() || !s_.factory) return Refused(answer, PurchaseRefusal::NoTower);
     if (!s_.factory->CanBuyEmployee()) return Refused(answer, PurchaseRefusal::NoEmployeeSlot);
     DeskBehaviour* desk = Desk();
@@ -287,8 +273,7 @@ PurchaseAnswer HirePurchase::Quote() const {
     if (!desk || desk->IsPendingDestroy() || desk->gameObject()->IsPendingDestroy() || !desk->Free ||
         (desk->Worker && !desk->Worker->IsPendingDestroy()))
         return Refused(answer, PurchaseRefusal::NoFreeDesk);
-    if (s_.boss && !s_.boss->IsEmployeeUnlocked(data_.SubType))
-        return Refused(answer, PurchaseRefusal::Locked);
+    if (s_.boss && !s_.boss->IsEmployeeUnlocked(data_.SubType)) return Refused(answer, PurchaseRefusal::Locked);
     return answer;
 }
 

@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "framework/hexa/hexavigesimal_number.h"
-#include "simulation/employees/employee_data.h"
-#include "simulation/tower/room_data.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
 #include "framework/types/vending_machine_type.h"
+#include "simulation/employees/employee_data.h"
+#include "simulation/tower/room_data.h"
 
 namespace engine {
 class GameObject;
@@ -195,8 +195,7 @@ class CabinPurchase : public Purchase {
 /// An employee hired at the tower's next free desk, or at exactly the desk given (none: refused).
 class HirePurchase : public Purchase {
   public:
-    HirePurchase(PurchaseServices services, EmployeeData data)
-        : Purchase(services), data_(data), anyDesk_(true) {}
+    HirePurchase(PurchaseServices services, EmployeeData data) : Purchase(services), data_(data), anyDesk_(true) {}
     HirePurchase(PurchaseServices services, EmployeeData data, DeskBehaviour* desk)
         : Purchase(services), data_(data), desk_(desk) {}
     /// The desk object the last execution placed (null before, or when refused).

@@ -15,8 +15,8 @@
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup.h"
-#include "progression/buff_data.h"
 #include "framework/types/offer_type.h"
+#include "progression/buff_data.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "progression/quest_service.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -187,10 +187,9 @@ QuestData QuestService::GenerateQuest(int id, int dayCounter) const {
         engine::Log::Error("Configuration error: the project row " + std::to_string(row.QuestId) +
                            " has no reward pool; its projects pay nothing");
     // The reward is drawn from the date's seed like the quotas: a relaunch must not draw another.
-    quest.QuestRewardId =
-        row.RewardPool.empty()
-            ? -1
-            : row.RewardPool[static_cast<std::size_t>(engine::Random::Range(0, static_cast<std::int32_t>(row.RewardPool.size())))];
+    quest.QuestRewardId = row.RewardPool.empty() ? -1
+                                                 : row.RewardPool[static_cast<std::size_t>(engine::Random::Range(
+                                                       0, static_cast<std::int32_t>(row.RewardPool.size())))];
     quest.DayId = dayCounter;
     quest.Name = row.Difficulty;
     return quest;
@@ -278,8 +277,7 @@ void QuestService::CheckRunningQuest(bool offlineCheck) {
 
 QuestState* QuestService::CalendarDay(int dayId) const {
     UserData* user = User();
-    if (!user || dayId < 0 || dayId >= kCalendarDays ||
-        static_cast<std::size_t>(dayId) >= user->StreakProgress.size())
+    if (!user || dayId < 0 || dayId >= kCalendarDays || static_cast<std::size_t>(dayId) >= user->StreakProgress.size())
         return nullptr;
     return &user->StreakProgress[static_cast<std::size_t>(dayId)];
 }
@@ -304,7 +302,8 @@ void QuestService::OpenRewardPopup(const std::shared_ptr<QuestData>& quest) {
     data->Reward = quest->QuestReward();
     data->AllowClosing = false;
     data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(popups->OpenPopup(UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIQuestReward*>(
+        popups->OpenPopup(UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     rewardPopup = engine::Ref<UIQuestReward>(popup);
     if (!popup) return;
     popup->EventClaimClick.Clear();
@@ -535,7 +534,8 @@ void QuestService::OpenQuestMenuPopup() {
     UserData* user = User();
     if (!popups || !user) return;
     if (user->QuestsUnlocked) {
-        popups->OpenPopup(LoadPopupTemplateOrPlain(MenuPopupPath), nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
+        popups->OpenPopup(LoadPopupTemplateOrPlain(MenuPopupPath), nullptr, popup_layer::kOverScreen, kCloseOthers,
+                          kShowBlocker);
         return;
     }
     auto data = std::make_shared<UnlockExplenationData>();
@@ -551,7 +551,8 @@ void QuestService::OpenQuestMenuPopup() {
         data->UnlockSprites.push_back(it == circles.end() ? nullptr : it->second);
     }
     data->UnlockSprites.push_back(ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_projects));
-    popups->OpenPopup(LoadPopupTemplateOrPlain(ExplanationPopupPath), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    popups->OpenPopup(LoadPopupTemplateOrPlain(ExplanationPopupPath), data, popup_layer::kMessage, kCloseOthers,
+                      kShowBlocker);
 }
 
 // ---------------------------------------------------------------- the reward table
@@ -600,8 +601,7 @@ void QuestService::ResetStreak(bool tomorrow) {
     user->StreakStarted = tomorrow ? today.AddDays(1) : today;
     user->StreakProgress.assign(kCalendarDays, QuestState::Available);
     user->StreakRewardsCollected.clear();
-    user->StreakRewardId =
-        engine::Random::Range(0, static_cast<std::int32_t>(LoadPartsOfConfig::StreakRewards.size()));
+    user->StreakRewardId = engine::Random::Range(0, static_cast<std::int32_t>(LoadPartsOfConfig::StreakRewards.size()));
     // A project completed in the streak that ended marks nothing in this one.
     claimMarksDay_ = false;
 }

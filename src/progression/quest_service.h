@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/types/quest_types.h"
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -31,10 +32,9 @@
 #include "engine/core/templates.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "progression/quest_reward.h"
-#include "config/types/quest_types.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/employee.h"
+#include "progression/quest_reward.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 

@@ -130,8 +130,9 @@ namespace {
 
 engine::spine::SkeletonDataPtr SpySkeletonData() {
     static const engine::spine::SkeletonDataPtr data = engine::spine::SkeletonData::Create(
-        "spy", {"spy_0"}, {std::string(SpyBehaviour::kFlyAnimation), std::string(SpyBehaviour::kWalkAnimation),
-                           std::string(SpyBehaviour::kVanishAnimation) + ":1.5"});
+        "spy", {"spy_0"},
+        {std::string(SpyBehaviour::kFlyAnimation), std::string(SpyBehaviour::kWalkAnimation),
+         std::string(SpyBehaviour::kVanishAnimation) + ":1.5"});
     return data;
 }
 

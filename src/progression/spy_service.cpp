@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/list_extensions.h"
 #include "framework/hexa/amount_text.h"
@@ -17,7 +18,6 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 
@@ -162,7 +162,9 @@ SpyBehaviour* SpyService::PlaceSpy(OfficeRoomBehaviour* office, const ::Spy& row
     return spy;
 }
 
-OfferType SpyService::RewardCurrency(const ::Spy& row) { return LoadPartsOfConfig::GetOfferTypeByCode(row.SpyRewardType); }
+OfferType SpyService::RewardCurrency(const ::Spy& row) {
+    return LoadPartsOfConfig::GetOfferTypeByCode(row.SpyRewardType);
+}
 
 void SpyService::SpyFound(const ::Spy& values, engine::GameObject* spy) {
     const OfferType currency = RewardCurrency(values);

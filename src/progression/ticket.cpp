@@ -41,8 +41,7 @@ TicketEffect::TicketEffect(std::string_view text) {
     Amount = static_cast<float>(*value);
     auto it = LoadPartsOfConfig::TicketUsePercentage.find(EffectId);
     if (it == LoadPartsOfConfig::TicketUsePercentage.end())
-        throw bad("names the effect id " + std::to_string(EffectId) +
-                  ", which the TicketEffects sheet lacks");
+        throw bad("names the effect id " + std::to_string(EffectId) + ", which the TicketEffects sheet lacks");
     Percentage = it->second;
 }
 
@@ -53,7 +52,8 @@ bool Ticket::CanBeUpgraded() const {
 bool Ticket::StillNeedsTickets() const {
     if (Level >= MaxLevel) return false;
     int needed = 0;
-    for (int level = std::max(Level, 0); level < MaxLevel; ++level) needed += LoadPartsOfConfig::GetTicketUpgradeCost(level);
+    for (int level = std::max(Level, 0); level < MaxLevel; ++level)
+        needed += LoadPartsOfConfig::GetTicketUpgradeCost(level);
     return CurrentAmount < needed;
 }
 

@@ -22,24 +22,24 @@
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
 #include "progression/purchase.h"
+#include "simulation/user_service.h"
 #include "ui/shop/ticket_upgrade_popups.h"
 #include "ui/shop/ui_complete_shop_controller.h"
-#include "simulation/user_service.h"
 
 namespace game {
 
 namespace {
 
-constexpr Employee kRoles[] = {Employee::Artist,    Employee::Designer,   Employee::Janitor,
-                               Employee::Lead,      Employee::Marketing,  Employee::Programmer,
+constexpr Employee kRoles[] = {Employee::Artist,     Employee::Designer,  Employee::Janitor,
+                               Employee::Lead,       Employee::Marketing, Employee::Programmer,
                                Employee::Technician, Employee::Trainer,   Employee::Support};
 
 constexpr EmployeeSubType kBubbleSubTypes[] = {
-    EmployeeSubType::Artist_3D,          EmployeeSubType::Artist_Sound,      EmployeeSubType::Basis_Artist,
-    EmployeeSubType::Designer_Level,     EmployeeSubType::Designer_Writer,   EmployeeSubType::Basis_Designer,
-    EmployeeSubType::Marketing_Online,   EmployeeSubType::Marketing_Social,  EmployeeSubType::Basis_Marketing,
+    EmployeeSubType::Artist_3D,          EmployeeSubType::Artist_Sound,        EmployeeSubType::Basis_Artist,
+    EmployeeSubType::Designer_Level,     EmployeeSubType::Designer_Writer,     EmployeeSubType::Basis_Designer,
+    EmployeeSubType::Marketing_Online,   EmployeeSubType::Marketing_Social,    EmployeeSubType::Basis_Marketing,
     EmployeeSubType::Programmer_Backend, EmployeeSubType::Programmer_Frontend, EmployeeSubType::Basis_Programmer,
-    EmployeeSubType::Support_Admin,      EmployeeSubType::Support_QA,        EmployeeSubType::Basis_Support,
+    EmployeeSubType::Support_Admin,      EmployeeSubType::Support_QA,          EmployeeSubType::Basis_Support,
     EmployeeSubType::Basis_Lead};
 
 template <class Map, class Key>
@@ -104,8 +104,8 @@ void TicketService::FillTables() {
         table->clear();
         for (Employee role : kRoles) (*table)[role] = 0.f;
     }
-    employeeTicketEffects = {{1, &movementSpeedBuffs}, {2, &workMultiplier},  {3, &critChance},
-                             {4, &toiletTimeBuffs},    {5, &funTimeBuffs},    {6, &kitchenTimeBuffs}};
+    employeeTicketEffects = {{1, &movementSpeedBuffs}, {2, &workMultiplier}, {3, &critChance},
+                             {4, &toiletTimeBuffs},    {5, &funTimeBuffs},   {6, &kitchenTimeBuffs}};
     bubbleProduction.clear();
     for (EmployeeSubType t : kBubbleSubTypes) bubbleProduction[t] = 0.f;
     singleTicketEffects = {{101, HexavigesimalNumber(ticketBoostOfflineMoney, true)},
@@ -139,7 +139,8 @@ void TicketService::AddTicket(int ticketId, int amount) {
 void TicketService::UpgradeTicket(int ticketId) {
     Ticket& ticket = Entry(AllTickets, ticketId, "AllTickets");
     if (!ticket.Upgrade()) return;
-    if (auto* logging = ServiceManager::TryGetService<LoggingService>()) logging->UpgradeOfficeSupply(ticketId, ticket.Level);
+    if (auto* logging = ServiceManager::TryGetService<LoggingService>())
+        logging->UpgradeOfficeSupply(ticketId, ticket.Level);
     EventTicketChanged.Invoke(ticketId);
 }
 
@@ -163,8 +164,8 @@ bool TicketService::UpgradeTicket(int effectId, int employeeId, float amount) {
         }
         auto it = table->second->find(static_cast<Employee>(employeeId));
         if (it == table->second->end()) {
-            ConfigFault("the effect id " + std::to_string(effectId) + " names the role " +
-                        std::to_string(employeeId) + ", which is no role");
+            ConfigFault("the effect id " + std::to_string(effectId) + " names the role " + std::to_string(employeeId) +
+                        ", which is no role");
             return false;
         }
         it->second += amount;
@@ -239,22 +240,38 @@ IPopup* TicketService::OpenUpgradePopup(Ticket& ticket) {
 
 EmployeeSubType TicketService::GetSubTypeByEmployeeId(int id) {
     switch (id) {
-        case 1: return EmployeeSubType::Basis_Artist;
-        case 2: return EmployeeSubType::Basis_Designer;
-        case 4: return EmployeeSubType::Basis_Lead;
-        case 5: return EmployeeSubType::Basis_Marketing;
-        case 6: return EmployeeSubType::Basis_Programmer;
-        case 9: return EmployeeSubType::Basis_Support;
-        case 11: return EmployeeSubType::Artist_3D;
-        case 12: return EmployeeSubType::Artist_Sound;
-        case 21: return EmployeeSubType::Designer_Level;
-        case 22: return EmployeeSubType::Designer_Writer;
-        case 51: return EmployeeSubType::Marketing_Online;
-        case 52: return EmployeeSubType::Marketing_Social;
-        case 61: return EmployeeSubType::Programmer_Frontend;
-        case 62: return EmployeeSubType::Programmer_Backend;
-        case 91: return EmployeeSubType::Support_QA;
-        case 92: return EmployeeSubType::Support_Admin;
+        case 1:
+            return EmployeeSubType::Basis_Artist;
+        case 2:
+            return EmployeeSubType::Basis_Designer;
+        case 4:
+            return EmployeeSubType::Basis_Lead;
+        case 5:
+            return EmployeeSubType::Basis_Marketing;
+        case 6:
+            return EmployeeSubType::Basis_Programmer;
+        case 9:
+            return EmployeeSubType::Basis_Support;
+        case 11:
+            return EmployeeSubType::Artist_3D;
+        case 12:
+            return EmployeeSubType::Artist_Sound;
+        case 21:
+            return EmployeeSubType::Designer_Level;
+        case 22:
+            return EmployeeSubType::Designer_Writer;
+        case 51:
+            return EmployeeSubType::Marketing_Online;
+        case 52:
+            return EmployeeSubType::Marketing_Social;
+        case 61:
+            return EmployeeSubType::Programmer_Frontend;
+        case 62:
+            return EmployeeSubType::Programmer_Backend;
+        case 91:
+            return EmployeeSubType::Support_QA;
+        case 92:
+            return EmployeeSubType::Support_Admin;
         default:
             engine::Log::Error(WrongEmployeeIdError);
             return EmployeeSubType::Other;
@@ -295,10 +312,17 @@ float TicketService::GetWorkTimeMultiplier(Employee role) const {
 float TicketService::GetSpecialRoomModifier(RoomType room, Employee role) const {
     const std::map<Employee, float>* table = nullptr;
     switch (room) {
-        case RoomType::Funzone: table = &funTimeBuffs; break;
-        case RoomType::Toilet: table = &toiletTimeBuffs; break;
-        case RoomType::Diner: table = &kitchenTimeBuffs; break;
-        default: return 1.f;
+        case RoomType::Funzone:
+            table = &funTimeBuffs;
+            break;
+        case RoomType::Toilet:
+            table = &toiletTimeBuffs;
+            break;
+        case RoomType::Diner:
+            table = &kitchenTimeBuffs;
+            break;
+        default:
+            return 1.f;
     }
     return std::max(0.f, 1.f - Entry(*table, role, "need-room time"));
 }
@@ -323,10 +347,14 @@ HexavigesimalNumber TicketService::GetTotalScienceBoost() const {
 
 int TicketService::GetNeedRoomUpgrades(RoomType type) const {
     switch (type) {
-        case RoomType::Diner: return Entry(roomUpgradeEffects, 121, "roomUpgradeEffects");
-        case RoomType::Toilet: return Entry(roomUpgradeEffects, 122, "roomUpgradeEffects");
-        case RoomType::Funzone: return Entry(roomUpgradeEffects, 123, "roomUpgradeEffects");
-        default: return 0;
+        case RoomType::Diner:
+            return Entry(roomUpgradeEffects, 121, "roomUpgradeEffects");
+        case RoomType::Toilet:
+            return Entry(roomUpgradeEffects, 122, "roomUpgradeEffects");
+        case RoomType::Funzone:
+            return Entry(roomUpgradeEffects, 123, "roomUpgradeEffects");
+        default:
+            return 0;
     }
 }
 
@@ -334,10 +362,14 @@ float TicketService::GetGoodieBoxtimeReduction() const { return Entry(GoodieBoxT
 
 float TicketService::GetGoodieBoxOfferBonusValue(OfferType type) const {
     switch (type) {
-        case OfferType::BossPointOffer: return Entry(GoodieBoxTickets, 202, "GoodieBoxTickets");
-        case OfferType::SoftCurrencyOffer: return Entry(GoodieBoxTickets, 203, "GoodieBoxTickets");
-        case OfferType::ScienceOffer: return Entry(GoodieBoxTickets, 204, "GoodieBoxTickets");
-        default: return 0.f;
+        case OfferType::BossPointOffer:
+            return Entry(GoodieBoxTickets, 202, "GoodieBoxTickets");
+        case OfferType::SoftCurrencyOffer:
+            return Entry(GoodieBoxTickets, 203, "GoodieBoxTickets");
+        case OfferType::ScienceOffer:
+            return Entry(GoodieBoxTickets, 204, "GoodieBoxTickets");
+        default:
+            return 0.f;
     }
 }
 

@@ -12,11 +12,11 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup.h"
 #include "framework/registry/i_service.h"
-#include "progression/ticket.h"
-#include "progression/ticket_shop_offer.h"
 #include "framework/types/employee.h"
 #include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
+#include "progression/ticket.h"
+#include "progression/ticket_shop_offer.h"
 
 namespace game {
 
@@ -29,8 +29,7 @@ class TicketService : public IService {
   public:
     static constexpr const char* UpgradePopupPath = "Prefabs/Popups/UITicketUpgradeNew";
     static constexpr const char* UpgradeMaxPopupPath = "Prefabs/Popups/UITicketUpgradeMax";
-    static constexpr const char* WrongEmployeeIdError =
-        "Crash because of wrong config files - Error in Ticket Table.";
+    static constexpr const char* WrongEmployeeIdError = "Crash because of wrong config files - Error in Ticket Table.";
 
     /// Ticket id to ticket, in sheet row order.
     std::map<int, Ticket> AllTickets;

@@ -1,8 +1,8 @@
 #pragma once
 // One of the ten daily ticket offers: three cards of a ticket for an in-game currency.
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/ticket.h"
 #include "framework/types/offer_type.h"
+#include "progression/ticket.h"
 
 namespace game {
 

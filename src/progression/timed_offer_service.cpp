@@ -6,6 +6,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/date_text.h"
 #include "framework/popup/i_popup_module.h"
@@ -13,10 +14,9 @@
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/buff_service.h"
-#include "progression/ticket_service.h"
 #include "progression/purchase.h"
+#include "progression/ticket_service.h"
 #include "simulation/user_service.h"
-#include "framework/feedback/blimp_data_block.h"
 #include "ui/popups/ui_timed_offer.h"
 
 namespace game {
@@ -106,8 +106,8 @@ int TimedOfferService::GetPriceForRunningOffer() {
     const int high = std::max(offer.InitialPrice, offer.LastPrice);
     if (elapsed > engine::TimeSpan::FromHours(offer.RunTimeInHours - offer.CheapestPriceAtHour)) return offer.LastPrice;
     const float share = static_cast<float>(elapsed.Ticks()) / static_cast<float>(RunTime(offer).Ticks());
-    const float price = (1.f - share) * static_cast<float>(offer.InitialPrice - offer.LastPrice) +
-                        static_cast<float>(offer.LastPrice);
+    const float price =
+        (1.f - share) * static_cast<float>(offer.InitialPrice - offer.LastPrice) + static_cast<float>(offer.LastPrice);
     if (!std::isfinite(price)) return offer.LastPrice;
     return static_cast<int>(std::clamp(price, static_cast<float>(low), static_cast<float>(high)));
 }
@@ -153,7 +153,8 @@ void TimedOfferService::OpenPopup() {
     if (!OfferRunning()) return;
     if (!TimedOfferUiPrefab) TimedOfferUiPrefab = UITimedOffer::LoadTemplate();
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_) popupModule_->OpenPopup(TimedOfferUiPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    if (popupModule_)
+        popupModule_->OpenPopup(TimedOfferUiPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 void TimedOfferService::OfferExpired() {
@@ -185,13 +186,15 @@ bool TimedOfferService::RewardsGrantable(const ::TimedOffer& offer) const {
         if (auto* ticket = dynamic_cast<const TimedOfferTicketReward*>(reward.get())) {
             if (!ticketService_ || !ticketService_->AllTickets.count(ticket->Ticket)) {
                 engine::Log::Error("Configuration error: the timed offer's reward names the ticket " +
-                                   std::to_string(ticket->Ticket) + ", which does not exist; the offer cannot be bought");
+                                   std::to_string(ticket->Ticket) +
+                                   ", which does not exist; the offer cannot be bought");
                 return false;
             }
         } else if (auto* buff = dynamic_cast<const TimedOfferBuffReward*>(reward.get())) {
             if (!buffService_ || !buffService_->GetAllShopBuffs().count(buff->BuffItemId)) {
                 engine::Log::Error("Configuration error: the timed offer's reward names the shop buff " +
-                                   std::to_string(buff->BuffItemId) + ", which does not exist; the offer cannot be bought");
+                                   std::to_string(buff->BuffItemId) +
+                                   ", which does not exist; the offer cannot be bought");
                 return false;
             }
         }

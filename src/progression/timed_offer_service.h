@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "config/config_rows.h"
+#include "config/timed_offer_reward.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
-#include "config/timed_offer_reward.h"
 
 namespace game {
 

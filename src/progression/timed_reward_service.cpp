@@ -214,7 +214,8 @@ void TimedRewardService::OpenPopup() {
         engine::Log::Error("The gift popup could not be opened: no popup module");
         return;
     }
-    auto* popup = dynamic_cast<UITimedGift*>(popupModule_->OpenPopup(tpl, data, popup_layer::kMessage, kCloseOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UITimedGift*>(
+        popupModule_->OpenPopup(tpl, data, popup_layer::kMessage, kCloseOthers, kShowBlocker));
     if (!popup) return;
     if (UITimedGift* previous = openPopup_.get(); previous && previous != popup)
         EventRewardsCollected.Remove(previous, &UITimedGift::OnClickClose);
@@ -226,7 +227,8 @@ void TimedRewardService::OpenPopup() {
 void TimedRewardService::OpenCooldownPopup() {
     if (!PopupCooldownPrefab) PopupCooldownPrefab = UIGiftBoxCooldown::LoadTemplate(kCooldownPopupPath);
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_) popupModule_->OpenPopup(PopupCooldownPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    if (popupModule_)
+        popupModule_->OpenPopup(PopupCooldownPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 // ---------------------------------------------------------------- collecting

@@ -6,13 +6,13 @@
 #include "engine/gfx/camera.h"
 #include "engine/io/culture.h"
 #include "engine/ui/canvas.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"
-#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 
@@ -55,8 +55,9 @@ TimedCurrencyReward::TimedCurrencyReward(const std::string& type, const std::str
     CurrencyType = *currency;
     amountNumber = *number;
     if (number->GetDouble() < 1)
-        amountNumber = userService_ ? userService_->GetPercentValue(static_cast<float>(number->GetDouble()), CurrencyType)
-                                    : HexavigesimalNumber();
+        amountNumber = userService_
+                           ? userService_->GetPercentValue(static_cast<float>(number->GetDouble()), CurrencyType)
+                           : HexavigesimalNumber();
     Amount = AmountText(amountNumber);
     const auto& sprites = ResourcesHelper::OfferSprites();
     if (auto it = sprites.find(CurrencyType); it != sprites.end()) Sprite = it->second;

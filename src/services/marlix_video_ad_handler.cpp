@@ -47,7 +47,8 @@ T* FirstChildNamed(engine::GameObject* root, const std::string& name) {
 
 // The template. Dim full-screen backdrop that takes every tap, the notice, the hint, two buttons.
 engine::GameObject* BuildPrompt(engine::Transform*) {
-    ui::Canvas* canvas = ui::NewCanvas("MarlixVideoAdNotification", ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
+    ui::Canvas* canvas =
+        ui::NewCanvas("MarlixVideoAdNotification", ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
     canvas->sortingOrder = 500;  // over every popup layer, under the loading screen
     engine::GameObject* root = canvas->gameObject();
     ui::Image* dim = ui::NewImage("Backdrop", root->transform(), engine::Color{0, 0, 0, 0.55f});
@@ -119,10 +120,10 @@ MarlixVideoAdHandler* MarlixVideoAdHandler::Create() {
 const std::vector<std::pair<SystemLanguage, std::string>>& MarlixVideoAdHandler::supportedLanguages() {
     using L = SystemLanguage;
     static const std::vector<std::pair<SystemLanguage, std::string>> table = {
-        {L::Bulgarian, "BG"}, {L::Czech, "CS"},     {L::Danish, "DK"},  {L::German, "DE"},        {L::Greek, "GR"},
-        {L::English, "EN"},   {L::Spanish, "ES"},   {L::French, "FR"},  {L::SerboCroatian, "HR"}, {L::Hungarian, "HU"},
-        {L::Italian, "IT"},   {L::Dutch, "NL"},     {L::Polish, "PL"},  {L::Romanian, "RO"},      {L::Russian, "RU"},
-        {L::Swedish, "SE"},   {L::Arabic, "IR"},    {L::Portuguese, "BR"}, {L::Unknown, "EN"}};
+        {L::Bulgarian, "BG"}, {L::Czech, "CS"},   {L::Danish, "DK"},     {L::German, "DE"},        {L::Greek, "GR"},
+        {L::English, "EN"},   {L::Spanish, "ES"}, {L::French, "FR"},     {L::SerboCroatian, "HR"}, {L::Hungarian, "HU"},
+        {L::Italian, "IT"},   {L::Dutch, "NL"},   {L::Polish, "PL"},     {L::Romanian, "RO"},      {L::Russian, "RU"},
+        {L::Swedish, "SE"},   {L::Arabic, "IR"},  {L::Portuguese, "BR"}, {L::Unknown, "EN"}};
     return table;
 }
 
@@ -200,7 +201,8 @@ void MarlixVideoAdHandler::SetupTexts() {
 }
 
 void MarlixVideoAdHandler::SetupButtons() {
-    if (auto* b = FirstChildNamed<ui::Button>(gameObject(), "btn_Close")) b->onClick.Add(this, &MarlixVideoAdHandler::OnClickedClose);
+    if (auto* b = FirstChildNamed<ui::Button>(gameObject(), "btn_Close"))
+        b->onClick.Add(this, &MarlixVideoAdHandler::OnClickedClose);
     if (auto* b = FirstChildNamed<ui::Button>(gameObject(), "btn_Activate"))
         b->onClick.Add(this, &MarlixVideoAdHandler::OnClickedActivate);
 }

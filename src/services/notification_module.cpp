@@ -40,7 +40,8 @@ void NotificationModule::OnRegister() {
         std::string error;
         const std::string text = engine::PlayerPrefs::GetString(kPrefsKey);
         std::optional<engine::json::Json> doc = engine::json::TryParse(text, &error);
-        const engine::json::Json* list = doc && doc->is_object() ? engine::json::Find(*doc, "ScheduledNotifications") : nullptr;
+        const engine::json::Json* list =
+            doc && doc->is_object() ? engine::json::Find(*doc, "ScheduledNotifications") : nullptr;
         if (list && list->is_array()) {
             for (const engine::json::Json& code : *list)
                 if (code.is_number_integer()) Remember(static_cast<std::uint32_t>(code.get<std::int64_t>()));
@@ -72,7 +73,8 @@ void NotificationModule::AddNotification(const MarlixNotification& notification)
 
 void NotificationModule::SendLocalNotification(const UniqueNotification& notification) {
     Remember(notification.RequestCode);
-    game::ModuleLogger::Log(this, "Scheduling notification with request code " + std::to_string(notification.RequestCode));
+    game::ModuleLogger::Log(this,
+                            "Scheduling notification with request code " + std::to_string(notification.RequestCode));
     // A moment in the past gives a negative delay; the device shows such a notification at once.
     const engine::TimeSpan delay = notification.FireDateTime - engine::DateTime::UtcNow();
     engine::notifications::Device().Schedule(DeviceRecord(notification, delay));

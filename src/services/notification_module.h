@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/io/datetime.h"
-#include "engine/core/math.h"
 #include "framework/registry/i_module.h"
 
 namespace Marlix::Modules::Notifications {

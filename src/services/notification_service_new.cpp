@@ -47,7 +47,8 @@ void NotificationServiceNew::OnInitializedAll() {
 void NotificationServiceNew::GenerateRandomNotes() {
     randomPushNotes_.clear();
     for (int n = 0; n < kRandomNotes; ++n)
-        randomPushNotes_.push_back({TK::RandomPushNoteHead + std::to_string(n), TK::RandomPushNoteBody + std::to_string(n)});
+        randomPushNotes_.push_back(
+            {TK::RandomPushNoteHead + std::to_string(n), TK::RandomPushNoteBody + std::to_string(n)});
 }
 
 std::vector<NotificationServiceNew::RandomNote> NotificationServiceNew::GetRandomNotes(int amount) const {
@@ -95,7 +96,8 @@ void NotificationServiceNew::OnGameQuit() {
     }
 }
 
-void NotificationServiceNew::Schedule(int row, DateTime delivery, const std::string& headKey, const std::string& bodyKey) {
+void NotificationServiceNew::Schedule(int row, DateTime delivery, const std::string& headKey,
+                                      const std::string& bodyKey) {
     // A moment that has passed would be shown at once, as old news.
     if (!(delivery > now_)) return;
     engine::notifications::Notification n;

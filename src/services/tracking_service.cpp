@@ -37,7 +37,8 @@ std::optional<attribution::AppSecret> TrackingService::ParseAppSecret(const std:
         if (first == std::string::npos) return std::nullopt;
         char* end = nullptr;
         const long long v = std::strtoll(part.c_str() + first, &end, 10);
-        if (end == part.c_str() + first || part.find_first_not_of(" \t", static_cast<std::size_t>(end - part.c_str())) != std::string::npos)
+        if (end == part.c_str() + first ||
+            part.find_first_not_of(" \t", static_cast<std::size_t>(end - part.c_str())) != std::string::npos)
             return std::nullopt;
         numbers.push_back(v);
     }

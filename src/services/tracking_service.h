@@ -45,7 +45,6 @@ class TrackingService : public engine::Component, public IService {
     engine::attribution::Parameters UserParameters() const;
     void Track(const std::string& tokenSetting, engine::attribution::Parameters parameters,
                engine::attribution::Event event = {});
-
 };
 
 }  // namespace game

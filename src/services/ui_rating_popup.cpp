@@ -45,7 +45,8 @@ void UIRatingPopup::OnOpen(PopupDataPtr data) {
 void UIRatingPopup::ChangeRating(int target) {
     currentRating_ = target;
     for (std::size_t i = 0; i < Stars.size(); ++i)
-        if (ui::Image* star = Stars[i].get()) star->sprite = static_cast<int>(i) + 1 <= target ? ActiveStar : PassiveStar;
+        if (ui::Image* star = Stars[i].get())
+            star->sprite = static_cast<int>(i) + 1 <= target ? ActiveStar : PassiveStar;
 }
 
 std::string UIRatingPopup::FeedbackAddress(SystemLanguage language) {

@@ -82,9 +82,7 @@ void FactoryService::AddSciencePoints(const HexavigesimalNumber& value) {
     }
 }
 
-void FactoryService::UseSciencePoints(float value) {
-    set_currentPoints(_currentPoints - static_cast<double>(value));
-}
+void FactoryService::UseSciencePoints(float value) { set_currentPoints(_currentPoints - static_cast<double>(value)); }
 
 void FactoryService::ResetScience() {
     set_CurrentEmployees(0);
@@ -117,9 +115,9 @@ int FactoryService::CountEmployeeSubType(EmployeeSubType subType) const {
 int FactoryService::GetNumberBrokenComputer() const {
     FactoryBehaviour* factory = CurrentFactory.get();
     if (!factory) return 0;
-    return static_cast<int>(std::count_if(
-        factory->AllEmployees.begin(), factory->AllEmployees.end(),
-        [](const auto& e) { return e && e->Desk && e->Desk->State == DeskState::Broken; }));
+    return static_cast<int>(
+        std::count_if(factory->AllEmployees.begin(), factory->AllEmployees.end(),
+                      [](const auto& e) { return e && e->Desk && e->Desk->State == DeskState::Broken; }));
 }
 
 int FactoryService::GetNumberOfDirt() const {
@@ -153,8 +151,8 @@ EmployeeBehaviour* FactoryService::ForceEmployeeHungry(bool tutorial) {
     EmployeeBehaviour* employee =
         tutorial ? employees[std::min(kTutorialIndex, employees.size() - 1)]
                  : employees[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(employees.size())))];
-    employee->ForceTask(std::make_shared<Task_NeedRoom>(employee, employee->tasks, RoomType::Diner,
-                                                        std::function<void()>{}, 1000));
+    employee->ForceTask(
+        std::make_shared<Task_NeedRoom>(employee, employee->tasks, RoomType::Diner, std::function<void()>{}, 1000));
     return employee;
 }
 

@@ -7,11 +7,11 @@
 // Setter order matters to listeners: CurrentEmployees and MaxEmployees raise before storing (a
 // handler reading the property sees the old value), CurrentLevels raises only on a change, all
 // others store first and then raise, also for an unchanged value.
+#include "config/enviroment_setting.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
-#include "config/enviroment_setting.h"
 #include "framework/types/employee.h"
 
 namespace game {

@@ -9,8 +9,10 @@ namespace game {
 
 void HappinessService::set_currentHappiness(float value) {
     // Written as "not above 0" so that a NaN from a broken amount lands on 0 too.
-    if (value > 100.f) value = 100.f;
-    else if (!(value > 0.f)) value = 0.f;
+    if (value > 100.f)
+        value = 100.f;
+    else if (!(value > 0.f))
+        value = 0.f;
     if (value < kTutorialMinimum && !TutorialGates::Done) value = kTutorialMinimum;
     _currentHappiness = value;
     multiplier_ = value / 100.f;

@@ -34,7 +34,9 @@ class HappinessService : public IService {
     /// A loss, shown over the actor that caused it when positive; not scaled by the town.
     void ConsumeHappiness(engine::GameObject* actor, float amount);
     void ConsumeHappiness(engine::Component* actor, float amount);
-    void ConsumeHappiness(std::nullptr_t, float amount) { ConsumeHappiness(static_cast<engine::GameObject*>(nullptr), amount); }
+    void ConsumeHappiness(std::nullptr_t, float amount) {
+        ConsumeHappiness(static_cast<engine::GameObject*>(nullptr), amount);
+    }
 
     void OnRegister() override {}
     void OnUnRegister() override {}

@@ -89,7 +89,8 @@ float MoneyService::GetArtistHappiness(int roomUpgrade) const {
 }
 
 HexavigesimalNumber MoneyService::GetMarketingMoney(int roomUpgrade, float& percentage) const {
-    HexavigesimalNumber multiplier = HexavigesimalNumber(1) +
+    HexavigesimalNumber multiplier =
+        HexavigesimalNumber(1) +
         static_cast<double>(ticketService ? ticketService->GetWorkMulti(Employee::Marketing) : 0.f);
     HexavigesimalNumber sum(0);
     int all = 0, working = 0;
@@ -117,7 +118,8 @@ HexavigesimalNumber MoneyService::GetMarketingMoney(int roomUpgrade, float& perc
 }
 
 HexavigesimalNumber MoneyService::GetMarketingMoneyWithPercent(int roomUpgrade, float programmerPercent) const {
-    HexavigesimalNumber multiplier = HexavigesimalNumber(1) +
+    HexavigesimalNumber multiplier =
+        HexavigesimalNumber(1) +
         static_cast<double>(ticketService ? ticketService->GetWorkMulti(Employee::Marketing) : 0.f);
     HexavigesimalNumber sum(0);
     FactoryBehaviour* factory = factoryService ? factoryService->CurrentFactory.get() : nullptr;
@@ -151,13 +153,14 @@ float MoneyService::GetSupportHappiness(int roomUpgrade) const {
                 s += memo.Of(a->moneyService, a->RoomLevel, false, [a] { return a->GetGeneratedHappiness(); });
         }
     }
-    const float factor = static_cast<float>(Config::GeneralEmployee.SupportMulti +
-                                            EffectNumber(OfficeType::Support, roomUpgrade));
+    const float factor =
+        static_cast<float>(Config::GeneralEmployee.SupportMulti + EffectNumber(OfficeType::Support, roomUpgrade));
     return multiplier * (s * factor);
 }
 
 HexavigesimalNumber MoneyService::GetTrainerPoints(int roomUpgrade) const {
-    HexavigesimalNumber multiplier = HexavigesimalNumber(1) +
+    HexavigesimalNumber multiplier =
+        HexavigesimalNumber(1) +
         static_cast<double>(ticketService ? ticketService->GetWorkMulti(Employee::Trainer) : 0.f);
     if (bossService) multiplier = multiplier + bossService->GetScienceBoost();
     const float research =

@@ -13,6 +13,7 @@
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
 #include "engine/io/culture.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/popup/i_popup_module.h"
@@ -30,9 +31,8 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
-#include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
-#include "framework/feedback/blimp_data_block.h"
+#include "simulation/user_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace game {
@@ -140,7 +140,8 @@ void OfflineSimulation::CalculateValues(double days, bool fullAmount) {
                              static_cast<double>(sheet.MarketingsTicksPerDay);
                     break;
                 case Employee::Programmer:
-                    money += moneyService_->GetProgrammerMoney(r, false) * static_cast<double>(sheet.ProgrammerTicksPerDay);
+                    money +=
+                        moneyService_->GetProgrammerMoney(r, false) * static_cast<double>(sheet.ProgrammerTicksPerDay);
                     break;
                 case Employee::Trainer:
                     science += moneyService_->GetTrainerPoints(r) * static_cast<double>(sheet.TrainerTicksPerDay);
@@ -154,17 +155,15 @@ void OfflineSimulation::CalculateValues(double days, bool fullAmount) {
     const std::string total = std::to_string(totalEmployees);
     const float designers = employeeCounts[Employee::Designer];
     const float leads = employeeCounts[Employee::Lead];
-    const double d = designers >= 1
-                         ? Evaluate("OfflineDesigner(" + FloatArg(designers) + "," +
-                                    FloatArg(employeeCounts[Employee::Programmer]) + ")")
-                         : 1.0;
+    const double d = designers >= 1 ? Evaluate("OfflineDesigner(" + FloatArg(designers) + "," +
+                                               FloatArg(employeeCounts[Employee::Programmer]) + ")")
+                                    : 1.0;
     const double u = Evaluate("OfflineRoomUpgradeBonus(" + FloatArg(upgradePoints) + ")");
     const double a = GetArtistJanitorMultiplier();
-    const double t =
-        fullAmount ? 1.0
-                   : Clamped(Evaluate("OfflineTechnician(" + FloatArg(employeeCounts[Employee::Technician]) + "," +
-                                      total + ")"),
-                             0.1f, 1.f, 0.1f);
+    const double t = fullAmount ? 1.0
+                                : Clamped(Evaluate("OfflineTechnician(" +
+                                                   FloatArg(employeeCounts[Employee::Technician]) + "," + total + ")"),
+                                          0.1f, 1.f, 0.1f);
     // A lead result that is not a number stays one, and so turns the money into 0 below.
     const double l = leads >= 1 ? Clamped(Evaluate("OfflineLead(" + FloatArg(leads) + "," + total + ")"), 0.1f, 1.f,
                                           std::numeric_limits<float>::quiet_NaN())
@@ -248,8 +247,8 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     data->ScienceValue = "+ " + calculatedScience.ToString();
     data->PremiumText = "+100%!";
     data->SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);
-    auto* popup = dynamic_cast<UIOfflineCashPopup*>(
-        popupModule_->OpenPopup(UIOfflineCashPopup::LoadTemplate(), data, popup_layer::kOfflineCash, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIOfflineCashPopup*>(popupModule_->OpenPopup(
+        UIOfflineCashPopup::LoadTemplate(), data, popup_layer::kOfflineCash, kKeepOthers, kShowBlocker));
     if (!popup) {
         AddCashToAccount();  // nothing to show it in: paid at once rather than lost
         return;
@@ -290,8 +289,13 @@ void OfflineSimulation::ShowVideoAds(bool skipVideo) {
     std::weak_ptr<Period> asked = offered_;
     auto stillOffered = [this, asked] { return offered_ && offered_ == asked.lock(); };
     if (ads)
-        ads->ShowAd([this, stillOffered] { if (stillOffered()) AddBoostedCashToAccount(); },
-                    [this, stillOffered] { if (stillOffered()) AddCashToAccount(); });
+        ads->ShowAd(
+            [this, stillOffered] {
+                if (stillOffered()) AddBoostedCashToAccount();
+            },
+            [this, stillOffered] {
+                if (stillOffered()) AddCashToAccount();
+            });
     else
         AddCashToAccount();
 }
@@ -337,7 +341,7 @@ void OfflineSimulation::StartCollection(int factor) {
                 block.Amount = science.ToString();
                 block.Type = OfferType::ScienceOffer;
                 screenAnimationService_->PlayGoodieAnimation(popupPosition, block,
-                                                            flying ? std::function<void()>() : pay);
+                                                             flying ? std::function<void()>() : pay);
                 flying = true;
             }
         } catch (const std::exception& e) {
@@ -381,7 +385,8 @@ void OfflineSimulation::ShowGetMoneyPopup(const HexavigesimalNumber& money, cons
     (void)science;
     // The collected-offline summary belongs to the screens that are not built yet.
     if (popupModule_)
-        if (auto tpl = engine::Templates::Load(kCollectedOfflinePath)) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
+        if (auto tpl = engine::Templates::Load(kCollectedOfflinePath))
+            popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
 }
 
 }  // namespace game

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/i_service.h"
 #include "framework/types/employee.h"

@@ -8,9 +8,9 @@
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
+#include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
-#include "simulation/tasks/task_walk_to.h"
 #include "simulation/transport/transport_helpers.h"
 #include "simulation/transport/transport_templates.h"
 
@@ -145,8 +145,7 @@ void PathfindingService::SetAwayFromStairs(const std::vector<EmployeeBehaviour*>
     for (EmployeeBehaviour* e : employees) SendAway(e, tower);
 }
 
-void PathfindingService::SetAwayFromStairs(const std::vector<engine::Ref<EmployeeBehaviour>>& employees,
-                                           ElevatorType) {
+void PathfindingService::SetAwayFromStairs(const std::vector<engine::Ref<EmployeeBehaviour>>& employees, ElevatorType) {
     FactoryBehaviour* tower = CurrentTower();
     for (const auto& e : employees) SendAway(e.get(), tower);
 }

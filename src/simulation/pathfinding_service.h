@@ -4,8 +4,8 @@
 
 #include "engine/core/object.h"
 #include "framework/registry/i_service.h"
-#include "simulation/pathfinding/waypoint_script.h"
 #include "framework/types/room_type.h"
+#include "simulation/pathfinding/waypoint_script.h"
 
 namespace game {
 

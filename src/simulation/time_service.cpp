@@ -35,8 +35,14 @@ engine::Color SkyGradient::Evaluate(float time) const {
 SkyGradient SkyGradient::Default() {
     const engine::Color night(0.05f, 0.07f, 0.20f), dawn(0.93f, 0.62f, 0.45f), day(0.45f, 0.72f, 0.96f),
         dusk(0.95f, 0.50f, 0.32f);
-    return SkyGradient{{{0.f, night}, {0.2f, night}, {0.27f, dawn}, {0.35f, day}, {0.72f, day},
-                        {0.8f, dusk}, {0.88f, night}, {1.f, night}}};
+    return SkyGradient{{{0.f, night},
+                        {0.2f, night},
+                        {0.27f, dawn},
+                        {0.35f, day},
+                        {0.72f, day},
+                        {0.8f, dusk},
+                        {0.88f, night},
+                        {1.f, night}}};
 }
 
 float TimeService::GetTimeAtHour(float hour) {

@@ -26,8 +26,7 @@ Json engine::json::Codec<game::UserData>::Write(const game::UserData& u) {
 void engine::json::Codec<game::UserData>::Read(const Json& j, game::UserData& u, Match match) {
     if (j.is_null()) return;
     if (!j.is_object()) detail::FailKind(nullptr, "an object", j);
-    std::apply([&](const auto&... f) { (detail::ReadField(j, u, f, match, nullptr), ...); },
-               game::UserData::Fields());
+    std::apply([&](const auto&... f) { (detail::ReadField(j, u, f, match, nullptr), ...); }, game::UserData::Fields());
     ReadStreakStartAsWritten(j, u, match);
     if (const Json* v = Find(j, "CurrentBossPoints", match); v && !v->is_null()) {
         game::HexavigesimalNumber points = u.CurrentBossPoints();

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "config/types/quest_types.h"
 #include "engine/core/event.h"
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "config/types/quest_types.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/vending_machine_type.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 
@@ -140,15 +140,17 @@ class UserData {
             Field("CurrentOlympiaCurrency", &U::CurrentOlympiaCurrency), Field("OlympiaStrength", &U::OlympiaStrength),
             Field("OlympiaStamina", &U::OlympiaStamina), Field("OlympiaPrecision", &U::OlympiaPrecision),
             Field("OlympiaCoolness", &U::OlympiaCoolness), Field("OlympiaSkillRawOne", &U::OlympiaSkillRawOne),
-            Field("OlympiaSkillRawTwo", &U::OlympiaSkillRawTwo), Field("OlympiaSkillThrowOne", &U::OlympiaSkillThrowOne),
+            Field("OlympiaSkillRawTwo", &U::OlympiaSkillRawTwo),
+            Field("OlympiaSkillThrowOne", &U::OlympiaSkillThrowOne),
             Field("OlympiaSkillThrowTwo", &U::OlympiaSkillThrowTwo),
             Field("OlympiaAllSkillBoost", &U::OlympiaAllSkillBoost),
             Field("OlympiaGameThrowPlayedToday", &U::OlympiaGameThrowPlayedToday),
             Field("OlympiaGameRawPlayedToday", &U::OlympiaGameRawPlayedToday),
-            Field("ChosenOlympiaCharacter", &U::ChosenOlympiaCharacter), Field("ThisTimeHeighest", &U::ThisTimeHeighest),
-            Field("LockedHeightGoals", &U::LockedHeightGoals), Field("SpyUnlocked", &U::SpyUnlocked),
-            Field("InvestorUnlocked", &U::InvestorUnlocked), Field("OpenedStartGoodyBoxes", &U::OpenedStartGoodyBoxes),
-            Field("OlympiaRowBest", &U::OlympiaRowBest), Field("OlympiaRowProgressBest", &U::OlympiaRowProgressBest),
+            Field("ChosenOlympiaCharacter", &U::ChosenOlympiaCharacter),
+            Field("ThisTimeHeighest", &U::ThisTimeHeighest), Field("LockedHeightGoals", &U::LockedHeightGoals),
+            Field("SpyUnlocked", &U::SpyUnlocked), Field("InvestorUnlocked", &U::InvestorUnlocked),
+            Field("OpenedStartGoodyBoxes", &U::OpenedStartGoodyBoxes), Field("OlympiaRowBest", &U::OlympiaRowBest),
+            Field("OlympiaRowProgressBest", &U::OlympiaRowProgressBest),
             Field("OlympiaThrowBest", &U::OlympiaThrowBest), Field("QuestsUnlocked", &U::QuestsUnlocked),
             Field("StreakStarted", &U::StreakStarted), Field("RunningQuest", &U::RunningQuest),
             Field("StreakProgress", &U::StreakProgress), Field("StreakRewardsCollected", &U::StreakRewardsCollected),

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -17,12 +17,12 @@
 #include "engine/store/store.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/globals.h"
+#include "framework/helpers/survive_scene_loads.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "framework/helpers/survive_scene_loads.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
@@ -30,6 +30,7 @@
 #include "progression/event_service.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
+#include "services/ui_rating_popup.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/janitor_behaviour.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -48,9 +49,8 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
-#include "simulation/work_time_service.h"
 #include "simulation/tutorial_gates.h"
-#include "services/ui_rating_popup.h"
+#include "simulation/work_time_service.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/shop/premium_plane_controller.h"
 #include "ui/shop/ui_complete_shop_controller.h"
@@ -107,7 +107,8 @@ void UserService::LoadUser() {
     // since the next save replaces it.
     SaveRecordRead read = ReadSaveRecord(*text);
     if (!read.save) {
-        engine::Log::Error("BackendCoreModule : blob \"" + std::string(kSaveTag) + "\" could not be read: " + read.error);
+        engine::Log::Error("BackendCoreModule : blob \"" + std::string(kSaveTag) +
+                           "\" could not be read: " + read.error);
         backend_->KeepLocalSaveAside("its record does not read: " + read.error);
         return;
     }
@@ -247,7 +248,8 @@ SaveData UserService::BuildSaveData() const {
         save.SciencePoints = factoryService_->GetSciencePoints();
         save.NumberOfMaxExmployees = factoryService_->MaxEmployees();
     }
-    if (auto* happiness = ServiceManager::TryGetService<HappinessService>()) save.Happiness = happiness->GetRawHappiness();
+    if (auto* happiness = ServiceManager::TryGetService<HappinessService>())
+        save.Happiness = happiness->GetRawHappiness();
     if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
     if (auto* quests = ServiceManager::TryGetService<MiniQuestService>()) save.MiniQuestData = quests->GetSaveData();
     save.RunningQuest = user_->RunningQuest;
@@ -373,7 +375,8 @@ void UserService::ResetFactory() {
 void UserService::CheckForRating() {
     if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (!user_ || user_->RatedGame || !TutorialGates::Done || !popupModule_) return;
-    if (auto tpl = UIRatingPopup::LoadTemplate()) popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    if (auto tpl = UIRatingPopup::LoadTemplate())
+        popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
 
 // ---------------------------------------------------------------- currencies
@@ -615,7 +618,8 @@ void UserService::OpenNotEnoughPremiumPopup() {
     data->HeadText = TranslationManager::GetTranslation(TranslationKeys::BuyAdditionalNotesHead);
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::BuyAdditionalNotes);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Yes);
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIBasicPopup*>(
+        popupModule_->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
     if (!popup) return;
     // Opening puts the popup's own close first; the shop must open before the message closes.
     popup->ConfirmEvent.Clear();
@@ -634,7 +638,8 @@ void UserService::OpenPremiumShop() {
     if (!popupModule_) return;
     auto tpl = engine::Templates::Load(kCompleteShopPath);
     if (!tpl) return;
-    auto* shop = dynamic_cast<UICompleteShopController*>(popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker));
+    auto* shop = dynamic_cast<UICompleteShopController*>(
+        popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker));
     if (!shop) return;
     shop->ShowShopTab(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
 }
@@ -674,8 +679,8 @@ VendingMachineType UserService::AddRandomVendingMachine() {
     // A uniform choice among the drawable types not owned yet.
     const std::vector<VendingMachineType> missing = MissingDrawableMachines(owned);
     if (missing.empty()) return VendingMachineType::Unknown;
-    VendingMachineType drawn = missing[static_cast<std::size_t>(
-        engine::Random::Range(0, static_cast<std::int32_t>(missing.size())))];
+    VendingMachineType drawn =
+        missing[static_cast<std::size_t>(engine::Random::Range(0, static_cast<std::int32_t>(missing.size())))];
     owned.push_back(drawn);
     return drawn;
 }

@@ -15,9 +15,9 @@
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/json/blob_dictionary.h"
 #include "framework/registry/i_service.h"
-#include "simulation/save/save_data.h"
 #include "framework/types/offer_type.h"
 #include "framework/types/vending_machine_type.h"
+#include "simulation/save/save_data.h"
 #include "simulation/user_data.h"
 
 namespace game {

@@ -106,7 +106,8 @@ void WorkTimeService::AddTimeToOffline() {
     if (animationService) {
         animationService->FindUIs();
         TopBarAnchors* top = animationService->topUi.get();
-        animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite, top ? top->ProductivityAnchor.get() : nullptr);
+        animationService->PlayPurchaseAnimation(VideoBoostProductivitySprite,
+                                                top ? top->ProductivityAnchor.get() : nullptr);
     }
 }
 
@@ -123,7 +124,8 @@ void WorkTimeService::CheckVideoBoost() {
 void WorkTimeService::OnRegister() {
     VideoBoostEnding = engine::DateTime::MinValue();
     // The scene gives none: the productivity picture flies onto the top bar's productivity.
-    if (!VideoBoostProductivitySprite) VideoBoostProductivitySprite = engine::Sprites::Load("Graphics/NewTopUI/productivity");
+    if (!VideoBoostProductivitySprite)
+        VideoBoostProductivitySprite = engine::Sprites::Load("Graphics/NewTopUI/productivity");
     ScreenAnimationService::VideoBonusActive = [] { return WorkTimeService::videoBonusActive; };
 }
 

@@ -6,20 +6,18 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/gfx/camera.h"
-#include "engine/input/input.h"
-#include "engine/ui/selectable.h"
-#include "ui/camera_controller.h"
-#include "ui/script/ui_probe.h"
-#include "framework/translation/translation_manager.h"
 #include "engine/gfx/texture.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
-#include "services/ad_service.h"
-#include "framework/registry/service_manager.h"
 #include "progression/buff_service.h"
 #include "progression/goody_box_behaviour.h"
 #include "progression/goody_box_service.h"
@@ -28,9 +26,9 @@
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "progression/timed_offer_service.h"
+#include "services/ad_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "ui/menu/new_room_panel.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
@@ -38,13 +36,15 @@
 #include "tutorial/tutorial_arrows.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_service.h"
-#include "framework/feedback/blimp_data_block.h"
+#include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/popups/top_bar_popups.h"
 #include "ui/popups/ui_quest_reward.h"
 #include "ui/popups/ui_reset.h"
+#include "ui/script/ui_probe.h"
 #include "ui/shop/boss_shop_plane.h"
 #include "ui/shop/office_shop_plane.h"
 #include "ui/shop/premium_plane_controller.h"
@@ -111,7 +111,8 @@ bool TutorialService::VideosCanCome() const {
     return ads && ads->CanVideoBecomeReady();
 }
 
-template <class T> T* TutorialService::OpenPopupOf() const {
+template <class T>
+T* TutorialService::OpenPopupOf() const {
     T* found = nullptr;
     if (popupModule_)
         for (IPopup* popup : popupModule_->ActivePopups())
@@ -240,8 +241,10 @@ void TutorialService::TextDoneStep_12() {
     LookAtRoof();
     ShowTexts({TK::Tutorial_Step12_Text2}, false);
     EnableRoomPanel("Kitchen");
-    if (FactoryBehaviour* tower = Tower()) tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomBuildStep_12);
-    else Missing("the tower");
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomBuildStep_12);
+    else
+        Missing("the tower");
 }
 
 void TutorialService::RoomBuildStep_12(RoomType type) {
@@ -292,9 +295,9 @@ void TutorialService::TextDoneStep_15() {
     PointFromBelow(AddArrow("15", ArrowKind::Clickable, top ? Of(top->HappinessMultiplierText.get()) : nullptr));
     ActivateTutorialShowcase();
     Bubble()->SetImage(engine::Sprites::Load("Graphics/Misc/icon_unhappy"), 2);
-    ShowTexts({TK::Tutorial_Step15_Text2, TK::Tutorial_Step15_Text3, TK::Tutorial_Step15_Text4,
-               TK::Tutorial_Step15_Text5},
-              false);
+    ShowTexts(
+        {TK::Tutorial_Step15_Text2, TK::Tutorial_Step15_Text3, TK::Tutorial_Step15_Text4, TK::Tutorial_Step15_Text5},
+        false);
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_15_2);
 }
 
@@ -332,7 +335,8 @@ void TutorialService::EmployeeHiredStep_16(Employee role, EmployeeSubType) {
     if (role != Employee::Artist) return;
     set_additionalCounter(additionalCounter() + 1);
     if (additionalCounter() < kArtistsToHire) return;
-    if (FactoryBehaviour* tower = Tower()) tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_16);
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_16);
     if (botUi) botUi->EmployeesMenuClickEvent.Remove(this, &TutorialService::MenuClickStep_16);
     set_additionalCounter(0);
     set_tutorialStep(17);
@@ -340,8 +344,10 @@ void TutorialService::EmployeeHiredStep_16(Employee role, EmployeeSubType) {
 
 void TutorialService::TutorialStep_17() {
     LockAllUIs();
-    if (FactoryBehaviour* tower = Tower()) tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomPlacedStep_17);
-    else Missing("the tower");
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventRoomPlaced.RemoveThenAdd(this, &TutorialService::RoomPlacedStep_17);
+    else
+        Missing("the tower");
     ShowTexts({TK::Tutorial_Step17_Text1, TK::Tutorial_Step17_Text2});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_17);
 }
@@ -381,8 +387,10 @@ void TutorialService::TutorialStep_18() {
     EnableBottom("Artist");
     EnableTop("CircleBackground");
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::MenuClickStep_18);
-    if (miniQuestService_) miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_18);
-    else Missing("the mini-quest service");
+    if (miniQuestService_)
+        miniQuestService_->EventQuestCompleted.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_18);
+    else
+        Missing("the mini-quest service");
     // Completed before the last quit: its completion does not come again.
     if (const MiniQuest* quest = miniQuestService_ ? miniQuestService_->Running() : nullptr; quest && quest->QuestDone)
         MiniQuestDoneStep_18();
@@ -428,12 +436,14 @@ void TutorialService::TutorialStep_21() {
     ShowTexts({TK::Tutorial_Step21_Text1, TK::Tutorial_Step21_Text2});
     if (workTimeService_)
         workTimeService_->EventVideoButtonClick.RemoveThenAdd(this, &TutorialService::TutorialPartyStep_21);
-    else Missing("the work-time service");
+    else
+        Missing("the work-time service");
     top->EventVideoButtonClick.RemoveThenAdd(this, &TutorialService::VideoButtonClickStep_21);
 }
 
 void TutorialService::VideoButtonClickStep_21() {
-    if (UIMainTopNew* top = topUi.get()) top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
+    if (UIMainTopNew* top = topUi.get())
+        top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
     RemoveTutorialArrows();
     UIPartyMode* party = OpenPopupOf<UIPartyMode>();
     HoldPopup(party);
@@ -445,7 +455,8 @@ void TutorialService::VideoButtonClickStep_21() {
 
 void TutorialService::TutorialPartyStep_21() {
     if (workTimeService_) workTimeService_->EventVideoButtonClick.Remove(this, &TutorialService::TutorialPartyStep_21);
-    if (UIMainTopNew* top = topUi.get()) top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
+    if (UIMainTopNew* top = topUi.get())
+        top->EventVideoButtonClick.Remove(this, &TutorialService::VideoButtonClickStep_21);
     CloseAllPopups();
     RemoveTutorialArrows();
     ShowTexts({TK::Tutorial_Step21_Text3, TK::Tutorial_Step21_Text4});
@@ -485,13 +496,15 @@ void TutorialService::TutorialStep_23() {
     ShowTexts({TK::Tutorial_Step23_Text1, TK::Tutorial_Step23_Text2});
     if (FactoryBehaviour* tower = Tower())
         tower->EventEmployeeHired.RemoveThenAdd(this, &TutorialService::EmployeeHiredStep_23);
-    else Missing("the tower");
+    else
+        Missing("the tower");
 }
 
 void TutorialService::EmployeeHiredStep_23(Employee, EmployeeSubType) {
     set_additionalCounter(additionalCounter() + 1);
     if (additionalCounter() < kFreeHires) return;
-    if (FactoryBehaviour* tower = Tower()) tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_23);
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_23);
     CloseAllPopups();
     set_tutorialStep(24);
 }
@@ -527,7 +540,8 @@ void TutorialService::TextDoneStep_25() {
     ShowTexts({TK::Tutorial_Step25_Text4});
     botUi->ShopsMenuClickEvent.RemoveThenAdd(this, &TutorialService::ShopMenuClickStep_25);
     if (bossPointService_)
-        bossPointService_->EventEmployeeSuccessfullyUnlocked.RemoveThenAdd(this, &TutorialService::EmployeeUnlockedStep_25);
+        bossPointService_->EventEmployeeSuccessfullyUnlocked.RemoveThenAdd(this,
+                                                                           &TutorialService::EmployeeUnlockedStep_25);
 }
 
 void TutorialService::ShopMenuClickStep_25() {
@@ -542,8 +556,10 @@ void TutorialService::ShopMenuClickStep_25() {
     completeShop->LockAllCurrentButtons();
     auto* bossShop = dynamic_cast<BossShopPlaneController*>(ShopPlane(UICompleteShopController::kBossShop));
     engine::ui::Button* trainer = bossShop ? bossShop->GetTrainerUnlockTransform() : nullptr;
-    if (trainer) trainer->set_interactable(true);
-    else Missing("the boss shop's trainer unlock");
+    if (trainer)
+        trainer->set_interactable(true);
+    else
+        Missing("the boss shop's trainer unlock");
     ActivateTutorialShowcase();
     Bubble()->SetImage(Icon(OfferType::BossPointOffer), 0);
     ShowTexts({TK::Tutorial_Step25_Text5}, false);
@@ -631,7 +647,8 @@ void TutorialService::EmployeeMenuClickStep_26() {
 }
 
 void TutorialService::MiniQuestCompleteStep_26() {
-    if (miniQuestService_) miniQuestService_->EventQuestCompleted.Remove(this, &TutorialService::MiniQuestCompleteStep_26);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestCompleted.Remove(this, &TutorialService::MiniQuestCompleteStep_26);
     if (botUi) botUi->EmployeesMenuClickEvent.Remove(this, &TutorialService::EmployeeMenuClickStep_26);
     RemoveTutorialArrows();
     if (miniQuestService_)
@@ -639,7 +656,8 @@ void TutorialService::MiniQuestCompleteStep_26() {
 }
 
 void TutorialService::MiniQuestRewardedStep_26() {
-    if (miniQuestService_) miniQuestService_->EventQuestRewarded.Remove(this, &TutorialService::MiniQuestRewardedStep_26);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestRewarded.Remove(this, &TutorialService::MiniQuestRewardedStep_26);
     set_tutorialStep(27);
 }
 
@@ -718,8 +736,10 @@ void TutorialService::ShopsMenuClickStep_28() {
     SortArrow(AddArrow("28.2", ArrowKind::Clickable, Of(skip)), kArrowAbovePopups + 1);
     if (skip) skip->set_interactable(true);
     ShowTexts({TK::Tutorial_Step28_Text2});
-    if (buffService_) buffService_->EventNewBuffStarted.RemoveThenAdd(this, &TutorialService::BuffAppliedStep_28);
-    else Missing("the buff service");
+    if (buffService_)
+        buffService_->EventNewBuffStarted.RemoveThenAdd(this, &TutorialService::BuffAppliedStep_28);
+    else
+        Missing("the buff service");
 }
 
 void TutorialService::BuffAppliedStep_28(int buffId) {
@@ -747,7 +767,8 @@ void TutorialService::TextDoneStep_29() {
 
 void TutorialService::TutorialStep_30() {
     RemoveTutorialArrows();
-    if (miniQuestService_) miniQuestService_->EventQuestCompletedAfterUi.Add(this, &TutorialService::MiniQuestDoneStep_27);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestCompletedAfterUi.Add(this, &TutorialService::MiniQuestDoneStep_27);
     LockAllUIs();
     if (bossPointService_) bossPointService_->UnlockTutorialEmployees(true);
     for (const char* name : {"ButtonEmployees", "Programmer", "Artist", "Janitor", "Technician", "Trainer"})
@@ -761,7 +782,8 @@ void TutorialService::TutorialStep_30() {
 }
 
 void TutorialService::MiniQuestDoneStep_27() {
-    if (miniQuestService_) miniQuestService_->EventQuestCompletedAfterUi.Remove(this, &TutorialService::MiniQuestDoneStep_27);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestCompletedAfterUi.Remove(this, &TutorialService::MiniQuestDoneStep_27);
     Step31Check();
 }
 
@@ -794,7 +816,7 @@ void TutorialService::TutorialStep_31() {
                 const CameraController* controller = CameraController::Main();
                 const engine::Camera* camera = engine::Camera::main();
                 if (controller && camera) {
-                    const float viewY = roof >= controller->TowerTop    ? controller->TowerTop
+                    const float viewY = roof >= controller->TowerTop     ? controller->TowerTop
                                         : roof <= controller->LowerLimit ? controller->LowerLimit
                                                                          : roof;
                     y = std::min(y, viewY + camera->orthographicSize * 0.5f - kBoxSize);
@@ -867,8 +889,10 @@ void TutorialService::ResetClickStep_32() {
     if (!reset) throw std::runtime_error("the reset popup is missing");
     HoldPopup(reset);
     reset->LockAllButtons();
-    if (engine::ui::Button* premium = ResetPopupButton(reset, "PremiumResetButton")) premium->set_interactable(true);
-    else Missing("the reset popup's \"PremiumResetButton\"");
+    if (engine::ui::Button* premium = ResetPopupButton(reset, "PremiumResetButton"))
+        premium->set_interactable(true);
+    else
+        Missing("the reset popup's \"PremiumResetButton\"");
     ShowTexts({TK::Tutorial_Step32_Text3});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_32);
     reset->EventPremiumSuccessful.RemoveThenAdd(this, &TutorialService::ResetPremiumBoostedStep_32);
@@ -882,9 +906,11 @@ void TutorialService::TextDoneStep_32() {
 }
 
 void TutorialService::ResetPremiumBoostedStep_32() {
-    if (UIReset* reset = resetUi.get()) reset->EventPremiumSuccessful.Remove(this, &TutorialService::ResetPremiumBoostedStep_32);
+    if (UIReset* reset = resetUi.get())
+        reset->EventPremiumSuccessful.Remove(this, &TutorialService::ResetPremiumBoostedStep_32);
     // Bought before the text was tapped away: its arrow would point at a spent button.
-    if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_32);
+    if (TutorialPopup* bubble = tutorialShowcase.get())
+        bubble->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_32);
     set_tutorialStep(33);
 }
 
@@ -901,8 +927,10 @@ void TutorialService::TutorialStep_33() {
     if (!reset) throw std::runtime_error("the reset popup is missing");
     HoldPopup(reset);
     reset->LockAllButtons();
-    if (engine::ui::Button* button = ResetPopupButton(reset, "ResetButton")) button->set_interactable(true);
-    else Missing("the reset popup's \"ResetButton\"");
+    if (engine::ui::Button* button = ResetPopupButton(reset, "ResetButton"))
+        button->set_interactable(true);
+    else
+        Missing("the reset popup's \"ResetButton\"");
     if (userService_) userService_->EventReset.RemoveThenAdd(this, &TutorialService::FactoryResetStep_33);
     ShowTexts({TK::Tutorial_Step33_Text1, TK::Tutorial_Step33_Text2});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_33);
@@ -917,7 +945,8 @@ void TutorialService::TextDoneStep_33() {
 
 void TutorialService::FactoryResetStep_33() {
     if (userService_) userService_->EventReset.Remove(this, &TutorialService::FactoryResetStep_33);
-    if (TutorialPopup* bubble = tutorialShowcase.get()) bubble->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_33);
+    if (TutorialPopup* bubble = tutorialShowcase.get())
+        bubble->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_33);
     RemoveTutorialArrows();
     set_tutorialStep(34);
 }
@@ -961,7 +990,8 @@ void TutorialService::TextDoneStep_34() {
     if (ticketService_) {
         if (auto it = ticketService_->AllTickets.find(kTutorialTicket); it != ticketService_->AllTickets.end())
             it->second.CurrentAmount += kTicketCards;
-        else Missing("ticket 1");
+        else
+            Missing("ticket 1");
     } else {
         Missing("the ticket service");
     }
@@ -991,9 +1021,11 @@ void TutorialService::ShopOpenedStep_35() {
     shop->RecollectButtons();
     if (auto it = shop->ButtonsByName.find("OfficeShop"); it != shop->ButtonsByName.end() && it->second)
         it->second->set_interactable(true);
-    else Missing("the shop popup's \"OfficeShop\"");
-    engine::GameObject* tab =
-        shop->ClickShopButtons.size() > 2 ? shop->ClickShopButtons[UICompleteShopController::kOfficeShop].get() : nullptr;
+    else
+        Missing("the shop popup's \"OfficeShop\"");
+    engine::GameObject* tab = shop->ClickShopButtons.size() > 2
+                                  ? shop->ClickShopButtons[UICompleteShopController::kOfficeShop].get()
+                                  : nullptr;
     SortArrow(AddArrow("35.2", ArrowKind::Clickable, Of(tab)), kArrowAbovePopups);
 }
 
@@ -1034,7 +1066,8 @@ void TutorialService::TutorialStep_35_2() {
     if (entry) entry->set_interactable(true);
     if (ticketService_)
         ticketService_->EventTicketPopupOpened.RemoveThenAdd(this, &TutorialService::TicketPopupOpenedStep_35);
-    else Missing("the ticket service");
+    else
+        Missing("the ticket service");
 }
 
 void TutorialService::TicketPopupOpenedStep_35(IPopup* popup) {
@@ -1048,7 +1081,8 @@ void TutorialService::TicketPopupOpenedStep_35(IPopup* popup) {
     upgrade->LockAllButtons();
     if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end() && it->second)
         it->second->set_interactable(true);
-    else Missing("the ticket popup's \"UpgradeButton\"");
+    else
+        Missing("the ticket popup's \"UpgradeButton\"");
     if (ticketService_) ticketService_->EventTicketChanged.RemoveThenAdd(this, &TutorialService::TicketChangedStep_35);
     ShowTexts({TK::Tutorial_Step35_Text4});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::UpgradeArrowStep_35);
@@ -1059,7 +1093,8 @@ void TutorialService::UpgradeArrowStep_35() {
     UITicketUpgradeNew* upgrade = ticketPopup_.get();
     engine::ui::Button* button = nullptr;
     if (upgrade && Shown(upgrade))
-        if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end()) button = it->second.get();
+        if (auto it = upgrade->ButtonByName.find("UpgradeButton"); it != upgrade->ButtonByName.end())
+            button = it->second.get();
     // From below: above the button the card's ready mark shows.
     if (button) {
         engine::GameObject* arrow = AddArrow("35.5", ArrowKind::Clickable, Of(button));
@@ -1078,8 +1113,10 @@ void TutorialService::TicketChangedStep_35(int) {
 }
 
 void TutorialService::TutorialStep_36() {
-    if (heightGoalService_) heightGoalService_->ForceEnableGreatBlimp();
-    else Missing("the height-goal service");
+    if (heightGoalService_)
+        heightGoalService_->ForceEnableGreatBlimp();
+    else
+        Missing("the height-goal service");
     ShowTexts({TK::Tutorial_Step36_Text1});
     Bubble()->EventTextsDone.RemoveThenAdd(this, &TutorialService::TextDoneStep_36);
 }
@@ -1104,7 +1141,8 @@ void TutorialService::TextDoneStep_36_2() {
 // ---- Steps 37 to 44: the last scripted quests -----------------------------------------------------
 
 void TutorialService::TutorialStep_37() {
-    if (miniQuestService_) miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_37);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_37);
 }
 
 void TutorialService::MiniQuestDoneStep_37() {
@@ -1125,7 +1163,8 @@ engine::Routine TutorialService::RoutineStep_40() { return ForceQuestAfterWait(8
 engine::Routine TutorialService::RoutineStep_42() { return ForceQuestAfterWait(9, 43, false); }
 
 void TutorialService::TutorialStep_39() {
-    if (miniQuestService_) miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_39);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_39);
 }
 
 void TutorialService::MiniQuestDoneStep_39() {
@@ -1134,7 +1173,8 @@ void TutorialService::MiniQuestDoneStep_39() {
 }
 
 void TutorialService::TutorialStep_41() {
-    if (miniQuestService_) miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_41);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_41);
 }
 
 void TutorialService::MiniQuestDoneStep_41() {
@@ -1143,7 +1183,8 @@ void TutorialService::MiniQuestDoneStep_41() {
 }
 
 void TutorialService::TutorialStep_43() {
-    if (miniQuestService_) miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_43);
+    if (miniQuestService_)
+        miniQuestService_->EventQuestRewarded.RemoveThenAdd(this, &TutorialService::MiniQuestDoneStep_43);
 }
 
 void TutorialService::MiniQuestDoneStep_43() {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/popup_module.h"
-#include "engine/core/time.h"
 #include "tutorial/tutorial_arrows.h"
 #include "ui/kit/widgets.h"
 #include "ui/script/ui_probe.h"
@@ -135,9 +135,12 @@ void TutorialPopup::PlaceBubble() {
             engine::Rect r{};
             engine::Vector2 p;
             const ui::Canvas* canvas = target->gameObject()->GetComponentInParent<ui::Canvas>();
-            if (canvas && canvas->EffectiveMode() != ui::RenderMode::WorldSpace) targets.push_back(target->gameObject());
-            if (uiprobe::ScreenRect(target->gameObject(), &r)) pointed.push_back(r);
-            else if (uiprobe::ScreenPoint(target->gameObject(), &p)) pointed.push_back(Grown({p.x, p.y, 0, 0}, 45 * scale));
+            if (canvas && canvas->EffectiveMode() != ui::RenderMode::WorldSpace)
+                targets.push_back(target->gameObject());
+            if (uiprobe::ScreenRect(target->gameObject(), &r))
+                pointed.push_back(r);
+            else if (uiprobe::ScreenPoint(target->gameObject(), &p))
+                pointed.push_back(Grown({p.x, p.y, 0, 0}, 45 * scale));
         }
     }
     std::vector<engine::Rect> pictures;
@@ -181,7 +184,8 @@ void TutorialPopup::PlaceBubble() {
                     for (const engine::Rect& r : pictures) c.icons += Covered(d, r);
                 }
                 if (!any || c.score() < best.score() ||
-                    (c.score() == best.score() && std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {
+                    (c.score() == best.score() &&
+                     std::fabs(b - kUsualBottom) < std::fabs(best.bottom - kUsualBottom))) {
                     best = c;
                     any = true;
                 }
@@ -194,8 +198,10 @@ void TutorialPopup::PlaceBubble() {
     // before).
     if (best.popups > 0) {
         const Choice small = search(kSmallLook);
-        if (small.score() < best.score()) best = small;
-        else search(kUsualLook);
+        if (small.score() < best.score())
+            best = small;
+        else
+            search(kUsualLook);
     }
     bubble->set_sizeDelta({kBubbleWidth, best.height});
     bubble->set_anchoredPosition({0, best.bottom});
@@ -275,7 +281,8 @@ engine::GameObject* BuildTutorialPopup(engine::Transform* parent) {
     bubble->type = ui::Image::Type::Sliced;
     bubble->raycastTarget = false;
     kit::Place(bubble->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 150}, {500, 230});
-    ui::Text* text = kit::Label(bubble->transform(), "TutorialTextBox", kUsualLook.fontSize, kit::kInk, kit::Wrap::Lines);
+    ui::Text* text =
+        kit::Label(bubble->transform(), "TutorialTextBox", kUsualLook.fontSize, kit::kInk, kit::Wrap::Lines);
     kit::Inset(text->rectTransform(), kUsualLook.left, kUsualLook.bottom, kUsualLook.right, kUsualLook.top);
     popup->TutorialTextBox = text;
 

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "framework/feedback/screen_animation_service.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/popup_module.h"
@@ -18,11 +19,14 @@
 #include "progression/boss_point_service.h"
 #include "progression/buff_service.h"
 #include "progression/goody_box_service.h"
+#include "progression/height_goal_service.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
+#include "progression/ticket_service.h"
+#include "progression/timed_offer_service.h"
+#include "services/tracking_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
-#include "ui/menu/new_room_panel.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
@@ -30,18 +34,14 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "services/tracking_service.h"
+#include "simulation/work_time_service.h"
 #include "tutorial/tutorial_arrows.h"
 #include "tutorial/tutorial_popup.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/popups/ui_quest_reward.h"
-#include "framework/feedback/screen_animation_service.h"
-#include "progression/height_goal_service.h"
-#include "progression/ticket_service.h"
-#include "progression/timed_offer_service.h"
-#include "simulation/work_time_service.h"
 
 namespace game {
 
@@ -196,50 +196,138 @@ void TutorialService::StartTutorialStep(int number) {
     ReleaseHeldPopups();
     try {
         switch (number) {
-            case 1: TutorialPreparation(); break;
-            case 2: TutorialStep_2(); break;
-            case 3: TutorialStep_3(); break;
-            case 4: TutorialStep_4(); break;
-            case 5: TutorialStep_5(); break;
-            case 6: TutorialStep_6(); break;
-            case 7: TutorialStep_7(); break;
-            case 8: TutorialStep_8(); break;
-            case 9: TutorialStep_9(); break;
-            case 10: TutorialStep_10(); break;
-            case 11: TutorialStep_11(); break;
-            case 12: TutorialStep_12(); break;
-            case 13: TutorialStep_13(); break;
-            case 14: TutorialStep_14(); break;
-            case 15: TutorialStep_15(); break;
-            case 16: TutorialStep_16(); break;
-            case 17: TutorialStep_17(); break;
-            case 18: TutorialStep_18(); break;
-            case 19: TutorialStep_19(); break;
-            case 20: StartRoutine(TutorialRoutineStep_20()); break;
-            case 21: TutorialStep_21(); break;
-            case 22: TutorialStep_22(); break;
-            case 23: TutorialStep_23(); break;
-            case 24: TutorialStep_24(); break;
-            case 25: TutorialStep_25(); break;
-            case 26: TutorialStep_26(); break;
-            case 27: TutorialStep_27(); break;
-            case 28: TutorialStep_28(); break;
-            case 29: TutorialStep_29(); break;
-            case 30: TutorialStep_30(); break;
-            case 31: TutorialStep_31(); break;
-            case 32: TutorialStep_32(); break;
-            case 33: TutorialStep_33(); break;
-            case 34: TutorialStep_34(); break;
-            case 35: TutorialStep_35(); break;
-            case 36: TutorialStep_36(); break;
-            case 37: TutorialStep_37(); break;
-            case 38: StartRoutine(RoutineStep_38()); break;
-            case 39: TutorialStep_39(); break;
-            case 40: StartRoutine(RoutineStep_40()); break;
-            case 41: TutorialStep_41(); break;
-            case 42: StartRoutine(RoutineStep_42()); break;
-            case 43: TutorialStep_43(); break;
-            case 44: TutorialStep_44(); break;
+            case 1:
+                TutorialPreparation();
+                break;
+            case 2:
+                TutorialStep_2();
+                break;
+            case 3:
+                TutorialStep_3();
+                break;
+            case 4:
+                TutorialStep_4();
+                break;
+            case 5:
+                TutorialStep_5();
+                break;
+            case 6:
+                TutorialStep_6();
+                break;
+            case 7:
+                TutorialStep_7();
+                break;
+            case 8:
+                TutorialStep_8();
+                break;
+            case 9:
+                TutorialStep_9();
+                break;
+            case 10:
+                TutorialStep_10();
+                break;
+            case 11:
+                TutorialStep_11();
+                break;
+            case 12:
+                TutorialStep_12();
+                break;
+            case 13:
+                TutorialStep_13();
+                break;
+            case 14:
+                TutorialStep_14();
+                break;
+            case 15:
+                TutorialStep_15();
+                break;
+            case 16:
+                TutorialStep_16();
+                break;
+            case 17:
+                TutorialStep_17();
+                break;
+            case 18:
+                TutorialStep_18();
+                break;
+            case 19:
+                TutorialStep_19();
+                break;
+            case 20:
+                StartRoutine(TutorialRoutineStep_20());
+                break;
+            case 21:
+                TutorialStep_21();
+                break;
+            case 22:
+                TutorialStep_22();
+                break;
+            case 23:
+                TutorialStep_23();
+                break;
+            case 24:
+                TutorialStep_24();
+                break;
+            case 25:
+                TutorialStep_25();
+                break;
+            case 26:
+                TutorialStep_26();
+                break;
+            case 27:
+                TutorialStep_27();
+                break;
+            case 28:
+                TutorialStep_28();
+                break;
+            case 29:
+                TutorialStep_29();
+                break;
+            case 30:
+                TutorialStep_30();
+                break;
+            case 31:
+                TutorialStep_31();
+                break;
+            case 32:
+                TutorialStep_32();
+                break;
+            case 33:
+                TutorialStep_33();
+                break;
+            case 34:
+                TutorialStep_34();
+                break;
+            case 35:
+                TutorialStep_35();
+                break;
+            case 36:
+                TutorialStep_36();
+                break;
+            case 37:
+                TutorialStep_37();
+                break;
+            case 38:
+                StartRoutine(RoutineStep_38());
+                break;
+            case 39:
+                TutorialStep_39();
+                break;
+            case 40:
+                StartRoutine(RoutineStep_40());
+                break;
+            case 41:
+                TutorialStep_41();
+                break;
+            case 42:
+                StartRoutine(RoutineStep_42());
+                break;
+            case 43:
+                TutorialStep_43();
+                break;
+            case 44:
+                TutorialStep_44();
+                break;
         }
     } catch (const std::exception& e) {
         engine::Log::Error("Tutorial step " + std::to_string(number) + ": " + e.what());
@@ -257,7 +345,8 @@ void TutorialService::HoldPopup(engine::Component* popup) {
 
 void TutorialService::ReleaseHeldPopups() {
     for (auto& [held, tag] : heldPopups_)
-        if (engine::GameObject* go = held.get(); go && go->CompareTag(PopupModule::kIgnoreEscCloseTag)) go->set_tag(tag);
+        if (engine::GameObject* go = held.get(); go && go->CompareTag(PopupModule::kIgnoreEscCloseTag))
+            go->set_tag(tag);
     heldPopups_.clear();
 }
 
@@ -297,7 +386,8 @@ void TutorialService::ActivateTutorialShowcase() {
         Missing("the speech bubble's popup module");
         return;
     }
-    IPopup* popup = popupModule_->OpenPopup(TutorialPopupPrefab, nullptr, TutorialPopup::kLayer, kCloseOthers, kNoBlocker);
+    IPopup* popup =
+        popupModule_->OpenPopup(TutorialPopupPrefab, nullptr, TutorialPopup::kLayer, kCloseOthers, kNoBlocker);
     auto* bubble = popup ? dynamic_cast<TutorialPopup*>(popup->PopupComponent()) : nullptr;
     if (bubble) {
         tutorialShowcase = engine::Ref<TutorialPopup>(bubble);
@@ -443,8 +533,10 @@ void TutorialService::EnableTop(const std::string& name) {
     // No top bar is made yet: there is nothing to enable, and that is no fault.
     UIMainTopNew* top = topUi.get();
     if (!top) return;
-    if (engine::ui::Button* button = top->Button(name)) button->set_interactable(true);
-    else Missing("the top bar's button \"" + name + "\"");
+    if (engine::ui::Button* button = top->Button(name))
+        button->set_interactable(true);
+    else
+        Missing("the top bar's button \"" + name + "\"");
 }
 
 void TutorialService::OnlyEmployee(EmployeeSubType subType) {
@@ -468,10 +560,10 @@ void TutorialService::LookAtRoof() {
 }
 
 void TutorialService::Missing(const std::string& what) const {
-    engine::Log::Error("Tutorial step " + std::to_string(userService_ && userService_->User()
-                                                             ? userService_->User()->TutorialStep
-                                                             : tutorialStep_) +
-                       ": " + what + " is missing");
+    engine::Log::Error(
+        "Tutorial step " +
+        std::to_string(userService_ && userService_->User() ? userService_->User()->TutorialStep : tutorialStep_) +
+        ": " + what + " is missing");
 }
 
 void TutorialService::BuildFirstOffices() {
@@ -515,7 +607,8 @@ void TutorialService::TutorialStep_3() {
     EnableBottom("Programmer");
     ShowTexts({TK::Tutorial_Step3_Text1});
     SubscribeBottomBar();
-    AddArrow("2", ArrowKind::Clickable, botUi->Button("ButtonEmployees") ? botUi->Button("ButtonEmployees")->transform() : nullptr);
+    AddArrow("2", ArrowKind::Clickable,
+             botUi->Button("ButtonEmployees") ? botUi->Button("ButtonEmployees")->transform() : nullptr);
     botUi->EmployeesMenuClickEvent.RemoveThenAdd(this, &TutorialService::EmployeeMenuClickedStep_3);
 }
 
@@ -526,14 +619,16 @@ void TutorialService::EmployeeMenuClickedStep_3() {
     AddArrow("3", ArrowKind::Clickable, programmer ? programmer->transform() : nullptr);
     if (FactoryBehaviour* tower = Tower())
         tower->EventEmployeeHired.RemoveThenAdd(this, &TutorialService::EmployeeHired_Step3);
-    else Missing("the tower");
+    else
+        Missing("the tower");
 }
 
 void TutorialService::EmployeeHired_Step3(Employee role, EmployeeSubType) {
     if (role == Employee::Programmer) set_additionalCounter(additionalCounter() + 1);
     if (additionalCounter() < kProgrammersToHire) return;
     set_additionalCounter(0);
-    if (FactoryBehaviour* tower = Tower()) tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHired_Step3);
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHired_Step3);
     RemoveTutorialArrows();
     CloseAllPopups();
     set_tutorialStep(4);
@@ -547,8 +642,10 @@ void TutorialService::TutorialStep_4() {
 
 void TutorialService::TextDoneStep_4() {
     Bubble()->EventTextsDone.Remove(this, &TutorialService::TextDoneStep_4);
-    if (miniQuestService_) miniQuestService_->ForceQuest(1);
-    else Missing("the mini-quest service");
+    if (miniQuestService_)
+        miniQuestService_->ForceQuest(1);
+    else
+        Missing("the mini-quest service");
     set_tutorialStep(5);
 }
 
@@ -606,7 +703,8 @@ void TutorialService::TutorialStep_6() {
     if (engine::GameObject* arrow =
             AddArrow("6.1", ArrowKind::Clickable, reward->ClaimButton ? reward->ClaimButton->transform() : nullptr)) {
         PointFromBelow(arrow);
-        if (auto* a = arrow->GetComponent<TutorialArrow>(); a && a->Canvas) a->Canvas->sortingOrder = kArrowSortingAbovePopups;
+        if (auto* a = arrow->GetComponent<TutorialArrow>(); a && a->Canvas)
+            a->Canvas->sortingOrder = kArrowSortingAbovePopups;
     }
     ShowTexts({TK::Tutorial_Step6_Text1});
     reward->EventClaimClick.Add(this, &TutorialService::TutorialStep_6_2);
@@ -682,7 +780,8 @@ void TutorialService::EmployeeMenuClickStep_7() {
 
 void TutorialService::EmployeeHired_Step7(Employee role, EmployeeSubType) {
     if (role != Employee::Janitor) return;
-    if (FactoryBehaviour* tower = Tower()) tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHired_Step7);
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHired_Step7);
     DestroyArrow("7.2");
     CloseAllPopups();
     TutorialStep_7_2();
@@ -704,7 +803,8 @@ void TutorialService::TutorialStep_8() {
     LockAllUIs();
     EnableTop("CircleBackground");
     if (miniQuestService_)
-        miniQuestService_->EventQuestProgressChanged.RemoveThenAdd(this, &TutorialService::MiniQuestProgressChangedStep_8);
+        miniQuestService_->EventQuestProgressChanged.RemoveThenAdd(this,
+                                                                   &TutorialService::MiniQuestProgressChangedStep_8);
     ActivateTutorialShowcase();
     Bubble()->ClearImages();
     Bubble()->SetImage(SoftCurrencyIcon(), 0);
@@ -743,7 +843,8 @@ void TutorialService::TutorialStep_9() {
     EnableBottom("Technician");
     EnableTop("CircleBackground");
     if (timeService_) timeService_->BreakComputerNow(true);
-    DeskBehaviour* desk = tower->BreakableDesks.size() > kTutorialDesk ? tower->BreakableDesks[kTutorialDesk].get() : nullptr;
+    DeskBehaviour* desk =
+        tower->BreakableDesks.size() > kTutorialDesk ? tower->BreakableDesks[kTutorialDesk].get() : nullptr;
     if (desk) {
         if (engine::GameObject* arrow = AddArrow("B", ArrowKind::PassThrough, desk->transform())) {
             if (auto* a = arrow->GetComponent<TutorialArrow>()) {
@@ -773,7 +874,8 @@ void TutorialService::EmployeeMenuClickStep_9() {
 
 void TutorialService::EmployeeHiredStep_9(Employee role, EmployeeSubType) {
     if (role != Employee::Technician) return;
-    if (FactoryBehaviour* tower = Tower()) tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_9);
+    if (FactoryBehaviour* tower = Tower())
+        tower->EventEmployeeHired.Remove(this, &TutorialService::EmployeeHiredStep_9);
     RemoveTutorialArrows();
     CloseAllPopups();
     TutorialStepCheck_10();

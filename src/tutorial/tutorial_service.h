@@ -14,16 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "framework/registry/i_service.h"
 #include "framework/types/employee.h"
+#include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
 #include "simulation/tutorial_gates.h"
-#include "framework/types/offer_type.h"
-#include <functional>
 
 namespace game {
 
@@ -83,7 +83,8 @@ class TutorialService : public engine::Component, public IService {
     /// The arrows' kinds: on a button, a small one on a button, one on a tower object that lets
     /// taps through.
     enum class ArrowKind { Clickable, Tiny, PassThrough };
-    static constexpr const char* kArrowPaths[] = {"Prefabs/Tutorial/TutorialArrow", "Prefabs/Tutorial/TutorialArrowTiny",
+    static constexpr const char* kArrowPaths[] = {"Prefabs/Tutorial/TutorialArrow",
+                                                  "Prefabs/Tutorial/TutorialArrowTiny",
                                                   "Prefabs/Tutorial/TutorialArrowNonClickable"};
 
     /// Templates (the shipped ones when none is set).
@@ -313,7 +314,8 @@ class TutorialService : public engine::Component, public IService {
     /// The view on the tower's top, where the room panel stands.
     void LookAtRoof();
     /// An open popup of the type on any layer (the last one found), or null.
-    template <class T> T* OpenPopupOf() const;
+    template <class T>
+    T* OpenPopupOf() const;
     void BeginSlowMotion();
     void EndSlowMotion();
     /// A currency fly-in of kScriptCurrency from the bubble's picture; done runs on arrival.

@@ -104,8 +104,10 @@ bool BlimpBehaviour::SignOnAPanel() {
     const engine::Transform* body = BlimpTransform.get();
     if (!body) return false;
     // (Looked for while the menu has not yet put them up; both stay for the scene.)
-    if (!newRoomPanel_) newRoomPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<NewRoomPanel>());
-    if (!limitPanel_) limitPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<BuyNextLevelPanel>());
+    if (!newRoomPanel_)
+        newRoomPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<NewRoomPanel>());
+    if (!limitPanel_)
+        limitPanel_ = engine::Ref<engine::Component>(engine::Object::FindObjectOfType<BuyNextLevelPanel>());
     const engine::Vector3 at = body->position();
     return MeetsDrawn(newRoomPanel_.get(), at, SignHalfSize) || MeetsDrawn(limitPanel_.get(), at, SignHalfSize);
 }

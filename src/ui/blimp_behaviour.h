@@ -96,7 +96,8 @@ class BlimpBehaviour : public engine::Component {
     /// above the ceiling.
     static engine::Vector3 LaneOffset(engine::Vector3 blimp, float swayCentreX, float ceiling, float floor, int lane);
     /// Whether a sign centred at a point lies on a box (min and max corners, world units).
-    static bool SignMeets(engine::Vector3 sign, engine::Vector2 halfSize, engine::Vector2 boxMin, engine::Vector2 boxMax);
+    static bool SignMeets(engine::Vector3 sign, engine::Vector2 halfSize, engine::Vector2 boxMin,
+                          engine::Vector2 boxMax);
     /// The idle flight: the body from one side of the tower to the other and back.
     static engine::AnimatorControllerPtr IdleController(float halfWidth);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/load_parts_of_config.h"
 #include "engine/core/world.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
@@ -11,7 +12,6 @@
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "config/load_parts_of_config.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "ui/touch_service.h"
@@ -164,7 +164,8 @@ void CameraController::LateUpdate() {
         }
         // Free, the camera only scrolls: it stands over the tower's column (after a minigame
         // moved it sideways too).
-        if (const engine::Vector3 p = transform()->position(); p.x != HomeX) transform()->set_position({HomeX, p.y, p.z});
+        if (const engine::Vector3 p = transform()->position(); p.x != HomeX)
+            transform()->set_position({HomeX, p.y, p.z});
         // The limits put the camera back without a move event; the lower one first, so a top below
         // the street wins.
         if (transform()->position().y <= LowerLimit) transform()->set_position({HomeX, LowerLimit, HomeZ});

@@ -26,8 +26,8 @@ void EmployeeDailyNote::UpdateCircleImage() {
     const bool unlocked = !boss || boss->IsEmployeeUnlocked(ownSubtype);
     if (LockImage) LockImage->gameObject()->SetActive(!unlocked);
     if (EmployeeImage)
-        EmployeeImage->sprite = Find(unlocked ? ResourcesHelper::SubTypeFullCircles() : ResourcesHelper::SubTypeFullCirclesBW(),
-                                     ownSubtype);
+        EmployeeImage->sprite = Find(
+            unlocked ? ResourcesHelper::SubTypeFullCircles() : ResourcesHelper::SubTypeFullCirclesBW(), ownSubtype);
 }
 
 void EmployeeDailyNote::OnEnable() {

@@ -13,9 +13,7 @@ using engine::Color;
 namespace ui = engine::ui;
 
 namespace {
-std::string T(const std::string& key) {
-    return TranslationManager::GetTranslation(key);
-}
+std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
 kit::HeaderColour NearestHeader(Color c) {
     if (c.r > c.b + 0.2f && c.g < 0.45f) return kit::HeaderColour::Red;
@@ -33,7 +31,8 @@ MessagePanel BuildMessagePanel(const std::string& name, engine::Transform* paren
     p.body = kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
     kit::Inset(p.body->rectTransform(), 10, 150, 10, 0);
     p.body->lineSpacing = 1.1f;
-    p.footnote = kit::Label(panel.body, "Footnote", 20, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 12);
+    p.footnote =
+        kit::Label(panel.body, "Footnote", 20, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 12);
     p.footnote->fontStyle = engine::FontStyle::Italic;
     kit::Place(p.footnote->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 96}, {-20, 48});
     p.button = kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Green, {280, 84});

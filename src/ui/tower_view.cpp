@@ -6,11 +6,11 @@
 #include "engine/core/templates.h"
 #include "engine/gfx/backend.h"
 #include "engine/gfx/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/factory.h"
 #include "progression/goody_box_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/factory.h"
 #include "ui/camera_controller.h"
 #include "ui/menu/new_room_panel.h"
 #include "ui/rooms/tower_popups.h"
@@ -85,9 +85,7 @@ void TowerView::OnDestroy() {
     }
 }
 
-void TowerView::OnLevelChanged() {
-    Frame(false);
-}
+void TowerView::OnLevelChanged() { Frame(false); }
 
 void TowerView::OnCameraTarget(float y) {
     if (CameraController* camera = CameraController::Main()) camera->ForceToLookAt(y);
@@ -125,8 +123,8 @@ TowerView* AttachTowerView(FactoryBehaviour* tower) {
 
 void AddSceneHudStandIns() {
     // Until the head-up display creates it: the floor counter.
-    engine::ui::Canvas* hud = engine::ui::NewCanvas("HeigthCounterCanvas", engine::ui::RenderMode::ScreenSpaceOverlay,
-                                                    {540, 960}, 0.5f);
+    engine::ui::Canvas* hud =
+        engine::ui::NewCanvas("HeigthCounterCanvas", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
     BuildHeigthCounter(hud->transform());
 }
 

@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "app_run_fixture.h"
-#include "support/local_save.h"
-#include "support/test_paths.h"
 #include "engine/gfx/texture.h"
 #include "engine/sdl/backends.h"
+#include "support/local_save.h"
 #include "support/loopback_server.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -18,14 +18,13 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 TEST_F(AppRunTest, RefusesBadValuesWithStatus2AndSaysWhatEachOptionTakes) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--frames", "abc"},
-                                               {"--frames", "1.5"},
-                                               {"--frames", "-1"},
-                                               {"--time-scale", "0"},
-                                               {"--time-scale", "-3"},
-                                               {"--data-dir", ""},
-                                               {"--no-such-option"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--frames", "abc"},
+                                                                                      {"--frames", "1.5"},
+                                                                                      {"--frames", "-1"},
+                                                                                      {"--time-scale", "0"},
+                                                                                      {"--time-scale", "-3"},
+                                                                                      {"--data-dir", ""},
+                                                                                      {"--no-such-option"}}) {
         EXPECT_EQ(RunToEnd(args, {}), 2) << ::testing::PrintToString(args);
         EXPECT_NE(ReadFile(last.err).find(args[0]), std::string::npos) << ReadFile(last.err);
     }
@@ -54,7 +53,8 @@ TEST_F(AppRunTest, SilentServerStillReachesTheGameAndSignalsTakeTheQuitPath) {
     const bool reached = LogShows(data, "Finished Loading", std::chrono::seconds(8 * kTimeout + 20));
     EXPECT_TRUE(reached) << ReadFile(data / "hollowmarch.log");
     // A server that cannot be reached is no fault of the game.
-    EXPECT_EQ(ReadFile(data / "hollowmarch.log").find("[error]"), std::string::npos) << ReadFile(data / "hollowmarch.log");
+    EXPECT_EQ(ReadFile(data / "hollowmarch.log").find("[error]"), std::string::npos)
+        << ReadFile(data / "hollowmarch.log");
 
     // A second instance on the same folder says so and leaves its files alone.
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "5"}, data), 1);
@@ -76,10 +76,9 @@ TEST_F(AppRunTest, TheShippedSaveSettingsPlayOnTheLocalFilesOfferNoProductAndNoK
     settings["translation"]["baseUrl"] = refused;
     ASSERT_EQ(settings["backend"]["baseUrl"], "");
     std::ofstream(assets / "settings.json") << settings.dump(2);
-    const std::vector<std::string> keys = {settings["backend"]["apiKey"], settings["backend"]["secretKey"],
-                                           "env-api-key-7f3a", "env-secret-key-9c1d",
-                                           settings["payment"]["hashPrefix"], settings["payment"]["secret"],
-                                           "envPfx1", "envPaySecret2"};
+    const std::vector<std::string> keys = {
+        settings["backend"]["apiKey"],     settings["backend"]["secretKey"], "env-api-key-7f3a", "env-secret-key-9c1d",
+        settings["payment"]["hashPrefix"], settings["payment"]["secret"],    "envPfx1",          "envPaySecret2"};
     const fs::path data = dir / "data";
     EXPECT_EQ(RunToEnd({"--headless", "--frames", "300"}, data,
                        {"HOLLOWMARCH_BACKEND_API_KEY=" + keys[2], "HOLLOWMARCH_BACKEND_SECRET_KEY=" + keys[3],
@@ -114,7 +113,8 @@ double BigNumber(const nlohmann::json& n) {
 
 SavedTower ReadSavedTower(const fs::path& saveFile) {
     const std::string text = testing_support::LocalFileText(saveFile);
-    const auto record = nlohmann::json::parse(nlohmann::json::parse(text).at("Blobs").at("UserData").get<std::string>());
+    const auto record =
+        nlohmann::json::parse(nlohmann::json::parse(text).at("Blobs").at("UserData").get<std::string>());
     SavedTower t;
     t.floors = record.at("BuildLevels");
     t.desks = record.at("Employees");
@@ -198,9 +198,8 @@ TEST_F(AppRunTest, MinutesOfGameTimeBringAGoodyBoxAboveTheTowerAlsoAfterARelaunc
     for (const char* run : {"first", "relaunch"}) {
         SCOPED_TRACE(run);
         const fs::path shot = dir / (std::string(run) + ".png");
-        ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--frames", "1200", "--screenshot", shot.string()},
-                           data),
-                  0)
+        ASSERT_EQ(
+            RunToEnd({"--headless", "--time-scale", "100", "--frames", "1200", "--screenshot", shot.string()}, data), 0)
             << ReadFile(last.err);
         EXPECT_GT(GiftPixelsInTheSky(shot), 200);
         const std::string log = ReadFile(data / "hollowmarch.log");
@@ -247,8 +246,9 @@ TEST_F(AppRunTest, AGameFolderThatCannotBeUsedSaysWhatIsWrong) {
         fs::path folder;
         const char* says;
     };
-    for (const Case& c : {Case{dir / "a-file", "a file is in the way"}, Case{dir / "a-file" / "below", "a file is in the way"},
-                          Case{dir / std::string(300, 'n'), "the path is too long"}}) {
+    for (const Case& c :
+         {Case{dir / "a-file", "a file is in the way"}, Case{dir / "a-file" / "below", "a file is in the way"},
+          Case{dir / std::string(300, 'n'), "the path is too long"}}) {
         EXPECT_EQ(RunToEnd({"--headless", "--frames", "1"}, c.folder), 1) << c.folder;
         const std::string err = ReadFile(last.err);
         EXPECT_NE(err.find(c.says), std::string::npos) << err;

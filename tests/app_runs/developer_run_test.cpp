@@ -44,7 +44,8 @@ TEST_F(DeveloperRunTest, ANormalRunShowsNoDeveloperToolAndADeveloperRunShowsTheP
                              "press TutorialPopup/ClickArea\nwait 2\npress TutorialPopup/ClickArea\nwait 2\n"
                              "wait-for DevToolsButton 5\npress DevToolsButton\nwait-for DevPanel 5\n";
 
-    EXPECT_EQ(RunToEnd({"--headless", "--ui-script", script.string()}, dir / "normal"), 1) << "the button never shows: the wait runs out";
+    EXPECT_EQ(RunToEnd({"--headless", "--ui-script", script.string()}, dir / "normal"), 1)
+        << "the button never shows: the wait runs out";
     EXPECT_NE(ReadFile(last.err).find("DevToolsButton"), std::string::npos) << ReadFile(last.err);
     EXPECT_EQ(ReadFile(dir / "normal" / "hollowmarch.log").find("Developer run"), std::string::npos);
 

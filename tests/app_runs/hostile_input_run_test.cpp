@@ -41,8 +41,8 @@ std::string PngDeclaring(std::uint32_t width, std::uint32_t height) {
     };
     const std::string ihdr = BigEndian(width, 4) + BigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5);
     // A stored (uncompressed) deflate block of zero bytes: the first row filters.
-    const std::string idat = std::string("\x78\x01\x01\x01\x00\xfe\xff", 7) + std::string(1, '\0') +
-                             std::string("\x00\x01\x00\x01", 4);
+    const std::string idat =
+        std::string("\x78\x01\x01\x01\x00\xfe\xff", 7) + std::string(1, '\0') + std::string("\x00\x01\x00\x01", 4);
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
 }
 
@@ -110,13 +110,16 @@ TEST_P(HugePictureTest, AHeaderThatDeclaresAHugeSizeGivesAWarningAndTheStandIn) 
 
 INSTANTIATE_TEST_SUITE_P(
     Forged, HugePictureTest,
-    ::testing::Values(PictureCase{"Png30000x30000", "png", PngDeclaring(30000, 30000)},
-                      PictureCase{"PngTallAndNarrow", "png", PngDeclaring(2, 2000000000)},
-                      PictureCase{"Jpeg60000x60000", "jpg", JpegDeclaring(60000, 60000)},
-                      PictureCase{"Svg30000x30000", "svg",
-                                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000"><rect width="9" height="9"/></svg>)"},
-                      PictureCase{"SvgHugeViewBox", "svg",
-                                  R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e6 1e6"><rect width="9" height="9"/></svg>)"}),
+    ::testing::Values(
+        PictureCase{"Png30000x30000", "png", PngDeclaring(30000, 30000)},
+        PictureCase{"PngTallAndNarrow", "png", PngDeclaring(2, 2000000000)},
+        PictureCase{"Jpeg60000x60000", "jpg", JpegDeclaring(60000, 60000)},
+        PictureCase{
+            "Svg30000x30000", "svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000"><rect width="9" height="9"/></svg>)"},
+        PictureCase{
+            "SvgHugeViewBox", "svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e6 1e6"><rect width="9" height="9"/></svg>)"}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- translations
@@ -134,10 +137,11 @@ TEST_F(RefusedServersTest, ShippedTranslationsThatCannotBeUsedStopTheStartWithTh
         const char* text;
         const char* says;
     };
-    for (const Case& c : {Case{"missing", nullptr, "the shipped file LanguageData/translationData is missing"},
-                          Case{"not JSON", "{\"content\": ", "the shipped file LanguageData/translationData does not read"},
-                          Case{"a language of no texts", R"({"content": {"en": 5}})", "does not read"},
-                          Case{"no English", R"({"content": {"de": {"ok": "OK"}}})", "the texts hold no \"en\" language"}}) {
+    for (const Case& c :
+         {Case{"missing", nullptr, "the shipped file LanguageData/translationData is missing"},
+          Case{"not JSON", "{\"content\": ", "the shipped file LanguageData/translationData does not read"},
+          Case{"a language of no texts", R"({"content": {"en": 5}})", "does not read"},
+          Case{"no English", R"({"content": {"de": {"ok": "OK"}}})", "the texts hold no \"en\" language"}}) {
         SCOPED_TRACE(c.name);
         ReplaceShippedTranslations(assets, c.text);
         const fs::path data = dir / c.name;
@@ -172,11 +176,12 @@ TEST(GameFolderTest, TheRootAndTheSystemsFoldersMayNotHoldTheGame) {
         fs::path folder;
         const char* says;  // empty: accepted
     };
-    for (const Case& c : {Case{"/", "it is the root folder"}, Case{temp / "to-root", "it is the root folder"},
-                          Case{"/usr/../", "it is the root folder"}, Case{"/etc", "it is a system folder"},
-                          Case{"/usr/share/hollowmarch", "it is a system folder"}, Case{"/tmp", "it is a system folder"},
-                          Case{"/home", "it is a system folder"}, Case{temp / "game", ""},
-                          Case{"/home/player/.local/share/hollowmarch", ""}, Case{"/usrlocal/game", ""}}) {
+    for (const Case& c :
+         {Case{"/", "it is the root folder"}, Case{temp / "to-root", "it is the root folder"},
+          Case{"/usr/../", "it is the root folder"}, Case{"/etc", "it is a system folder"},
+          Case{"/usr/share/hollowmarch", "it is a system folder"}, Case{"/tmp", "it is a system folder"},
+          Case{"/home", "it is a system folder"}, Case{temp / "game", ""},
+          Case{"/home/player/.local/share/hollowmarch", ""}, Case{"/usrlocal/game", ""}}) {
         EXPECT_EQ(engine::Application::SystemFolderProblem(c.folder), c.says) << c.folder;
     }
     fs::remove_all(temp);
@@ -194,10 +199,11 @@ TEST_F(AppRunTest, PathsTheGameMustNotWriteOrReadAreRefusedWithTheReason) {
         const char* says;
     };
     const fs::path data = dir / "data";
-    for (const Case& c : {Case{"screenshot over a fifo", {"--screenshot", fifo.string()}, data, 2, "not a regular file"},
-                          Case{"screenshot over a folder", {"--screenshot", folder.string()}, data, 2, "a folder is at that path"},
-                          Case{"script that is a folder", {"--ui-script", folder.string()}, data, 2, "it is a folder"},
-                          Case{"game folder in the system", {}, "/proc/hollowmarch", 1, "it is a system folder"}}) {
+    for (const Case& c :
+         {Case{"screenshot over a fifo", {"--screenshot", fifo.string()}, data, 2, "not a regular file"},
+          Case{"screenshot over a folder", {"--screenshot", folder.string()}, data, 2, "a folder is at that path"},
+          Case{"script that is a folder", {"--ui-script", folder.string()}, data, 2, "it is a folder"},
+          Case{"game folder in the system", {}, "/proc/hollowmarch", 1, "it is a system folder"}}) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args{"--headless", "--frames", "5"};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -237,10 +243,14 @@ TEST_F(AppRunTest, BalancingValuesThatBreakTheGameStopTheStartNamingSheetAndValu
     for (const Case& c :
          {Case{"day of 0 s", "GeneralFactory", generalFactory("GameDayInSeconds", 0), "GameDayInSeconds is 0"},
           Case{"day of -720 s", "GeneralFactory", generalFactory("GameDayInSeconds", -720), "GameDayInSeconds is -720"},
-          Case{"no day length", "GeneralFactory", generalFactory("GameDayInSeconds", nullptr), "GameDayInSeconds is 0 or missing"},
-          Case{"negative employees", "GeneralFactory", generalFactory("StartMaxEmployees", -1), "StartMaxEmployees is -1"},
-          Case{"infinite formula", "Formulas", stairs("StairsPrice;50*n/0;n"), "gives an infinite value for StairsPrice(1)"},
-          Case{"formula of no number", "Formulas", stairs("StairsPrice;0/(n-1);n"), "gives no number for StairsPrice(1)"}}) {
+          Case{"no day length", "GeneralFactory", generalFactory("GameDayInSeconds", nullptr),
+               "GameDayInSeconds is 0 or missing"},
+          Case{"negative employees", "GeneralFactory", generalFactory("StartMaxEmployees", -1),
+               "StartMaxEmployees is -1"},
+          Case{"infinite formula", "Formulas", stairs("StairsPrice;50*n/0;n"),
+               "gives an infinite value for StairsPrice(1)"},
+          Case{"formula of no number", "Formulas", stairs("StairsPrice;0/(n-1);n"),
+               "gives no number for StairsPrice(1)"}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(assets / "Configs");
         fs::copy(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs", fs::copy_options::recursive);
@@ -276,32 +286,32 @@ TEST_F(RefusedServersTest, SaveValuesNoGameReachesAreHeldWithAWarningAndStayHeld
     const auto expect = [](const char* field, nlohmann::json value) {
         return [=](const nlohmann::json& record) { EXPECT_EQ(record.at("UserData").at(field), value) << field; };
     };
-    for (const Case& c : {
-             Case{"negative premium", user("CurrentPremium", -999999), expect("CurrentPremium", 0),
-                  "UserData.CurrentPremium -999999 held to 0"},
-             Case{"level record below 0", user("HighestAchievedLevel", -4), expect("HighestAchievedLevel", 5),
-                  "UserData.HighestAchievedLevel -4 held to 5"},
-             Case{"level record of a billion", user("HighestAchievedLevel", 1000000000), expect("HighestAchievedLevel", 80),
-                  "UserData.HighestAchievedLevel 1000000000 held to 80"},
-             Case{"streak from the year 9999", user("StreakStarted", "9999-12-31T00:00:00"),
-                  [](const nlohmann::json& record) {
-                      const std::string started = record.at("UserData").at("StreakStarted");
-                      EXPECT_NE(started.rfind("9999", 0), 0u) << started;
-                  },
-                  "UserData.StreakStarted 9999-12-31"},
-             Case{"a tower of 2000 floors",
-                  [](nlohmann::json& record) {
-                      nlohmann::json& floors = record["BuildLevels"];
-                      const nlohmann::json office = floors.at(0);
-                      while (floors.size() < 2000) floors.push_back(office);
-                  },
-                  [&](const nlohmann::json& record) {
-                      EXPECT_EQ(record.at("BuildLevels").size(), 80u);
-                      EXPECT_EQ(record.at("UserData").at("ThisTimeHeighest"), 80);
-                      // The kept floors were reached when they were built: none pays its goal again.
-                      EXPECT_EQ(record.at("UserData").at("CurrentPremium"), premium);
-                  },
-                  "the lowest 80 are kept"}}) {
+    for (const Case& c :
+         {Case{"negative premium", user("CurrentPremium", -999999), expect("CurrentPremium", 0),
+               "UserData.CurrentPremium -999999 held to 0"},
+          Case{"level record below 0", user("HighestAchievedLevel", -4), expect("HighestAchievedLevel", 5),
+               "UserData.HighestAchievedLevel -4 held to 5"},
+          Case{"level record of a billion", user("HighestAchievedLevel", 1000000000),
+               expect("HighestAchievedLevel", 80), "UserData.HighestAchievedLevel 1000000000 held to 80"},
+          Case{"streak from the year 9999", user("StreakStarted", "9999-12-31T00:00:00"),
+               [](const nlohmann::json& record) {
+                   const std::string started = record.at("UserData").at("StreakStarted");
+                   EXPECT_NE(started.rfind("9999", 0), 0u) << started;
+               },
+               "UserData.StreakStarted 9999-12-31"},
+          Case{"a tower of 2000 floors",
+               [](nlohmann::json& record) {
+                   nlohmann::json& floors = record["BuildLevels"];
+                   const nlohmann::json office = floors.at(0);
+                   while (floors.size() < 2000) floors.push_back(office);
+               },
+               [&](const nlohmann::json& record) {
+                   EXPECT_EQ(record.at("BuildLevels").size(), 80u);
+                   EXPECT_EQ(record.at("UserData").at("ThisTimeHeighest"), 80);
+                   // The kept floors were reached when they were built: none pays its goal again.
+                   EXPECT_EQ(record.at("UserData").at("CurrentPremium"), premium);
+               },
+               "the lowest 80 are kept"}}) {
         SCOPED_TRACE(c.name);
         const fs::path data = dir / c.name;
         fs::copy(fresh, data, fs::copy_options::recursive);

@@ -20,9 +20,9 @@ int Staff(const json& record) {
 
 /// What a relaunch must give back exactly: floors, desks, side rooms, the transport.
 json Tower(const json& record) {
-    return {{"BuildLevels", record.at("BuildLevels")},         {"Employees", record.at("Employees")},
-            {"SubEmployees", record.at("SubEmployees")},       {"BuildMachines", record.at("BuildMachines")},
-            {"BuildInvestors", record.at("BuildInvestors")},   {"ElevatorType", record.at("ElevatorType")},
+    return {{"BuildLevels", record.at("BuildLevels")},       {"Employees", record.at("Employees")},
+            {"SubEmployees", record.at("SubEmployees")},     {"BuildMachines", record.at("BuildMachines")},
+            {"BuildInvestors", record.at("BuildInvestors")}, {"ElevatorType", record.at("ElevatorType")},
             {"CabinCount", record.at("CabinCount")}};
 }
 
@@ -81,7 +81,8 @@ TEST_F(PlayerPathTest, RelaunchesGiveBackExactlyTheSavedTower) {
     // broken playground; the transport a lift with one cabin more.
     record["BuildLevels"][3] = {{"RoomType", 1}, {"OfficeType", 0}, {"RoomLevel", 0}};
     record["BuildLevels"][4] = {{"RoomType", 2}, {"OfficeType", 0}, {"RoomLevel", 0}};
-    for (const char* list : {"Employees", "SubEmployees"}) record[list].erase(record[list].begin() + 12, record[list].end());
+    for (const char* list : {"Employees", "SubEmployees"})
+        record[list].erase(record[list].begin() + 12, record[list].end());
     record["BuildMachines"] = json::array({{{"RoomType", 1}, {"RoomLevel", 3}, {"Charges", 2}}});
     record["BuildInvestors"] = json::array({{{"RoomType", 0}, {"RoomLevel", 4}, {"Broken", true}}});
     record["ElevatorType"] = 2;
@@ -101,7 +102,8 @@ TEST_F(PlayerPathTest, RelaunchesGiveBackExactlyTheSavedTower) {
 TEST_F(PlayerPathTest, AnHourAwayIsPaidOnce) {
     Play({"--frames", "120"});
     json record = ReadRecord(data);
-    const engine::DateTime last = engine::DateTime::ParseIso8601(record.at("UserData").at("LastTime").get<std::string>());
+    const engine::DateTime last =
+        engine::DateTime::ParseIso8601(record.at("UserData").at("LastTime").get<std::string>());
     record["UserData"]["LastTime"] = last.AddHours(-1).ToIso8601();
     // Past the tutorial: offline earnings are paid from then on.
     record["UserData"]["TutorialStep"] = 45;
@@ -132,7 +134,7 @@ TEST_F(PlayerPathTest, WhatAPlayerBuysInTheBottomMenuIsThereOnRelaunchAndTheTopF
     json record = ReadRecord(data);
     ASSERT_EQ(record.at("BuildLevels").size(), 5u);
     ASSERT_EQ(Staff(record), 12);
-    record["UnlockedLift"] = 1;  // the paternoster researched in the boss shop
+    record["UnlockedLift"] = 1;               // the paternoster researched in the boss shop
     record["UserData"]["TutorialStep"] = 45;  // past the tutorial, which would lock the menu
     record["UserData"]["TutorialDone"] = true;
     record["Money"] = {{"Number", 10.0}, {"Exponent", 3}};

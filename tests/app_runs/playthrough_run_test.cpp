@@ -36,7 +36,8 @@ struct Clock {
 };
 
 std::vector<Clock> Clocks(const std::string& log) {
-    static const std::regex line(R"(Script line \d+: the clock reads (\d\d):(\d\d), (running|stopped), time scale ([0-9.]+))");
+    static const std::regex line(
+        R"(Script line \d+: the clock reads (\d\d):(\d\d), (running|stopped), time scale ([0-9.]+))");
     std::vector<Clock> out;
     for (const std::smatch& m : Reads(log, line))
         out.push_back({std::stoi(m[1]) * 60 + std::stoi(m[2]), m[3] == "running", m[4]});
@@ -85,7 +86,8 @@ class PlaythroughRunTest : public AppRunTest {
 };
 
 TEST_F(PlaythroughRunTest, TheStaplerThrowIsUnlockedPlayedAndPaidAndTheTowerComesBack) {
-    ASSERT_EQ(Demo({"--floors", "19", "--floor-limit", "20", "--staff", "40", "--money", "1 D", "--boss-points", "500"}), 0)
+    ASSERT_EQ(
+        Demo({"--floors", "19", "--floor-limit", "20", "--staff", "40", "--money", "1 D", "--boss-points", "500"}), 0)
         << ReadFile(dir / "demo.txt");
     const json before = Record(data).at("UserData");
     ASSERT_FALSE(before.at("OlympiaUnlocked").get<bool>());
@@ -134,11 +136,8 @@ struct Part {
     int quitsAt;
 };
 constexpr Part kNewPlayerParts[] = {
-    {"new-player-1.script", 7},
-    {"new-player-2.script", 12},
-    {"new-player-3.script", 29},
-    {"new-player-4.script", 33},
-    {"new-player-5.script", 45},
+    {"new-player-1.script", 7},  {"new-player-2.script", 12}, {"new-player-3.script", 29},
+    {"new-player-4.script", 33}, {"new-player-5.script", 45},
 };
 
 TEST_F(PlaythroughRunTest, ANewPlayerPlaysTheTutorialInPartsEachRelaunchGoingOnFromTheSavedStep) {

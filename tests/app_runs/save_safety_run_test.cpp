@@ -81,8 +81,8 @@ class SaveSafetyRunTest : public AppRunTest {
     /// The save's JSON as the file holds it, and written back signed as the game writes it.
     static json Save(const fs::path& file) { return json::parse(testing_support::LocalFileText(file)); }
     static void WriteSigned(const fs::path& data, const json& save) {
-        testing_support::WriteTrustedLocalSave(data, save.dump(),
-                                               testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
+        testing_support::WriteTrustedLocalSave(
+            data, save.dump(), testing_support::SecretKeyOfSettings(engine::Resources::SourceAssetsDir()));
     }
 
     std::string Log(const fs::path& data) const { return ReadFile(data / "hollowmarch.log"); }
@@ -173,8 +173,8 @@ TEST_P(DamagedFolderRunTest, TheTowerComesBackOrStartUpStopsAndNoDamagedFileIsWr
         case Ends::Stopped:
             EXPECT_EQ(rc, 1) << log;
             EXPECT_NE(ReadFile(last.err).find("no copy of it can be played"), std::string::npos) << ReadFile(last.err);
-            EXPECT_TRUE(FilesOf(data) == before) << "every file as it was: " << Names(before) << "became "
-                                                 << Names(FilesOf(data));
+            EXPECT_TRUE(FilesOf(data) == before)
+                << "every file as it was: " << Names(before) << "became " << Names(FilesOf(data));
             break;
         case Ends::NewPlayerBothKept:
             ASSERT_EQ(rc, 0) << ReadFile(last.err) << log;

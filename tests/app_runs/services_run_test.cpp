@@ -60,7 +60,8 @@ TEST_F(ServicesRunTest, AQuitBySigtermLeavesOneScheduleWithTheTwoHourNoteAndNoth
     EXPECT_NE(log.find("userID unset"), std::string::npos);
     EXPECT_EQ(log.find("1643029874"), std::string::npos) << "the app secret is never logged";
     size_t noNetwork = 0;
-    for (size_t at = log.find("no ad network"); at != std::string::npos; at = log.find("no ad network", at + 1)) ++noNetwork;
+    for (size_t at = log.find("no ad network"); at != std::string::npos; at = log.find("no ad network", at + 1))
+        ++noNetwork;
     EXPECT_EQ(noNetwork, 1u);
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
 

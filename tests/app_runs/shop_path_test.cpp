@@ -60,11 +60,12 @@ TEST_F(ShopPathTest, BossShopAndDailyOfferPurchasesAreSavedOnce) {
     WriteRecord(data, record);
     const int cards = Cards(record);
 
-    Play("wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
-         "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\nwait 5\n"
-         "press UICompleteShop/BossShop\nwait 5\npress BossPlane/BuyMoneyButton\nwait 5\n"
-         "press UICompleteShop/OfficeShop\nwait 5\npress Offer_0/PurchaseButton\nwait 5\n"
-         "press UICompleteShop/CloseButton\nwait 5\n");
+    Play(
+        "wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
+        "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\nwait 5\n"
+        "press UICompleteShop/BossShop\nwait 5\npress BossPlane/BuyMoneyButton\nwait 5\n"
+        "press UICompleteShop/OfficeShop\nwait 5\npress Offer_0/PurchaseButton\nwait 5\n"
+        "press UICompleteShop/CloseButton\nwait 5\n");
     record = ReadRecord(data);
     const json& bought = record.at("UserData").at("TodaysOffersBought");
     ASSERT_EQ(bought.size(), 10u);
@@ -92,18 +93,25 @@ TEST_F(ShopPathTest, ThePremiumShopShowsItsTabsWithoutAStore) {
     record.at("UserData")["TutorialStep"] = 45;
     WriteRecord(data, record);
 
-    Play("wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
-         "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\n"
-         "wait-for PremiumPlane/Tab2Selected 5\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
-         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
-         "press PremiumPlane/Tab0\nwait-for PremiumPlane/Buff_0 5\nwait-for Buff_0/PurchaseButton 5\n"
-         "press PremiumPlane/Tab1\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
-         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
-         "press UICompleteShop/CloseButton\nwait 5\n"
-         "press UIMainBottom/ButtonSellMenu\nwait-for ShopPremium 60\nwait 10\npress ShopPremium\n"
-         "wait-for UICompleteShop/ShopEmptyNotReadyText 60\n"
-         "expect-text UICompleteShop/ShopEmptyNotReadyText " + kNotAvailable + "\n"
-         "press UICompleteShop/CloseButton\nwait 5\n");
+    Play(
+        "wait-for UITimedOffer 900\nwait 200\npress UITimedOffer/PurchaseButton\nwait 5\n"
+        "press UIBasicPopup/ConfirmButton\nwait 5\nkey back\nwait-for UICompleteShop/PremiumPlane 60\n"
+        "wait-for PremiumPlane/Tab2Selected 5\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+        "expect-text UICompleteShop/ShopEmptyNotReadyText " +
+        kNotAvailable +
+        "\n"
+        "press PremiumPlane/Tab0\nwait-for PremiumPlane/Buff_0 5\nwait-for Buff_0/PurchaseButton 5\n"
+        "press PremiumPlane/Tab1\nwait-for UICompleteShop/ShopEmptyNotReadyText 5\n"
+        "expect-text UICompleteShop/ShopEmptyNotReadyText " +
+        kNotAvailable +
+        "\n"
+        "press UICompleteShop/CloseButton\nwait 5\n"
+        "press UIMainBottom/ButtonSellMenu\nwait-for ShopPremium 60\nwait 10\npress ShopPremium\n"
+        "wait-for UICompleteShop/ShopEmptyNotReadyText 60\n"
+        "expect-text UICompleteShop/ShopEmptyNotReadyText " +
+        kNotAvailable +
+        "\n"
+        "press UICompleteShop/CloseButton\nwait 5\n");
 }
 
 // Each boss-shop boost shows the share it adds to its yield now and after the next purchase, for
@@ -138,9 +146,10 @@ TEST_P(BoostTextRun, ShowsTheShareBeforeAndAfterEachPurchase) {
                pair.substr(cut + 3) + "\n";
     };
     // Whatever the launch opened (the time away) is closed first.
-    const std::string open = "wait-for UIMainTopNew/PremiumButton 900\nwait 200\nkey back until UICloseGamePopup\n"
-                             "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/PremiumButton\n"
-                             "wait-for UICompleteShop/BossShop 60\npress UICompleteShop/BossShop\nwait 5\n";
+    const std::string open =
+        "wait-for UIMainTopNew/PremiumButton 900\nwait 200\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/PremiumButton\n"
+        "wait-for UICompleteShop/BossShop 60\npress UICompleteShop/BossShop\nwait 5\n";
     std::string script = open + expect(0);
     for (std::size_t bought = 1; bought < c.shown.size(); ++bought)
         script += "press BossPlane/" + std::string(c.button) + "\nwait 5\n" + expect(bought);
@@ -151,12 +160,17 @@ TEST_P(BoostTextRun, ShowsTheShareBeforeAndAfterEachPurchase) {
     Play(open + expect(3) + "press UICompleteShop/CloseButton\nwait 5\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boosts, BoostTextRun,
-    ::testing::Values(BoostCase{"Money", "MoneyRow", "BuyMoneyButton", "MoneyBoosts",
-                                {"+0% > +50%", "+50% > +100%", "+100% > +150%", "+150% > +200%"}},
-                      BoostCase{"Science", "ScienceRow", "BuyScienceButton", "ScienceBoosts",
-                                {"+0% > +20%", "+20% > +40%", "+40% > +60%", "+60% > +80%"}}),
-    [](const ::testing::TestParamInfo<BoostCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boosts, BoostTextRun,
+                         ::testing::Values(BoostCase{"Money",
+                                                     "MoneyRow",
+                                                     "BuyMoneyButton",
+                                                     "MoneyBoosts",
+                                                     {"+0% > +50%", "+50% > +100%", "+100% > +150%", "+150% > +200%"}},
+                                           BoostCase{"Science",
+                                                     "ScienceRow",
+                                                     "BuyScienceButton",
+                                                     "ScienceBoosts",
+                                                     {"+0% > +20%", "+20% > +40%", "+40% > +60%", "+60% > +80%"}}),
+                         [](const ::testing::TestParamInfo<BoostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,9 +22,7 @@ engine::Color MeanColour(const fs::path& png, int left, int top, int size) {
     return sum * (1.f / static_cast<float>(size * size));
 }
 
-float Brightness(engine::Color c) {
-    return (c.r + c.g + c.b) / 3;
-}
+float Brightness(engine::Color c) { return (c.r + c.g + c.b) / 3; }
 
 class SkyRunTest : public AppRunTest {
   protected:
@@ -39,11 +37,9 @@ TEST_F(SkyRunTest, TheSkyBesideTheTowerIsDayBlueAtNoonAndDarkAtNight) {
     // A new player starts at 5:00; at a hundredfold speed a headless frame is a third of a game
     // second, 432 frames a game day: noon comes some 126 frames later, night (0.85) 277.
     const fs::path script = dir / "sky.txt";
-    std::ofstream(script) << "wait-for Factory\nwait 126\nscreenshot " << (dir / "noon.png").string()
-                          << "\nwait 151\n"
+    std::ofstream(script) << "wait-for Factory\nwait 126\nscreenshot " << (dir / "noon.png").string() << "\nwait 151\n"
                           << "screenshot " << (dir / "night.png").string() << "\n";
-    ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--ui-script", script.string()}, dir / "game"),
-              0)
+    ASSERT_EQ(RunToEnd({"--headless", "--time-scale", "100", "--ui-script", script.string()}, dir / "game"), 0)
         << ReadFile(last.err);
     // Beside the top floors, right of the tower and below the new-room panel: only sky there in a
     // new player's view.

@@ -42,13 +42,12 @@ TEST_F(TopBarRunTest, TheBarShowsTheBalancesOfAFreshAndOfARelaunchedGame) {
     ASSERT_EQ(Script(first, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
     const json start = ReadRecord(first);
     // ...is what the bar of another fresh game shows.
-    const std::string fresh = "wait-for UIMainTopNew/MoneyText\nwait 2\n"
-                              "expect-text UIMainTopNew/MoneyText " +
-                              game::kit::Amount(Big(start.at("Money"))) +
-                              "\nexpect-text UIMainTopNew/PremiumText " +
-                              std::to_string(start.at("UserData").at("CurrentPremium").get<int>()) +
-                              "\nexpect-text UIMainTopNew/BossText " +
-                              game::kit::Amount(Big(start.at("UserData").at("CurrentBossPoints"))) + "\n";
+    const std::string fresh =
+        "wait-for UIMainTopNew/MoneyText\nwait 2\n"
+        "expect-text UIMainTopNew/MoneyText " +
+        game::kit::Amount(Big(start.at("Money"))) + "\nexpect-text UIMainTopNew/PremiumText " +
+        std::to_string(start.at("UserData").at("CurrentPremium").get<int>()) + "\nexpect-text UIMainTopNew/BossText " +
+        game::kit::Amount(Big(start.at("UserData").at("CurrentBossPoints"))) + "\n";
     ASSERT_EQ(Script(data, fresh), 0) << ReadFile(last.err);
 
     json record = ReadRecord(data);
@@ -56,12 +55,13 @@ TEST_F(TopBarRunTest, TheBarShowsTheBalancesOfAFreshAndOfARelaunchedGame) {
     record["UserData"]["CurrentPremium"] = 345;
     record["UserData"]["CurrentBossPoints"] = {{"Number", 6.789}, {"Exponent", 1}};
     WriteRecord(data, record);
-    const std::string relaunched = "wait-for UIMainTopNew/MoneyText\nwait 2\n"
-                                   "expect-text UIMainTopNew/MoneyText " +
-                                   game::kit::Amount(HexavigesimalNumber::Raw(5.25, 4)) +
-                                   "\nexpect-text UIMainTopNew/PremiumText 345\n"
-                                   "expect-text UIMainTopNew/BossText " +
-                                   game::kit::Amount(HexavigesimalNumber::Raw(6.789, 1)) + "\n";
+    const std::string relaunched =
+        "wait-for UIMainTopNew/MoneyText\nwait 2\n"
+        "expect-text UIMainTopNew/MoneyText " +
+        game::kit::Amount(HexavigesimalNumber::Raw(5.25, 4)) +
+        "\nexpect-text UIMainTopNew/PremiumText 345\n"
+        "expect-text UIMainTopNew/BossText " +
+        game::kit::Amount(HexavigesimalNumber::Raw(6.789, 1)) + "\n";
     ASSERT_EQ(Script(data, relaunched), 0) << ReadFile(last.err);
     // A wrong expectation fails the run, naming what the bar showed.
     ASSERT_EQ(Script(data, "wait-for UIMainTopNew/PremiumText\nexpect-text UIMainTopNew/PremiumText 346\n"), 2);
@@ -84,9 +84,10 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
 
     // The reset button sits at the bottom of the popup, above its edge.
     // Whatever the launch opened (the time away) is closed first.
-    const std::string open = "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
-                             "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
-                             "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n";
+    const std::string open =
+        "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
+        "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n";
     // The reset screen tears the tower down about 5.5 s after it starts; taps skip ahead.
     ASSERT_EQ(Script(data, open + "wait 420\n"), 0) << ReadFile(last.err);
     ASSERT_EQ(Script(twice, open + "tap 270 835\ntap 270 835\nwait 420\n"), 0) << ReadFile(last.err);
@@ -145,16 +146,19 @@ TEST_P(ResetPayoutRun, ShownCountedAndPaidAreOneFigure) {
     record["UserData"]["CurrentBossPoints"] = {{"Number", 0}, {"Exponent", 0}};
     WriteRecord(data, record);
 
-    std::string script = "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
-                         "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
-                         "wait-for UIReset/ResetButton\nwait 20\n";
+    std::string script =
+        "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
+        "wait-for UIReset/ResetButton\nwait 20\n";
     for (int i = 0; i < c.premiumBoosts; ++i) script += "press UIReset/PremiumButton\nwait 5\n";
     const std::string shownPath = c.premiumBoosts > 0 ? "UIReset/TotalPremiumResetValue" : "UIReset/TotalValue";
-    const std::string countedPath = std::string("ScreenAnimationReset/") +
-                                    (c.premiumBoosts > 0 ? "PremiumPoints" : "PremiumRegularPoints");
+    const std::string countedPath =
+        std::string("ScreenAnimationReset/") + (c.premiumBoosts > 0 ? "PremiumPoints" : "PremiumRegularPoints");
     // The count ends 3.5 s after the gate has dropped; the tower is reset at about 5.5 s.
-    script += "read-text " + shownPath + "\nread-text UIReset/MoneyValue\npress UIReset/ResetButton\nwait 290\n"
-              "read-text " + countedPath + "\nread-text ScreenAnimationReset/PointsForMoney\nwait 400\n";
+    script += "read-text " + shownPath +
+              "\nread-text UIReset/MoneyValue\npress UIReset/ResetButton\nwait 290\n"
+              "read-text " +
+              countedPath + "\nread-text ScreenAnimationReset/PointsForMoney\nwait 400\n";
     ASSERT_EQ(Script(data, script), 0) << ReadFile(last.err);
 
     const json after = ReadRecord(data);

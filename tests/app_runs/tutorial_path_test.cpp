@@ -31,7 +31,10 @@ class TutorialPathTest : public AppRunTest {
     }
     int SavedStep() const {
         const json save = json::parse(testing_support::LocalFileText(data / "game.dat"));
-        return json::parse(save.at("Blobs").at("UserData").get<std::string>()).at("UserData").at("TutorialStep").get<int>();
+        return json::parse(save.at("Blobs").at("UserData").get<std::string>())
+            .at("UserData")
+            .at("TutorialStep")
+            .get<int>();
     }
     fs::path data;
 };
@@ -51,14 +54,14 @@ std::string Hire(const std::string& role, int count) {
 TEST_F(TutorialPathTest, AFreshGameIsLedThroughTheOpeningByMouseAndARelaunchResumesTheSavedStep) {
     Play("opening.txt",
          "wait-for TutorialPopup 600\nwait 200\n" + Taps(3) +  // steps 2 and 3 talk
-             Hire("Programmer", 4) + "wait 5\n" + Taps(3) +   // step 4, then step 5's two texts
+             Hire("Programmer", 4) + "wait 5\n" + Taps(3) +    // step 4, then step 5's two texts
              "wait-for UIQuestReward/ConfirmButton 20000\nwait 5\n" + Taps(1) +
              "press UIQuestReward/ConfirmButton\n"
-             "wait-for TutorialArrow_D 3600\nwait 5\n" + Taps(3) +  // the dirt and the janitor
-             Hire("Janitor", 1) + "wait 5\n" + Taps(3) +               // then the second quest
+             "wait-for TutorialArrow_D 3600\nwait 5\n" +
+             Taps(3) +                                               // the dirt and the janitor
+             Hire("Janitor", 1) + "wait 5\n" + Taps(3) +             // then the second quest
              "wait-for TutorialArrow_B 20000\nwait 5\n" + Taps(2) +  // the broken computer
-             Hire("Technician", 1) + "wait 5\n" + Taps(2) +
-             "wait-for TutorialPopup 20000\nwait 5\n");  // step 11 talks
+             Hire("Technician", 1) + "wait 5\n" + Taps(2) + "wait-for TutorialPopup 20000\nwait 5\n");  // step 11 talks
     EXPECT_EQ(SavedStep(), 11);
     const std::string log = ReadFile(data / "hollowmarch.log");
     for (int step = 1; step <= 11; ++step)
@@ -92,8 +95,8 @@ class TutorialRelaunchRunTest : public TutorialPathTest, public ::testing::WithP
   protected:
     /// A grown tower (as a player's at step 26, with free desks) whose record is at step 26.
     void FolderAtStep26() {
-        std::vector<std::string> args = {HM_DEMO_BINARY, "--data-dir", data.string(), "--floors", "8", "--staff", "12",
-                                         "--boss-points", "100", "--premium", "300"};
+        std::vector<std::string> args = {HM_DEMO_BINARY, "--data-dir",    data.string(), "--floors",  "8",  "--staff",
+                                         "12",           "--boss-points", "100",         "--premium", "300"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -117,7 +120,9 @@ class TutorialRelaunchRunTest : public TutorialPathTest, public ::testing::WithP
         const json record = json::parse(save.at("Blobs").at("UserData").get<std::string>());
         const json& quest = record.at("MiniQuestData");
         if (quest.is_null()) return false;
-        auto value = [](const json& n) { return n.at("Number").get<double>() * std::pow(10.0, n.at("Exponent").get<int>()); };
+        auto value = [](const json& n) {
+            return n.at("Number").get<double>() * std::pow(10.0, n.at("Exponent").get<int>());
+        };
         return value(quest.at("Item5")) >= value(quest.at("Item6"));
     }
 };

@@ -89,9 +89,10 @@ class UiScriptRunTest : public ::testing::Test {
     }
 
     Outcome Start(const std::string& program, std::vector<std::string> args, std::vector<std::string> extraEnv = {},
-              std::chrono::seconds limit = 180s) const {
+                  std::chrono::seconds limit = 180s) const {
         static int n = 0;
-        const fs::path out = dir / ("out" + std::to_string(n) + ".txt"), err = dir / ("err" + std::to_string(n++) + ".txt");
+        const fs::path out = dir / ("out" + std::to_string(n) + ".txt"),
+                       err = dir / ("err" + std::to_string(n++) + ".txt");
         args.insert(args.begin(), program);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -169,8 +170,9 @@ TEST_F(UiScriptRunTest, AWaitThatRunsOutExitsWithStatusOneNamingItsLine) {
     // A fresh game gets to the tutorial's bubble; a popup that never opens ends the run.
     const fs::path data = dir / "waits";
     Outcome r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
-                      Script("waits.txt", "wait until step 2 within 60s\nwait until object TutorialPopup/ClickArea within 30s\n"
-                                          "# the reset popup is not open\nwait until popup UIReset within 2s\nwait 1\n")
+                      Script("waits.txt",
+                             "wait until step 2 within 60s\nwait until object TutorialPopup/ClickArea within 30s\n"
+                             "# the reset popup is not open\nwait until popup UIReset within 2s\nwait 1\n")
                           .string()});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("waits.txt: line 4: wait until popup UIReset ran out after 2 game seconds"), std::string::npos)
@@ -188,11 +190,11 @@ TEST_F(UiScriptRunTest, AScriptTakesTheSystemPicturesOfQuitOfflineEarningsAndNoC
     // A player past the tutorial, whose speech bubble would keep the back key from the question.
     Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", (dir / "fresh").string(), "--floors", "5", "--staff", "12"});
     ASSERT_EQ(r.status, 0) << r.err;
-    r = Game({"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
-                  Script("quit.txt", "wait-for Factory\nwait 200\nkey back until UICloseGamePopup\nwait 5\nscreenshot " +
-                                         (shots / "system-quit.png").string() +
-                                         "\npress UICloseGamePopup/CloseButton\nwait 2\n")
-                      .string()});
+    r = Game(
+        {"--headless", "--data-dir", (dir / "fresh").string(), "--ui-script",
+         Script("quit.txt", "wait-for Factory\nwait 200\nkey back until UICloseGamePopup\nwait 5\nscreenshot " +
+                                (shots / "system-quit.png").string() + "\npress UICloseGamePopup/CloseButton\nwait 2\n")
+             .string()});
     EXPECT_EQ(r.status, 0) << r.err;
     ExpectPicture(shots / "system-quit.png");
 
@@ -226,7 +228,7 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     // A display of its own, numbered by the server, so that runs side by side do not meet.
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
-    std::vector<std::string> args{xvfb, "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x1024x24",
+    std::vector<std::string> args{xvfb,        "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x1024x24",
                                   "-nolisten", "tcp"};
     std::vector<char*> cargv;
     for (auto& a : args) cargv.push_back(a.data());
@@ -240,11 +242,12 @@ TEST_F(UiScriptRunTest, TheScriptDrivesAWindowOnAVirtualDisplayAndQuitsThroughTh
     ::close(pipeFds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
-    const Outcome r = Game({"--data-dir", data.string(), "--ui-script",
-                        Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back until UICloseGamePopup\nwait 0.3s\nscreenshot " +
-                                                 shot.string() + "\npress UICloseGamePopup/QuitButton\nwait 600\n")
-                            .string()},
-                       {"DISPLAY=:" + number});
+    const Outcome r = Game(
+        {"--data-dir", data.string(), "--ui-script",
+         Script("window.txt", "wait-for Factory\nwait 3.5s\nkey back until UICloseGamePopup\nwait 0.3s\nscreenshot " +
+                                  shot.string() + "\npress UICloseGamePopup/QuitButton\nwait 600\n")
+             .string()},
+        {"DISPLAY=:" + number});
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -263,14 +266,15 @@ TEST_F(UiScriptRunTest, TheTicketScreensAreSoundOnALaunchAndARelaunch) {
     Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "8", "--staff", "24", "--boss-points",
                                        "400", "--away-hours", "0.5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string steps = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
-                              "press UICloseGamePopup/CloseButton\nwait 30\n"
-                              "press ButtonSell\nwait 20\npress UICompleteShop/OfficeShop if shown\nwait 10\n"
-                              "press OfficePlane/Tab0\nwait 10\ncheck-screen\n"
-                              "press OfficePlane/Tab1\nwait 10\ncheck-screen\n"
-                              "press UICompleteShop/CloseButton\nwait 10\n"
-                              "press ButtonSellMenu\nwait 20\npress SellMenu/ShopTickets\nwait 30\n"
-                              "press UIOfficeShop/OfficeSupplyTab\nwait 20\ncheck-screen\n";
+    const std::string steps =
+        "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 30\n"
+        "press ButtonSell\nwait 20\npress UICompleteShop/OfficeShop if shown\nwait 10\n"
+        "press OfficePlane/Tab0\nwait 10\ncheck-screen\n"
+        "press OfficePlane/Tab1\nwait 10\ncheck-screen\n"
+        "press UICompleteShop/CloseButton\nwait 10\n"
+        "press ButtonSellMenu\nwait 20\npress SellMenu/ShopTickets\nwait 30\n"
+        "press UIOfficeShop/OfficeSupplyTab\nwait 20\ncheck-screen\n";
     for (const char* run : {"first.txt", "again.txt"}) {
         SCOPED_TRACE(run);
         r = Game({"--headless", "--data-dir", data.string(), "--ui-script", Script(run, steps).string()});
@@ -288,17 +292,18 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     Outcome r = Start(HM_DEMO_BINARY, {"--data-dir", data.string(), "--floors", "16", "--staff", "40", "--boss-points",
                                        "2000", "--money", "1 D", "--away-hours", "0.5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string open = "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
-                             "press UICloseGamePopup/CloseButton\nwait 30\n";
+    const std::string open =
+        "wait-for Factory\nwait 240\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 30\n";
     r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
-              Script("rooms.txt", open +
-                                      "tap 300 474\nwait-for UIRoomPopupBasic 60\n"
-                                      "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\nwait 5\n"
-                                      "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\n"
-                                      "wait-for UIRoomPopupAdvanced 60\n"
-                                      "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
-                                      "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
-                                      "wheel 270 480 -3\nwait 5\ntap 488 724\nwait-for UIAddSideRoom 60\npress MachineCard0/BuyButton\nwait 30\n")
+              Script("rooms.txt", open + "tap 300 474\nwait-for UIRoomPopupBasic 60\n"
+                                         "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\nwait 5\n"
+                                         "press UIRoomPopupBasic/SlotProgrammer/PurchaseButton\n"
+                                         "wait-for UIRoomPopupAdvanced 60\n"
+                                         "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\n"
+                                         "press UIRoomPopupAdvanced/UpgradeButton\nwait 5\nkey back\nwait 10\n"
+                                         "wheel 270 480 -3\nwait 5\ntap 488 724\nwait-for UIAddSideRoom 60\npress "
+                                         "MachineCard0/BuyButton\nwait 30\n")
                   .string()});
     ASSERT_EQ(r.status, 0) << r.err;
     auto record = [&] {
@@ -313,8 +318,9 @@ TEST_F(UiScriptRunTest, AnOfficeSpecialisedAndUpgradedByMouseAndABoughtMachineHo
     ASSERT_EQ(saved.at("BuildMachines").size(), 1u);
     EXPECT_EQ(saved.at("BuildMachines").at(0).at("RoomLevel"), 10) << "beside the kitchen whose slot was tapped";
 
-    r = Game({"--headless", "--data-dir", data.string(), "--ui-script",
-              Script("relaunch.txt", open + "tap 300 474\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
+    r = Game(
+        {"--headless", "--data-dir", data.string(), "--ui-script",
+         Script("relaunch.txt", open + "tap 300 474\nwait-for UIRoomPopupAdvanced 60\nkey back\nwait 5\n").string()});
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     nlohmann::json again = record();
     EXPECT_EQ(again.at("BuildLevels"), saved.at("BuildLevels"));
@@ -346,7 +352,8 @@ TEST_F(UiScriptRunTest, AtTheFastestSpeedThePaternosterServesAsWellAsTheStairsOn
         std::vector<double> runs;
         for (int launch = 0; launch < 2; ++launch) {
             const double before = money();
-            EXPECT_EQ(Game({"--headless", "--data-dir", data.string(), "--frames", "300", "--time-scale", "100"}).status, 0);
+            EXPECT_EQ(
+                Game({"--headless", "--data-dir", data.string(), "--frames", "300", "--time-scale", "100"}).status, 0);
             runs.push_back(money() - before);
         }
         return runs;
@@ -411,11 +418,11 @@ TEST_P(DemoFolderRunTest, TheDemoIsMadeAsAskedOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Demos, DemoFolderRunTest,
-    ::testing::Values(DemoCase{"AboveTheHighestTower", {"--floors", "90", "--money", "1 T"}, 1,
-                               "the highest tower has 80 floors", 0, 0},
-                      DemoCase{"MoreStaffThanDesks", {"--floors", "10", "--staff", "30"}, 0,
-                               "28 staff (30 asked", 10, 28},
-                      DemoCase{"AsManyAsAsked", {"--floors", "10", "--staff", "20"}, 0, ": 20 staff\n", 10, 20}),
+    ::testing::Values(
+        DemoCase{
+            "AboveTheHighestTower", {"--floors", "90", "--money", "1 T"}, 1, "the highest tower has 80 floors", 0, 0},
+        DemoCase{"MoreStaffThanDesks", {"--floors", "10", "--staff", "30"}, 0, "28 staff (30 asked", 10, 28},
+        DemoCase{"AsManyAsAsked", {"--floors", "10", "--staff", "20"}, 0, ": 20 staff\n", 10, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sdl/backends.h"
 #include "engine/io/resources.h"
+#include "engine/sdl/backends.h"
 
 namespace art_test {
 namespace fs = std::filesystem;
@@ -25,13 +25,9 @@ class PictureReaderEnvironment : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new PictureReaderEnvironment);
 }  // namespace
 
-fs::path SourceRoot() {
-    return engine::Resources::SourceAssetsDir().parent_path();
-}
+fs::path SourceRoot() { return engine::Resources::SourceAssetsDir().parent_path(); }
 
-fs::path AssetsDir() {
-    return SourceRoot() / "assets";
-}
+fs::path AssetsDir() { return SourceRoot() / "assets"; }
 
 std::vector<std::string> ListedPictures() {
     std::ifstream in(SourceRoot() / "tools" / "art_paths.txt");
@@ -61,7 +57,8 @@ std::set<std::string> PathsInSources(const std::string& prefix) {
             auto after = s.find_first_not_of(" \t\r\n", static_cast<std::size_t>(it->position() + it->length()));
             if (after != std::string::npos && s[after] == '+') continue;
             // A prefix that code completes at run time ("Graphics/Desks/" + name) names no file.
-            if (p.empty() || p.back() == '/' || p.back() == '_' || p.find("\xE2\x80\xA6") != std::string::npos) continue;
+            if (p.empty() || p.back() == '/' || p.back() == '_' || p.find("\xE2\x80\xA6") != std::string::npos)
+                continue;
             out.insert(p);
         }
     }
@@ -69,12 +66,8 @@ std::set<std::string> PathsInSources(const std::string& prefix) {
 }
 
 namespace {
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
 std::optional<Wav> ReadWav(const std::vector<uint8_t>& bytes, std::string* error) {
@@ -112,13 +105,11 @@ std::optional<Wav> ReadWav(const std::vector<uint8_t>& bytes, std::string* error
     return fail("no data chunk");
 }
 
-bool HavePython() {
-    return std::system("python3 -c 'import wave' >/dev/null 2>&1") == 0;
-}
+bool HavePython() { return std::system("python3 -c 'import wave' >/dev/null 2>&1") == 0; }
 
 bool RunScript(const std::string& script, const fs::path& out) {
-    std::string cmd = "python3 '" + (SourceRoot() / "tools" / script).string() + "' --out '" + out.string() +
-                      "' >/dev/null 2>&1";
+    std::string cmd =
+        "python3 '" + (SourceRoot() / "tools" / script).string() + "' --out '" + out.string() + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 

@@ -74,14 +74,17 @@ void WriteContactSheet(const std::vector<std::string>& paths, const fs::path& fi
     engine::gfx::Bitmap sheet(kCellW * kColumns, kCellH * rows, {230, 230, 230, 255});
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto& src = Sprites::Load(paths[i])->texture()->bitmap();
-        float scale = std::min(static_cast<float>(kCellW - 4) / src.width(), static_cast<float>(kCellH - 4) / src.height());
+        float scale =
+            std::min(static_cast<float>(kCellW - 4) / src.width(), static_cast<float>(kCellH - 4) / src.height());
         int ox = static_cast<int>(i % kColumns) * kCellW + 2, oy = static_cast<int>(i / kColumns) * kCellH + 2;
         for (int y = 0; y < static_cast<int>(src.height() * scale); ++y)
             for (int x = 0; x < static_cast<int>(src.width() * scale); ++x) {
                 auto p = src.At(static_cast<int>(x / scale), static_cast<int>(y / scale));
                 if (p.a == 0) continue;
                 auto base = sheet.At(ox + x, oy + y);
-                auto blend = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * p.a + b * (255 - p.a)) / 255); };
+                auto blend = [&](uint8_t a, uint8_t b) {
+                    return static_cast<uint8_t>((a * p.a + b * (255 - p.a)) / 255);
+                };
                 sheet.Set(ox + x, oy + y, {blend(p.r, base.r), blend(p.g, base.g), blend(p.b, base.b), 255});
             }
     }
@@ -251,7 +254,8 @@ TEST_F(ShippedAssets, EverySoundLoadsAsShortMonoPcm) {
             problems.push_back(path + ": " + error);
             continue;
         }
-        if (wav->channels != 1 || wav->rate != 22050 || wav->bits != 16) problems.push_back(path + ": not mono 16-bit 22.05 kHz");
+        if (wav->channels != 1 || wav->rate != 22050 || wav->bits != 16)
+            problems.push_back(path + ": not mono 16-bit 22.05 kHz");
         if (wav->seconds() < 0.02 || wav->seconds() > 2.0) problems.push_back(path + ": length outside 0.02 to 2 s");
         float peak = 0;
         for (float v : wav->samples) peak = std::max(peak, std::abs(v));
@@ -260,7 +264,8 @@ TEST_F(ShippedAssets, EverySoundLoadsAsShortMonoPcm) {
         if (!wav->samples.empty() && (std::abs(wav->samples.front()) > 0.02f || std::abs(wav->samples.back()) > 0.02f))
             problems.push_back(path + ": starts or ends off zero");
         engine::AudioClipPtr clip = AudioClips::Load(path);
-        if (clip->generated || clip->fileBytes != *bytes) problems.push_back(path + ": the engine plays a stand-in tone");
+        if (clip->generated || clip->fileBytes != *bytes)
+            problems.push_back(path + ": the engine plays a stand-in tone");
     }
     EXPECT_TRUE(problems.empty()) << Join(problems);
 }
@@ -281,7 +286,8 @@ std::map<std::string, std::vector<uint8_t>> FilesUnder(const fs::path& root, con
         if (!fs::exists(root / folder)) continue;
         for (const auto& e : fs::recursive_directory_iterator(root / folder))
             if (e.is_regular_file())
-                out[fs::relative(e.path(), root).generic_string()] = engine::files::ReadBytes(e.path()).value_or(std::vector<uint8_t>{});
+                out[fs::relative(e.path(), root).generic_string()] =
+                    engine::files::ReadBytes(e.path()).value_or(std::vector<uint8_t>{});
     }
     return out;
 }

@@ -36,19 +36,27 @@ TEST_F(TowerArtTest, EverySpriteOfTheTowerTemplatesIsAShippedPicture) {
     game::RegisterTowerTemplates();
     game::RegisterPillarTemplates();
     const std::string rooms[] = {
-        "Prefabs/Factory/Rooms/DefaultOfficeRoom", "Prefabs/Factory/Rooms/BaseKitchen",
-        "Prefabs/Factory/Rooms/BaseToilet",       "Prefabs/Factory/Rooms/BaseFunzone",
-        "Prefabs/Factory/Previews/OfficePreview", "Prefabs/Factory/Previews/StairsPreview",
-        "Prefabs/Factory/Elevators/Stairs",       "Prefabs/Factory/Elevators/shaft_bottom",
-        "Prefabs/Factory/Elevators/shaft_center", "Prefabs/Factory/Elevators/shaft_top",
-        game::VendingMachineRoomBehaviour::kTemplatePath, game::InvestorRoomBehaviour::kTemplatePath,
+        "Prefabs/Factory/Rooms/DefaultOfficeRoom",
+        "Prefabs/Factory/Rooms/BaseKitchen",
+        "Prefabs/Factory/Rooms/BaseToilet",
+        "Prefabs/Factory/Rooms/BaseFunzone",
+        "Prefabs/Factory/Previews/OfficePreview",
+        "Prefabs/Factory/Previews/StairsPreview",
+        "Prefabs/Factory/Elevators/Stairs",
+        "Prefabs/Factory/Elevators/shaft_bottom",
+        "Prefabs/Factory/Elevators/shaft_center",
+        "Prefabs/Factory/Elevators/shaft_top",
+        game::VendingMachineRoomBehaviour::kTemplatePath,
+        game::InvestorRoomBehaviour::kTemplatePath,
     };
-    const std::string desks[] = {"DefaultDesk",   "DeskArtist",     "DeskSoundArtist", "DeskDesigner", "DeskLevelDesign",
-                                 "DeskJanitor",   "DeskLead",       "DeskMarketing",   "DeskSocialMedia",
-                                 "DeskProgrammer", "DeskTechnician", "DeskTrainer",     "DeskSupport"};
+    const std::string desks[] = {"DefaultDesk",     "DeskArtist",     "DeskSoundArtist", "DeskDesigner",
+                                 "DeskLevelDesign", "DeskJanitor",    "DeskLead",        "DeskMarketing",
+                                 "DeskSocialMedia", "DeskProgrammer", "DeskTechnician",  "DeskTrainer",
+                                 "DeskSupport"};
     std::vector<std::string> templates(std::begin(rooms), std::end(rooms));
     for (const auto& d : desks) templates.push_back("Prefabs/Factory/Desks/" + d);
-    for (int look : {1, 2}) templates.push_back(std::string(game::PillarSpawn::kPillarTemplatePath) + std::to_string(look));
+    for (int look : {1, 2})
+        templates.push_back(std::string(game::PillarSpawn::kPillarTemplatePath) + std::to_string(look));
 
     std::vector<std::string> placeholders;
     int drawn = 0;

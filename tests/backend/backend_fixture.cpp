@@ -71,9 +71,7 @@ void BackendTest::Get(const std::string& url, const std::string& repeatName) {
     game::BackendCoreModule::StartRoutineToGetFromServer(url, Success(), Repeat(repeatName), Fail());
 }
 
-void BackendTest::RunSeconds(int seconds) {
-    RunFrames(seconds, 1.0);
-}
+void BackendTest::RunSeconds(int seconds) { RunFrames(seconds, 1.0); }
 
 void BackendTest::AnswerSuccess(const std::string& route) {
     server->Route(route, [](const testing_support::SaveRequest&) { return nlohmann::json{{"Success", true}}; });

@@ -50,13 +50,9 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string Gzip(const std::string& text) {
-    return engine::ToString(engine::gzip::Compress(text));
-}
+std::string Gzip(const std::string& text) { return engine::ToString(engine::gzip::Compress(text)); }
 
-std::string MirrorKey(const std::string& suffix) {
-    return engine::Application::identifier() + suffix;
-}
+std::string MirrorKey(const std::string& suffix) { return engine::Application::identifier() + suffix; }
 
 const char* const kMirrors[] = {".sgid", ".hash", ".signKey", ".supportKey", ".paymentId"};
 
@@ -125,7 +121,9 @@ TEST_F(LocalFilesTest, HashAndSignatureEqualDigestsWorkedOutElsewhere) {
 
     BackendCoreModule::PlayerData->SignKey = "sign-key-xyz";
     EXPECT_EQ(BackendCoreModule::GenerateSignature("sg-12345"), "f321964dc79f81e102c72958eb41266463d9ea31");
-    EXPECT_EQ(BackendCoreModule::ReverseString("a\xC3\xA9\xE2\x82\xAC!"), "!\xE2\x82\xAC\xC3\xA9" "a");
+    EXPECT_EQ(BackendCoreModule::ReverseString("a\xC3\xA9\xE2\x82\xAC!"),
+              "!\xE2\x82\xAC\xC3\xA9"
+              "a");
 }
 
 struct EnvelopeCase {
@@ -151,15 +149,13 @@ TEST_P(LocalSaveEnvelopeTest, AValueAroundTheBlobsThatDoesNotReadTakesItsDefault
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocalSaveEnvelopeTest,
-    testing::Values(EnvelopeCase{"PastTheYear2038", R"({"Blobs":{"UserData":"{}"},"LastSave":2147483648})", true,
-                                 2147483648LL, 0},
-                    EnvelopeCase{"TheYear2100", R"({"Blobs":{"UserData":"{}"},"LastSave":4102444800})", true,
-                                 4102444800LL, 0},
-                    EnvelopeCase{"TimeAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":"soon"})", true, 0, 1},
-                    EnvelopeCase{"FlagAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":5,"Success":"yes"})", true,
-                                 5, 1},
-                    EnvelopeCase{"BlobsNotAnObject", R"({"Blobs":"all of them","LastSave":5})", false, 0, 0},
-                    EnvelopeCase{"BlobNotAText", R"({"blobs":{"UserData":7},"LastSave":5})", false, 0, 0}),
+    testing::Values(
+        EnvelopeCase{"PastTheYear2038", R"({"Blobs":{"UserData":"{}"},"LastSave":2147483648})", true, 2147483648LL, 0},
+        EnvelopeCase{"TheYear2100", R"({"Blobs":{"UserData":"{}"},"LastSave":4102444800})", true, 4102444800LL, 0},
+        EnvelopeCase{"TimeAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":"soon"})", true, 0, 1},
+        EnvelopeCase{"FlagAsText", R"({"Blobs":{"UserData":"{}"},"LastSave":5,"Success":"yes"})", true, 5, 1},
+        EnvelopeCase{"BlobsNotAnObject", R"({"Blobs":"all of them","LastSave":5})", false, 0, 0},
+        EnvelopeCase{"BlobNotAText", R"({"blobs":{"UserData":7},"LastSave":5})", false, 0, 0}),
     [](const testing::TestParamInfo<EnvelopeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyCase) {
@@ -177,14 +173,16 @@ TEST_F(LocalFilesTest, RecordsWriteTheirFieldsInOrderWithNullsAndReadNamesInAnyC
     game::SaveGame save;
     save.Blobs = std::make_shared<game::BlobDictionary>(game::BlobDictionary{{"B", "1"}, {"A", "{\"x\":2}"}});
     save.LastSave = 5;
-    EXPECT_EQ(game::ToJsonText(save),
-              R"({"Blobs":{"B":"1","A":"{\"x\":2}"},"LastSave":5,"SignKey":null,"SgId":null,"Success":false,)"
-              R"("Maintenance":false,"InconsistentSavegame":false,"PreviousDeviceSavingProblem":false,"SupportKey":null})");
+    EXPECT_EQ(
+        game::ToJsonText(save),
+        R"({"Blobs":{"B":"1","A":"{\"x\":2}"},"LastSave":5,"SignKey":null,"SgId":null,"Success":false,)"
+        R"("Maintenance":false,"InconsistentSavegame":false,"PreviousDeviceSavingProblem":false,"SupportKey":null})");
 
     // A server's save: the blob list through the converter, in its order.
     game::SaveGame reply;
     ASSERT_TRUE(game::ReadServerSaveGame(
-        R"({"blobs":[{"name":"UserData","data":{"x":1}},{"name":"A","data":"t"}],"lastsave":7,"success":true})", reply));
+        R"({"blobs":[{"name":"UserData","data":{"x":1}},{"name":"A","data":"t"}],"lastsave":7,"success":true})",
+        reply));
     ASSERT_TRUE(reply.Blobs);
     EXPECT_EQ(*reply.Blobs, (game::BlobDictionary{{"UserData", R"({"x":1})"}, {"A", R"("t")"}}));
     EXPECT_EQ(reply.LastSave, 7);
@@ -261,15 +259,14 @@ TEST_P(SaveCutShortTest, LosesAtMostThatSaveAndStillPassesTheCheck) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, SaveCutShortTest,
-    testing::Values(KillCase{"BeforeAnythingIsReplaced", 0, "v2", false},
-                    KillCase{"AfterTheHashMirror", 1, "v2", false},
-                    KillCase{"AfterThePlayerFilesPreviousCopy", 2, "v2", false},
-                    KillCase{"AfterTheHashBeforeTheSave", 3, "v2", false},
-                    KillCase{"AfterTheSavesPreviousCopy", 4, "v2", false},
-                    KillCase{"NotAtAll", 5, "v3", false}),
-    [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, SaveCutShortTest,
+                         testing::Values(KillCase{"BeforeAnythingIsReplaced", 0, "v2", false},
+                                         KillCase{"AfterTheHashMirror", 1, "v2", false},
+                                         KillCase{"AfterThePlayerFilesPreviousCopy", 2, "v2", false},
+                                         KillCase{"AfterTheHashBeforeTheSave", 3, "v2", false},
+                                         KillCase{"AfterTheSavesPreviousCopy", 4, "v2", false},
+                                         KillCase{"NotAtAll", 5, "v3", false}),
+                         [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 // A child process saves again and again and is killed at random moments; every start after a kill
 // finds the last save it reported or the one it was writing, and the save passes its check.
@@ -373,14 +370,16 @@ class MirrorTest : public LocalFilesTest, public testing::WithParamInterface<Mir
 
 TEST_P(MirrorTest, RepairsThePlayerRecord) {
     const MirrorCase& c = GetParam();
-    if (c.playerFile) WriteAll(File("playerdata.dat"), *c.playerFile == "not json" ? *c.playerFile : Gzip(*c.playerFile));
+    if (c.playerFile)
+        WriteAll(File("playerdata.dat"), *c.playerFile == "not json" ? *c.playerFile : Gzip(*c.playerFile));
     for (const auto& [suffix, value] : c.mirrors) engine::PlayerPrefs::SetString(MirrorKey(suffix), value);
     engine::PlayerPrefs::Save();
     game::NotificationSubModule::RelevantNIDs = {"earlier"};
     Start();
     c.check(*BackendCoreModule::PlayerData);
-    EXPECT_EQ(log().Count("[BackendCoreModule] Found corrupted Save. Restored with PlayerPrefs", engine::LogType::Warning),
-              c.warned ? 1 : 0);
+    EXPECT_EQ(
+        log().Count("[BackendCoreModule] Found corrupted Save. Restored with PlayerPrefs", engine::LogType::Warning),
+        c.warned ? 1 : 0);
     EXPECT_EQ(game::NotificationSubModule::RelevantNIDs, c.nids);
 }
 

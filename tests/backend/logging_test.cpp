@@ -91,9 +91,16 @@ TEST_F(LoggingTest, AServerTextWithQuotesStaysOneValue) {
 }
 
 TEST_F(LoggingTest, RecordsLeftInThePlayerFileGoOutAtOnceAndARefusedBulkStaysPending) {
-    Json kept = {{"text", "Collect_GoodieBox_video"}, {"action", "Collect"}, {"target", "GoodieBox"},
-                 {"item", "video"}, {"value", 1}, {"money", 5}, {"currency", 0}, {"userLevel", 2},
-                 {"timestamp", 100}, {"statRelevant", 1}};
+    Json kept = {{"text", "Collect_GoodieBox_video"},
+                 {"action", "Collect"},
+                 {"target", "GoodieBox"},
+                 {"item", "video"},
+                 {"value", 1},
+                 {"money", 5},
+                 {"currency", 0},
+                 {"userLevel", 2},
+                 {"timestamp", 100},
+                 {"statRelevant", 1}};
     BackendCoreModule::PlayerData->LogDataList = {kept};
     server->Route(kBulk, [](const SaveRequest&) { return Json{{"Success", false}, {"Error", {{"Message", "busy"}}}}; });
     RegisterLogging();
@@ -297,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"OfflineMoneyBeyondTheWholeNumbers",
             [](auto& s) { s.CollectOfflineMoney(HexavigesimalNumber(3.0, 5), true); }, "Collect_OfflineMoney_video",
             "Collect", "OfflineMoney", "video", 0, 1, 2147483647},
-        Row{"PartyTime", [](auto& s) { s.ActivatePartyTime(); }, "Start_Partymode", "Start", "PartyMode", "party", 0,
-            1, 0},
+        Row{"PartyTime", [](auto& s) { s.ActivatePartyTime(); }, "Start_Partymode", "Start", "PartyMode", "party", 0, 1,
+            0},
         Row{"MiniQuest", [](auto& s) { s.MiniQuestCompleted(); }, "Completed_MiniQuest", "Completed", "MiniQuest",
             "MiniQuest", 0, 1, 0},
         Row{"UnlockContent", [](auto& s) { s.UnlockContent("Spy"); }, "Unlock_Spy", "Unlock", "Spy", "Spy", 0, 1, 0},

@@ -162,7 +162,8 @@ TEST_F(BackendTest, NoKeyReachesTheLogs) {
     Get(game::ApiCalls::Time);
     Post(game::ApiCalls::Save, "{}");
     ASSERT_TRUE(Pump([&] { return calls.size() == 2; }));
-    for (const std::string key : {testing_support::SaveGameServer::kApiKey, testing_support::SaveGameServer::kSecretKey}) {
+    for (const std::string key :
+         {testing_support::SaveGameServer::kApiKey, testing_support::SaveGameServer::kSecretKey}) {
         EXPECT_EQ(game::ModuleProtocol::ToString().find(key), std::string::npos);
         EXPECT_EQ(log().Count(key), 0);
     }

@@ -94,7 +94,8 @@ TEST_F(NotificationTest, ALockedDeviceSwitchesSavingOffAndNothingElse) {
     int locked = 0;
     NotificationSubModule::OnDeviceLocked().Add([&] { ++locked; });
     NotificationSubModule::EvaluateNotifications(
-        Json{{"Success", false}, {"LockedByDevice", true}, {"Notifications", {Note("s2", "support_is_active")}}}.dump());
+        Json{{"Success", false}, {"LockedByDevice", true}, {"Notifications", {Note("s2", "support_is_active")}}}
+            .dump());
     EXPECT_EQ(locked, 1);
     EXPECT_FALSE(BackendCoreModule::SavingAllowed);
     EXPECT_TRUE(calls.empty());
@@ -149,8 +150,12 @@ class PaymentNotificationTest : public NotificationTest {
         server->Route("api/payment/mobilepackages", [](const SaveRequest&) {
             return Json{{"Success", true}, {"Packages", {{{"PackageName", "hollowmarch01"}, {"Bonus", 100}}}}};
         });
-        server->Route("api/payment/payitems", [](const SaveRequest&) { return Json{{"Success", true}, {"Items", Json::array()}}; });
-        server->Route("api/payment/payevents", [](const SaveRequest&) { return Json{{"Success", true}, {"Events", Json::array()}}; });
+        server->Route("api/payment/payitems", [](const SaveRequest&) {
+            return Json{{"Success", true}, {"Items", Json::array()}};
+        });
+        server->Route("api/payment/payevents", [](const SaveRequest&) {
+            return Json{{"Success", true}, {"Events", Json::array()}};
+        });
         BackendCoreModule::PlayerData->PaymentID = 5;
         BackendCoreModule::RegisterSubModule<game::PaymentSubModule>();
         ASSERT_TRUE(Pump([&] { return game::PaymentSubModule::PayPackages().has_value(); }));

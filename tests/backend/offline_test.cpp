@@ -1,7 +1,7 @@
 // Offline mode: the repeat queue, the reconnection check, maintenance, support loads, and the
 // servers the module refuses to talk to.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "backend/api_calls.h"
 #include "backend_fixture.h"
@@ -21,8 +21,8 @@ using testing_support::Answer;
 using Strings = std::vector<std::string>;
 
 void SetNetwork(bool on) {
-    engine::Application::SetInternetReachabilityOverride(
-        on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork : engine::NetworkReachability::NotReachable);
+    engine::Application::SetInternetReachabilityOverride(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                            : engine::NetworkReachability::NotReachable);
 }
 
 TEST_F(BackendTest, PostsThatFailWithoutNetworkRepeatNewestFirstOnceTheCheckSucceeds) {
@@ -47,7 +47,8 @@ TEST_F(BackendTest, PostsThatFailWithoutNetworkRepeatNewestFirstOnceTheCheckSucc
     EXPECT_FALSE(BackendCoreModule::m_ConnectionCheck);
     auto checks = server->Received("api/savegame/load/local");
     ASSERT_EQ(checks.size(), 1u) << "one check, not one per failure";
-    EXPECT_EQ(checks[0].text, "{\"sgid\":\"sg-1\",\"deviceId\":\"" + engine::SystemInfo::deviceUniqueIdentifier() + "\"}");
+    EXPECT_EQ(checks[0].text,
+              "{\"sgid\":\"sg-1\",\"deviceId\":\"" + engine::SystemInfo::deviceUniqueIdentifier() + "\"}");
     EXPECT_TRUE(checks[0].gzipBody);
 }
 
@@ -122,7 +123,8 @@ TEST_F(BackendTest, WithoutASaveGameIdTheCheckIsTheRegistrationSave) {
     server->Override("api/savegame/save", testing_support::Answer::Error(503));
     BackendCoreModule::SetOffline("", 0, nullptr, false);
     RunSeconds(11);
-    ASSERT_TRUE(Pump([&] { return server->Received("api/savegame/save").size() == 1 && !BackendCoreModule::UploadRunning(); }));
+    ASSERT_TRUE(
+        Pump([&] { return server->Received("api/savegame/save").size() == 1 && !BackendCoreModule::UploadRunning(); }));
     EXPECT_TRUE(server->Received("api/savegame/load/local").empty());
     EXPECT_TRUE(BackendCoreModule::Offline) << "a failed registration looks again";
     server->ClearOverrides();

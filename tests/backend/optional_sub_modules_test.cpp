@@ -41,10 +41,9 @@ class OptionalSubModuleTest : public BackendTest {
         std::vector<std::string> keys;
         for (auto it = r.json.begin(); it != r.json.end(); ++it) keys.push_back(it.key());
         // nlohmann::json sorts keys: read the order from the text instead.
-        std::sort(keys.begin(), keys.end(),
-                  [&](const std::string& a, const std::string& b) {
-                      return r.text.find("\"" + a + "\":") < r.text.find("\"" + b + "\":");
-                  });
+        std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+            return r.text.find("\"" + a + "\":") < r.text.find("\"" + b + "\":");
+        });
         return keys;
     }
     static Json User(const std::string& sgid, const std::string& name) {
@@ -88,8 +87,8 @@ TEST_F(OptionalSubModuleTest, AHighScoreGoesOutAsTextAndOnlyASuccessfulRankReply
 TEST_F(OptionalSubModuleTest, SearchingSendsOncePerNameAndDropsThePlayersOwnEntry) {
     BackendCoreModule::RegisterSubModule<FriendsSubModule>();
     Reply("api/savegame/searchuser",
-           {{"Success", true},
-            {"Users", Json::array({User("sg-1", "Anna Lee"), User("sg-me", "Me"), User("sg-me", "Me again")})}});
+          {{"Success", true},
+           {"Users", Json::array({User("sg-1", "Anna Lee"), User("sg-me", "Me"), User("sg-me", "Me again")})}});
     std::vector<std::string> names;
     auto collect = [&](const std::vector<game::Friend>& list) {
         for (const auto& f : list) names.push_back(f.Name);
@@ -182,12 +181,14 @@ TEST_F(OptionalSubModuleTest, AcceptingAFriendRequestAnswersAcknowledgesTwiceAnd
     n.Type = "friend_new_request";
     n.Data = Json{{"SentBy", "sg-5"}, {"Status", 0}};
     game::NotificationSubModule::EvaluateNotifications(
-        Json{{"Success", true}, {"Notifications", Json::array({{{"nid", "n-7"}, {"Type", "friend_new_request"}, {"Data", n.Data}}})}}
+        Json{{"Success", true},
+             {"Notifications", Json::array({{{"nid", "n-7"}, {"Type", "friend_new_request"}, {"Data", n.Data}}})}}
             .dump());
     AnswerSuccess("api/friends/respond");
     AnswerSuccess("api/savegame/notifications/delivered");
     std::string answered;
-    FriendsSubModule::RespondToFriendRequest("sg-5", 1, [&](const std::string& r) { answered = r; }, "n-7");
+    FriendsSubModule::RespondToFriendRequest(
+        "sg-5", 1, [&](const std::string& r) { answered = r; }, "n-7");
     EXPECT_EQ(FriendsSubModule::GetFriendStatus("sg-5"), 1);
     const auto respond = WaitFor("api/friends/respond").at(0);
     EXPECT_EQ(respond.json.at("accepted"), "1");
@@ -220,9 +221,9 @@ TEST_F(OptionalSubModuleTest, NameCheckAndNameChangeReportTheirOutcomes) {
     ASSERT_TRUE(Pump([&] { return events.size() == 1; }));
     const auto check = server->Received("api/user/name/valid").at(0);
     EXPECT_EQ(Keys(check), (std::vector<std::string>{"username"}));
-    server->Override("api/user/name/valid",
-                     {.status = 400,
-                      .body = R"({"Error":{"Message":"invalid","Form_Errors":{"UserName":["too short"]}}})"});
+    server->Override(
+        "api/user/name/valid",
+        {.status = 400, .body = R"({"Error":{"Message":"invalid","Form_Errors":{"UserName":["too short"]}}})"});
     FriendsSubModule::StartCheckingName("x");
     ASSERT_TRUE(Pump([&] { return events.size() == 2; }));
     BackendCoreModule::Offline = true;
@@ -240,9 +241,9 @@ TEST_F(OptionalSubModuleTest, NameCheckAndNameChangeReportTheirOutcomes) {
     FriendsSubModule::SetNameAndCallEvent("not json");
     FriendsSubModule::SetNameAndCallEvent(
         R"({"Success":false,"Error":{"Message":"taken","Form_Errors":{"UserName":["taken"]}}})");
-    EXPECT_EQ(events, (std::vector<std::string>{"check ok", "check failed:too short\n", "check failed:NameCheck_Offline",
-                                                "change ok", "change failed:no_error_response",
-                                                "change failed:no_response", "change failed:taken\n"}));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "check ok", "check failed:too short\n", "check failed:NameCheck_Offline", "change ok",
+                          "change failed:no_error_response", "change failed:no_response", "change failed:taken\n"}));
 
     // Raising an event nobody listens to is a programming error.
     FriendsSubModule::OnNameCheckSuccess().Clear();
@@ -256,7 +257,8 @@ TEST_F(OptionalSubModuleTest, RegisteringAsksForTheCountThenTheFirstPage) {
     Json m = {{"MessageId", "m1"}, {"Title", "hi"}};
     Reply("api/message/list", {{"Success", true}, {"Messages", Json::array({m})}});
     BackendCoreModule::RegisterSubModule<MessageSubModule>();
-    ASSERT_TRUE(Pump([&] { return MessageSubModule::Messages().size() == 1 && MessageSubModule::MessageAmount() == 12; }));
+    ASSERT_TRUE(
+        Pump([&] { return MessageSubModule::Messages().size() == 1 && MessageSubModule::MessageAmount() == 12; }));
     // Sent in this order (they may arrive in any).
     const std::string protocol = game::ModuleProtocol::ToString();
     EXPECT_LT(protocol.find("start POST message/count"), protocol.find("start POST message/list")) << protocol;
@@ -346,9 +348,9 @@ TEST_F(OptionalSubModuleTest, ATokenLoadMarksTheDeviceAndAFailedOneIsAnnounced) 
     EXPECT_TRUE(BackendCoreModule::PlayerData->MultiDevice);
     ASSERT_TRUE(Pump([&] { return notLoaded == 1; }));
     const auto sent = server->Received("api/savegame/loadbytoken").at(0);
-    EXPECT_EQ(Keys(sent), (std::vector<std::string>{"transferToken", "deviceId", "deviceName", "deviceModel",
-                                                    "deviceType", "operatingSystem", "operatingSystemFamily",
-                                                    "platform"}));
+    EXPECT_EQ(Keys(sent),
+              (std::vector<std::string>{"transferToken", "deviceId", "deviceName", "deviceModel", "deviceType",
+                                        "operatingSystem", "operatingSystemFamily", "platform"}));
 }
 
 TEST_F(OptionalSubModuleTest, TheOfflineCheckMarksOfflinePlayOnlyWhileItsRegistrationLasts) {

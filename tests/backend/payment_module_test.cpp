@@ -86,7 +86,8 @@ class PaymentModuleTest : public testing_support::EngineTest {
         module->OnPaymentInitialized().Add([this] { events.push_back("initialized"); });
         module->OnError().Add([this](const std::string& e) { events.push_back("error:" + e); });
         module->OnUserCanceled().Add([this] { events.push_back("canceled"); });
-        module->OnPurchase().Add([this](const game::StoreProduct& p) { events.push_back("purchase:" + p->definition.id); });
+        module->OnPurchase().Add(
+            [this](const game::StoreProduct& p) { events.push_back("purchase:" + p->definition.id); });
         module->OnPaymentSuccessfully().Add(
             [this](const game::StoreProduct& p) { events.push_back("success:" + p->definition.id); });
         module->OnProductRestored().Add(
@@ -107,13 +108,11 @@ class PaymentModuleTest : public testing_support::EngineTest {
         WaitForOutcome();
     }
     void WaitForOutcome() {
-        ASSERT_TRUE(testing_support::PumpUntil(
-            [&] { return !module->IsRoutineRunning(module->CurrentPaymentRoutine); }, 15, 0.25))
+        ASSERT_TRUE(testing_support::PumpUntil([&] { return !module->IsRoutineRunning(module->CurrentPaymentRoutine); },
+                                               15, 0.25))
             << "the validation never ended";
     }
-    bool Has(const std::string& event) const {
-        return std::find(events.begin(), events.end(), event) != events.end();
-    }
+    bool Has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 
     PaymentServer pay;
     std::shared_ptr<testing_support::ScriptedStore> store;
@@ -213,19 +212,20 @@ TEST_P(PurchaseRefusalTest, IsLoggedAndStartsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Payment, PurchaseRefusalTest,
     testing::Values(
-        RefusalCase{"NotInitialized", [](PaymentModule*, testing_support::ScriptedStore*) {
-                        PaymentModule::ResetStaticsForTests();
-                    },
+        RefusalCase{"NotInitialized",
+                    [](PaymentModule*, testing_support::ScriptedStore*) { PaymentModule::ResetStaticsForTests(); },
                     "hollowmarch07", "Purchasing item 'hollowmarch07' failed! Purchasing not yet initialized!"},
         RefusalCase{"NoPlayerId", [](PaymentModule* m, testing_support::ScriptedStore*) { m->SetPlayerId(0); },
                     "hollowmarch07",
                     "Purchasing item 'hollowmarch07' failed! Error: Player ID was not set! Check the module "
                     "documentation for further informations!"},
-        RefusalCase{"UnreadablePlayerFileId", [](PaymentModule* m, testing_support::ScriptedStore*) { m->SetPlayerId(-1); },
-                    "hollowmarch07", "failed! Error: Player ID was not set!"},
-        RefusalCase{"AlreadyInProgress",
-                    [](PaymentModule* m, testing_support::ScriptedStore*) { ASSERT_TRUE(m->Purchase("hollowmarch01")); },
-                    "hollowmarch07", "A purchase is already in process!"},
+        RefusalCase{"UnreadablePlayerFileId",
+                    [](PaymentModule* m, testing_support::ScriptedStore*) { m->SetPlayerId(-1); }, "hollowmarch07",
+                    "failed! Error: Player ID was not set!"},
+        RefusalCase{
+            "AlreadyInProgress",
+            [](PaymentModule* m, testing_support::ScriptedStore*) { ASSERT_TRUE(m->Purchase("hollowmarch01")); },
+            "hollowmarch07", "A purchase is already in process!"},
         RefusalCase{"UnknownProduct", [](PaymentModule*, testing_support::ScriptedStore*) {}, "hollowmarch99",
                     "Purchasing item 'hollowmarch99' failed! Product not available!"},
         RefusalCase{"NotAvailable",
@@ -257,17 +257,16 @@ TEST_F(PaymentModuleTest, TheFormHasItsFieldsInOrderTheHashAndTheOptionOnce) {
     const auto& product = *module->GetProduct("hollowmarch07");
     module->set_AdditionalOptionParameter("12");
     const auto form = module->BuildForm(product, "the-receipt", "0123456789abcdef");
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"user", "4711"},
-        {"game", "4242"},
-        {"server", "1"},
-        {"hash", "163557efc031896e144632d33eada043"},
-        {"receipt_id", "0123456789abcdef"},
-        {"request", "the-receipt"},
-        {"option", "12"},
-        {"country", "de"},
-        {"packageId", "hollowmarch07"},
-        {"payMethod", "71"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"user", "4711"},
+                                                                       {"game", "4242"},
+                                                                       {"server", "1"},
+                                                                       {"hash", "163557efc031896e144632d33eada043"},
+                                                                       {"receipt_id", "0123456789abcdef"},
+                                                                       {"request", "the-receipt"},
+                                                                       {"option", "12"},
+                                                                       {"country", "de"},
+                                                                       {"packageId", "hollowmarch07"},
+                                                                       {"payMethod", "71"}};
     EXPECT_EQ(form, expected);
     EXPECT_EQ(module->AdditionalOptionParameter(), "");
 
@@ -382,10 +381,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"PlainUpperCaseOkRefuses", PaymentAnswer::Plain("OK"), false, {kRefused + "OK"}},
         ReplyCase{"ProcessedBefore1", PaymentAnswer::ProcessedBefore("P-M-1"), true, {"before:hollowmarch07"}},
         ReplyCase{"ProcessedBefore3LowerCase", PaymentAnswer::ProcessedBefore("p-m-3"), true, {"before:hollowmarch07"}},
-        ReplyCase{"WrongTransactionFinishesAndRefuses", PaymentAnswer::WrongTransaction(), true,
+        ReplyCase{"WrongTransactionFinishesAndRefuses",
+                  PaymentAnswer::WrongTransaction(),
+                  true,
                   {kRefused + "Transaction id is wrong"}},
-        ReplyCase{"OtherErrorRefuses", PaymentAnswer::Refused("Receipt invalid"), false, {kRefused + "Receipt invalid"}},
-        ReplyCase{"MalformedRefusesWithTheText", PaymentAnswer::Plain("<html>oops</html>"), false,
+        ReplyCase{
+            "OtherErrorRefuses", PaymentAnswer::Refused("Receipt invalid"), false, {kRefused + "Receipt invalid"}},
+        ReplyCase{"MalformedRefusesWithTheText",
+                  PaymentAnswer::Plain("<html>oops</html>"),
+                  false,
                   {kRefused + "<html>oops</html>"}},
         ReplyCase{"JsonArrayRefuses", PaymentAnswer::Plain(R"(["OK"])"), false, {kRefused + R"(["OK"])"}}),
     [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
@@ -415,7 +419,8 @@ TEST_P(FailedTryTest, IsTriedTwiceFiveSecondsApartThenGivenUp) {
     double errorAt = -1;
     auto token = engine::NewEventToken();
     engine::Log::MessageReceived().Add(token, [&](const std::string& text, const std::string&, engine::LogType) {
-        if (text.find("Contacting Marlix payment server") != std::string::npos) tries.push_back(engine::Time::timeAsDouble());
+        if (text.find("Contacting Marlix payment server") != std::string::npos)
+            tries.push_back(engine::Time::timeAsDouble());
         if (text.find("Giving up.") != std::string::npos) errorAt = engine::Time::timeAsDouble();
     });
     BuyAndValidate("hollowmarch07", "TX-5");
@@ -441,14 +446,12 @@ TEST_P(FailedTryTest, IsTriedTwiceFiveSecondsApartThenGivenUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Payment, FailedTryTest,
-    testing::Values(FailedTryCase{"ServerDown", [](PaymentServer& p) { p.Stop(); }, "when contacting"},
-                    FailedTryCase{"Status500", [](PaymentServer& p) { p.Answer(PaymentAnswer::Status(500)); },
-                                  "(HTTP/1.1 500)"},
-                    FailedTryCase{"Status404", [](PaymentServer& p) { p.Answer(PaymentAnswer::Status(404)); },
-                                  "(HTTP/1.1 404)"},
-                    FailedTryCase{"OversizedReply",
-                                  [](PaymentServer& p) { p.Answer(PaymentAnswer::Oversized(16 * 1024)); },
-                                  "when contacting"}),
+    testing::Values(
+        FailedTryCase{"ServerDown", [](PaymentServer& p) { p.Stop(); }, "when contacting"},
+        FailedTryCase{"Status500", [](PaymentServer& p) { p.Answer(PaymentAnswer::Status(500)); }, "(HTTP/1.1 500)"},
+        FailedTryCase{"Status404", [](PaymentServer& p) { p.Answer(PaymentAnswer::Status(404)); }, "(HTTP/1.1 404)"},
+        FailedTryCase{"OversizedReply", [](PaymentServer& p) { p.Answer(PaymentAnswer::Oversized(16 * 1024)); },
+                      "when contacting"}),
     [](const testing::TestParamInfo<FailedTryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PaymentModuleTest, AValidationThatHangsTimesOutAfterThirtySecondsOfScaledTime) {

@@ -16,13 +16,13 @@
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
 #include "engine/store/analytics.h"
+#include "engine/store/attribution.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
-#include "engine/store/attribution.h"
 #include "services/tracking_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
@@ -71,8 +71,7 @@ class PaymentServiceTest : public testing_support::GameTest {
         engine::analytics::ResetForTests();
         PaymentService::PaymentInProgress = false;
         PaymentService::LocalizedCurrencySymbol.clear();
-        engine::Application::SetInternetReachabilityOverride(
-            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::Application::SetInternetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         // 10 July 2026: the summer event runs.
         DateTime::SetUtcNowForTests(DateTime(2026, 7, 10, 12, 0, 0, 0, DateTimeKind::Utc));
         saveServer = std::make_unique<testing_support::SaveGameServer>();
@@ -224,14 +223,15 @@ TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNoti
     });
     service->EventPaymentSuccessful.Add([&](const std::string& id) {
         order.push_back("event:" + id + " investment=" + std::to_string(std::lround(Investment() * 100)) +
-                        " sparkles=" + std::to_string(Sparkles()) + " tracked=" +
-                        std::to_string(engine::attribution::Events().size()) + " acknowledged=" +
-                        std::to_string(NotificationSubModule::RelevantNIDs.size()));
+                        " sparkles=" + std::to_string(Sparkles()) +
+                        " tracked=" + std::to_string(engine::attribution::Events().size()) +
+                        " acknowledged=" + std::to_string(NotificationSubModule::RelevantNIDs.size()));
     });
     Notify(PaymentOf("hollowmarch07", "12"), "nid-1");
 
-    EXPECT_EQ(order, (std::vector<std::string>{"bonus cards=0", "cards:12 premium=250",
-                                               "event:hollowmarch07 investment=499 sparkles=1 tracked=1 acknowledged=1"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"bonus cards=0", "cards:12 premium=250",
+                                        "event:hollowmarch07 investment=499 sparkles=1 tracked=1 acknowledged=1"}));
     EXPECT_EQ(Premium(), premium + 250);
     EXPECT_EQ(Cards(kTicket), 80);
     EXPECT_FALSE(PopupShowing());
@@ -280,16 +280,16 @@ TEST_P(GrantTest, GivesThePackagesGoods) {
     EXPECT_EQ(NotificationSubModule::RelevantNIDs, std::vector<std::string>{"nid-7"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Payment, GrantTest,
-    testing::Values(GrantCase{"PremiumWithIcon", "hollowmarch01", "", 100, 0, 1, ""},
-                    GrantCase{"PremiumActionNotANumber", "hollowmarch01", "12x", 100, 0, 1, ""},
-                    GrantCase{"TicketPackageEmptyAction", "hollowmarch07", "", 250, 0, 1, ""},
-                    GrantCase{"StarterPackCardsOnly", "hollowmarch.starterpack", "12", 0, 15, 1, ""},
-                    GrantCase{"RandomVendingMachine", "hollowmarch09", "", 0, 0, 1, ""},
-                    GrantCase{"NoIcon", "hollowmarch.special", "", 10, 0, 0,
-                              "Package Image not in Dicitionary!: hollowmarch.special"}),
-    [](const testing::TestParamInfo<GrantCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Payment, GrantTest,
+                         testing::Values(GrantCase{"PremiumWithIcon", "hollowmarch01", "", 100, 0, 1, ""},
+                                         GrantCase{"PremiumActionNotANumber", "hollowmarch01", "12x", 100, 0, 1, ""},
+                                         GrantCase{"TicketPackageEmptyAction", "hollowmarch07", "", 250, 0, 1, ""},
+                                         GrantCase{"StarterPackCardsOnly", "hollowmarch.starterpack", "12", 0, 15, 1,
+                                                   ""},
+                                         GrantCase{"RandomVendingMachine", "hollowmarch09", "", 0, 0, 1, ""},
+                                         GrantCase{"NoIcon", "hollowmarch.special", "", 10, 0, 0,
+                                                   "Package Image not in Dicitionary!: hollowmarch.special"}),
+                         [](const testing::TestParamInfo<GrantCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PaymentServiceTest, APaymentWhosePackageIsUnknownIsKeptBackUnacknowledged) {
     ConfigurePayment();
@@ -397,7 +397,8 @@ TEST_F(PaymentServiceTest, PackagesAnnouncedAgainConfigureAgainButHoldEachHandle
     ConfigurePayment();
     service->PaymentReady();
     game::PaymentSubModule::LoadPaymentPackages();
-    ASSERT_TRUE(testing_support::PumpUntil([&] { return saveServer->Received("api/payment/mobilepackages").size() >= 2; }));
+    ASSERT_TRUE(
+        testing_support::PumpUntil([&] { return saveServer->Received("api/payment/mobilepackages").size() >= 2; }));
     RunFrames(5);
     EXPECT_EQ(payment->OnPaymentSuccessfully().size(), 1u);
     EXPECT_EQ(payment->OnError().size(), 1u);

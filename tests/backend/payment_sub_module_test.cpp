@@ -17,8 +17,8 @@ const char* kItems = "api/payment/payitems";
 const char* kEvents = "api/payment/payevents";
 
 nlohmann::json Package(const std::string& name, int bonus, double price) {
-    return {{"ID", "p-" + name}, {"Base", 100},        {"Bonus", bonus},        {"Price", price},
-            {"Tier", "tier1"},   {"Action", "none"},   {"PackageName", name},   {"Created", "2024-01-01"}};
+    return {{"ID", "p-" + name}, {"Base", 100},      {"Bonus", bonus},      {"Price", price},
+            {"Tier", "tier1"},   {"Action", "none"}, {"PackageName", name}, {"Created", "2024-01-01"}};
 }
 
 class PaymentSubModuleTest : public BackendTest {

@@ -5,10 +5,10 @@
 #include "backend/api_calls.h"
 #include "backend_fixture.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/io/gzip.h"
 #include "engine/io/http.h"
 #include "engine/io/settings.h"
-#include "engine/core/time.h"
 
 namespace backend_test {
 namespace {
@@ -98,24 +98,24 @@ TEST_P(PostOutcomeTest, CallbacksEventsAndOfflineMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PostOutcomeTest,
-    ::testing::Values(
-        Outcome{"Success", [](auto&) {}, {"success"}, false},
-        Outcome{"Maintenance", Answering(Answer::Maintenance()), {"fail", "lost", "maintenance:true"}, true},
-        Outcome{"Status500StaysOnline", Answering(Answer::Error(500)), {"fail"}, false},
-        Outcome{"Status404", Answering(Answer::Error(404)), {"fail"}, false},
-        Outcome{"Status503GoesOffline", Answering(Answer::Error(503)), {"fail", "lost"}, true},
-        Outcome{"WrongKeyIs401", [](auto& s) { s.SetApiKey("another"); }, {"fail"}, false},
-        Outcome{"NotJson", Answering(Answer::Malformed()), {"fail"}, false},
-        Outcome{"JsonButNoObject", Answering(Answer::NotAnObject()), {"fail"}, false},
-        Outcome{"OversizedBody", Answering(Answer::Oversized(200 * 1024)), {"fail"}, false},
-        Outcome{"OversizedWhenGunzipped",
-                [](auto& s) {
-                    s.SetGzipReplies(true);
-                    s.Override("*", Answer::Oversized(200 * 1024));
-                },
-                {"fail"},
-                false},
-        Outcome{"ServerDown", [](auto& s) { s.Stop(); }, {"fail"}, false}),
+    ::testing::Values(Outcome{"Success", [](auto&) {}, {"success"}, false},
+                      Outcome{
+                          "Maintenance", Answering(Answer::Maintenance()), {"fail", "lost", "maintenance:true"}, true},
+                      Outcome{"Status500StaysOnline", Answering(Answer::Error(500)), {"fail"}, false},
+                      Outcome{"Status404", Answering(Answer::Error(404)), {"fail"}, false},
+                      Outcome{"Status503GoesOffline", Answering(Answer::Error(503)), {"fail", "lost"}, true},
+                      Outcome{"WrongKeyIs401", [](auto& s) { s.SetApiKey("another"); }, {"fail"}, false},
+                      Outcome{"NotJson", Answering(Answer::Malformed()), {"fail"}, false},
+                      Outcome{"JsonButNoObject", Answering(Answer::NotAnObject()), {"fail"}, false},
+                      Outcome{"OversizedBody", Answering(Answer::Oversized(200 * 1024)), {"fail"}, false},
+                      Outcome{"OversizedWhenGunzipped",
+                              [](auto& s) {
+                                  s.SetGzipReplies(true);
+                                  s.Override("*", Answer::Oversized(200 * 1024));
+                              },
+                              {"fail"},
+                              false},
+                      Outcome{"ServerDown", [](auto& s) { s.Stop(); }, {"fail"}, false}),
     [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
 
 class GetOutcomeTest : public BackendTest, public ::testing::WithParamInterface<Outcome> {};
@@ -136,22 +136,22 @@ TEST_P(GetOutcomeTest, CallbacksEventsAndOfflineMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, GetOutcomeTest,
-    ::testing::Values(
-        Outcome{"Success", [](auto&) {}, {"success"}, false},
-        Outcome{"Maintenance", Answering(Answer::Maintenance()), {"lost", "maintenance:true", "fail"}, true},
-        Outcome{"Status500", Answering(Answer::Error(500)), {"lost", "fail"}, true},
-        Outcome{"WrongKeyIs401", [](auto& s) { s.SetApiKey("another"); }, {"lost", "fail"}, true},
-        Outcome{"NotJsonFailsAndStaysOnline", Answering(Answer::Malformed()), {"fail"}, false},
-        Outcome{"OversizedBody", Answering(Answer::Oversized(200 * 1024)), {"lost", "fail"}, true},
-        Outcome{"OversizedWhenGunzipped",
-                [](auto& s) {
-                    s.SetGzipReplies(true);
-                    s.Override("*", Answer::Oversized(200 * 1024));
-                },
-                {"lost", "fail"},
-                true},
-        Outcome{"TimedOut", Answering(Answer::Slow(3000)), {"lost", "fail"}, true},
-        Outcome{"ServerDown", [](auto& s) { s.Stop(); }, {"lost", "fail"}, true}),
+    ::testing::Values(Outcome{"Success", [](auto&) {}, {"success"}, false},
+                      Outcome{
+                          "Maintenance", Answering(Answer::Maintenance()), {"lost", "maintenance:true", "fail"}, true},
+                      Outcome{"Status500", Answering(Answer::Error(500)), {"lost", "fail"}, true},
+                      Outcome{"WrongKeyIs401", [](auto& s) { s.SetApiKey("another"); }, {"lost", "fail"}, true},
+                      Outcome{"NotJsonFailsAndStaysOnline", Answering(Answer::Malformed()), {"fail"}, false},
+                      Outcome{"OversizedBody", Answering(Answer::Oversized(200 * 1024)), {"lost", "fail"}, true},
+                      Outcome{"OversizedWhenGunzipped",
+                              [](auto& s) {
+                                  s.SetGzipReplies(true);
+                                  s.Override("*", Answer::Oversized(200 * 1024));
+                              },
+                              {"lost", "fail"},
+                              true},
+                      Outcome{"TimedOut", Answering(Answer::Slow(3000)), {"lost", "fail"}, true},
+                      Outcome{"ServerDown", [](auto& s) { s.Stop(); }, {"lost", "fail"}, true}),
     [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
 
 TEST_F(BackendTest, AGetWhileOfflineFailsAtOnceAndDropsItsRepeat) {
@@ -207,15 +207,14 @@ TEST_P(PostSpeedTest, TheTimeOutCountsRealSeconds) {
     EXPECT_EQ(Simplified(calls), GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, PostSpeedTest,
-    ::testing::Values(
-        // Many frames of game time pass before the reply; it still comes within the time-out.
-        SpeedCase{"AHundredTimesWaitsForAReplyWithinTheTimeOut", 100, 200, {"success"}},
-        // A game standing still does not keep a request waiting for ever.
-        SpeedCase{"StandingStillStillTimesOut", 0, 5000, {"fail", "lost"}},
-        SpeedCase{"NormalSpeedTimesOut", 1, 5000, {"fail", "lost"}}),
-    [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Speeds, PostSpeedTest,
+                         ::testing::Values(
+                             // Many frames of game time pass before the reply; it still comes within the time-out.
+                             SpeedCase{"AHundredTimesWaitsForAReplyWithinTheTimeOut", 100, 200, {"success"}},
+                             // A game standing still does not keep a request waiting for ever.
+                             SpeedCase{"StandingStillStillTimesOut", 0, 5000, {"fail", "lost"}},
+                             SpeedCase{"NormalSpeedTimesOut", 1, 5000, {"fail", "lost"}}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackendTest, TheBulkLogWaitsLongerThanAnyOtherPost) {
     StartBackend();
@@ -223,8 +222,8 @@ TEST_F(BackendTest, TheBulkLogWaitsLongerThanAnyOtherPost) {
     AnswerSuccess("api/savegame/log/bulk");
     ShortPostTimeouts(*server);
     server->Override("*", Answer::Slow(3000));
-    game::BackendCoreModule::StartRoutineToPostToServer(engine::gzip::Compress("{}"), ApiCalls::Save, Success(),
-                                                        [&] { calls.push_back("fail:save"); }, Repeat("save"));
+    game::BackendCoreModule::StartRoutineToPostToServer(
+        engine::gzip::Compress("{}"), ApiCalls::Save, Success(), [&] { calls.push_back("fail:save"); }, Repeat("save"));
     game::BackendCoreModule::StartRoutineToPostToServer(
         engine::gzip::Compress("{}"), ApiCalls::BulkLogging, [&](const std::string&) { calls.push_back("bulk"); },
         [&] { calls.push_back("fail:bulk"); }, Repeat("bulk"));

@@ -77,7 +77,8 @@ TEST_P(SaveShapesTest, IsReadAndItsTowerPlayed) {
     const ShapeCase& c = GetParam();
     const fs::path folder = testsupport::TestDataDir() / c.folder;
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    for (const auto& entry : fs::directory_iterator(folder)) fs::copy_file(entry.path(), dataDir() / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::copy_file(entry.path(), dataDir() / entry.path().filename());
     const std::string expected = testing_support::LocalFileText(folder / c.played);
     game::LocalSaveGame want;
     ASSERT_TRUE(game::ReadLocalSaveGame(expected, want));
@@ -97,17 +98,19 @@ TEST(SaveShapeFixturesTest, TheSaveAndTheSaveBeforeAreTwoRecords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SaveShapesTest,
-    testing::Values(ShapeCase{"Current", "saves/current", "game.dat", true, {}},
-                    ShapeCase{"PlainJson", "saves/plain-json", "game.dat", true, {}},
-                    ShapeCase{"EarlierLocalOnlyGame", "backend/local-only", "game.dat", true, {"game.local-only.dat"}},
-                    ShapeCase{"CutShortWithPreviousCopy", "saves/previous-copy", "game.previous.dat", true,
-                              {"game.corrupt.dat"}},
-                    ShapeCase{"HashNotWrittenWithPreviousCopy", "saves/hash-not-written", "game.previous.dat", true,
-                              {}},
-                    ShapeCase{"FailsItsCheckWithoutCopy", "saves/fails-check", "game.dat", false, {}},
-                    ShapeCase{"ValueAroundTheBlobsDoesNotRead", "saves/odd-values", "game.dat", true, {}},
-                    ShapeCase{"PlayerFileFromItsPreviousCopy", "saves/player-file-previous", "game.dat", true,
-                              {"playerdata.corrupt.dat"}}),
+    testing::Values(
+        ShapeCase{"Current", "saves/current", "game.dat", true, {}},
+        ShapeCase{"PlainJson", "saves/plain-json", "game.dat", true, {}},
+        ShapeCase{"EarlierLocalOnlyGame", "backend/local-only", "game.dat", true, {"game.local-only.dat"}},
+        ShapeCase{"CutShortWithPreviousCopy", "saves/previous-copy", "game.previous.dat", true, {"game.corrupt.dat"}},
+        ShapeCase{"HashNotWrittenWithPreviousCopy", "saves/hash-not-written", "game.previous.dat", true, {}},
+        ShapeCase{"FailsItsCheckWithoutCopy", "saves/fails-check", "game.dat", false, {}},
+        ShapeCase{"ValueAroundTheBlobsDoesNotRead", "saves/odd-values", "game.dat", true, {}},
+        ShapeCase{"PlayerFileFromItsPreviousCopy",
+                  "saves/player-file-previous",
+                  "game.dat",
+                  true,
+                  {"playerdata.corrupt.dat"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerSaveShapeTest, TheLoadReplyListsItsBlobsAsNameAndData) {
@@ -117,7 +120,8 @@ TEST(ServerSaveShapeTest, TheLoadReplyListsItsBlobsAsNameAndData) {
     ASSERT_TRUE(game::ReadServerSaveGame(ReadAll(reply), save, &error)) << error;
     ASSERT_TRUE(save.Blobs);
     // The data comes as JSON: the same record as the local save's text.
-    EXPECT_EQ(engine::json::TryParse(save.Blobs->at("UserData")), engine::json::TryParse(RecordOf("current", "game.dat")));
+    EXPECT_EQ(engine::json::TryParse(save.Blobs->at("UserData")),
+              engine::json::TryParse(RecordOf("current", "game.dat")));
     EXPECT_EQ(save.SgId, "sg-1");
     EXPECT_TRUE(save.Success);
 }

@@ -35,9 +35,7 @@ constexpr const char* kSignKey = "sign-of-42";
 const std::string kLocalRecord = R"({"Money":"local"})";
 const std::string kServerRecord = R"({"Money":"server"})";
 
-std::string Mirror(const std::string& suffix) {
-    return engine::Application::identifier() + suffix;
-}
+std::string Mirror(const std::string& suffix) { return engine::Application::identifier() + suffix; }
 
 game::PlayerData ReadPlayerFile(const fs::path& dir) {
     game::PlayerData out;
@@ -79,7 +77,8 @@ class ServerSaveTest : public BackendTest {
         backend->OnSaveLoaded.Add([this] {
             ++loaded;
             playedAtLoad = backend->GetSavedText("UserData").value_or("<none>");
-            fileAtLoad = fs::exists(dataDir() / "game.dat") ? testing_support::LocalFileText(dataDir() / "game.dat") : "";
+            fileAtLoad =
+                fs::exists(dataDir() / "game.dat") ? testing_support::LocalFileText(dataDir() / "game.dat") : "";
         });
         game::ModuleManager::RegisterModule<BackendCoreModule>(backend);
         return Pump([&] { return backend->Initialized(); });
@@ -267,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NotAnObject", [](SaveGameServer& s) { s.Override("*", Answer::NotAnObject()); }},
                     FailureCase{"Oversized", [](SaveGameServer& s) { s.Override("*", Answer::Oversized(70 * 1024)); }},
                     FailureCase{"RefusedReplies",
-                                [](SaveGameServer& s) { s.Override("*", {200, R"({"Success":false})", 0}); }},
+                                [](SaveGameServer& s) {
+                                    s.Override("*", {200, R"({"Success":false})", 0});
+                                }},
                     FailureCase{"WrongSignature",
                                 [](SaveGameServer& s) {
                                     SaveAccount a = *s.Account(kSgid);
@@ -466,16 +467,13 @@ TEST_P(SupportLinkTest, OnlyAnAllowedLinkThatDecodesLoadsThatPlayersSave) {
     EXPECT_FALSE(log().Contains(segment)) << "the link holds the support key";
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, SupportLinkTest,
-                         testing::Values(LinkCase{"SwitchedOff", false, &SupportLink, false},
-                                         LinkCase{"Allowed", true, &SupportLink, true},
-                                         LinkCase{"NotBase64", true,
-                                                  [] { return std::string("hollowmarch://support/%%%not-base64"); },
-                                                  false},
-                                         LinkCase{"NotARecord", true,
-                                                  [] { return "hollowmarch://x/" + engine::hash::Base64Encode("hello"); },
-                                                  false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Links, SupportLinkTest,
+    testing::Values(
+        LinkCase{"SwitchedOff", false, &SupportLink, false}, LinkCase{"Allowed", true, &SupportLink, true},
+        LinkCase{"NotBase64", true, [] { return std::string("hollowmarch://support/%%%not-base64"); }, false},
+        LinkCase{"NotARecord", true, [] { return "hollowmarch://x/" + engine::hash::Base64Encode("hello"); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace backend_test

@@ -31,12 +31,12 @@ std::vector<CalledFormula> CalledFormulas() {
                              "ProgrammerPrice", "TechnicianPrice", "TrainerPrice", "SupportPrice"})
         out.push_back({name, 1, [] { return Ints(0, 320); }, true});
     out.push_back({"ScienceCost", 1, [] { return Ints(1, 400); }, true});
-    for (const char* name : {"OfficePrice", "KitchenPrice", "BathroomPrice", "FunzonePrice", "BossShopMoneyCost",
-                             "BossShopScienceCost"})
+    for (const char* name :
+         {"OfficePrice", "KitchenPrice", "BathroomPrice", "FunzonePrice", "BossShopMoneyCost", "BossShopScienceCost"})
         out.push_back({name, 1, [] { return Ints(0, 60); }, true});
     // One more floor is priced by the floor limit, which starts at the new player's limit.
-    out.push_back({"BossShopMoreLevel", 1,
-                   [] { return Ints(LoadPartsOfConfig::GeneralFactory.MaximumLevelsStart, 80); }, true});
+    out.push_back(
+        {"BossShopMoreLevel", 1, [] { return Ints(LoadPartsOfConfig::GeneralFactory.MaximumLevelsStart, 80); }, true});
     out.push_back({"BossPointFloor", 1, [] { return Ints(0, 80); }, false});
     for (const char* name : {"BossShopMoneyBoost", "BossShopScienceBoost"})
         out.push_back({name, 1, [] { return Ints(0, 200); }, true});
@@ -151,8 +151,7 @@ TEST_F(ShippedSheetsTest, EveryCalledFormulaIsDefinedWithItsCallersArgumentCount
         ASSERT_NE(it, defined.end());
         EXPECT_EQ(it->second.first, f.arity);
         if (f.price) {
-            EXPECT_EQ(it->second.second.find("randomRange"), std::string::npos)
-                << "a price must not be random";
+            EXPECT_EQ(it->second.second.find("randomRange"), std::string::npos) << "a price must not be random";
         }
     }
 }
@@ -184,8 +183,8 @@ TEST_F(ShippedSheetsTest, OfflineTimeFactorFallsWithTimeAwayAndNeverWinsOverPlay
     }
     // Money of a whole day offline, with the ticket start bonus (1 + 0.5), stays below a day of
     // play at the same cycle count.
-    const double share = Eval("OfflineTimeCalculation(0)") *
-                         LoadPartsOfConfig::OfflineSimulationValueSheet.OfflineMultiplier * 1.5;
+    const double share =
+        Eval("OfflineTimeCalculation(0)") * LoadPartsOfConfig::OfflineSimulationValueSheet.OfflineMultiplier * 1.5;
     EXPECT_LT(share, 1.0);
     EXPECT_GT(share, 0.2);
 }

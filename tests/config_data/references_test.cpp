@@ -24,8 +24,7 @@ class ReferencesTest : public ShippedSheetsTest {
             ticketIds.insert(t->Id);
             pools.insert(t->PoolId);
         }
-        for (const auto* q : Rows<QuestRewards>(ConfigIDs::QuestRewards))
-            questRewardIds.insert(q->QuestRewardId);
+        for (const auto* q : Rows<QuestRewards>(ConfigIDs::QuestRewards)) questRewardIds.insert(q->QuestRewardId);
         for (const auto* e : Rows<TicketEffects>(ConfigIDs::TicketEffects)) effectIds.insert(e->EffectId);
     }
     bool IsPool(const std::string& name) const { return pools.count(name) > 0; }
@@ -35,8 +34,7 @@ class ReferencesTest : public ShippedSheetsTest {
 };
 
 const std::set<int> kShopBuffIds = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-const std::set<std::string> kItems = {"EnergyProgrammer", "EnergyArtist", "EnergyTrainer", "SkipADay",
-                                      "SkipAWeek"};
+const std::set<std::string> kItems = {"EnergyProgrammer", "EnergyArtist", "EnergyTrainer", "SkipADay", "SkipAWeek"};
 const std::set<std::string> kTriggers = {"Level", "Hire", "Box", "BP", "SC", "Science", "Machine", "Spy"};
 const std::set<std::string> kRoles = {"Artist",     "Designer",   "Janitor", "Lead",   "Marketing",
                                       "Programmer", "Technician", "Trainer", "Support"};
@@ -46,9 +44,7 @@ bool IsGoalType(const std::string& goal) {
     return kTriggers.count(goal) > 0;
 }
 
-bool IsWhole(const std::string& text) {
-    return std::regex_match(text, std::regex("[0-9]+"));
-}
+bool IsWhole(const std::string& text) { return std::regex_match(text, std::regex("[0-9]+")); }
 
 TEST_F(ReferencesTest, TicketsAreWellFormed) {
     const auto rows = Rows<Tickets>(ConfigIDs::Tickets);
@@ -65,8 +61,7 @@ TEST_F(ReferencesTest, TicketsAreWellFormed) {
         if (t->EventId) {
             EXPECT_TRUE(eventIds.count(*t->EventId)) << "event " << *t->EventId;
         }
-        for (const std::string* text :
-             {&t->LevelOne, &t->LevelTwo, &t->LevelThree, &t->LevelFour, &t->LevelFive}) {
+        for (const std::string* text : {&t->LevelOne, &t->LevelTwo, &t->LevelThree, &t->LevelFour, &t->LevelFive}) {
             std::smatch m;
             ASSERT_TRUE(std::regex_match(*text, m, level)) << *text;
             const int effect = std::stoi(m[1]), who = std::stoi(m[2]);
@@ -88,11 +83,11 @@ TEST_F(ReferencesTest, TicketsAreWellFormed) {
 TEST_F(ReferencesTest, EveryPoolARewardDrawsFromHoldsTickets) {
     // Pools the ticket service unlocks by progress; a pool without tickets fails every draw.
     for (const char* pool :
-         {"TicketPoolGameStart", "TicketPoolBasic", "TicketPoolDailyProjects", "TicketPoolInvestor",
-          "TicketPoolLead", "TicketPoolTrainer", "TicketPoolGameDesigner", "TicketPoolMarketing",
-          "TicketPoolSupport", "TicketPoolFrontEndDev", "TicketPoolBackEndDev", "TicketPool3dArtist",
-          "TicketPoolSoundArtist", "TicketPoolLevelDesigner", "TicketPoolWriter", "TicketPoolOnlineMarketing",
-          "TicketPoolSocialMedia", "TicketPoolQA", "TicketPoolServerAdmin"})
+         {"TicketPoolGameStart", "TicketPoolBasic", "TicketPoolDailyProjects", "TicketPoolInvestor", "TicketPoolLead",
+          "TicketPoolTrainer", "TicketPoolGameDesigner", "TicketPoolMarketing", "TicketPoolSupport",
+          "TicketPoolFrontEndDev", "TicketPoolBackEndDev", "TicketPool3dArtist", "TicketPoolSoundArtist",
+          "TicketPoolLevelDesigner", "TicketPoolWriter", "TicketPoolOnlineMarketing", "TicketPoolSocialMedia",
+          "TicketPoolQA", "TicketPoolServerAdmin"})
         EXPECT_TRUE(IsPool(pool)) << pool;
     for (const auto* g : Rows<GoodyBox>(ConfigIDs::GoodyBox))
         if (!CurrencyCodes().count(g->RewardType)) {
@@ -187,8 +182,7 @@ TEST_F(ReferencesTest, TimedOffersAndTheirContents) {
         else if (r->RewardType == "Buff")
             EXPECT_TRUE(kShopBuffIds.count(r->RewardSpecific));
         else
-            EXPECT_TRUE(std::set<std::string>({"HC", "SC", "BP", "OC"}).count(r->RewardType))
-                << r->RewardType;
+            EXPECT_TRUE(std::set<std::string>({"HC", "SC", "BP", "OC"}).count(r->RewardType)) << r->RewardType;
     }
     // The ids run from 0 without gaps.
     int expected = 0;
@@ -229,8 +223,7 @@ TEST_F(ReferencesTest, GiftBoxRewards) {
         check(r->Type, r->TypeSpecific, r->Amount);
         EXPECT_GT(r->Chance, 0);
     }
-    for (int slot : {0, 1, 2})
-        EXPECT_FALSE(LoadPartsOfConfig::RandomTimedRewards[slot].empty()) << "slot " << slot;
+    for (int slot : {0, 1, 2}) EXPECT_FALSE(LoadPartsOfConfig::RandomTimedRewards[slot].empty()) << "slot " << slot;
 }
 
 TEST_F(ReferencesTest, MiniQuests) {
@@ -275,8 +268,8 @@ TEST_F(ReferencesTest, MiniQuests) {
     for (const auto* o : Rows<MiniQuestBuffOffers>(ConfigIDs::MiniQuestBuffOffers)) {
         EXPECT_TRUE(kTriggers.count(o->GoalType)) << o->GoalType;
         EXPECT_TRUE(triggers.insert(o->GoalType).second) << o->GoalType;
-        EXPECT_TRUE(std::set<std::string>({"Programmer", "Skip", "Trainer", "TripleA", "Context"})
-                        .count(o->OfferedBuff));
+        EXPECT_TRUE(
+            std::set<std::string>({"Programmer", "Skip", "Trainer", "TripleA", "Context"}).count(o->OfferedBuff));
     }
 }
 
@@ -301,8 +294,8 @@ TEST_F(ReferencesTest, HeightGoals) {
             EXPECT_TRUE(Big(g->Amount)) << g->Amount;
         }
     }
-    for (const char* id : {"olympia_full", "unlock_olympia_row", "unlock_projects", "unlock_automat01",
-                           "unlock_spy", "unlock_investors"})
+    for (const char* id : {"olympia_full", "unlock_olympia_row", "unlock_projects", "unlock_automat01", "unlock_spy",
+                           "unlock_investors"})
         EXPECT_TRUE(others.count(id)) << id;
     EXPECT_EQ(LoadPartsOfConfig::GetOlympiaUnlockLevel(), LoadPartsOfConfig::OlympiaValues.UnlockLevel);
     EXPECT_LT(LoadPartsOfConfig::GetOlympiaUnlockLevel(), LoadPartsOfConfig::GetOlympiaRowUnlock());
@@ -344,8 +337,7 @@ TEST_F(ReferencesTest, OfficeUpgradesCoverEveryLevelTheBossShopOffers) {
         EXPECT_TRUE(std::regex_match(r->EffectValue, std::regex("-?[0-9]+(\\.[0-9]+)?"))) << r->EffectValue;
     }
     for (int type = 1; type <= 9; ++type)
-        for (int level = 1; level <= 3; ++level)
-            EXPECT_TRUE(keys.count({type, level})) << type << "/" << level;
+        for (int level = 1; level <= 3; ++level) EXPECT_TRUE(keys.count({type, level})) << type << "/" << level;
 }
 
 TEST_F(ReferencesTest, EveryBigNumberTextOfTheSingleRowSheetsParses) {
@@ -353,10 +345,10 @@ TEST_F(ReferencesTest, EveryBigNumberTextOfTheSingleRowSheetsParses) {
     for (const std::string* text :
          {&ge.BossPointArtistCost, &ge.BossPointDesignerCost, &ge.BossPointJanitorCost, &ge.BossPointLeadCost,
           &ge.BossPointMarketingCost, &ge.BossPointProgrammerCost, &ge.BossPointTechnicianCost,
-          &ge.BossPointTrainerCost, &ge.Artist3DUnlockCost, &ge.SoundArtistUnlockCost,
-          &ge.BackendProgrammerUnlockCost, &ge.FrontendProgrammerUnlockCost, &ge.LevelDesignerUnlockCost,
-          &ge.WriterDesignerUnlockCost, &ge.OnlineMarketingUnlockCost, &ge.SocialMarketingUnlockCost,
-          &ge.SupporterUnlockCost, &ge.AdminSupportUnlockCost, &ge.SupportQAUnlockCost})
+          &ge.BossPointTrainerCost, &ge.Artist3DUnlockCost, &ge.SoundArtistUnlockCost, &ge.BackendProgrammerUnlockCost,
+          &ge.FrontendProgrammerUnlockCost, &ge.LevelDesignerUnlockCost, &ge.WriterDesignerUnlockCost,
+          &ge.OnlineMarketingUnlockCost, &ge.SocialMarketingUnlockCost, &ge.SupporterUnlockCost,
+          &ge.AdminSupportUnlockCost, &ge.SupportQAUnlockCost})
         EXPECT_TRUE(Big(*text)) << *text;
     const auto& gf = LoadPartsOfConfig::GeneralFactory;
     for (const std::string* text :

@@ -18,11 +18,11 @@
 #include "config/config_rows.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "engine/io/resources.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "config/price_service.h"
 #include "support/engine_fixture.h"
 
 namespace config_data {
@@ -116,9 +116,7 @@ class ShippedSheetsTest : public testing_support::EngineTest {
 };
 
 /// A whole number as the game writes it into a call text.
-inline std::string Arg(long long v) {
-    return std::to_string(v);
-}
+inline std::string Arg(long long v) { return std::to_string(v); }
 /// A float or double as the en-US culture writes it: a decimal point, no trailing zeros.
 inline std::string Arg(double v) {
     char buf[64];

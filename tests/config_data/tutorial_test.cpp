@@ -22,9 +22,7 @@ class TutorialDataTest : public ShippedSheetsTest {
         const double cycle = ge.ProgrammerTime * minute * 1.75;
         return 60.0 / cycle * ge.ProgrammerMoney * 0.8;
     }
-    double Price(const std::string& role, int count) {
-        return Eval(Call(role + "Price", {Arg((long long)count)}));
-    }
+    double Price(const std::string& role, int count) { return Eval(Call(role + "Price", {Arg((long long)count)})); }
     double QuestGoal(int n) { return Big(forced.at(n)->GoalAmount).value_or(NAN); }
 
     std::map<int, const ForcedMiniQuests*> forced;
@@ -51,8 +49,8 @@ TEST_F(TutorialDataTest, PurchasesAreAffordableWithinMinutesOfIncome) {
     for (int i = 2; i < artistsForQuest3; ++i) steps.push_back({"Artist"});
     steps.push_back({"Quest", 3});
     // Step 23: eight hires of the tutorial roles, and offices for their desks.
-    for (const char* role : {"Programmer", "Programmer", "Programmer", "Programmer", "Programmer",
-                             "Programmer", "Janitor", "Technician"})
+    for (const char* role :
+         {"Programmer", "Programmer", "Programmer", "Programmer", "Programmer", "Programmer", "Janitor", "Technician"})
         steps.push_back({role});
     steps.push_back({"Trainer"});
     steps.push_back({"Quest", 4});
@@ -63,8 +61,7 @@ TEST_F(TutorialDataTest, PurchasesAreAffordableWithinMinutesOfIncome) {
     double totalWait = 0;
     auto pay = [&](const std::string& what, double price) {
         ASSERT_TRUE(std::isfinite(price)) << what;
-        const double wait =
-            std::max(0.0, (price - money) / (staff["Programmer"] * ProgrammerMoneyPerMinute()));
+        const double wait = std::max(0.0, (price - money) / (staff["Programmer"] * ProgrammerMoneyPerMinute()));
         EXPECT_LE(wait, 10.0) << what << " takes " << wait << " minutes of income";
         totalWait += wait;
         money = std::max(money, price) - price;
@@ -74,8 +71,7 @@ TEST_F(TutorialDataTest, PurchasesAreAffordableWithinMinutesOfIncome) {
             const auto* q = forced.at(step.quest);
             if (q->GoalType == "SC") {
                 // The goal is earned, not paid; it must not take long either.
-                const double minutes =
-                    QuestGoal(step.quest) / (staff["Programmer"] * ProgrammerMoneyPerMinute());
+                const double minutes = QuestGoal(step.quest) / (staff["Programmer"] * ProgrammerMoneyPerMinute());
                 EXPECT_LE(minutes, 10.0) << "mini quest " << step.quest;
                 money += QuestGoal(step.quest);
             }
@@ -139,8 +135,7 @@ TEST_F(TutorialDataTest, ForcedMiniQuestsCanBeReachedWithTheToolsOfTheirSteps) {
         {3, {"Hire_Artist"}, 3},  // two artists at step 16, more at step 18, which waits for the end
         {4, {"Hire_Trainer"}},    // only step 26 unlocks the trainer, and step 26 waits for the end
         {5,
-         {"SC", "Hire", "Level", "Hire_Programmer", "Hire_Artist", "Hire_Janitor", "Hire_Technician",
-          "Hire_Trainer"}},
+         {"SC", "Hire", "Level", "Hire_Programmer", "Hire_Artist", "Hire_Janitor", "Hire_Technician", "Hire_Trainer"}},
         {6, afterTutorial},
         {7, afterTutorial},
         {8, afterTutorial},
@@ -158,8 +153,8 @@ TEST_F(TutorialDataTest, TheNewTownAfterTheTutorialResetCanStartWorking) {
     // The reset leaves an empty tower and the start money (plus a share of the old balance):
     // enough for an office and the three hires mini quest 6 asks for.
     const double start = Big(LoadPartsOfConfig::GeneralFactory.StartMoney).value_or(0);
-    const double needed = prices->GetOfficePrice(0).GetDouble() + Price("Programmer", 0) +
-                          Price("Programmer", 1) + Price("Programmer", 2);
+    const double needed = prices->GetOfficePrice(0).GetDouble() + Price("Programmer", 0) + Price("Programmer", 1) +
+                          Price("Programmer", 2);
     EXPECT_GE(start, needed);
     const auto& reset = LoadPartsOfConfig::FactoryReset;
     EXPECT_GE(reset.ResetSoftCurrencyMultiplier, 0.f);

@@ -19,9 +19,8 @@ TEST_F(FormulaTest, SheetFormulasTakeTheirArgumentsByName) {
     // The inner call of the same formula finishes before the outer one applies its argument.
     EXPECT_DOUBLE_EQ(module.Evaluate("Sq(Sq(3))"), 81);
     EXPECT_DOUBLE_EQ(module.Evaluate("Sq(2)+Sq(3)"), 13);
-    EXPECT_TRUE(
-        RaisesError([&] { module.Evaluate("Sq(1,2)"); },
-                    Error<fe::FunctionNodeException>("Parameter count for Sq is not correct! 2 / 1")));
+    EXPECT_TRUE(RaisesError([&] { module.Evaluate("Sq(1,2)"); },
+                            Error<fe::FunctionNodeException>("Parameter count for Sq is not correct! 2 / 1")));
 }
 
 TEST_F(FormulaTest, ConstantsWinOverParametersAndBuiltinsOverSheetFormulas) {
@@ -108,8 +107,8 @@ TEST_F(FormulaTest, ExponentialCompositionIsRefused) {
     // Each level calls the one below twice: level k visits about 2^k bodies.
     module.AddFormulaRow("F0;x+1;x");
     for (int k = 1; k <= 30; ++k) {
-        module.AddFormulaRow("F" + std::to_string(k) + ";F" + std::to_string(k - 1) + "(x)+F" +
-                             std::to_string(k - 1) + "(x);x");
+        module.AddFormulaRow("F" + std::to_string(k) + ";F" + std::to_string(k - 1) + "(x)+F" + std::to_string(k - 1) +
+                             "(x);x");
     }
     EXPECT_DOUBLE_EQ(module.Evaluate("F10(1)"), 2048);
     try {

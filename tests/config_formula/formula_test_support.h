@@ -38,18 +38,42 @@ inline std::string TextAsName(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '+': name += "Plus"; break;
-            case '-': name += "Minus"; break;
-            case '*': name += "Times"; break;
-            case '/': name += "Over"; break;
-            case '(': name += "Of"; break;
-            case ')': name += "End"; break;
-            case ',': name += "And"; break;
-            case '.': name += "Point"; break;
-            case ' ': name += "Blank"; break;
-            case '&': name += "Amp"; break;
-            case ';': name += "Semicolon"; break;
-            default: name += "Char"; break;
+            case '+':
+                name += "Plus";
+                break;
+            case '-':
+                name += "Minus";
+                break;
+            case '*':
+                name += "Times";
+                break;
+            case '/':
+                name += "Over";
+                break;
+            case '(':
+                name += "Of";
+                break;
+            case ')':
+                name += "End";
+                break;
+            case ',':
+                name += "And";
+                break;
+            case '.':
+                name += "Point";
+                break;
+            case ' ':
+                name += "Blank";
+                break;
+            case '&':
+                name += "Amp";
+                break;
+            case ';':
+                name += "Semicolon";
+                break;
+            default:
+                name += "Char";
+                break;
         }
     }
     return name.empty() ? "Empty" : name;

@@ -28,22 +28,22 @@ TEST_P(BuiltinValue, EvaluatesTo) {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BuiltinValue,
-    ::testing::Values(
-        // Halves go to the even neighbour.
-        BuiltinCase{"round(2.5)", 2}, BuiltinCase{"round(3.5)", 4}, BuiltinCase{"round(-2.5)", -2},
-        BuiltinCase{"round(2.51)", 3}, BuiltinCase{"roundDecimal(1.125,2)", 1.12},
-        BuiltinCase{"roundDecimal(0.375,2)", 0.38}, BuiltinCase{"roundDecimal(2.5,0.9)", 2},
-        BuiltinCase{"roundDecimal(1E+17+1,3)", 1e17 + 1},
-        // Logarithms to a base, including the degenerate bases.
-        BuiltinCase{"log(8,2)", 3}, BuiltinCase{"log(5,1)", NaN}, BuiltinCase{"log(1,0)", 0},
-        BuiltinCase{"log(5,0)", NaN}, BuiltinCase{"ln(E)", 1}, BuiltinCase{"ln(-1)", NaN},
-        // Comparisons with not-a-number give not-a-number.
-        BuiltinCase{"min(2,-1)", -1}, BuiltinCase{"max(2,-1)", 2}, BuiltinCase{"max(sqrt(-1),1)", NaN},
-        BuiltinCase{"min(1,sqrt(-1))", NaN}, BuiltinCase{"ceil(1.2)+floor(-1.2)", 0},
-        BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}),
-    NameByText());
+INSTANTIATE_TEST_SUITE_P(Table, BuiltinValue,
+                         ::testing::Values(
+                             // Halves go to the even neighbour.
+                             BuiltinCase{"round(2.5)", 2}, BuiltinCase{"round(3.5)", 4}, BuiltinCase{"round(-2.5)", -2},
+                             BuiltinCase{"round(2.51)", 3}, BuiltinCase{"roundDecimal(1.125,2)", 1.12},
+                             BuiltinCase{"roundDecimal(0.375,2)", 0.38}, BuiltinCase{"roundDecimal(2.5,0.9)", 2},
+                             BuiltinCase{"roundDecimal(1E+17+1,3)", 1e17 + 1},
+                             // Logarithms to a base, including the degenerate bases.
+                             BuiltinCase{"log(8,2)", 3}, BuiltinCase{"log(5,1)", NaN}, BuiltinCase{"log(1,0)", 0},
+                             BuiltinCase{"log(5,0)", NaN}, BuiltinCase{"ln(E)", 1}, BuiltinCase{"ln(-1)", NaN},
+                             // Comparisons with not-a-number give not-a-number.
+                             BuiltinCase{"min(2,-1)", -1}, BuiltinCase{"max(2,-1)", 2},
+                             BuiltinCase{"max(sqrt(-1),1)", NaN}, BuiltinCase{"min(1,sqrt(-1))", NaN},
+                             BuiltinCase{"ceil(1.2)+floor(-1.2)", 0},
+                             BuiltinCase{"exp(0)+sin(0)+cos(0)+tan(0)+asin(0)+acos(1)+atan(0)", 2}),
+                         NameByText());
 
 TEST_F(FormulaTest, RoundDecimalRefusesDigitsOutsideZeroToFifteen) {
     for (const char* text : {"roundDecimal(1,-1)", "roundDecimal(1,16)", "roundDecimal(1,sqrt(-1))"}) {

@@ -119,8 +119,8 @@ TEST_F(ConfigChoiceTest, ActiveHighestWeightWithinTheRelease) {
         x.active = active;
         return x;
     };
-    std::vector<VersionMeta> list = {meta("a", "1.5.0", true), meta("b", "1.5.7", true),
-                                     meta("c", "1.6.0", true), meta("d", "1.5.9", false)};
+    std::vector<VersionMeta> list = {meta("a", "1.5.0", true), meta("b", "1.5.7", true), meta("c", "1.6.0", true),
+                                     meta("d", "1.5.9", false)};
     EXPECT_EQ(m->GetLatestVersion(list)->id, "b");
     m->SetDevelopMode(true);
     EXPECT_EQ(m->GetLatestVersion(list)->id, "d");
@@ -181,8 +181,8 @@ TEST_F(ConfigDownloadTest, TruncatedVersionRecordsMeanAFreshDownload) {
     ASSERT_TRUE(outcomes.at(0).Success);
 
     // Every file of the record cache cut in half, as a crash while writing would leave it.
-    const fs::path records = fs::path(module->LocalFilePath()).parent_path().parent_path() / "Cache" /
-                             game::VersionMetaCache::kCacheName;
+    const fs::path records =
+        fs::path(module->LocalFilePath()).parent_path().parent_path() / "Cache" / game::VersionMetaCache::kCacheName;
     ASSERT_TRUE(engine::files::FileExists(records / "cache.json"));
     for (const auto& entry : fs::directory_iterator(records)) {
         std::string text = *engine::files::ReadText(entry.path());
@@ -233,8 +233,7 @@ TEST_F(ConfigDownloadTest, ChangeDateInTheEnUsFormDenotesTheSameInstant) {
     ASSERT_TRUE(outcomes.at(0).Success);
     std::tm tm{};
     tm.tm_year = 124, tm.tm_mon = 2, tm.tm_mday = 5, tm.tm_hour = 7, tm.tm_min = 10, tm.tm_isdst = -1;
-    EXPECT_EQ(server.requests().at(1).path,
-              Prefix() + "/config/1.5.7/structured$" + std::to_string(std::mktime(&tm)));
+    EXPECT_EQ(server.requests().at(1).path, Prefix() + "/config/1.5.7/structured$" + std::to_string(std::mktime(&tm)));
 }
 
 struct FailureCase {
@@ -247,8 +246,7 @@ struct FailureCase {
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ConfigDownloadFailureTest : public ConfigDownloadTest,
-                                  public ::testing::WithParamInterface<FailureCase> {};
+class ConfigDownloadFailureTest : public ConfigDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConfigDownloadFailureTest, OneFailureOutcomeAndTheOldCacheStays) {
     // A good set first.
@@ -290,10 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SheetNotAList", 200, "", 200,
             R"({"configs":[{"Name":"NeedTime","Content":"[{\"Home_Food\": 1}]"},{"Name":"Formulas","Content":"{\"a\":1}"}]})",
             ServerFailReasons::Various},
-        FailureCase{"SheetsWithoutList", 200, "", 200, R"({"configVersion":"1.5.7"})",
-                    ServerFailReasons::Various},
-        FailureCase{"ChangeDateNotADate", 200, VersionList("last tuesday"), 200, "",
-                    ServerFailReasons::Various}),
+        FailureCase{"SheetsWithoutList", 200, "", 200, R"({"configVersion":"1.5.7"})", ServerFailReasons::Various},
+        FailureCase{"ChangeDateNotADate", 200, VersionList("last tuesday"), 200, "", ServerFailReasons::Various}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigDownloadTest, NoServerIsANetworkFailure) {
@@ -330,8 +326,8 @@ TEST_F(ConfigDownloadTest, ErrorRepliesAreReportedOnceWithTheirReason) {
         engine::LogType type;  // a refused request is a fault; a server down or busy is not
     };
     const Case cases[] = {
-        {401, R"({"message":"Invalid api token","code":0})", ServerFailReasons::ApiTokenInvalid,
-         "Invalid api token", engine::LogType::Error},
+        {401, R"({"message":"Invalid api token","code":0})", ServerFailReasons::ApiTokenInvalid, "Invalid api token",
+         engine::LogType::Error},
         {500, R"({"message":"Database down","code":7})", ServerFailReasons::Various, "Database down",
          engine::LogType::Warning},
         {503, "<html>busy</html>", ServerFailReasons::Various, "HTTP 503", engine::LogType::Warning},
@@ -392,8 +388,7 @@ TEST_F(ConfigDownloadTest, SheetNameThatIsNotAFileNameIsNeverWritten) {
     Download();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].Success);
-    EXPECT_FALSE(
-        engine::files::Exists(fs::path(module->LocalFilePath()).parent_path().parent_path() / "escape"));
+    EXPECT_FALSE(engine::files::Exists(fs::path(module->LocalFilePath()).parent_path().parent_path() / "escape"));
     EXPECT_TRUE(engine::files::FileExists(CacheFile("needtime")));
     EXPECT_TRUE(log().Contains("Refused the sheet name"));
 }
@@ -442,7 +437,8 @@ TEST_F(ConfigDownloadTest, SheetsInTheWholeRecordFormAreWrittenLikeRowLists) {
 
 TEST_F(ConfigDownloadTest, LatestMetaIsChosenForTheGivenReleaseOrTheGameRelease) {
     ServeList(R"([{"id":"a","version":"1.5.7","active":true},{"id":"b","version":"1.6.2","active":true}])");
-    for (const auto& [release, expected] : {std::pair{std::string(), "1.5.7"}, std::pair{std::string("1.6"), "1.6.2"}}) {
+    for (const auto& [release, expected] :
+         {std::pair{std::string(), "1.5.7"}, std::pair{std::string("1.6"), "1.6.2"}}) {
         std::optional<VersionMeta> chosen;
         module->DownloadLatestMeta([&](const VersionMeta& m) { chosen = m; }, release);
         ASSERT_TRUE(testing_support::PumpUntil([&] { return chosen.has_value(); })) << release;

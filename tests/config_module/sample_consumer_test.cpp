@@ -41,10 +41,12 @@ class SampleConsumerTest : public testing_support::EngineTest {
 
 TEST_F(SampleConsumerTest, AfterADownloadTheSheetsComeFromTheCacheFolder) {
     // Develop mode takes the inactive version too.
-    server.ReplyPrefix(Token() + "/versions$",
-                       {.status = 200,
-                        .body = R"([{"id":"s","version":"0.0.1","active":false,"last_config_modification":{"date":"2024-01-01 00:00:00"}}])",
-                        .headers = {}});
+    server.ReplyPrefix(
+        Token() + "/versions$",
+        {.status = 200,
+         .body =
+             R"([{"id":"s","version":"0.0.1","active":false,"last_config_modification":{"date":"2024-01-01 00:00:00"}}])",
+         .headers = {}});
     server.ReplyPrefix(
         Token() + "/config/0.0.1/structured$",
         {.status = 200,
@@ -54,8 +56,7 @@ TEST_F(SampleConsumerTest, AfterADownloadTheSheetsComeFromTheCacheFolder) {
     auto* consumer = Run();
     auto* module = game::ModuleManager::GetModule<game::IConfigModule>();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(module->GetSheet<game::SampleCoworker>(ConfigSampleConsumer::kCoworkersId)->ConfigItems.at(0)->Age,
-              40);
+    EXPECT_EQ(module->GetSheet<game::SampleCoworker>(ConfigSampleConsumer::kCoworkersId)->ConfigItems.at(0)->Age, 40);
     EXPECT_TRUE(log().Contains("Coworker 4: Age 40, Weight 80, Gender Female"));
     EXPECT_TRUE(log().Contains("Car 2: Speed 100, Acceleration 3, Handling 0.5"));
     EXPECT_EQ(consumer->LoadedSheets(), 2);

@@ -26,16 +26,14 @@ class SheetLoadingTest : public testing_support::EngineTest {
         module = engine::GameObject::Create("ConfigModule")->AddComponent<game::ConfigModule>();
         module->SetSerializer(std::make_shared<game::JsonLibrarySerializer>());
         module->OnRegister();
-        module->ConfigLoadingHandler().Add([this](game::IConfigModule*, const ConfigLoadingHandlerArgs& a) {
-            failures.push_back(a.Reasons);
-        });
+        module->ConfigLoadingHandler().Add(
+            [this](game::IConfigModule*, const ConfigLoadingHandlerArgs& a) { failures.push_back(a.Reasons); });
     }
     void WriteCacheFile(const std::string& fileName, const std::string& text) {
         ASSERT_TRUE(engine::files::WriteText(fs::path(module->LocalFilePath()) / fileName, text));
     }
     std::shared_ptr<ConfigSheet<NeedTime>> LoadNeedTime() {
-        return module->LoadConfigFromFile<NeedTime>(module->GetLocalFilePath("NeedTime"),
-                                                    ConfigIDs::NeedTime);
+        return module->LoadConfigFromFile<NeedTime>(module->GetLocalFilePath("NeedTime"), ConfigIDs::NeedTime);
     }
 
     game::ConfigModule* module = nullptr;
@@ -100,8 +98,7 @@ TEST_F(SheetLoadingTest, SecondLoadOfAnIdFromTheCacheDropsTheSheetSoTheShippedCo
     log().Clear();
 
     EXPECT_THROW(module->LoadConfigFromFile<Formulas>(path, ConfigIDs::Formulas), game::ConfigException);
-    EXPECT_EQ(log().Count("Config with id 5 already loaded to memory. No new config loaded!",
-                          engine::LogType::Warning),
+    EXPECT_EQ(log().Count("Config with id 5 already loaded to memory. No new config loaded!", engine::LogType::Warning),
               1);
     EXPECT_EQ(log().Count("Config already set! Overriding..", engine::LogType::Warning), 1);
     EXPECT_FALSE(module->GetSheets().count(ConfigIDs::Formulas));
@@ -124,10 +121,9 @@ TEST_F(SheetLoadingTest, TextsThatGiveNoSheet) {
         const char* name;
         const char* text;
     };
-    for (const Case& c :
-         {Case{"empty file", ""}, Case{"not JSON", "<html>"}, Case{"an object", R"({"a": 1})"},
-          Case{"wrong value kind", R"([{"Home_Food": "fast"}])"},
-          Case{"truncated", R"([{"Home_Food": 12.5}, {"Home_Fo)"}}) {
+    for (const Case& c : {Case{"empty file", ""}, Case{"not JSON", "<html>"}, Case{"an object", R"({"a": 1})"},
+                          Case{"wrong value kind", R"([{"Home_Food": "fast"}])"},
+                          Case{"truncated", R"([{"Home_Food": 12.5}, {"Home_Fo)"}}) {
         SCOPED_TRACE(c.name);
         module->GetSheets().clear();
         WriteCacheFile("needtime", c.text);
@@ -168,8 +164,8 @@ struct NeedTimeSheet : ConfigSheet<NeedTime> {
 
 TEST_F(SheetLoadingTest, OwnSheetTypesLoadFromEverySourceAndKeepTheirId) {
     WriteCacheFile("needtime", R"([{"Home_Food": 4}])");
-    auto fromFile = module->LoadConfigFromFile<NeedTimeSheet, NeedTime>(module->GetLocalFilePath("NeedTime"),
-                                                                       ConfigIDs::NeedTime);
+    auto fromFile =
+        module->LoadConfigFromFile<NeedTimeSheet, NeedTime>(module->GetLocalFilePath("NeedTime"), ConfigIDs::NeedTime);
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(fromFile->Marker, 7);
     EXPECT_FLOAT_EQ(fromFile->ConfigItems.at(0)->Home_Food, 4.f);
@@ -203,8 +199,7 @@ TEST_F(SheetLoadingTest, OwnSheetTypeLogsAFailedListReadOnlyWithDebugLogs) {
         log().Clear();
         module->ShowDebugLogs(logs);
         module->LoadConfigFromString<NeedTimeSheet, NeedTime>(record, 8);
-        EXPECT_EQ(log().Count("Could not deserialize config as list. Error: ", engine::LogType::Error),
-                  logs ? 1 : 0);
+        EXPECT_EQ(log().Count("Could not deserialize config as list. Error: ", engine::LogType::Error), logs ? 1 : 0);
     }
 }
 

@@ -43,11 +43,10 @@ TEST_F(GettersTest, CurrencyCodesAreExactAndAnUnknownCodeMeansMoney) {
         SCOPED_TRACE(std::string("\"") + c.code + "\"");
         log().Clear();
         EXPECT_EQ(LoadPartsOfConfig::GetOfferTypeByCode(c.code), c.type);
-        EXPECT_EQ(
-            log().Count("RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : " +
-                            std::string(c.code) + " set to SC.",
-                        engine::LogType::Error),
-            c.error ? 1 : 0);
+        EXPECT_EQ(log().Count("RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : " +
+                                  std::string(c.code) + " set to SC.",
+                              engine::LogType::Error),
+                  c.error ? 1 : 0);
     }
 }
 
@@ -74,8 +73,7 @@ TEST_F(GettersTest, FormulaPricesUseTheCallTextAndRoundHalfToEven) {
     // Call texts never carry an exponent, which the formula parser cannot read.
     EXPECT_EQ(LoadPartsOfConfig::FormulaCallText("OfficePrice", 5), "OfficePrice(5)");
     EXPECT_EQ(LoadPartsOfConfig::FormulaCallText("OfficePrice", -1), "OfficePrice(-1)");
-    EXPECT_EQ(LoadPartsOfConfig::FormulaCallText("BossShopMoreLevel", 2147483647),
-              "BossShopMoreLevel(2147483647)");
+    EXPECT_EQ(LoadPartsOfConfig::FormulaCallText("BossShopMoreLevel", 2147483647), "BossShopMoreLevel(2147483647)");
     EXPECT_EQ(LoadPartsOfConfig::FormulaCallText("F", 1e15), "F(1000000000000000)");
 }
 
@@ -90,20 +88,13 @@ TEST_F(GettersTest, ArgumentsOutOfRangeNameTheirParameter) {
     };
     using game::Employee;
     using game::RoomType;
-    EXPECT_EQ(message([] { LoadPartsOfConfig::GetEmployeePrice(Employee::Default, 1); }).rfind("type", 0),
-              0u);
+    EXPECT_EQ(message([] { LoadPartsOfConfig::GetEmployeePrice(Employee::Default, 1); }).rfind("type", 0), 0u);
+    EXPECT_EQ(message([] { LoadPartsOfConfig::GetEmployeePrice(static_cast<Employee>(10), 1); }).rfind("type", 0), 0u);
     EXPECT_EQ(
-        message([] { LoadPartsOfConfig::GetEmployeePrice(static_cast<Employee>(10), 1); }).rfind("type", 0),
+        message([] { LoadPartsOfConfig::GetElevatorPrice(static_cast<game::ElevatorType>(5), 1); }).rfind("type", 0),
         0u);
-    EXPECT_EQ(message([] {
-                  LoadPartsOfConfig::GetElevatorPrice(static_cast<game::ElevatorType>(5), 1);
-              }).rfind("type", 0),
-              0u);
-    EXPECT_EQ(
-        message([] { LoadPartsOfConfig::GetRoomPrice(1, 1, RoomType::VendingMachine); }).rfind("room", 0),
-        0u);
-    EXPECT_EQ(message([] { LoadPartsOfConfig::GetTicketPrice(OfferType::ScienceOffer); }).rfind("type", 0),
-              0u);
+    EXPECT_EQ(message([] { LoadPartsOfConfig::GetRoomPrice(1, 1, RoomType::VendingMachine); }).rfind("room", 0), 0u);
+    EXPECT_EQ(message([] { LoadPartsOfConfig::GetTicketPrice(OfferType::ScienceOffer); }).rfind("type", 0), 0u);
     EXPECT_EQ(message([] { LoadPartsOfConfig::GetNeedRoomCapacity(RoomType::Office); }).rfind("type", 0), 0u);
     EXPECT_EQ(message([] {
                   LoadPartsOfConfig::GetGameSettingModifierValue(static_cast<SettingAttribute>(8), 0.5f);
@@ -114,10 +105,9 @@ TEST_F(GettersTest, ArgumentsOutOfRangeNameTheirParameter) {
                                                                   SettingAttribute::IdleTime);
               }).rfind("positive", 0),
               0u);
-    EXPECT_EQ(message([] {
-                  LoadPartsOfConfig::GetGameSettingSpecialRoomModifier(1, RoomType::Office);
-              }).rfind("type", 0),
-              0u);
+    EXPECT_EQ(
+        message([] { LoadPartsOfConfig::GetGameSettingSpecialRoomModifier(1, RoomType::Office); }).rfind("type", 0),
+        0u);
 }
 
 TEST_F(GettersTest, RoomPricesComeFromTheLevelPrices) {
@@ -125,8 +115,7 @@ TEST_F(GettersTest, RoomPricesComeFromTheLevelPrices) {
     // Offices: limit 3 and divider 2 over the formula prices 10, 20, 30, 40.
     const double office[] = {10, 20, 30, 40, 50, 65, 82.5};
     for (int n = 6; n >= 0; --n)
-        EXPECT_DOUBLE_EQ(LoadPartsOfConfig::GetRoomPrice(99, n, RoomType::Office).GetDouble(), office[n])
-            << n;
+        EXPECT_DOUBLE_EQ(LoadPartsOfConfig::GetRoomPrice(99, n, RoomType::Office).GetDouble(), office[n]) << n;
     EXPECT_DOUBLE_EQ(LoadPartsOfConfig::GetRoomPrice(0, 3, RoomType::Diner).GetDouble(), 6);
     EXPECT_DOUBLE_EQ(LoadPartsOfConfig::GetRoomPrice(0, 3, RoomType::Toilet).GetDouble(), 9);
     EXPECT_DOUBLE_EQ(LoadPartsOfConfig::GetRoomPrice(0, 3, RoomType::Funzone).GetDouble(), 12);
@@ -156,8 +145,7 @@ TEST_F(GettersTest, TicketAndDailyOfferPrices) {
 
 TEST_F(GettersTest, OfficeUpgradesNeedRoomsAndResets) {
     using game::OfficeType;
-    EXPECT_EQ(LoadPartsOfConfig::GetRoomupgradePrice(OfficeType::Programmer, 1),
-              HexavigesimalNumber("1.5 B"));
+    EXPECT_EQ(LoadPartsOfConfig::GetRoomupgradePrice(OfficeType::Programmer, 1), HexavigesimalNumber("1.5 B"));
     EXPECT_THROW(LoadPartsOfConfig::GetRoomupgradePrice(OfficeType::Programmer, 3), std::out_of_range);
     EXPECT_FLOAT_EQ(LoadPartsOfConfig::GetRoomUpgradePoints(OfficeType::Programmer, 1), 3.f);
     EXPECT_FLOAT_EQ(LoadPartsOfConfig::GetRoomUpgradePoints(OfficeType::Artist, 1), 0.f);
@@ -224,8 +212,7 @@ TEST_F(GettersTest, EventsTakeTheirDatesAndShareTheRewardSteps) {
 }
 
 TEST_F(GettersTest, EventNamingAMissingRewardSetFails) {
-    texts[ConfigIDs::Events] =
-        R"([{"EventId": 1, "StartDate": "1.1.2020", "EndDate": "2.1.2020", "RewardId": 9}])";
+    texts[ConfigIDs::Events] = R"([{"EventId": 1, "StartDate": "1.1.2020", "EndDate": "2.1.2020", "RewardId": 9}])";
     Rebuild();
     EXPECT_THROW(LoadPartsOfConfig::GetEvents(), std::out_of_range);
 }
@@ -256,8 +243,7 @@ TEST_F(GettersTest, TicketsWithTheirEffects) {
 
 TEST_F(GettersTest, TownModifiersAndBackgrounds) {
     EXPECT_FLOAT_EQ(LoadPartsOfConfig::GetGameSettingModifierValue(SettingAttribute::DirtChance, 0.5f), 0.4f);
-    EXPECT_FLOAT_EQ(LoadPartsOfConfig::GetGameSettingModifierValue(SettingAttribute::ResearchModifier, 1.f),
-                    0.3f);
+    EXPECT_FLOAT_EQ(LoadPartsOfConfig::GetGameSettingModifierValue(SettingAttribute::ResearchModifier, 1.f), 0.3f);
 
     // Dirt favoured, research hindered, strength 0: the lower bounds apply.
     game::EnviromentSetting town(SettingAttribute::DirtChance, SettingAttribute::ResearchModifier, 0);

@@ -22,9 +22,7 @@ class PriceServiceTest : public ::testing::Test {
             return formula.at(std::string(text));
         });
     }
-    HexavigesimalNumber Price(int level) {
-        return service.FibbonaciPrice(memo, 3, 2.f, level, "OfficePrice");
-    }
+    HexavigesimalNumber Price(int level) { return service.FibbonaciPrice(memo, 3, 2.f, level, "OfficePrice"); }
 
     PriceService service;
     PriceService::MemoTable memo;

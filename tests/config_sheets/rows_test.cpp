@@ -202,17 +202,13 @@ const std::vector<SheetSpec>& Schema() {
           {"StartDate", 't', 0},
           {"EndDate", 't', 0},
           {"RewardId", 'i', 0}}},
-        {14,
-         "EventRewards",
-         {{"RewardId", 'i', 0}, {"ItemId", 'L', 0}, {"Amount", 'L', 0}, {"Threshold", 'f', 0}}},
+        {14, "EventRewards", {{"RewardId", 'i', 0}, {"ItemId", 'L', 0}, {"Amount", 'L', 0}, {"Threshold", 'f', 0}}},
         {15,
          "FactoryReset",
          {{"ResetEmployeeMultiplier", 'f', 0},
           {"ResetSoftCurrencyMultiplier", 'f', 0},
           {"PremiumResetStartValue", 'i', 0}}},
-        {16,
-         "GoodyBox",
-         {{"RewardId", 'i', 0}, {"Chance", 'f', 0}, {"RewardType", 't', 0}, {"Amount", 't', 0}}},
+        {16, "GoodyBox", {{"RewardId", 'i', 0}, {"Chance", 'f', 0}, {"RewardType", 't', 0}, {"Amount", 't', 0}}},
         {17,
          "PremiumPrice",
          {{"SkipADay", 'i', 0},
@@ -388,11 +384,7 @@ const std::vector<SheetSpec>& Schema() {
           {"TranslationKey", 't', 0}}},
         {37,
          "RandomTimedRewards",
-         {{"Type", 't', 0},
-          {"TypeSpecific", 't', 0},
-          {"Amount", 't', 0},
-          {"Chance", 'i', 0},
-          {"Slots", 'I', 0}}},
+         {{"Type", 't', 0}, {"TypeSpecific", 't', 0}, {"Amount", 't', 0}, {"Chance", 'i', 0}, {"Slots", 'I', 0}}},
     };
     return schema;
 }
@@ -402,12 +394,11 @@ using AllRows =
                Marlix::MarlixFactory::Config::GeneralFactory, Marlix::MarlixFactory::Config::Happiness,
                Marlix::MarlixFactory::Config::GameSettings, ::Formulas, ::RoomUpgradeCost, ::AIBalanceValues,
                ::OfflineSimulationValues, ::RoomUpgradeValues, Marlix::MarlixFactory::Config::Tickets,
-               ::EmployeeSlowdown, ::Olympia, ::Events, ::EventRewards, ::FactoryReset, ::GoodyBox,
-               ::PremiumPrice, ::NewGameSettings, Marlix::MarlixFactory::Config::HeightGoals, ::Spy,
-               ::QuestSystem, ::QuestRewards, ::GoodyBoxFirstRewards, ::VendingMachines, ::Investor,
-               ::StreakSystem, ::TicketEffects, ::ResetCooldown, ::ForcedMiniQuests, ::RandomMiniQuests,
-               ::MiniQuestSystem, ::FormulaExtras, ::MiniQuestBuffOffers, ::TimedOffer, ::TimedOfferRewards,
-               ::PreconstructedTimedRewards, ::RandomTimedRewards>;
+               ::EmployeeSlowdown, ::Olympia, ::Events, ::EventRewards, ::FactoryReset, ::GoodyBox, ::PremiumPrice,
+               ::NewGameSettings, Marlix::MarlixFactory::Config::HeightGoals, ::Spy, ::QuestSystem, ::QuestRewards,
+               ::GoodyBoxFirstRewards, ::VendingMachines, ::Investor, ::StreakSystem, ::TicketEffects, ::ResetCooldown,
+               ::ForcedMiniQuests, ::RandomMiniQuests, ::MiniQuestSystem, ::FormulaExtras, ::MiniQuestBuffOffers,
+               ::TimedOffer, ::TimedOfferRewards, ::PreconstructedTimedRewards, ::RandomTimedRewards>;
 
 // A value for a key of the given kind, distinct per key index.
 Json ValueFor(char kind, int i) {

@@ -12,9 +12,9 @@
 #include "config/config_rows.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "config/price_service.h"
 #include "support/engine_fixture.h"
 
 namespace config_sheets {
@@ -100,8 +100,7 @@ inline std::map<int, std::string> FixtureSheets() {
         {ConfigIDs::MiniQuestBuffOffers, R"([{"GoalType": "Box", "OfferedBuff": "Skip"},
                                              {"GoalType": "spy", "OfferedBuff": "Trainer"},
                                              {"GoalType": "7", "OfferedBuff": "TripleA"}])"},
-        {ConfigIDs::TimedOffer,
-         R"([{"InitialPrice": 100, "RewardId": 0}, {"InitialPrice": 50, "RewardId": 1}])"},
+        {ConfigIDs::TimedOffer, R"([{"InitialPrice": 100, "RewardId": 0}, {"InitialPrice": 50, "RewardId": 1}])"},
         {ConfigIDs::TimedOfferRewards,
          R"([{"RewardId": 0, "RewardType": "Ticket", "RewardSpecific": 3, "Amount": "5"},
                                            {"RewardId": 0, "RewardType": "SC", "Amount": "1.5 B"},

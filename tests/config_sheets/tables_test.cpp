@@ -15,9 +15,7 @@ using game::OfferType;
 
 class TablesTest : public config_sheets::SheetFixture {};
 
-HexavigesimalNumber Big(const char* text) {
-    return HexavigesimalNumber(text);
-}
+HexavigesimalNumber Big(const char* text) { return HexavigesimalNumber(text); }
 
 TEST_F(TablesTest, PriceMapsTakeEachPriceUnderItsOwnKey) {
     Build();
@@ -25,8 +23,7 @@ TEST_F(TablesTest, PriceMapsTakeEachPriceUnderItsOwnKey) {
     ASSERT_EQ(LoadPartsOfConfig::EmployeeUnlockCost.size(), 19u);
     // The fixture prices each sub-type with its own number.
     for (const auto& [subType, price] : LoadPartsOfConfig::EmployeeUnlockCost)
-        EXPECT_EQ(price, HexavigesimalNumber(static_cast<int>(subType), false))
-            << game::EnumToString(subType);
+        EXPECT_EQ(price, HexavigesimalNumber(static_cast<int>(subType), false)) << game::EnumToString(subType);
     EXPECT_FALSE(LoadPartsOfConfig::EmployeeUnlockCost.count(EmployeeSubType::Other));
 
     ASSERT_EQ(LoadPartsOfConfig::LiftUnlockCost.size(), 5u);
@@ -79,11 +76,9 @@ TEST_F(TablesTest, RewardAndOfferTables) {
     EXPECT_EQ(coffee.PurchaseCurrency, OfferType::SoftCurrencyOffer);
     EXPECT_EQ(coffee.PurchasePrice, Big("1 A"));
     EXPECT_EQ(coffee.MaxCharges, 5);
-    EXPECT_EQ(
-        log().Count(
-            "RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : XX set to SC.",
-            engine::LogType::Error),
-        1);
+    EXPECT_EQ(log().Count("RewardType does not exist. Please change in Config to HC, SC, BP, SP or OC : XX set to SC.",
+                          engine::LogType::Error),
+              1);
 
     const auto& jump = LoadPartsOfConfig::InvestorData.at(game::InvestorType::Jump);
     EXPECT_EQ(jump.PointsPerTick, Big("3"));
@@ -170,8 +165,7 @@ TEST_P(TablesFailureTest, StopsWithOneErrorLineNamingTheSheetAndTheReason) {
     }
     int lines = 0;
     for (const auto& line : log().lines()) {
-        if (line.type != engine::LogType::Error ||
-            line.text.find("The configuration sheet") == std::string::npos)
+        if (line.type != engine::LogType::Error || line.text.find("The configuration sheet") == std::string::npos)
             continue;
         ++lines;
         EXPECT_NE(line.text.find("(id " + std::to_string(c.sheet) + ") cannot be used"), std::string::npos)
@@ -196,25 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PriceNotABigNumber", ConfigIDs::RoomUpgradeValues,
                     R"([{"UpgradeLevel": 1, "OfficeTypeId": 6, "Price": "cheap", "UnlockPrice": "1"}])",
                     "Price \"cheap\" is not a big number"},
-        FailureCase{"BossPointPriceNotABigNumber", ConfigIDs::GeneralEmployee,
-                    R"([{"BossPointArtistCost": "lots"}])", "Basis_Artist"},
+        FailureCase{"BossPointPriceNotABigNumber", ConfigIDs::GeneralEmployee, R"([{"BossPointArtistCost": "lots"}])",
+                    "Basis_Artist"},
         FailureCase{"GoodyBoxRewardTwice", ConfigIDs::GoodyBox,
                     R"([{"RewardId": 1, "RewardType": "SC", "Amount": "1"},
                         {"RewardId": 1, "RewardType": "HC", "Amount": "2"}])",
                     "the key 1 appears twice"},
-        FailureCase{"QuestTwice", ConfigIDs::QuestSystem, R"([{"QuestId": 4}, {"QuestId": 4}])",
-                    "appears twice"},
+        FailureCase{"QuestTwice", ConfigIDs::QuestSystem, R"([{"QuestId": 4}, {"QuestId": 4}])", "appears twice"},
         FailureCase{"MachineTwice", ConfigIDs::VendingMachines,
                     R"([{"BuffId": 2, "RechargePrice": "1", "PurchasePrice": "1", "NumberOfTicks": 1},
                         {"BuffId": 2, "RechargePrice": "1", "PurchasePrice": "1", "NumberOfTicks": 1}])",
                     "the key Chocolate appears twice"},
-        FailureCase{"ResetCountTwice", ConfigIDs::ResetCooldown,
-                    R"([{"ResetAmount": 1}, {"ResetAmount": 1}])", "appears twice"},
-        FailureCase{"TriggerTwice", ConfigIDs::MiniQuestBuffOffers,
-                    R"([{"GoalType": "Nope"}, {"GoalType": "Level"}])", "the key Level appears twice"},
+        FailureCase{"ResetCountTwice", ConfigIDs::ResetCooldown, R"([{"ResetAmount": 1}, {"ResetAmount": 1}])",
+                    "appears twice"},
+        FailureCase{"TriggerTwice", ConfigIDs::MiniQuestBuffOffers, R"([{"GoalType": "Nope"}, {"GoalType": "Level"}])",
+                    "the key Level appears twice"},
         FailureCase{"UnknownTimedOfferReward", ConfigIDs::TimedOfferRewards,
-                    R"([{"RewardId": 0, "RewardType": "Gems", "Amount": "1"}])",
-                    "Not implemented ID in Config: Gems"},
+                    R"([{"RewardId": 0, "RewardType": "Gems", "Amount": "1"}])", "Not implemented ID in Config: Gems"},
         FailureCase{"TimedOfferIdsWithAGap", ConfigIDs::TimedOfferRewards,
                     R"([{"RewardId": 0, "RewardType": "HC", "Amount": "1"},
                         {"RewardId": 2, "RewardType": "HC", "Amount": "1"}])",

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "backend/backend_core_module.h"
+#include "boot_fixture.h"
 #include "devtools/debug_panels.h"
-#include "progression/boss_point_service.h"
 #include "devtools/developer_panel.h"
 #include "devtools/developer_run.h"
 #include "devtools/exception_window.h"
@@ -19,14 +19,14 @@
 #include "engine/io/files.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
-#include "boot_fixture.h"
-#include "support/loopback_server.h"
+#include "progression/boss_point_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
 
 namespace dev_tools_test {
@@ -228,7 +228,8 @@ TEST_F(DeveloperRunTest, KeyDDismissesTheLowerStaffAndARelaunchRestoresAConsiste
         if (!desk->Free) desk->SellEmployee();
         const auto sub = static_cast<game::EmployeeSubType>(static_cast<int>(role) + 10);
         game::ServiceManager::GetService<game::BossPointService>()->ForceUnlockEmployee(sub);
-        ASSERT_NE(tower->HireWorker(game::EmployeeData(role, sub), false, office->Desks[3].get(), false, true), nullptr);
+        ASSERT_NE(tower->HireWorker(game::EmployeeData(role, sub), false, office->Desks[3].get(), false, true),
+                  nullptr);
     };
     hire(offices[0], Employee::Lead);
     hire(offices[3], Employee::Janitor);

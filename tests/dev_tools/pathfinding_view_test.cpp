@@ -45,9 +45,7 @@ class PathfindingViewTest : public testing_support::EngineTest {
         go->transform()->set_position(at);
         return go->AddComponent<game::WaypointScript>();
     }
-    void StartView() {
-        view = engine::GameObject::Create("PathfindingDebug")->AddComponent<game::PATHFINDING_DEBUG>();
-    }
+    void StartView() { view = engine::GameObject::Create("PathfindingDebug")->AddComponent<game::PATHFINDING_DEBUG>(); }
     static int Count(engine::Color colour) {
         int n = 0;
         for (const auto& line : DebugLines::Live()) n += line.colour == colour;

@@ -42,11 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, SpeedTest,
     ::testing::Values(SpeedCase{"DownFromOneIsTheSlowest", "-", 0.1f, "x0.1"},
                       SpeedCase{"DownFromTheSlowestStays", "--", 0.1f, "x0.1"},
-                      SpeedCase{"UpFromTheSlowestIsOne", "--+", 1, "x1"},
-                      SpeedCase{"DownFromTwoIsOne", "+-", 1, "x1"},
+                      SpeedCase{"UpFromTheSlowestIsOne", "--+", 1, "x1"}, SpeedCase{"DownFromTwoIsOne", "+-", 1, "x1"},
                       SpeedCase{"UpCountsWholeSteps", "+++", 4, "x4"},
-                      SpeedCase{"TheFastestHolds", "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"
-                                                   "++++++++++++++++++++++++++++++++++++++++",
+                      SpeedCase{"TheFastestHolds",
+                                "++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++"
+                                "++++++++++++++++++++++++++++++++++++++++",
                                 100, "x100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -57,8 +57,8 @@ TEST(NumberSelfTest, TheLinesAreTheProductsAndPowersOfTheBigNumbers) {
     for (int e = 0; e <= 25; ++e) {
         // 2 A times 7 x 1000^e is 14 x 1000^(e + 1).
         const HexavigesimalNumber product(14, e + 1);
-        EXPECT_EQ(lines[static_cast<std::size_t>(e)], a.ToString() + " * " + HexavigesimalNumber(7, e).ToString() +
-                                                          " = " + product.ToString() + " | 14")
+        EXPECT_EQ(lines[static_cast<std::size_t>(e)],
+                  a.ToString() + " * " + HexavigesimalNumber(7, e).ToString() + " = " + product.ToString() + " | 14")
             << e;
     }
     EXPECT_EQ(lines[26], "1: " + a.ToString() + " 2: " + b.ToString());

@@ -62,18 +62,18 @@ TEST_P(AdvanceTest, AFrameRunsAsTicksOfAtMostTheStepAndIsDrawnOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, AdvanceTest,
-    ::testing::Values(AdvanceCase{"NormalFrameIsOneTick", 1.0 / 60, 1, 1, 1.0 / 60},
-                      AdvanceCase{"HalfSpeedIsOneTick", 1.0 / 60, 0.5f, 1, 0.5 / 60},
-                      AdvanceCase{"IdleWindowFrameIsTwoTicks", 1.0 / 30, 1, 2, 1.0 / 30},
-                      AdvanceCase{"TimesTwentyIsTwentyTicks", 1.0 / 60, 20, 20, 20.0 / 60},
-                      AdvanceCase{"TimesHundredIsHundredTicks", 1.0 / 60, 100, 100, 100.0 / 60},
-                      // A slow frame keeps its clamp to a third of a second; at x100 the bound holds
-                      // and each tick is longer.
-                      AdvanceCase{"SlowFrameIsClamped", 1.0, 1, 20, 1.0 / 3},
-                      AdvanceCase{"SlowFrameAtTimesHundredStopsAtTheBound", 1.0, 100, World::kMostSteps, 100.0 / 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, AdvanceTest,
+                         ::testing::Values(AdvanceCase{"NormalFrameIsOneTick", 1.0 / 60, 1, 1, 1.0 / 60},
+                                           AdvanceCase{"HalfSpeedIsOneTick", 1.0 / 60, 0.5f, 1, 0.5 / 60},
+                                           AdvanceCase{"IdleWindowFrameIsTwoTicks", 1.0 / 30, 1, 2, 1.0 / 30},
+                                           AdvanceCase{"TimesTwentyIsTwentyTicks", 1.0 / 60, 20, 20, 20.0 / 60},
+                                           AdvanceCase{"TimesHundredIsHundredTicks", 1.0 / 60, 100, 100, 100.0 / 60},
+                                           // A slow frame keeps its clamp to a third of a second; at x100 the bound
+                                           // holds and each tick is longer.
+                                           AdvanceCase{"SlowFrameIsClamped", 1.0, 1, 20, 1.0 / 3},
+                                           AdvanceCase{"SlowFrameAtTimesHundredStopsAtTheBound", 1.0, 100,
+                                                       World::kMostSteps, 100.0 / 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class AdvanceFrozenTest : public EngineTest {};
 

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string>* g_calls = nullptr;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string i = "R") : id(std::move(i)) {}
     std::string id;
     void Awake() override { Note("Awake"); }
@@ -28,7 +28,7 @@ public:
 };
 
 class Thrower : public Component {
-public:
+  public:
     int updates = 0;
     void Update() override {
         ++updates;
@@ -37,14 +37,14 @@ public:
 };
 
 class Counter : public Component {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };
 
 // Destroys another object at once when it is enabled or disabled (a list rebuilt on enable).
 class DestroysOther : public Component {
-public:
+  public:
     GameObject* victim = nullptr;
     bool onEnable = true;
     void OnEnable() override {
@@ -59,7 +59,7 @@ public:
 };
 
 class LifecycleTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         g_calls = &calls;
@@ -88,7 +88,8 @@ TEST_F(LifecycleTest, OrderOfCallbacksOverFramesAndDestroy) {
     Object::Destroy(go);
     EXPECT_TRUE(calls.empty()) << "destroy is deferred to the end of the frame";
     RunFrames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"R.FixedUpdate", "R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"R.FixedUpdate", "R.Update", "R.LateUpdate", "R.OnDisable", "R.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {

@@ -38,7 +38,7 @@ struct Probe : Component {
 struct Quiet : Component {};
 
 class PhaseListsTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         g_trace = &trace;
@@ -83,8 +83,8 @@ TEST_F(PhaseListsTest, ChangesDuringUpdateReachOnlyComponentsNotYetVisited) {
         e->set_enabled(false);
     };
     RunFrames(1);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "a.Late", "b.Late", "c.Late",
-                                               "d.Late"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.Update", "c.Update", "d.Update", "a.Late", "b.Late", "c.Late", "d.Late"}));
     trace.clear();
     // a destroys c at once and disables then re-enables itself.
     a->onUpdate = [&] {
@@ -110,8 +110,8 @@ TEST_F(PhaseListsTest, StartFollowsEnablingDuringTheStartPass) {
     EXPECT_EQ(trace, (std::vector<std::string>{"b.Start", "c.Start", "b.Update", "c.Update", "b.Late", "c.Late"}));
     trace.clear();
     RunFrames(1);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "a.Update", "b.Update", "c.Update", "a.Late", "b.Late",
-                                               "c.Late"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a.Start", "a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
 }
 
 TEST_F(PhaseListsTest, AComponentWithoutCallbacksAndAReenabledOneKeepTheirPlace) {
@@ -248,11 +248,27 @@ TEST_F(PhaseListsTest, AWatchedTransformWakesAPausedLateUpdateWhenItsPoseMayChan
     };
     const std::vector<Case> cases{
         {"nothing", [] {}, false},
-        {"own place", [&] { child->transform()->set_localPosition({1, 0, 0}); }, true},
-        {"the same place again", [&] { child->transform()->set_localPosition({1, 0, 0}); }, false},
-        {"parent moved", [&] { parent->transform()->set_position({0, 2, 0}); }, true},
+        {"own place",
+         [&] {
+             child->transform()->set_localPosition({1, 0, 0});
+         },
+         true},
+        {"the same place again",
+         [&] {
+             child->transform()->set_localPosition({1, 0, 0});
+         },
+         false},
+        {"parent moved",
+         [&] {
+             parent->transform()->set_position({0, 2, 0});
+         },
+         true},
         {"parent turned", [&] { parent->transform()->Rotate(90); }, true},
-        {"parent scaled", [&] { parent->transform()->set_localScale({2, 2, 1}); }, true},
+        {"parent scaled",
+         [&] {
+             parent->transform()->set_localScale({2, 2, 1});
+         },
+         true},
         {"new parent", [&] { child->transform()->SetParent(nullptr); }, true},
         {"a read of the pose", [&] { (void)child->transform()->position(); }, false},
     };

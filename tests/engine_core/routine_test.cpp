@@ -60,7 +60,7 @@ struct Marker : Component {
 };
 
 class RoutineTest : public EngineTest {
-protected:
+  protected:
     Host* host = nullptr;
     void SetUp() override {
         EngineTest::SetUp();

@@ -114,9 +114,8 @@ TEST_F(SceneTest, PreferencesRoundTripAndSurviveInterruptedSave) {
 }
 
 TEST_F(SceneTest, UnreadablePreferencesKeepWhatReadsAndACopyOfTheFile) {
-    const std::string damaged =
-        R"({"name": {"t": "s", "v": "tower"}, "floors": {"t": "i", "v": "twelve"}, "odd": 5,)"
-        R"( "volume": {"t": "f", "v": 0.5}})";
+    const std::string damaged = R"({"name": {"t": "s", "v": "tower"}, "floors": {"t": "i", "v": "twelve"}, "odd": 5,)"
+                                R"( "volume": {"t": "f", "v": 0.5}})";
     { std::ofstream(dataDir() / "prefs.json") << damaged; }
     PlayerPrefs::Reload();
     EXPECT_EQ(PlayerPrefs::GetString("name"), "tower");

@@ -79,15 +79,28 @@ TEST_F(TransformCacheTest, WorldVersionChangesExactlyWhenThePoseMayHaveMoved) {
     };
     auto* elsewhere = GameObject::Create("elsewhere");
     std::vector<Step> steps{
-        {"own local position", [&] { t->set_localPosition({1, 0, 0}); }},
-        {"own world position", [&] { t->set_position({4, 0, 0}); }},
-        {"parent moved", [&] { top->transform()->set_localPosition({0, 2, 0}); }},
-        {"parent moved twice before a read", [&] {
+        {"own local position",
+         [&] {
+             t->set_localPosition({1, 0, 0});
+         }},
+        {"own world position",
+         [&] {
+             t->set_position({4, 0, 0});
+         }},
+        {"parent moved",
+         [&] {
+             top->transform()->set_localPosition({0, 2, 0});
+         }},
+        {"parent moved twice before a read",
+         [&] {
              top->transform()->Translate({1, 0, 0});
              top->transform()->Translate({1, 0, 0});
          }},
         {"parent rotated", [&] { top->transform()->Rotate(30); }},
-        {"parent scaled", [&] { top->transform()->set_localScale({2, 2, 1}); }},
+        {"parent scaled",
+         [&] {
+             top->transform()->set_localScale({2, 2, 1});
+         }},
         {"new parent", [&] { t->SetParent(elsewhere->transform(), false); }},
         {"parent's transform replaced", [&] { elsewhere->UseTransform<RectTransform>(); }},
     };

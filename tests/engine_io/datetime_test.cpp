@@ -66,8 +66,8 @@ TEST_F(DateTimeTest, UnixSeconds) {
     EXPECT_EQ(t.Kind(), DateTimeKind::Utc);
     EXPECT_EQ(t.ToIso8601(), "2023-11-14T22:13:20Z");
     EXPECT_EQ(t.ToUnixSeconds(), 1700000000);
-    EXPECT_EQ(t.ToLocalTime().ToUnixSeconds(), 1700000000);       // the same instant
-    EXPECT_EQ(DateTime(1970, 1, 1, 2, 0, 0).ToUnixSeconds(), 0);  // unspecified taken as local
+    EXPECT_EQ(t.ToLocalTime().ToUnixSeconds(), 1700000000);                               // the same instant
+    EXPECT_EQ(DateTime(1970, 1, 1, 2, 0, 0).ToUnixSeconds(), 0);                          // unspecified taken as local
     EXPECT_EQ(DateTime(1970, 1, 1, 0, 0, 1, 999, DateTimeKind::Utc).ToUnixSeconds(), 1);  // cut, not rounded
     EXPECT_EQ(DateTime(1969, 12, 31, 23, 59, 59, 500, DateTimeKind::Utc).ToUnixSeconds(), 0);
     EXPECT_DOUBLE_EQ(DateTime::FromUnixSeconds(1.5).ToUnixSecondsExact(), 1.5);
@@ -124,9 +124,8 @@ TEST_F(DateTimeTest, Iso8601KeepsTheKind) {
     EXPECT_EQ(ny, DateTime(2019, 3, 5, 21, 22, 11));
     EXPECT_EQ(DateTime::ParseIso8601("2019-03-05 14:22:11.123456789").Millisecond(), 123);
     EXPECT_EQ(DateTime::ParseIso8601("2019-03-05"), DateTime(2019, 3, 5));
-    for (const char* bad :
-         {"", "2019-3", "2019-02-30T00:00:00", "2019-03-05T25:00:00", "2019-03-05T10:00:00+2x",
-          "2019-03-05T10:00:00 trailing", "9999-12-31T23:59:59-01:00"})
+    for (const char* bad : {"", "2019-3", "2019-02-30T00:00:00", "2019-03-05T25:00:00", "2019-03-05T10:00:00+2x",
+                            "2019-03-05T10:00:00 trailing", "9999-12-31T23:59:59-01:00"})
         EXPECT_FALSE(DateTime::TryParseIso8601(bad)) << bad;
 }
 
@@ -147,8 +146,8 @@ struct Stamps {
     TimeSpan Span;
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("Local", &Stamps::Local), Field("Utc", &Stamps::Utc),
-                               Field("None", &Stamps::None), Field("Span", &Stamps::Span));
+        return std::make_tuple(Field("Local", &Stamps::Local), Field("Utc", &Stamps::Utc), Field("None", &Stamps::None),
+                               Field("Span", &Stamps::Span));
     }
 };
 
@@ -158,10 +157,9 @@ TEST_F(DateTimeTest, KindsSurviveJsonRoundTrip) {
     s.Utc = DateTime(2021, 7, 1, 7, 30, 0, 250, DateTimeKind::Utc);
     s.Span = TimeSpan(1, 2, 3, 4, 5);
     std::string text = engine::json::ToText(s);
-    EXPECT_EQ(
-        text,
-        R"({"Local":"2021-07-01T09:30:00+02:00","Utc":"2021-07-01T07:30:00.25Z","None":"0001-01-01T00:00:00",)"
-        R"("Span":"1.02:03:04.0050000"})");
+    EXPECT_EQ(text,
+              R"({"Local":"2021-07-01T09:30:00+02:00","Utc":"2021-07-01T07:30:00.25Z","None":"0001-01-01T00:00:00",)"
+              R"("Span":"1.02:03:04.0050000"})");
     Stamps back;
     back.None = DateTime(2000, 1, 1);
     engine::json::FromText(text, back);
@@ -254,8 +252,7 @@ TEST_F(DateTimeTest, DeviceClockCanBeSet) {
 
 // The system's zone rules, with a change to summer time.
 TEST(DateTimeZone, SystemZoneFollowsDaylightSaving) {
-    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
-        GTEST_SKIP() << "no zone data installed";
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone data installed";
     const char* old = std::getenv("TZ");
     std::string saved = old ? old : "";
     setenv("TZ", "Europe/Berlin", 1);

@@ -84,8 +84,8 @@ TEST_F(FilesTest, StaleTemporaryFilesOfEndedProcessesAreRemovedOnly) {
     ASSERT_TRUE(files::CreateFolder("Config"));
     const std::string own = ".game.dat.tmp-" + std::to_string(::getpid()) + "-3";
     const std::vector<std::string> stale{".game.dat.tmp-999999-0", "Config/.needtime.tmp-12-7"};
-    const std::vector<std::string> kept{own, "game.dat", ".game.dat.tmp-", ".game.dat.tmp-x-1", "notes.tmp-1-2",
-                                        "Config/needtime"};
+    const std::vector<std::string> kept{
+        own, "game.dat", ".game.dat.tmp-", ".game.dat.tmp-x-1", "notes.tmp-1-2", "Config/needtime"};
     for (const auto& name : stale) std::ofstream(dataDir() / name) << "x";
     for (const auto& name : kept) std::ofstream(dataDir() / name) << "x";
     EXPECT_EQ(files::RemoveStaleTemporaryFiles(dataDir()), 2);
@@ -96,8 +96,7 @@ TEST_F(FilesTest, StaleTemporaryFilesOfEndedProcessesAreRemovedOnly) {
 TEST_F(FilesTest, WriteIntoUnwritableFolderFailsCleanly) {
     ASSERT_TRUE(files::WriteText("blocker", "x"));
     std::string error;
-    EXPECT_FALSE(
-        files::WriteText("blocker/inner.txt", "y", &error));  // a file stands where a folder should be
+    EXPECT_FALSE(files::WriteText("blocker/inner.txt", "y", &error));  // a file stands where a folder should be
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(files::CreateFolder("blocker", &error));
 }

@@ -19,8 +19,7 @@ class HttpTest : public testing_support::EngineTest {
 };
 
 TEST_F(HttpTest, GetReturnsStatusHeadersAndBody) {
-    server.Reply("/api/user/time",
-                 {.body = R"({"unixTimestamp":1700000000})", .headers = {{"X-Test", "yes"}}});
+    server.Reply("/api/user/time", {.body = R"({"unixTimestamp":1700000000})", .headers = {{"X-Test", "yes"}}});
     http::Request req = http::Request::Get(server.Url("/api/user/time?x=1&y=a+b"), 3);
     req.Header("apiKey", "k-123");
     http::Call call = http::Send(req);
@@ -103,8 +102,7 @@ TEST_F(HttpTest, ErrorStatusesAreCompletedReplies) {
     EXPECT_FALSE(busy.response().networkFailed());
     EXPECT_EQ(busy.response().text(), "maintenance");
     EXPECT_EQ(missing.response().status, 404);
-    EXPECT_EQ(missing.response().Describe(),
-              "http://127.0.0.1:" + std::to_string(server.port()) + ": status 404");
+    EXPECT_EQ(missing.response().Describe(), "http://127.0.0.1:" + std::to_string(server.port()) + ": status 404");
 }
 
 TEST_F(HttpTest, TimeOutEndsTheRequest) {
@@ -199,8 +197,7 @@ TEST_F(HttpTest, ReplyLargerThanTheLimitFails) {
 TEST_F(HttpTest, CancelStopsWithoutCallback) {
     server.Reply("/slow", {.body = "late", .delayMs = 1500});
     bool called = false;
-    auto call =
-        http::Send(http::Request::Get(server.Url("/slow")), [&](const http::Response&) { called = true; });
+    auto call = http::Send(http::Request::Get(server.Url("/slow")), [&](const http::Response&) { called = true; });
     RunFrames(2);
     call.Cancel();
     EXPECT_TRUE(call.done());
@@ -285,8 +282,7 @@ TEST_F(HttpTest, CallbackMayStartAnotherRequest) {
 TEST_F(HttpTest, CallbackExceptionIsLoggedAndOthersStillRun) {
     server.Reply("/a", {.body = "a"});
     int good = 0;
-    http::Send(http::Request::Get(server.Url("/a")),
-               [](const http::Response&) { throw std::runtime_error("boom"); });
+    http::Send(http::Request::Get(server.Url("/a")), [](const http::Response&) { throw std::runtime_error("boom"); });
     http::Send(http::Request::Get(server.Url("/a")), [&](const http::Response&) { ++good; });
     ASSERT_TRUE(PumpUntil([&] { return good == 1; }));
     PumpUntil([&] { return log().Contains("boom"); }, 2);

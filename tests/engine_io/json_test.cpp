@@ -28,9 +28,7 @@ struct Inner {
     std::string Name = "inner";
     int Level = 0;
     bool operator==(const Inner&) const = default;
-    static auto Fields() {
-        return std::make_tuple(Field("Name", &Inner::Name), Field("Level", &Inner::Level));
-    }
+    static auto Fields() { return std::make_tuple(Field("Name", &Inner::Name), Field("Level", &Inner::Level)); }
 };
 
 struct Base {
@@ -41,9 +39,7 @@ struct Base {
 
 struct Derived : Base {
     double Weight = 0.5;
-    static auto Fields() {
-        return std::tuple_cat(Base::Fields(), std::make_tuple(Field("Weight", &Derived::Weight)));
-    }
+    static auto Fields() { return std::tuple_cat(Base::Fields(), std::make_tuple(Field("Weight", &Derived::Weight))); }
 };
 
 struct Everything {
@@ -66,14 +62,13 @@ struct Everything {
     bool operator==(const Everything&) const = default;
 
     static auto Fields() {
-        return std::make_tuple(Field("Flag", &Everything::Flag), Field("Small", &Everything::Small),
-                               Field("Large", &Everything::Large), Field("Unsigned", &Everything::Unsigned),
-                               Field("Real", &Everything::Real), Field("Single", &Everything::Single),
-                               Field("Text", &Everything::Text), Field("Tint", &Everything::Tint),
-                               Field("Maybe", &Everything::Maybe), Field("List", &Everything::List),
-                               Field("ByName", &Everything::ByName), Field("ByNumber", &Everything::ByNumber),
-                               Field("Nested", &Everything::Nested), Field("Rows", &Everything::Rows),
-                               Field("Money", &Everything::Money), Field("Raw", &Everything::Raw));
+        return std::make_tuple(
+            Field("Flag", &Everything::Flag), Field("Small", &Everything::Small), Field("Large", &Everything::Large),
+            Field("Unsigned", &Everything::Unsigned), Field("Real", &Everything::Real),
+            Field("Single", &Everything::Single), Field("Text", &Everything::Text), Field("Tint", &Everything::Tint),
+            Field("Maybe", &Everything::Maybe), Field("List", &Everything::List), Field("ByName", &Everything::ByName),
+            Field("ByNumber", &Everything::ByNumber), Field("Nested", &Everything::Nested),
+            Field("Rows", &Everything::Rows), Field("Money", &Everything::Money), Field("Raw", &Everything::Raw));
     }
 };
 
@@ -125,9 +120,9 @@ TEST(Json, WritesInDeclarationOrderWithPlainValues) {
     Json j = engine::json::Write(Sample());
     std::vector<std::string> keys;
     for (auto& [k, v] : j.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"Flag", "Small", "Large", "Unsigned", "Real", "Single", "Text",
-                                              "Tint", "Maybe", "List", "ByName", "ByNumber", "Nested", "Rows",
-                                              "Money", "Raw"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Flag", "Small", "Large", "Unsigned", "Real", "Single", "Text", "Tint", "Maybe",
+                                        "List", "ByName", "ByNumber", "Nested", "Rows", "Money", "Raw"}));
     EXPECT_EQ(j["Tint"], 7);               // enums as numbers
     EXPECT_EQ(j["Single"].dump(), "0.1");  // a float writes its own shortest text
     EXPECT_EQ(j["ByNumber"].dump(), R"({"-1":"minus","10":"ten"})");
@@ -268,8 +263,8 @@ TEST(Json, LenientReadingSkipsOnlyTheValuesThatDoNotFit) {
         paths.push_back(s.path);
         EXPECT_EQ(s.message.rfind(s.path + ": ", 0), 0u) << "the message names the value: " << s.message;
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{"Flag", "Maybe", "List[1]", "ByNumber.x", "Nested", "Rows[0].Level",
-                                               "Money"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"Flag", "Maybe", "List[1]", "ByNumber.x", "Nested", "Rows[0].Level", "Money"}));
 
     // A value that is no record at all is passed over whole.
     Everything untouched = Sample();
@@ -286,10 +281,14 @@ TEST(Json, MalformedTextIsAParseErrorWithPosition) {
         int line, column;
     };
     const Case cases[] = {
-        {"{\"a\":tru}", 1, 9}, {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 7}, {"", 1, 1}, {"[1,2", 1, 5},
+        {"{\"a\":tru}", 1, 9},
+        {"{\n  \"a\": 1,\n  \"b\" 2\n}", 3, 7},
+        {"", 1, 1},
+        {"[1,2", 1, 5},
         {"\"\xff\"", 1, 2},
         // A NUL byte is no end of input: what follows it is not dropped.
-        {std::string("[1]\0garbage", 11), 1, 4}, {std::string("[1,\0 2]", 7), 1, 4},
+        {std::string("[1]\0garbage", 11), 1, 4},
+        {std::string("[1,\0 2]", 7), 1, 4},
         {std::string("\"a\0b\"", 5), 1, 3},
     };
     for (const auto& c : cases) {

@@ -17,8 +17,7 @@ TEST(AudioMath, DecibelsToGain) {
 
 TEST_F(PresTest, MixerGroupsMuteAndUnmuteThroughExposedVolumes) {
     auto mixer = AudioMixer::Game();
-    for (const char* p :
-         {"Volume_Office", "Volume_Employee", "Volume_UI", "Volume_OpenClose", "Volume_Music"}) {
+    for (const char* p : {"Volume_Office", "Volume_Employee", "Volume_UI", "Volume_OpenClose", "Volume_Music"}) {
         float v = 1;
         EXPECT_TRUE(mixer->GetFloat(p, v)) << p;
     }

@@ -6,8 +6,8 @@
 #include "engine/gfx/renderer.h"
 #include "ui/script/ui_script.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using namespace engine;
 using namespace engine::ui;

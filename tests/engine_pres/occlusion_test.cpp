@@ -52,8 +52,8 @@ void ExpectSamePicture(const Scene& scene) {
         for (int x = 0; x < plain.width(); ++x) {
             const Rgba a = plain.At(x, row), b = culled.At(x, row);
             ASSERT_TRUE(a == b) << scene.name << ": pixel (" << x << ", " << row << ") is (" << +b.r << ", " << +b.g
-                                << ", " << +b.b << ", " << +b.a << "), drawn in full (" << +a.r << ", " << +a.g
-                                << ", " << +a.b << ", " << +a.a << ")";
+                                << ", " << +b.b << ", " << +b.a << "), drawn in full (" << +a.r << ", " << +a.g << ", "
+                                << +a.b << ", " << +a.a << ")";
         }
 }
 

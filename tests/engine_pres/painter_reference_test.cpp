@@ -265,7 +265,8 @@ void Perform(P& p, const Drawing& d) {
 Bitmap Backdrop() {
     Bitmap b(kW, kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) b.Set(x, y, {uint8_t(x * 2), uint8_t(y * 3), uint8_t(x + y), uint8_t(255 - (x % 40))});
+        for (int x = 0; x < kW; ++x)
+            b.Set(x, y, {uint8_t(x * 2), uint8_t(y * 3), uint8_t(x + y), uint8_t(255 - (x % 40))});
     return b;
 }
 
@@ -276,13 +277,15 @@ const Drawing kDrawings[] = {
     {"a picture at its own size", {Picture{Upright(7, 9, 16, 12), &kSpots, {0, 0, 1, 1}, Color::white(), false}}},
     {"a picture magnified between pixels",
      {Picture{Upright(3.3f, 4.6f, 101.2f, 77.9f), &kSpots, {0, 0, 1, 1}, Color::white(), false}}},
-    {"an opaque picture magnified", {Picture{Upright(-4.5f, 2.2f, 97, 80.3f), &kSolid, {0, 0, 1, 1}, Color::white(), false}}},
+    {"an opaque picture magnified",
+     {Picture{Upright(-4.5f, 2.2f, 97, 80.3f), &kSolid, {0, 0, 1, 1}, Color::white(), false}}},
     {"an opaque picture magnified and tinted opaque",
      {Picture{Upright(10, 10, 83.4f, 61.7f), &kSolid, {0, 0, 1, 1}, Color{0.9f, 0.4f, 0.7f, 1}, false}}},
     {"a picture tinted and see-through",
      {Picture{Upright(5.7f, 3.1f, 70, 50), &kSpots, {0, 0, 1, 1}, Color{1, 0.5f, 0.25f, 0.6f}, false}}},
-    {"a picture shrunk", {Picture{Upright(20.4f, 30.6f, 7.3f, 5.2f), &kSpots, {0, 0, 1, 1}, Color{0.8f, 1, 0.6f, 1}, false},
-                          Picture{Upright(40, 30, 11, 9), &kSolid, {0, 0, 1, 1}, Color::white(), false}}},
+    {"a picture shrunk",
+     {Picture{Upright(20.4f, 30.6f, 7.3f, 5.2f), &kSpots, {0, 0, 1, 1}, Color{0.8f, 1, 0.6f, 1}, false},
+      Picture{Upright(40, 30, 11, 9), &kSolid, {0, 0, 1, 1}, Color::white(), false}}},
     {"a picture flipped both ways",
      {Picture{Upright(8, 6, 64, 48), &kSpots, {1, 1, -1, -1}, Color::white(), false},
       Picture{Upright(70, 10, 40, 70), &kSolid, {1, 0, -1, 1}, Color{1, 1, 1, 0.5f}, false}}},
@@ -295,9 +298,11 @@ const Drawing kDrawings[] = {
       Clip{{25.5f, 15.2f, 60.3f, 50.7f}},
       Picture{Upright(10, 5, 100, 80), &kSolid, {0, 0, 1, 1}, Color{0.7f, 0.7f, 1, 1}, false},
       Picture{Upright(50, 40, 90, 70), &kSpots, {0, 0, 1, 1}, Color::white(), false}}},
-    {"a turned picture", {Picture{Turned({60, 45}, 70, 40, 23), &kSpots, {0, 0, 1, 1}, Color{1, 0.8f, 0.8f, 0.9f}, false}}},
-    {"a tiled picture", {Picture{Upright(4.5f, 6.5f, 100, 70), &kSpots, {0, 0, 3, 2.5f}, Color::white(), true},
-                         Picture{Turned({80, 30}, 50, 30, -40), &kSolid, {0.2f, 0, 2, 2}, Color{1, 1, 1, 0.7f}, true}}},
+    {"a turned picture",
+     {Picture{Turned({60, 45}, 70, 40, 23), &kSpots, {0, 0, 1, 1}, Color{1, 0.8f, 0.8f, 0.9f}, false}}},
+    {"a tiled picture",
+     {Picture{Upright(4.5f, 6.5f, 100, 70), &kSpots, {0, 0, 3, 2.5f}, Color::white(), true},
+      Picture{Turned({80, 30}, 50, 30, -40), &kSolid, {0.2f, 0, 2, 2}, Color{1, 1, 1, 0.7f}, true}}},
     {"fills opaque, see-through and turned",
      {Fill{Upright(5.5f, 5.5f, 50, 40), Color{0.3f, 0.6f, 0.9f, 1}},
       Fill{Upright(30.2f, 20.7f, 80, 60), Color{0.9f, 0.2f, 0.1f, 0.45f}},
@@ -305,13 +310,13 @@ const Drawing kDrawings[] = {
       Fill{Upright(2, 70, 6, 5), Color{0.1f, 0.9f, 0.1f, 0.3f}},
       Fill{Turned({70, 40}, 60, 30, 35), Color{0.5f, 0.5f, 0.1f, 0.7f}},
       Fill{Turned({20, 60}, 12, 8, 60), Color{1, 1, 1, 1}}}},
-    {"circles", {Circle{{40, 40}, 30.5f, Color{0.2f, 0.4f, 0.8f, 0.6f}}, Circle{{100, 20}, 4, Color{1, 0, 0, 0.5f}},
-                 Circle{{80, 70}, 15, Color{0, 1, 0, 1}}}},
+    {"circles",
+     {Circle{{40, 40}, 30.5f, Color{0.2f, 0.4f, 0.8f, 0.6f}}, Circle{{100, 20}, 4, Color{1, 0, 0, 0.5f}},
+      Circle{{80, 70}, 15, Color{0, 1, 0, 1}}}},
     {"text with its own colour, faded, over another colour and clipped",
      {Words{"Hello, tower! 0123 gy", {2, 40, 116, 48}, 1, false},
       Words{"Faded <b>bold</b> <i>italic</i>", {4, 10, 112, 30}, 0.55f, false},
-      Words{"Another colour", {30, 50, 80, 30}, 1, true},
-      Clip{{10.5f, 20, 50.5f, 30}},
+      Words{"Another colour", {30, 50, 80, 30}, 1, true}, Clip{{10.5f, 20, 50.5f, 30}},
       Words{"Clipped words here", {0, 20, 120, 40}, 0.8f, true}}},
     {"pictures behind opaque ones",
      {Picture{Upright(0, 0, 120, 90), &kSolid, {0, 0, 1, 1}, Color::white(), false},
@@ -354,8 +359,7 @@ TEST_P(PainterReference, ComesOutAsThePlainDrawing) {
 
 std::string Named(const ::testing::TestParamInfo<Drawing>& info) {
     std::string out;
-    for (const char* c = info.param.name; *c; ++c)
-        out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = info.param.name; *c; ++c) out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return out;
 }
 

@@ -54,11 +54,11 @@ std::string FirstDifference(const Bitmap& got, const Bitmap& want) {
 /// What the scene holds; each step changes some of it.
 struct Stage {
     Camera* camera = nullptr;
-    SpriteRenderer* walker = nullptr;  // small, moves about
-    SpriteRenderer* panel = nullptr;   // opaque, hides what lies behind it
-    SpriteRenderer* behind = nullptr;  // partly behind the panel
-    SpriteRenderer* glass = nullptr;   // see-through, over the others
-    SpriteRenderer* spinner = nullptr; // turned
+    SpriteRenderer* walker = nullptr;   // small, moves about
+    SpriteRenderer* panel = nullptr;    // opaque, hides what lies behind it
+    SpriteRenderer* behind = nullptr;   // partly behind the panel
+    SpriteRenderer* glass = nullptr;    // see-through, over the others
+    SpriteRenderer* spinner = nullptr;  // turned
     SpriteRenderer* newcomer = nullptr;
     std::vector<SpriteRenderer*> crowd;  // small see-through figures all over the screen
     Image* badge = nullptr;
@@ -113,11 +113,21 @@ class PartialRedrawTest : public PresTest {
 };
 
 const Step kSteps[] = {
-    {"a figure walks a few pixels", [](Stage& s) { s.walker->transform()->set_position({0.53f, -1.2f, 0}); }, true},
+    {"a figure walks a few pixels",
+     [](Stage& s) {
+         s.walker->transform()->set_position({0.53f, -1.2f, 0});
+     },
+     true},
     {"a figure walks under the see-through one",
-     [](Stage& s) { s.walker->transform()->set_position({0.97f, -1.05f, 0}); }, true},
+     [](Stage& s) {
+         s.walker->transform()->set_position({0.97f, -1.05f, 0});
+     },
+     true},
     {"a figure walks behind the opaque panel",
-     [](Stage& s) { s.behind->transform()->set_position({-0.8f, 1.15f, 0}); }, true},
+     [](Stage& s) {
+         s.behind->transform()->set_position({-0.8f, 1.15f, 0});
+     },
+     true},
     {"a sprite appears",
      [](Stage& s) {
          GameObject* go = GameObject::Create("newcomer");
@@ -133,9 +143,20 @@ const Step kSteps[] = {
          s.panel->sortingOrder = 0;
      },
      true},
-    {"the panel takes a tint", [](Stage& s) { s.panel->color = Color{1, 0.5f, 0.5f, 1}; }, true},
-    {"the see-through sprite fades", [](Stage& s) { s.glass->color = Color{1, 1, 1, 0.3f}; }, true},
-    {"the turned sprite turns on", [](Stage& s) { s.spinner->transform()->set_localEulerAngles({0, 0, 33}); },
+    {"the panel takes a tint",
+     [](Stage& s) {
+         s.panel->color = Color{1, 0.5f, 0.5f, 1};
+     },
+     true},
+    {"the see-through sprite fades",
+     [](Stage& s) {
+         s.glass->color = Color{1, 1, 1, 0.3f};
+     },
+     true},
+    {"the turned sprite turns on",
+     [](Stage& s) {
+         s.spinner->transform()->set_localEulerAngles({0, 0, 33});
+     },
      true},
     {"a sprite disappears", [](Stage& s) { s.newcomer->gameObject()->SetActive(false); }, true},
     {"an interface image moves and changes colour",
@@ -145,7 +166,11 @@ const Step kSteps[] = {
      },
      true},
     {"a text changes", [](Stage& s) { s.label->set_text("Floor 13!"); }, true},
-    {"the text's colour changes", [](Stage& s) { s.label->color = Color{1, 1, 0, 0.7f}; }, true},
+    {"the text's colour changes",
+     [](Stage& s) {
+         s.label->color = Color{1, 1, 0, 0.7f};
+     },
+     true},
     {"nothing changes", [](Stage&) {}, true},
     // More changed places than pieces a frame is drawn in: the nearest are drawn as one.
     {"a crowd all over the screen moves",
@@ -156,11 +181,21 @@ const Step kSteps[] = {
          }
      },
      true},
-    {"the camera moves", [](Stage& s) { s.camera->transform()->set_position({0.07f, 0.13f, -10}); }, false},
-    {"the background colour changes", [](Stage& s) { s.camera->backgroundColor = Color{0.5f, 0.3f, 0.2f, 1}; },
+    {"the camera moves",
+     [](Stage& s) {
+         s.camera->transform()->set_position({0.07f, 0.13f, -10});
+     },
+     false},
+    {"the background colour changes",
+     [](Stage& s) {
+         s.camera->backgroundColor = Color{0.5f, 0.3f, 0.2f, 1};
+     },
      false},
     {"the screen is resized", [](Stage&) { engine::sdl::InstallHeadlessBackend(480, 800); }, false},
-    {"after the resize a figure walks", [](Stage& s) { s.walker->transform()->set_position({0.4f, -1.0f, 0}); },
+    {"after the resize a figure walks",
+     [](Stage& s) {
+         s.walker->transform()->set_position({0.4f, -1.0f, 0});
+     },
      true},
     {"the panel is removed", [](Stage& s) { s.panel->gameObject()->SetActive(false); }, true},
 };
@@ -190,7 +225,9 @@ TEST(PainterRegionTest, InsideTheRegionAsDrawnInFullOutsideUntouched) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             opaque.Set(x, y, {static_cast<uint8_t>(x * 13), static_cast<uint8_t>(y * 11), 90, 255});
-            holed.Set(x, y, {static_cast<uint8_t>(x * 5), 200, static_cast<uint8_t>(y * 9), (x + y) % 5 ? uint8_t{255} : uint8_t{0}});
+            holed.Set(x, y,
+                      {static_cast<uint8_t>(x * 5), 200, static_cast<uint8_t>(y * 9),
+                       (x + y) % 5 ? uint8_t{255} : uint8_t{0}});
         }
     gfx::TextSettings ts;
     ts.fontSize = 18;

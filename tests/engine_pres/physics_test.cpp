@@ -297,30 +297,69 @@ class LedgeTest : public PresTest, public testing::WithParamInterface<LedgeChang
 BoxCollider2D* LedgeBox(GameObject* ledge) { return ledge->GetComponent<BoxCollider2D>(); }
 
 const LedgeChange kLedgeChanges[] = {
-    {"ShelfMovedDown", false, [](GameObject* shelf, GameObject*) { shelf->transform()->set_position({0, -5, 0}); },
-     {0, -5}, true},
-    {"ShelfMovedAwayFromTheOldPlace", false,
-     [](GameObject* shelf, GameObject*) { shelf->transform()->set_position({0, -5, 0}); }, {0, 0}, false},
-    {"ShelfScaledUp", false, [](GameObject* shelf, GameObject*) { shelf->transform()->set_localScale({1, 3, 1}); },
-     {0, 1.2f}, true},
-    {"ColliderSwitchedOff", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_enabled(false); },
-     {0, 0}, false},
+    {"ShelfMovedDown",
+     false,
+     [](GameObject* shelf, GameObject*) {
+         shelf->transform()->set_position({0, -5, 0});
+     },
+     {0, -5},
+     true},
+    {"ShelfMovedAwayFromTheOldPlace",
+     false,
+     [](GameObject* shelf, GameObject*) {
+         shelf->transform()->set_position({0, -5, 0});
+     },
+     {0, 0},
+     false},
+    {"ShelfScaledUp",
+     false,
+     [](GameObject* shelf, GameObject*) {
+         shelf->transform()->set_localScale({1, 3, 1});
+     },
+     {0, 1.2f},
+     true},
+    {"ColliderSwitchedOff",
+     false,
+     [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_enabled(false); },
+     {0, 0},
+     false},
     {"LedgeDeactivated", false, [](GameObject*, GameObject* ledge) { ledge->SetActive(false); }, {0, 0}, false},
     {"LedgeDestroyed", false, [](GameObject*, GameObject* ledge) { Object::Destroy(ledge); }, {0, 0}, false},
     {"ShelfDeactivated", false, [](GameObject* shelf, GameObject*) { shelf->SetActive(false); }, {0, 0}, false},
-    {"ColliderDestroyed", false, [](GameObject*, GameObject* ledge) { Object::Destroy(LedgeBox(ledge)); }, {0, 0},
+    {"ColliderDestroyed",
+     false,
+     [](GameObject*, GameObject* ledge) { Object::Destroy(LedgeBox(ledge)); },
+     {0, 0},
      false},
-    {"ColliderNarrowed", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_size({0.1f, 1}); },
-     {1, 0}, false},
-    {"ColliderOffsetAside", false, [](GameObject*, GameObject* ledge) { LedgeBox(ledge)->set_offset({5, 0}); },
-     {5, 0}, true},
-    {"CarrierStopsSimulating", true,
-     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->simulated = false; }, {0, 0}, false},
-    {"CarrierSwitchedOff", true,
-     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->set_enabled(false); }, {0, 0},
+    {"ColliderNarrowed",
+     false,
+     [](GameObject*, GameObject* ledge) {
+         LedgeBox(ledge)->set_size({0.1f, 1});
+     },
+     {1, 0},
      false},
-    {"CarrierRemoved", true,
-     [](GameObject* shelf, GameObject*) { Object::Destroy(shelf->GetComponent<Rigidbody2D>()); }, {0, 0}, true},
+    {"ColliderOffsetAside",
+     false,
+     [](GameObject*, GameObject* ledge) {
+         LedgeBox(ledge)->set_offset({5, 0});
+     },
+     {5, 0},
+     true},
+    {"CarrierStopsSimulating",
+     true,
+     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->simulated = false; },
+     {0, 0},
+     false},
+    {"CarrierSwitchedOff",
+     true,
+     [](GameObject* shelf, GameObject*) { shelf->GetComponent<Rigidbody2D>()->set_enabled(false); },
+     {0, 0},
+     false},
+    {"CarrierRemoved",
+     true,
+     [](GameObject* shelf, GameObject*) { Object::Destroy(shelf->GetComponent<Rigidbody2D>()); },
+     {0, 0},
+     true},
 };
 
 TEST_P(LedgeTest, ARestingWorldSeesEveryChangeOfACollider) {

@@ -30,9 +30,7 @@ TEST_P(PictureHeaderTest, DeclaredSizeAndVerdict) {
     }
 }
 
-std::string Svg(const std::string& body) {
-    return "<?xml version=\"1.0\"?>\n" + body;
-}
+std::string Svg(const std::string& body) { return "<?xml version=\"1.0\"?>\n" + body; }
 
 INSTANTIATE_TEST_SUITE_P(
     Svg, PictureHeaderTest,
@@ -43,11 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"NoSize", Svg(R"(<svg><rect width="99999" height="99999"/></svg>)"), true},
         HeaderCase{"ZeroWidth", Svg(R"(<svg width="0" height="10"/>)"), true},
         HeaderCase{"HugeWidth", Svg(R"(<svg width="30000" height="10"/>)"), true},
-        HeaderCase{"ALaterSvgTagWins", Svg(R"(<svg width="10" height="10"><svg width="30000" height="30000"/></svg>)"), true},
-        HeaderCase{"AnAttributeWithoutEqualsStillCounts", Svg(R"(<svg width height="9" viewBox="0 0 9 9"/>)"), false, 9, 9},
-        HeaderCase{"ANameInsideAValueDoesNotCount", Svg(R"(<svg id=" width='30000'" width="9" height="9"/>)"), false, 9, 9},
+        HeaderCase{"ALaterSvgTagWins", Svg(R"(<svg width="10" height="10"><svg width="30000" height="30000"/></svg>)"),
+                   true},
+        HeaderCase{"AnAttributeWithoutEqualsStillCounts", Svg(R"(<svg width height="9" viewBox="0 0 9 9"/>)"), false, 9,
+                   9},
+        HeaderCase{"ANameInsideAValueDoesNotCount", Svg(R"(<svg id=" width='30000'" width="9" height="9"/>)"), false, 9,
+                   9},
         HeaderCase{"AViewBoxCutShortEndsTheTag", Svg(R"(<svg viewBox="0" width="9" height="9"/>)"), true},
-        HeaderCase{"AnExponentWithoutDigitsStillEndsTheNumber", Svg(R"(<svg viewBox="0 .5E" width="9" height="9"/>)"), true},
+        HeaderCase{"AnExponentWithoutDigitsStillEndsTheNumber", Svg(R"(<svg viewBox="0 .5E" width="9" height="9"/>)"),
+                   true},
         HeaderCase{"ASizeTooSmallForAFloatIsNone", Svg(R"(<svg width="24" height="2776E-77"/>)"), true},
         HeaderCase{"TextEndsAtANul", std::string("<svg width=\"9\"\0 height=\"9\"/>", 28), true},
         HeaderCase{"ATagInsideATagIsPartOfIt", Svg(R"(<g a="<svg width='9' height='9'>"/>)"), true},

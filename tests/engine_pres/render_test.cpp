@@ -116,8 +116,7 @@ TEST_F(RenderTest, MissingSpriteGetsAStablePlaceholderThatDraws) {
     EXPECT_TRUE(a->isPlaceholder);
     EXPECT_EQ(a, again);
     EXPECT_EQ(a->name, "Here");
-    EXPECT_NE(Sprites::PlaceholderColor("Graphics/Nothing/Here"),
-              Sprites::PlaceholderColor("Graphics/Nothing/Else"));
+    EXPECT_NE(Sprites::PlaceholderColor("Graphics/Nothing/Here"), Sprites::PlaceholderColor("Graphics/Nothing/Else"));
     // Paths that would leave the assets folder also just give a placeholder.
     EXPECT_TRUE(Sprites::Load("../../etc/passwd")->isPlaceholder);
     // Drawn, the placeholder shows its colour (and its name in white in the middle).
@@ -187,8 +186,7 @@ TEST_F(RenderTest, MaterialTintAndTextureOffsetAreHonoured) {
     auto tex = std::make_shared<Texture2D>(2, 1);
     tex->SetPixel(0, 0, Color::red());
     tex->SetPixel(1, 0, Color::green());
-    auto sprite =
-        Sprite::Create(tex, {0, 0, 2, 1}, {0.5f, 0.5f}, 0.02f);  // 100 x 50 units... 1 px = 0.5 units
+    auto sprite = Sprite::Create(tex, {0, 0, 2, 1}, {0.5f, 0.5f}, 0.02f);  // 100 x 50 units... 1 px = 0.5 units
     SpriteRenderer* sr = MakeSprite("strip", sprite, {0, 0, 0});
     RunFrames(1);
     EXPECT_TRUE(Near(Pixel(260, 480), Color::red()));

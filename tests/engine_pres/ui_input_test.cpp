@@ -151,8 +151,7 @@ TEST_F(PointerTest, HandlersMayDestroyTheirOwnObjectOrTriggerMidEvent) {
     auto* growing = NewImage("Grow", root)->gameObject()->AddComponent<EventTrigger>();
     int added = 0;
     growing->AddListener(EventTriggerType::PointerDown, [&](BaseEventData*) {
-        for (int i = 0; i < 8; ++i)
-            growing->AddListener(EventTriggerType::PointerUp, [&](BaseEventData*) { ++added; });
+        for (int i = 0; i < 8; ++i) growing->AddListener(EventTriggerType::PointerUp, [&](BaseEventData*) { ++added; });
     });
     Tap({270, 480});
     EXPECT_EQ(added, 8);
@@ -223,8 +222,7 @@ TEST_F(PointerTest, EventTriggerReportsDownUpClickEnterExitAndDrag) {
     RunFrames(1);
     Input::InjectTouch(3, TouchPhase::Ended, {270, 800});
     RunFrames(2);
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"enter", "down", "begin", "drag", "drag", "exit", "up", "end"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down", "begin", "drag", "drag", "exit", "up", "end"}));
 }
 
 TEST_F(PointerTest, ScrollViewDragsClampsAndKeepsInertia) {

@@ -75,19 +75,27 @@ TEST_F(LayoutTest, AKeptRectangleFollowsEveryChangeAboveIt) {
         void (*apply)(RectTransform* parent, RectTransform* other, RectTransform* child);
         Vector2 size;  // of the grandchild afterwards
     } cases[] = {
-        {"the parent is resized", [](RectTransform* p, RectTransform*, RectTransform*) { p->set_sizeDelta({260, 140}); },
+        {"the parent is resized",
+         [](RectTransform* p, RectTransform*, RectTransform*) {
+             p->set_sizeDelta({260, 140});
+         },
          {240, 130}},
         {"the parent is stretched over the canvas",
-         [](RectTransform* p, RectTransform*, RectTransform*) { p->StretchToParent(); }, {520, 950}},
+         [](RectTransform* p, RectTransform*, RectTransform*) { p->StretchToParent(); },
+         {520, 950}},
         {"the parent's edge inset changes",
          [](RectTransform* p, RectTransform*, RectTransform*) {
              p->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 5, 90);
          },
          {70, 90}},
         {"the child moves to another parent",
-         [](RectTransform*, RectTransform* o, RectTransform* c) { c->SetParent(o, false); }, {280, 40}},
+         [](RectTransform*, RectTransform* o, RectTransform* c) { c->SetParent(o, false); },
+         {280, 40}},
         {"the parent is moved (the size stays)",
-         [](RectTransform* p, RectTransform*, RectTransform*) { p->set_anchoredPosition({40, -30}); }, {180, 90}},
+         [](RectTransform* p, RectTransform*, RectTransform*) {
+             p->set_anchoredPosition({40, -30});
+         },
+         {180, 90}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -120,8 +128,7 @@ TEST_F(LayoutTest, ScalerMatchesReferenceResolution) {
         Vector2 ref;
         float match;
         float scale;
-    } cases[] = {
-        {{1080, 1920}, 0, 0.5f}, {{1080, 1920}, 1, 0.5f}, {{270, 960}, 0, 2.f}, {{270, 960}, 1, 1.f}};
+    } cases[] = {{{1080, 1920}, 0, 0.5f}, {{1080, 1920}, 1, 0.5f}, {{270, 960}, 0, 2.f}, {{270, 960}, 1, 1.f}};
     for (const auto& c : cases) {
         Canvas* cv = NewCanvas("Scaled", RenderMode::ScreenSpaceOverlay, c.ref, c.match);
         EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4f);

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "backend/types/user_type.h"
-#include "framework/types/olympia_types.h"
-#include "progression/types/effect_type.h"
-#include "framework/types/height_unlock_id.h"
 #include "config/types/quest_types.h"
-#include "simulation/types/desk_state.h"
 #include "framework/types/employee.h"
 #include "framework/types/environment.h"
+#include "framework/types/height_unlock_id.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/offer_type.h"
+#include "framework/types/olympia_types.h"
 #include "framework/types/room_type.h"
-#include "framework/types/vending_machine_type.h"
 #include "framework/types/ui_types.h"
+#include "framework/types/vending_machine_type.h"
+#include "progression/types/effect_type.h"
+#include "simulation/types/desk_state.h"
 
 namespace {
 

@@ -105,32 +105,53 @@ class Amounts {
         const int kind = Pick(0, 11);
         double n;
         switch (kind) {
-            case 0: n = 0; break;
-            case 1: n = Pick(0, 1) ? -0.0 : 0.0; break;
-            case 2: n = Uniform(0, 1); break;                    // below one
-            case 3: n = Uniform(1000, 1e7); break;               // left unnormalised
-            case 4: n = std::ldexp(Uniform(1, 2), Pick(-1074, 1023)); break;  // any magnitude
-            case 5: n = std::floor(Uniform(1, 1000)); break;     // whole amounts
-            case 6: n = Pick(0, 2) == 0 ? 1.0 : (Pick(0, 1) ? 999.9999999999999 : 1000.0);  // edges
+            case 0:
+                n = 0;
+                break;
+            case 1:
+                n = Pick(0, 1) ? -0.0 : 0.0;
+                break;
+            case 2:
+                n = Uniform(0, 1);
+                break;  // below one
+            case 3:
+                n = Uniform(1000, 1e7);
+                break;  // left unnormalised
+            case 4:
+                n = std::ldexp(Uniform(1, 2), Pick(-1074, 1023));
+                break;  // any magnitude
+            case 5:
+                n = std::floor(Uniform(1, 1000));
+                break;  // whole amounts
+            case 6:
+                n = Pick(0, 2) == 0 ? 1.0 : (Pick(0, 1) ? 999.9999999999999 : 1000.0);  // edges
                 break;
             case 7: {
-                const double specials[] = {std::numeric_limits<double>::infinity(),
-                                           std::numeric_limits<double>::quiet_NaN(),
-                                           std::numeric_limits<double>::denorm_min(),
-                                           std::numeric_limits<double>::max()};
+                const double specials[] = {
+                    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                    std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
                 n = specials[Pick(0, 3)];
                 break;
             }
-            default: n = Uniform(1, 1000); break;                // normal form, the usual case
+            default:
+                n = Uniform(1, 1000);
+                break;  // normal form, the usual case
         }
         if (Pick(0, 4) == 0) n = -n;
         std::int32_t e;
         switch (Pick(0, 5)) {
-            case 0: e = 0; break;
-            case 1: e = Pick(-40, 40); break;
-            case 2: e = Pick(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+            case 0:
+                e = 0;
                 break;
-            default: e = Pick(0, 30); break;
+            case 1:
+                e = Pick(-40, 40);
+                break;
+            case 2:
+                e = Pick(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+                break;
+            default:
+                e = Pick(0, 30);
+                break;
         }
         return H::Raw(n, e);
     }

@@ -15,13 +15,9 @@ namespace {
 using game::HexaMath;
 using H = game::HexavigesimalNumber;
 
-H Raw(double n, int e) {
-    return H::Raw(n, e);
-}
+H Raw(double n, int e) { return H::Raw(n, e); }
 
-std::string Show(const H& h) {
-    return "{" + std::to_string(h.Number) + ", " + std::to_string(h.Exponent) + "}";
-}
+std::string Show(const H& h) { return "{" + std::to_string(h.Number) + ", " + std::to_string(h.Exponent) + "}"; }
 
 void ExpectFields(const H& actual, double number, int exponent, const std::string& what) {
     EXPECT_EQ(actual.Exponent, exponent) << what << " gave " << Show(actual);
@@ -203,8 +199,8 @@ TEST(HexaText, PrintedAmountsReadBack) {
             std::string text = value.ToString();
             if (exponent > 0) {
                 // The general number format of the rounded number, then the letters.
-                ASSERT_EQ(text, engine::culture::FormatGeneral(engine::culture::RoundHalfEven(number, 3)) +
-                                    " " + H::GetColumnName(exponent));
+                ASSERT_EQ(text, engine::culture::FormatGeneral(engine::culture::RoundHalfEven(number, 3)) + " " +
+                                    H::GetColumnName(exponent));
             }
             H back(text);
             ASSERT_EQ(back.ToString(), text) << Show(value);
@@ -246,15 +242,19 @@ TEST(HexaCompare, OrderFollowsTheValuesInAnyForm) {
         H a, b;
         int order;  // a against b
     } cases[] = {
-        {Raw(500, -1), Raw(0, 0), 1},      // 0.5 is above zero
-        {Raw(1, -5), Raw(0, 3), 1},        // zero carries no scale
-        {Raw(500, -1), Raw(1, 0), -1},     // 0.5 < 1
-        {Raw(500, -1), Raw(0.4, 0), 1},    // 0.5 > 0.4
-        {Raw(-500, -1), Raw(0, 0), -1},    {Raw(-500, -1), Raw(-1, 0), 1},
-        {Raw(1000, 0), Raw(1, 1), 0},      // the same value in two forms
-        {Raw(5000, 0), Raw(4, 1), 1},      {Raw(0.002, 1), Raw(3, 0), -1},
-        {Raw(1e30, 0), Raw(1, 9), 1},      {Raw(1e-300, 0), Raw(1, -101), 1},
-        {Raw(-1e30, 0), Raw(-1, 9), -1},   {Raw(2, 2147483647), Raw(1e300, 2147483647), -1},
+        {Raw(500, -1), Raw(0, 0), 1},    // 0.5 is above zero
+        {Raw(1, -5), Raw(0, 3), 1},      // zero carries no scale
+        {Raw(500, -1), Raw(1, 0), -1},   // 0.5 < 1
+        {Raw(500, -1), Raw(0.4, 0), 1},  // 0.5 > 0.4
+        {Raw(-500, -1), Raw(0, 0), -1},
+        {Raw(-500, -1), Raw(-1, 0), 1},
+        {Raw(1000, 0), Raw(1, 1), 0},  // the same value in two forms
+        {Raw(5000, 0), Raw(4, 1), 1},
+        {Raw(0.002, 1), Raw(3, 0), -1},
+        {Raw(1e30, 0), Raw(1, 9), 1},
+        {Raw(1e-300, 0), Raw(1, -101), 1},
+        {Raw(-1e30, 0), Raw(-1, 9), -1},
+        {Raw(2, 2147483647), Raw(1e300, 2147483647), -1},
         {Raw(1, -2147483647), Raw(1e-300, -2147483600), 1},  // 1e-300 is 1000^-100
     };
     for (const auto& c : cases) {
@@ -304,9 +304,8 @@ TEST(HexaNormalise, ApplyAndBothWays) {
         H before;
         double number;
         int exponent;
-    } apply[] = {{Raw(5000, 0), 5, 1},     {Raw(0.5, 2), 500, 1}, {Raw(0.5, 0), 0.5, 0},
-                 {Raw(0.0005, 1), 0.5, 0}, {Raw(1, 3), 1, 3},     {Raw(0, 5), 0, 5},
-                 {Raw(-5000, 0), -5000, 0}};
+    } apply[] = {{Raw(5000, 0), 5, 1}, {Raw(0.5, 2), 500, 1}, {Raw(0.5, 0), 0.5, 0},    {Raw(0.0005, 1), 0.5, 0},
+                 {Raw(1, 3), 1, 3},    {Raw(0, 5), 0, 5},     {Raw(-5000, 0), -5000, 0}};
     for (const auto& c : apply) {
         H h = c.before;
         h.Apply();

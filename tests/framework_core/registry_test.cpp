@@ -233,8 +233,8 @@ TEST_F(RegistryTest, ModulesInitialiseInOrderAndDisposeInReverse) {
     Calls().clear();
     ModuleManager::OnFinishLoading();
     ModuleManager::UnregisterAllModules();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"module init 1", "module init 2", "module init 3",
-                                                 "dispose 3", "dispose 2", "dispose 1"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"module init 1", "module init 2", "module init 3", "dispose 3",
+                                                 "dispose 2", "dispose 1"}));
     EXPECT_EQ(ModuleManager::Count(), 0u);
     EXPECT_EQ(ModuleManager::GetModule<PlainModule<1>>(), nullptr);
 }
@@ -254,8 +254,7 @@ TEST_F(RegistryTest, ModuleLoggerLineMarkup) {
     EXPECT_EQ(log().lines()[0].type, engine::LogType::Log);
     EXPECT_EQ(log().lines()[1].text, "<color=#ffa500><b> [ConfigModuleStub] </b></color> - <i>\"slow\"</i>");
     EXPECT_EQ(log().lines()[1].type, engine::LogType::Warning);
-    EXPECT_EQ(log().lines()[2].text,
-              "<color=#f23452><b> [ConfigModuleStub] </b></color> - <i>\"broken\"</i>");
+    EXPECT_EQ(log().lines()[2].text, "<color=#f23452><b> [ConfigModuleStub] </b></color> - <i>\"broken\"</i>");
     EXPECT_EQ(log().lines()[2].type, engine::LogType::Error);
 }
 

@@ -18,8 +18,7 @@ class FloatingTextTest : public feedback_test::FeedbackTest {
     void SetUp() override {
         FeedbackTest::SetUp();
         auto* go = engine::GameObject::Create("FloatingTexts");
-        service =
-            game::ServiceManager::Register<FloatingTextService>(go->AddComponent<FloatingTextService>());
+        service = game::ServiceManager::Register<FloatingTextService>(go->AddComponent<FloatingTextService>());
         service->OnInitializedAll();
         anchor = engine::GameObject::Create("Employee")->transform();
     }
@@ -118,7 +117,8 @@ TEST_F(FloatingTextTest, AThrownTextLandsNearItsEmployeeNotOutsideTheTower) {
         FloatingTextBehaviour* thrown = Running().back();
         for (int frame = 0; frame < 30 && thrown->started(); ++frame) {
             RunFrames(1, 0.05);
-            farthest = std::max(farthest, std::abs(thrown->Container()->transform()->position().x - anchor->position().x));
+            farthest =
+                std::max(farthest, std::abs(thrown->Container()->transform()->position().x - anchor->position().x));
         }
         RunFrames(10, 0.05);
     }
@@ -127,13 +127,11 @@ TEST_F(FloatingTextTest, AThrownTextLandsNearItsEmployeeNotOutsideTheTower) {
 }
 
 TEST_F(FloatingTextTest, ClearingAllTextsNeverHandsOneOutTwice) {
-    for (int i = 0; i < 3; ++i)
-        service->ShowFloatingText(anchor, {}, FloatingTextPresets::CriticalSuccess, "crit");
+    for (int i = 0; i < 3; ++i) service->ShowFloatingText(anchor, {}, FloatingTextPresets::CriticalSuccess, "crit");
     FloatingTextService::DestroyAllFloatingTexts();
     FloatingTextService::DestroyAllFloatingTexts();
     EXPECT_EQ(FloatingTextService::PooledCount(FloatingTextPresets::CriticalSuccess), 3u);
-    for (int i = 0; i < 3; ++i)
-        service->ShowFloatingText(anchor, {}, FloatingTextPresets::CriticalSuccess, "again");
+    for (int i = 0; i < 3; ++i) service->ShowFloatingText(anchor, {}, FloatingTextPresets::CriticalSuccess, "again");
     auto running = Running();
     ASSERT_EQ(running.size(), 3u);
     EXPECT_NE(running[0], running[1]);

@@ -12,9 +12,7 @@ using game::ResourcesHelper;
 using S = game::EmployeeSubType;
 using E = game::Employee;
 
-bool IsSprite(const engine::SpritePtr& s, const std::string& path) {
-    return s == engine::Sprites::Load(path);
-}
+bool IsSprite(const engine::SpritePtr& s, const std::string& path) { return s == engine::Sprites::Load(path); }
 
 TEST(ResourcesHelperTest, TablesHoldTheirRows) {
     struct Case {
@@ -95,10 +93,10 @@ TEST(ResourcesHelperTest, PathsFollowTheirNamingRules) {
                          "Graphics/Icons/Quests/trainer_progress_bar_bg"));
     EXPECT_TRUE(IsSprite(ResourcesHelper::SubTypeProgressBackground().at(S::Support_QA),
                          "Graphics/Icons/Quests/support_progress_bg"));
-    EXPECT_TRUE(IsSprite(ResourcesHelper::BuffParticleSprites().at({3, 2}),
-                         "Graphics/EmployeeBuffEffects/icn_Particle_12"));
-    EXPECT_TRUE(IsSprite(ResourcesHelper::BuffParticleSprites().at({4, 0}),
-                         "Graphics/EmployeeBuffEffects/icn_Particle_16"));
+    EXPECT_TRUE(
+        IsSprite(ResourcesHelper::BuffParticleSprites().at({3, 2}), "Graphics/EmployeeBuffEffects/icn_Particle_12"));
+    EXPECT_TRUE(
+        IsSprite(ResourcesHelper::BuffParticleSprites().at({4, 0}), "Graphics/EmployeeBuffEffects/icn_Particle_16"));
     // The grey trainer portrait is the trainer's, not the 3D artist's.
     EXPECT_TRUE(IsSprite(ResourcesHelper::SubTypeFullCirclesBW().at(S::Basis_Trainer),
                          "Graphics/EmployeeHeads/grayscale/icn_trainer"));
@@ -146,8 +144,7 @@ TEST(ResourcesHelperTest, SubTypesAndRoles) {
     for (const Code& c : codes)
         EXPECT_EQ(ResourcesHelper::GetSubTypeByCode(c.role, c.code), c.expected)
             << static_cast<int>(c.role) << "/" << c.code;
-    EXPECT_THROW(ResourcesHelper::GetSubTypeByCode(static_cast<Employee>(10), 0),
-                 game::ArgumentOutOfRangeError);
+    EXPECT_THROW(ResourcesHelper::GetSubTypeByCode(static_cast<Employee>(10), 0), game::ArgumentOutOfRangeError);
 
     EXPECT_EQ(ResourcesHelper::GetEmployeeParentType(S::Support_Admin), E::Support);
     EXPECT_EQ(ResourcesHelper::GetEmployeeParentType(S::Basis_Lead), E::Lead);
@@ -171,15 +168,14 @@ TEST(ResourcesHelperTest, SubTypesAndRoles) {
 class ResourcesTemplateTest : public feedback_test::FeedbackTest {};
 
 TEST_F(ResourcesTemplateTest, EveryTemplatePathResolves) {
-    for (auto* table : {&ResourcesHelper::PreviewDesks(), &ResourcesHelper::EmployeeDesk(),
-                        &ResourcesHelper::EmployeeTemplate()})
+    for (auto* table :
+         {&ResourcesHelper::PreviewDesks(), &ResourcesHelper::EmployeeDesk(), &ResourcesHelper::EmployeeTemplate()})
         for (auto& [key, tpl] : *table) {
             engine::TemplateRef t = tpl;
             ASSERT_NE(t, nullptr) << tpl.path;
         }
     // An unregistered template shows its placeholder picture.
-    engine::GameObject* desk =
-        ResourcesHelper::EmployeeDesk().at({E::Lead, S::Basis_Lead}).get()->Instantiate(nullptr);
+    engine::GameObject* desk = ResourcesHelper::EmployeeDesk().at({E::Lead, S::Basis_Lead}).get()->Instantiate(nullptr);
     auto* sr = desk->GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(sr, nullptr);
     EXPECT_TRUE(sr->sprite->isPlaceholder);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/factory.h"
+#include "engine/ui/ui_tree.h"
 #include "feedback_fixture.h"
+#include "framework/feedback/nyan_marketing_movement.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_popup.h"
-#include "engine/ui/ui_tree.h"
-#include "framework/feedback/quest_bubble_behaviour.h"
-#include "framework/feedback/nyan_marketing_movement.h"
 #include "ui/hud/hud_effects.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/hud/ui_main_bottom.h"
@@ -46,8 +46,7 @@ class ScreenAnimationTest : public feedback_test::FeedbackTest {
         bottom->BubbleHolder = engine::ui::NewUiObject("Bubbles")->transform();
 
         auto* go = engine::GameObject::Create("ScreenAnimations");
-        service = game::ServiceManager::Register<ScreenAnimationService>(
-            go->AddComponent<ScreenAnimationService>());
+        service = game::ServiceManager::Register<ScreenAnimationService>(go->AddComponent<ScreenAnimationService>());
     }
     static engine::ui::Image* Icon(const char* name, engine::Vector2 world) {
         auto* img = engine::ui::NewImage(name, nullptr);
@@ -128,7 +127,8 @@ TEST_F(ScreenAnimationTest, ARewardsAmountStaysWholeOnTheScreenAllTheWayToACount
 
 TEST_F(ScreenAnimationTest, APurchaseFlyInWithoutAPictureDrawsNoFlatSquare) {
     auto* canvas = engine::ui::NewCanvas("Top", engine::ui::RenderMode::ScreenSpaceOverlay, {540, 960}, 0.5f);
-    auto* anchor = engine::ui::NewRect("ProductivityAnchor", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0, -90}, {60, 60});
+    auto* anchor =
+        engine::ui::NewRect("ProductivityAnchor", canvas->transform(), {0.5f, 1}, {0.5f, 1}, {0, -90}, {60, 60});
     for (const engine::SpritePtr& picture :
          {engine::SpritePtr(), engine::Sprites::Load("Graphics/NewTopUI/productivity")}) {
         service->PlayPurchaseAnimation(picture, anchor);
@@ -193,10 +193,13 @@ TEST_F(ScreenAnimationTest, FlyInsShowInFrontOfTheGamesPopupsAndBehindTheSystemM
 
     // A notice on a system layer before any effect, a shop, a fly-in over it, the quit question
     // on the highest layer and a fly-in that starts while it shows.
-    game::IPopup* notice = popups->OpenPopup(popup("NoConnection"), nullptr, game::popup_layer::kConnection, game::kKeepOthers, game::kNoBlocker);
-    game::IPopup* shop = popups->OpenPopup(popup("Shop"), nullptr, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
+    game::IPopup* notice = popups->OpenPopup(popup("NoConnection"), nullptr, game::popup_layer::kConnection,
+                                             game::kKeepOthers, game::kNoBlocker);
+    game::IPopup* shop =
+        popups->OpenPopup(popup("Shop"), nullptr, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
     engine::GameObject* first = fly();
-    game::IPopup* quit = popups->OpenPopup(popup("Quit"), nullptr, game::popup_layer::kTopmost, game::kKeepOthers, game::kShowBlocker);
+    game::IPopup* quit =
+        popups->OpenPopup(popup("Quit"), nullptr, game::popup_layer::kTopmost, game::kKeepOthers, game::kShowBlocker);
     engine::GameObject* second = fly();
     RunFrames(1);
     EXPECT_LT(drawnAt(shop->GetGameObject()), drawnAt(first));
@@ -211,8 +214,7 @@ TEST_F(ScreenAnimationTest, StoredFlyInsStartOneAfterAnotherAndFlyToTheirEnd) {
     auto* target = engine::ui::NewRect("Slot", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
     target->set_position({2, 4, 0});
     auto* start = engine::ui::NewRect("Start", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    for (int i = 0; i < 3; ++i)
-        service->RegisterUIFlowAnimation(nullptr, "x" + std::to_string(i), target, start);
+    for (int i = 0; i < 3; ++i) service->RegisterUIFlowAnimation(nullptr, "x" + std::to_string(i), target, start);
     service->FireStoredFlowAnimations(0.25f);
     const double frame = 0.05;
     int seen[4] = {};

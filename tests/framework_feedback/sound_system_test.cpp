@@ -54,8 +54,7 @@ TEST_F(SoundSystemTest, SoundsGoToTheMixerGroupTheyAreAskedFor) {
         SoundSystem::PlaySound(clip, {3, 4, 0}, 20, c.group, 0.5f);
         engine::AudioSource* source = SoundSystem::CachedSource(clip);
         ASSERT_NE(source, nullptr) << c.mixerGroup;
-        EXPECT_EQ(source->outputAudioMixerGroup, engine::AudioMixer::Game()->Group(c.mixerGroup))
-            << c.mixerGroup;
+        EXPECT_EQ(source->outputAudioMixerGroup, engine::AudioMixer::Game()->Group(c.mixerGroup)) << c.mixerGroup;
         EXPECT_FLOAT_EQ(source->maxDistance, 20);
         EXPECT_FLOAT_EQ(source->volume, 0.5f);
         EXPECT_FLOAT_EQ(source->spatialBlend, 1);
@@ -128,8 +127,8 @@ TEST_F(SoundSystemTest, PopupsSoundWhenTheyOpenAndClose) {
 TEST_F(SoundSystemTest, OnlyShortTapsOnButtonsClick) {
     SoundSystem* sound = Create();
     engine::ui::NewCanvas("Canvas");
-    auto* button = engine::ui::NewButton(
-        "Buy", engine::Object::FindObjectOfType<engine::ui::Canvas>()->transform(), "Buy");
+    auto* button =
+        engine::ui::NewButton("Buy", engine::Object::FindObjectOfType<engine::ui::Canvas>()->transform(), "Buy");
     static_cast<engine::RectTransform*>(button->transform())->set_sizeDelta({540, 960});
     struct Case {
         float touchTime;

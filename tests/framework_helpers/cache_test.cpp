@@ -174,8 +174,7 @@ TEST_F(CacheTest, FileNamesThatLeaveTheFolderAreNeverTouched) {
         pair.Obj = {Past(), "", name, name, 0};
         index.CachedFiles.push_back(pair);
     }
-    ASSERT_TRUE(
-        engine::files::WriteText(dataDir() / "Cache" / "Evil" / "cache.json", engine::json::ToText(index)));
+    ASSERT_TRUE(engine::files::WriteText(dataDir() / "Cache" / "Evil" / "cache.json", engine::json::ToText(index)));
 
     TextCache* cache = OpenCache("Evil");
     EXPECT_TRUE(cache->GetCachedEntities().empty());
@@ -273,8 +272,7 @@ class FakeCodec : public engine::gfx::ImageCodec {
         int w = b[2], h = b[3];
         if (b.size() != 4u + 4u * w * h) return std::nullopt;
         engine::gfx::Bitmap bmp(w, h);
-        for (int i = 0; i < w * h; ++i)
-            bmp.Set(i % w, i / w, {b[4 + 4 * i], b[5 + 4 * i], b[6 + 4 * i], b[7 + 4 * i]});
+        for (int i = 0; i < w * h; ++i) bmp.Set(i % w, i / w, {b[4 + 4 * i], b[5 + 4 * i], b[6 + 4 * i], b[7 + 4 * i]});
         return bmp;
     }
     std::vector<uint8_t> EncodePng(const engine::gfx::Bitmap& bmp) override { return Encode(bmp, 0x89); }
@@ -282,8 +280,7 @@ class FakeCodec : public engine::gfx::ImageCodec {
 
   private:
     static std::vector<uint8_t> Encode(const engine::gfx::Bitmap& bmp, uint8_t magic) {
-        std::vector<uint8_t> out{magic, 0, static_cast<uint8_t>(bmp.width()),
-                                 static_cast<uint8_t>(bmp.height())};
+        std::vector<uint8_t> out{magic, 0, static_cast<uint8_t>(bmp.width()), static_cast<uint8_t>(bmp.height())};
         for (int y = 0; y < bmp.height(); ++y)
             for (int x = 0; x < bmp.width(); ++x) {
                 auto c = bmp.At(x, y);
@@ -319,9 +316,7 @@ TEST_F(TextureCacheTest, StoresJpegOrPngByKeyAndDecodes) {
     cache->AddToCache("http://x/b.jpg", texture, "");
     cache->AddToCache(".jpg", texture, "");  // too short to count as a jpg name
 
-    auto magic = [&](const std::string& key) {
-        return engine::files::ReadBytes(cache->GetCachedFile(key))->at(0);
-    };
+    auto magic = [&](const std::string& key) { return engine::files::ReadBytes(cache->GetCachedFile(key))->at(0); };
     EXPECT_EQ(magic("http://x/a.png"), 0x89);  // PNG
     EXPECT_EQ(magic("http://x/b.jpg"), 0xFF);  // JPEG
     EXPECT_EQ(magic(".jpg"), 0x89);
@@ -342,8 +337,7 @@ TEST_F(TextureCacheTest, DownloadCachesAndReports) {
     auto* cache = engine::GameObject::Create("Textures")->AddComponent<TextureCache>();
     cache->LoadCache("Web");
     std::vector<std::string> reported;
-    cache->EventFileDownloaded.Add(
-        [&](const std::string& url, const engine::TexturePtr&) { reported.push_back(url); });
+    cache->EventFileDownloaded.Add([&](const std::string& url, const engine::TexturePtr&) { reported.push_back(url); });
     cache->DownloadToCache(server.Url("/missing.png"), "");
     cache->DownloadToCache(server.Url("/pic.png"), "");
     ASSERT_TRUE(testing_support::PumpUntil([&] { return !reported.empty() && server.requestCount() == 2; }));

@@ -42,8 +42,7 @@ TEST_F(ComponentExtensionsTest, CallAfterOneFrameRunsAtTheEndOfTheFrameWithCopie
 TEST_F(ComponentExtensionsTest, CallAfterInstructionWaitsOrStepsWithoutWaiting) {
     engine::Component* host = Host();
     bool timed = false;
-    ComponentRoutineExtensions::CallAfterInstruction(host, engine::WaitForSeconds(0.5),
-                                                     [&] { timed = true; });
+    ComponentRoutineExtensions::CallAfterInstruction(host, engine::WaitForSeconds(0.5), [&] { timed = true; });
     RunFrames(20, 0.02);
     EXPECT_FALSE(timed);
     RunFrames(10, 0.02);

@@ -97,8 +97,8 @@ TEST_F(ExceptionHandlerTest, HarmlessTypesAreHandedOutButNotWrittenOrReported) {
 
 TEST_F(ExceptionHandlerTest, ReportsAreSentOnlyWithSettingsAndSigned) {
     testing_support::LoopbackServer server;
-    engine::Settings::SetDocumentForTests(R"({"framework":{"exceptionHandler":{"remoteLogUrl":")" +
-                                          server.Url("/") + R"("}}})");
+    engine::Settings::SetDocumentForTests(R"({"framework":{"exceptionHandler":{"remoteLogUrl":")" + server.Url("/") +
+                                          R"("}}})");
     ExceptionHandlerModule::SetErrorLogUrl(server.Url("/errors"));
 
     engine::Log::Write(engine::LogType::Error, "Boom: first", "at Foo()");

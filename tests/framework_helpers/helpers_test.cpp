@@ -90,8 +90,7 @@ TEST_F(ByteMaskTest, ShippedMaskRoundTrips) {
 }
 
 TEST_F(ByteMaskTest, MissingOrMalformedMaskIsRefused) {
-    for (const char* bad :
-         {"null", "[1,2,3]", "[300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"}) {
+    for (const char* bad : {"null", "[1,2,3]", "[300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"}) {
         SCOPED_TRACE(bad);
         UseMask(bad);
         EXPECT_THROW(StringExtensions::Mask("x"), ByteMaskError);
@@ -105,8 +104,7 @@ TEST(CryptoHelperTest, DigestsAsLowerCaseHex) {
     EXPECT_EQ(MD5Helper::CalculateHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
     // characters outside ASCII count as one "?" each, a surrogate pair included
     EXPECT_EQ(MD5Helper::CalculateHash("a\xC3\xA9\xF0\x9F\x98\x80"), CryptoHelper::CreateMD5("a??"));
-    EXPECT_EQ(MD5Helper::CalculateHash(std::vector<std::uint8_t>{'a', 'b', 'c'}),
-              "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MD5Helper::CalculateHash(std::vector<std::uint8_t>{'a', 'b', 'c'}), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(CryptoHelperTest, RandomStringDrawsTwiceFromSharedGenerator) {
@@ -139,8 +137,7 @@ TEST(MathHelperTest, NumberHelpers) {
         float value;
         int step, expect;
     };
-    for (Case c :
-         {Case{2.5f, 5, 5}, Case{10.f, 5, 10}, Case{11.4f, 5, 15}, Case{0.f, 3, 0}, Case{3.5f, 2, 4}}) {
+    for (Case c : {Case{2.5f, 5, 5}, Case{10.f, 5, 10}, Case{11.4f, 5, 15}, Case{0.f, 3, 0}, Case{3.5f, 2, 4}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(FloatExtension::RoundToNextNumberStep(c.value, c.step), c.expect);
     }

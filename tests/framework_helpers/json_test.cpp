@@ -22,8 +22,7 @@ TEST(JsonSaveGameConverterTest, KeepsBlanksInsideTextsAndExactNumbers) {
         "    }\r\n  },\r\n  { \"name\" : \"Other\", \"data\" : \"plain text\" }\r\n]";
     auto blobs = JsonSaveGameConverter::Read(reply);
     ASSERT_EQ(blobs.size(), 2u);
-    EXPECT_EQ(blobs.at("UserData"),
-              R"({"Reward":"1.5 B","Title":"{ Boss } \"Office\"","Money":1.50,"List":[1,2]})");
+    EXPECT_EQ(blobs.at("UserData"), R"({"Reward":"1.5 B","Title":"{ Boss } \"Office\"","Money":1.50,"List":[1,2]})");
     EXPECT_EQ(blobs.at("Other"), R"("plain text")");
     // the data reads back as the record it was
     EXPECT_EQ(engine::json::Parse(blobs.at("UserData")).at("Reward"), "1.5 B");
@@ -35,8 +34,7 @@ TEST(JsonSaveGameConverterTest, ParsedValuesAndEmptyLists) {
     EXPECT_EQ(blobs, (JsonSaveGameConverter::Blobs{{"A", "2"}}));  // the last data of a name wins
     EXPECT_TRUE(JsonSaveGameConverter::Read("null").empty());
     EXPECT_TRUE(JsonSaveGameConverter::Read(" [ ] ").empty());
-    EXPECT_EQ(JsonSaveGameConverter::Write({{"UserData", "{\"a\":1}"}}).dump(),
-              R"({"UserData":"{\"a\":1}"})");
+    EXPECT_EQ(JsonSaveGameConverter::Write({{"UserData", "{\"a\":1}"}}).dump(), R"({"UserData":"{\"a\":1}"})");
 }
 
 TEST(JsonSaveGameConverterTest, LeadingByteOrderMarkIsSkipped) {
@@ -60,8 +58,7 @@ struct Leaf {
     int Id = 3;
     std::string Secret = "s";
     static auto Fields() {
-        return std::make_tuple(engine::json::Field("Id", &Leaf::Id),
-                               engine::json::Field("Secret", &Leaf::Secret));
+        return std::make_tuple(engine::json::Field("Id", &Leaf::Id), engine::json::Field("Secret", &Leaf::Secret));
     }
     static auto JsonIncludeAtDepth() { return std::array<std::string_view, 1>{"Id"}; }
 };
@@ -70,8 +67,7 @@ struct Middle {
     std::string Note = "n";
     std::vector<Leaf> Leaves{Leaf{}};
     static auto Fields() {
-        return std::make_tuple(engine::json::Field("Id", &Middle::Id),
-                               engine::json::Field("Note", &Middle::Note),
+        return std::make_tuple(engine::json::Field("Id", &Middle::Id), engine::json::Field("Note", &Middle::Note),
                                engine::json::Field("Leaves", &Middle::Leaves));
     }
     static auto JsonIncludeAtDepth() { return std::array<std::string_view, 2>{"Id", "Leaves"}; }
@@ -92,13 +88,11 @@ TEST(DepthPruningTest, NestedObjectsKeepMarkedMembersOnlyUnderATracker) {
     EXPECT_EQ(resolver.Write(Top{}), engine::json::Write(Top{}));  // no tracker: everything
     {
         auto tracker = Resolver::CreateTracker();
-        EXPECT_EQ(resolver.Write(Top{}).dump(),
-                  R"({"Id":1,"Child":{"Id":2,"Leaves":[{"Id":3}]},"Extra":{"Id":3}})");
+        EXPECT_EQ(resolver.Write(Top{}).dump(), R"({"Id":1,"Child":{"Id":2,"Leaves":[{"Id":3}]},"Extra":{"Id":3}})");
         EXPECT_EQ(tracker->Depth, 0);  // back to the start after the write
         Resolver one(1);
-        EXPECT_EQ(
-            one.Write(Top{}).dump(),
-            R"({"Id":1,"Child":{"Id":2,"Note":"n","Leaves":[{"Id":3}]},"Extra":{"Id":3,"Secret":"s"}})");
+        EXPECT_EQ(one.Write(Top{}).dump(),
+                  R"({"Id":1,"Child":{"Id":2,"Note":"n","Leaves":[{"Id":3}]},"Extra":{"Id":3,"Secret":"s"}})");
     }
     EXPECT_EQ(Resolver::Current(), nullptr);
     EXPECT_THROW(Resolver(-1), std::out_of_range);
@@ -170,8 +164,7 @@ TEST(JsonWorkaroundTest, ObjectsAndTables) {
     EXPECT_THROW(o.SetValue(2, "new"), std::invalid_argument);
     EXPECT_TRUE(o.Contains("new"));
 
-    W::JsonTable t(
-        Json::parse(R"({"o":{"a":1},"s":"t\"x","b":true,"i":7,"big":5000000000,"d":2.5,"l":[1]})"));
+    W::JsonTable t(Json::parse(R"({"o":{"a":1},"s":"t\"x","b":true,"i":7,"big":5000000000,"d":2.5,"l":[1]})"));
     EXPECT_EQ(t.ToJson("o"), R"({"a":1})");
     EXPECT_EQ(t.ToJson("s"), R"("t\"x")");
     EXPECT_EQ(t.ToJson("b"), "true");

@@ -63,8 +63,7 @@ TEST(MathUtilitiesTest, UidsFollowTheClassPermutation) {
 }
 
 TEST(WWWHeadersTest, BasicAuthorizationAndFields) {
-    EXPECT_EQ(WWWHeaders::CreateAuthorization("Aladdin", "open sesame"),
-              "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(WWWHeaders::CreateAuthorization("Aladdin", "open sesame"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
     EXPECT_EQ(WWWHeaders::CreateAuthorization("user", ""), "Basic " + engine::hash::Base64Encode("user:"));
     WWWHeaders::Table table;
     WWWHeaders::AddCookieHeader(WWWHeaders::AddAuthorizationHeader(table, "u", "p"), "a=b");
@@ -107,9 +106,8 @@ TEST_F(NetworkHelperTest, ReachableOnlyWithStatus200) {
     std::map<std::string, bool> results;
     for (std::string path : {"/ok", "/moved", "/missing"})
         NetworkHelper::IsUrlReachable(server.Url(path), [&, path](bool r) { results[path] = r; });
-    NetworkHelper::IsUrlReachable(
-        "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort()),
-        [&](bool r) { results["refused"] = r; });
+    NetworkHelper::IsUrlReachable("http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort()),
+                                  [&](bool r) { results["refused"] = r; });
     bool malformed = true;
     auto call = NetworkHelper::IsUrlReachable("http://exa mple.org/", [&](bool r) { malformed = r; });
     EXPECT_FALSE(call.valid());

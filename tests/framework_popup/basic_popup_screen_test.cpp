@@ -40,8 +40,7 @@ class BasicPopupScreenTest : public testing_support::EngineTest {
         camGo->transform()->set_position({0, 0, -10});
         auto* cam = camGo->AddComponent<engine::Camera>();
         cam->backgroundColor = engine::Color{0.55f, 0.78f, 0.93f, 1};
-        const engine::Color floors[] = {
-            {0.85f, 0.55f, 0.35f, 1}, {0.55f, 0.70f, 0.40f, 1}, {0.60f, 0.50f, 0.75f, 1}};
+        const engine::Color floors[] = {{0.85f, 0.55f, 0.35f, 1}, {0.55f, 0.70f, 0.40f, 1}, {0.60f, 0.50f, 0.75f, 1}};
         for (int i = 0; i < 3; ++i) {
             auto* go = engine::GameObject::Create("Floor" + std::to_string(i));
             go->transform()->set_position({0, -3.5f + i * 1.5f, 0});
@@ -61,11 +60,10 @@ TEST_F(BasicPopupScreenTest, TheMessagePopupIsDrawnReadablyOverTheScene) {
     game::ModuleManager::RegisterModule<game::IPopupModule>(module);
     auto data = std::make_shared<game::UIBasicPopupData>();
     data->HeadText = "Not enough money";
-    data->BodyText =
-        "You need 1.250 A more money to hire this programmer. Your staff earn it while you wait.";
+    data->BodyText = "You need 1.250 A more money to hire this programmer. Your staff earn it while you wait.";
     data->ButtonText = "OK";
-    auto* popup =
-        dynamic_cast<game::UIBasicPopup*>(module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage));
+    auto* popup = dynamic_cast<game::UIBasicPopup*>(
+        module->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage));
     ASSERT_NE(popup, nullptr);
     RunFrames(30);
 

@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -72,8 +72,7 @@ class PopupModuleTest : public testing_support::EngineTest {
     }
 
     PopupModule* module = nullptr;
-    engine::TemplateRef a = PopupTemplate("A"), b = PopupTemplate("B"), c = PopupTemplate("C"),
-                        d = PopupTemplate("D");
+    engine::TemplateRef a = PopupTemplate("A"), b = PopupTemplate("B"), c = PopupTemplate("C"), d = PopupTemplate("D");
 };
 
 TEST_F(PopupModuleTest, ClosingMakesTheEarliestPopupOfTheHighestLayerCurrent) {

@@ -10,8 +10,8 @@ namespace {
 using game::ParseCommandLine;
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    auto r = ParseCommandLine({"--headless", "--frames", "0", "--data-dir", "/tmp/x", "--time-scale", "2.5",
-                               "--screenshot", "shot.png"});
+    auto r = ParseCommandLine(
+        {"--headless", "--frames", "0", "--data-dir", "/tmp/x", "--time-scale", "2.5", "--screenshot", "shot.png"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 0);
@@ -24,11 +24,21 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, RefusesValuesOutOfRangeWithTheOptionNamed) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "abc"},      {"--frames", "1.5"},      {"--frames", "-1"},
-        {"--frames", ""},         {"--frames"},             {"--frames", "99999999999999999999"},
-        {"--time-scale", "0"},    {"--time-scale", "-1"},   {"--time-scale", "nan"},
-        {"--time-scale", "inf"},  {"--time-scale", "1e9"},  {"--time-scale", "2x"},
-        {"--data-dir", ""},       {"--screenshot", ""},     {"--wat"},
+        {"--frames", "abc"},
+        {"--frames", "1.5"},
+        {"--frames", "-1"},
+        {"--frames", ""},
+        {"--frames"},
+        {"--frames", "99999999999999999999"},
+        {"--time-scale", "0"},
+        {"--time-scale", "-1"},
+        {"--time-scale", "nan"},
+        {"--time-scale", "inf"},
+        {"--time-scale", "1e9"},
+        {"--time-scale", "2x"},
+        {"--data-dir", ""},
+        {"--screenshot", ""},
+        {"--wat"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);

@@ -16,43 +16,43 @@
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
-#include "ui/popups/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefs.h"
+#include "engine/input/input.h"
+#include "engine/io/resources.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "engine/ui/graphic.h"
-#include "framework/startup/game_entry.h"
+#include "framework/feedback/sound_system.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "framework/startup/game_manager.h"
 #include "framework/startup/loading_screen.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
 #include "progression/height_goal_service.h"
 #include "services/ad_service.h"
-#include "ui/touch_service.h"
-#include "framework/feedback/sound_system.h"
-#include "engine/input/input.h"
 #include "services/notification_service_new.h"
+#include "simulation/factory_service.h"
+#include "simulation/happiness_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding/waypoint_script.h"
-#include "simulation/tower/factory_behaviour.h"
 #include "simulation/time_service.h"
-#include "simulation/happiness_service.h"
-#include "simulation/factory_service.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/message_popups.h"
-#include "support/scripted_ads.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
-#include "engine/io/resources.h"
+#include "support/scripted_ads.h"
+#include "ui/message_popups.h"
+#include "ui/popups/formula_error_popup.h"
+#include "ui/touch_service.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ class StartupTest : public testing_support::EngineTest {
         settings["config"]["baseUrl"] = configUrl;
         settings["config"]["allowPlainHttp"] = true;
         settings["config"]["timeoutSeconds"] = 2;
-        settings["translation"]["baseUrl"] =
-            "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
+        settings["translation"]["baseUrl"] = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort());
         if (!backendUrl.empty()) {
             settings["backend"]["baseUrl"] = backendUrl;
             settings["backend"]["allowPlainHttp"] = true;
@@ -155,13 +154,10 @@ class StartupTest : public testing_support::EngineTest {
     bool GameLoaded() { return engine::SceneManager::GetActiveScene().name == "Game"; }
     /// The save-game server of the next Boot; the shipped settings name none.
     std::string backendUrl;
-    std::string ServedPrefix() const {
-        return "/api/project/" + engine::Settings::GetString("config.apiToken", "");
-    }
+    std::string ServedPrefix() const { return "/api/project/" + engine::Settings::GetString("config.apiToken", ""); }
     /// Serves a version list with one version the game accepts, and every shipped sheet;
     /// change lets a test alter a sheet's text.
-    void ServeConfig(LoopbackServer& server,
-                     const std::function<void(std::string&, std::string&)>& change = {}) {
+    void ServeConfig(LoopbackServer& server, const std::function<void(std::string&, std::string&)>& change = {}) {
         server.ReplyPrefix(ServedPrefix() + "/versions$",
                            {.body = R"([{"id":"v1","version":"0.1.0","active":true,"released":true,)"
                                     R"("last_config_modification":{"date":"2026-12-01 10:00:00.000000",)"
@@ -191,8 +187,7 @@ TEST_F(StartupTest, WithoutServerStartsFromShippedSheetsAndRemovesLoadingScreenA
 
     // Every service in registration order, plain and component alike.
     std::vector<std::string> names;
-    for (game::IService* s : game::ServiceManager::Services())
-        names.push_back(engine::ShortTypeName(typeid(*s)));
+    for (game::IService* s : game::ServiceManager::Services()) names.push_back(engine::ShortTypeName(typeid(*s)));
     std::vector<std::string> expected = {"BuffService",
                                          "QuestService",
                                          "AdService",
@@ -411,9 +406,8 @@ TEST_F(StartupTest, FormulaErrorsShowTheirCodes) {
     struct Case {
         const char* formula;
         const char* code;
-    } cases[] = {{"TrainerPrice(3)", "E_8P"},     {"ArtistPrice(1)", "E_1P"},
-                 {"BossShopMoneyCost(2)", "B_S"}, {"BossShopScienceBoost(1)", "B_E"},
-                 {"NoSuchFormula(1)", "D_U"},     {"trainerprice(3)", "D_U"}};
+    } cases[] = {{"TrainerPrice(3)", "E_8P"},        {"ArtistPrice(1)", "E_1P"},  {"BossShopMoneyCost(2)", "B_S"},
+                 {"BossShopScienceBoost(1)", "B_E"}, {"NoSuchFormula(1)", "D_U"}, {"trainerprice(3)", "D_U"}};
     for (auto& c : cases) {
         auto* module = game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>();
         ASSERT_NE(module, nullptr);
@@ -442,8 +436,7 @@ TEST_F(StartupTest, BlockedAccountDuringLoadingNeverLoadsTheGame) {
     auto* basic = dynamic_cast<game::UIBasicPopup*>(popups->CurrentPopup()->PopupComponent());
     ASSERT_NE(basic, nullptr);
     EXPECT_EQ(popups->CurrentPopup()->Layer(), 4);
-    ASSERT_TRUE(PumpUntil(
-        [&] { return game::ServiceManager::GetService<game::UserService>()->User() != nullptr; }, 5));
+    ASSERT_TRUE(PumpUntil([&] { return game::ServiceManager::GetService<game::UserService>()->User() != nullptr; }, 5));
     RunFrames(30);
     EXPECT_FALSE(GameLoaded()) << "the user load completes but the scene \"Game\" is not loaded";
     basic->OnClickConfirm();
@@ -530,8 +523,7 @@ TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
     Boot("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()));
     ASSERT_TRUE(PumpUntil([&] { return manager->configModuleReady(); }, 20));
     std::vector<std::string> names;
-    for (game::IModule* m : game::ModuleManager::Modules())
-        names.push_back(engine::ShortTypeName(typeid(*m)));
+    for (game::IModule* m : game::ModuleManager::Modules()) names.push_back(engine::ShortTypeName(typeid(*m)));
     const std::vector<std::string> expected = {"TranslationModule", "PaymentModule", "BackendCoreModule",
                                                "ConfigModule",      "popup",         "FormulaEvaluatorModule",
                                                "NotificationModule"};
@@ -547,8 +539,7 @@ TEST_F(StartupTest, ModulesAreRegisteredInTheirOrder) {
     EXPECT_NE(game::ModuleManager::GetModule<game::IPopupModule>(), nullptr);
     EXPECT_NE(game::ModuleManager::GetModule<game::BackendCoreModule>(), nullptr);
     EXPECT_NE(game::ModuleManager::GetModule<fe::FormulaEvaluatorModule>(), nullptr);
-    EXPECT_EQ(game::ModuleManager::GetModule<game::ConfigModule>(), nullptr)
-        << "found only under its interface";
+    EXPECT_EQ(game::ModuleManager::GetModule<game::ConfigModule>(), nullptr) << "found only under its interface";
 }
 
 // ---- Start-up branches: a ready video, a quit while loading, the offline popups, a formula
@@ -615,8 +606,8 @@ TEST_F(StartupTest, WithoutAConfiguredSaveServerTheGamePlaysOfflineWithoutAPopup
     int started = 0, failedAtOnce = 0;
     for (const auto& line : game::ModuleProtocol::Protocoll()) {
         started += line.find("] start ") != std::string::npos;
-        failedAtOnce += line.find("] offline, fail ") != std::string::npos ||
-                        line.find("] no server, fail ") != std::string::npos;
+        failedAtOnce +=
+            line.find("] offline, fail ") != std::string::npos || line.find("] no server, fail ") != std::string::npos;
     }
     EXPECT_GT(started, 0) << protocol;
     EXPECT_EQ(started, failedAtOnce) << protocol;

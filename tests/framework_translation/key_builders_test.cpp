@@ -70,8 +70,7 @@ TEST(KeyBuildersTest, TypedBuildersMatchTheEnumerations) {
     EXPECT_EQ(TranslationKeys::GetOfficeUpgradeTranslation(game::OfficeType::Support, 2),
               "office_support_description_2");
     EXPECT_EQ(TranslationKeys::GetCurrencyKey(game::OfferType::OtherOffer), "");
-    EXPECT_EQ(TranslationKeys::GetPurchasableTypeTranslation(game::PurchasableType::Elevator),
-              "elevator_name");
+    EXPECT_EQ(TranslationKeys::GetPurchasableTypeTranslation(game::PurchasableType::Elevator), "elevator_name");
     EXPECT_EQ(TranslationKeys::GetOlympiaAttribute(game::OlympiaAttribute::Stamina), "olympia_stamina");
     for (const auto& e : game::EnumInfo<game::SettingAttribute>::entries)
         EXPECT_EQ(TranslationKeys::GetEnviromentEffectKey(true, e.value), std::string(e.name) + "_positive");

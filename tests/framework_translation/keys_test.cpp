@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/types/quest_types.h"
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
 #include "framework/translation/key_builders.h"
@@ -14,7 +15,6 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_module.h"
 #include "framework/types/height_unlock_id.h"
-#include "config/types/quest_types.h"
 
 namespace {
 
@@ -225,8 +225,8 @@ std::vector<std::string> BuiltKeys() {
     }
     // Store packages are named by their product ids.
     for (const char* id :
-         {"hollowmarch01", "hollowmarch02", "hollowmarch03", "hollowmarch04", "hollowmarch05",
-          "hollowmarch06", "hollowmarch07", "hollowmarch08", "hollowmarch09", "hollowmarch.starterpack"})
+         {"hollowmarch01", "hollowmarch02", "hollowmarch03", "hollowmarch04", "hollowmarch05", "hollowmarch06",
+          "hollowmarch07", "hollowmarch08", "hollowmarch09", "hollowmarch.starterpack"})
         keys.push_back(id);
     return keys;
 }
@@ -270,9 +270,8 @@ TEST(ShippedTextsTest, EveryKeyTheGameCanAskForHasAnEnglishText) {
 
 TEST(ShippedTextsTest, FilledInTextsCarryTheirPlaceholders) {
     const auto en = ShippedEnglish();
-    const char* withValue[] = {"IdleTime_positive",         "HappinessModifier_negative",
-                               "generated_money_body",      "more_employees_description",
-                               "mini_quest_description_sc", "ticket_effect_spy_bp"};
+    const char* withValue[] = {"IdleTime_positive",          "HappinessModifier_negative", "generated_money_body",
+                               "more_employees_description", "mini_quest_description_sc",  "ticket_effect_spy_bp"};
     for (const char* key : withValue) EXPECT_NE(en.at(Lower(key)).find("{0}"), std::string::npos) << key;
     EXPECT_NE(en.at("mini_quest_description_hire").find("{1}"), std::string::npos);
 }

@@ -35,8 +35,7 @@ TEST(LanguageHelperTest, CodesOfBothTables) {
 
 TEST(LanguageHelperTest, TablesHoldEveryEntryInOrder) {
     EXPECT_EQ(LanguageHelper::Languages().size(), 43u);
-    EXPECT_EQ(LanguageHelper::GetAvailableLanguages()[39], SystemLanguage::Unknown)
-        << "Unknown before Vietnamese";
+    EXPECT_EQ(LanguageHelper::GetAvailableLanguages()[39], SystemLanguage::Unknown) << "Unknown before Vietnamese";
     EXPECT_EQ(LanguageHelper::GetAvailableLanguageCodes().back(), "ZH");
     EXPECT_EQ(LanguageHelper::SteamLanguages().size(), 26u);
     EXPECT_EQ(LanguageHelper::GetSteamLanguageCode("koreana"), "KO");

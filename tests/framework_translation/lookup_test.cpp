@@ -25,8 +25,7 @@ TEST_F(TranslationTest, LookupAnswersForEachStageOfTheModule) {
     EXPECT_EQ(game::TranslationManager::GetTranslation(" Room"), "Room");
     EXPECT_EQ(game::TranslationManager::GetTranslation("PUSH_SEVEN_DAYS_HEAD"), "A Week Without You")
         << "a key stored with capitals is found in any letter case";
-    EXPECT_EQ(game::TranslationManager::GetTranslation("No_Such_Key"),
-              "translation not found for no_such_key");
+    EXPECT_EQ(game::TranslationManager::GetTranslation("No_Such_Key"), "translation not found for no_such_key");
     EXPECT_EQ(game::TranslationManager::GetTranslation(static_cast<const char*>(nullptr)),
               "translation not found for ");
 
@@ -63,7 +62,8 @@ TEST_F(TranslationTest, NoEnglishAnywhereBuildsNoTableAndSaysWhy) {
     SetDeviceLocale("fr_FR");
     const std::filesystem::path root = engine::Resources::AssetsRoot();
     const std::filesystem::path assets = engine::files::Resolve("assets");
-    ASSERT_TRUE(engine::files::WriteText(assets / "LanguageData" / "translationData", R"({"content":{"de":{"room":"Raum"}}})"));
+    ASSERT_TRUE(
+        engine::files::WriteText(assets / "LanguageData" / "translationData", R"({"content":{"de":{"room":"Raum"}}})"));
     engine::Resources::SetAssetsRootForTests(assets);
     int raised = 0;
     game::TranslationModule::OnLanguageLoaded().Add([&] { ++raised; });

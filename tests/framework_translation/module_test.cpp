@@ -59,8 +59,7 @@ TEST_F(ModuleTest, ChangedDocumentReplacesTextsAndIsWrittenToTheFile) {
     game::TranslationModule* m = BootAndSettle();
     EXPECT_EQ(game::TranslationManager::GetTranslation("ROOM"), "Chamber");
     EXPECT_EQ(game::TranslationManager::GetTranslation("only_on_server"), "Fresh");
-    EXPECT_EQ(game::TranslationManager::GetTranslation("elevator_stairs"),
-              "translation not found for elevator_stairs");
+    EXPECT_EQ(game::TranslationManager::GetTranslation("elevator_stairs"), "translation not found for elevator_stairs");
     auto file = LocalFile();
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(*file, m->translationDataString());
@@ -68,8 +67,7 @@ TEST_F(ModuleTest, ChangedDocumentReplacesTextsAndIsWrittenToTheFile) {
     auto j = engine::json::Parse(*file);
     std::vector<std::string> members;
     for (auto& [k, v] : j.items()) members.push_back(k);
-    EXPECT_EQ(members,
-              (std::vector<std::string>{"content", "last_modified", "used_branches", "lastLanguageCode"}));
+    EXPECT_EQ(members, (std::vector<std::string>{"content", "last_modified", "used_branches", "lastLanguageCode"}));
     EXPECT_EQ(j["lastLanguageCode"], "en");
     EXPECT_EQ(j["content"]["de"]["room"], "Raum");
     // Languages keep the order of the document, in the list and in the rewritten file.
@@ -117,14 +115,14 @@ TEST_P(BadDownloadTest, ChangesNothing) {
     EXPECT_FALSE(LocalFile().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, BadDownloadTest,
-    ::testing::Values(BadReply{"NotJson", Answer("<html>busy</html>", 0, 200, "text/html")},
-                      BadReply{"Truncated", Answer(R"({"content":{"en":{"room":"Cha)")},
-                      BadReply{"ErrorObject", Answer(R"({"error":"unknown project"})")},
-                      BadReply{"NoLanguages", Answer(R"({"content":{}})")},
-                      BadReply{"ServerError", Answer(R"({"content":{"en":{"room":"x"}}})", 0, 500)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, BadDownloadTest,
+                         ::testing::Values(BadReply{"NotJson", Answer("<html>busy</html>", 0, 200, "text/html")},
+                                           BadReply{"Truncated", Answer(R"({"content":{"en":{"room":"Cha)")},
+                                           BadReply{"ErrorObject", Answer(R"({"error":"unknown project"})")},
+                                           BadReply{"NoLanguages", Answer(R"({"content":{}})")},
+                                           BadReply{"ServerError",
+                                                    Answer(R"({"content":{"en":{"room":"x"}}})", 0, 500)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModuleTest, CorruptLocalFileIsIgnoredOnceAndReplacedByTheNextDownload) {
     WriteLocalFile(R"({"content":{"en":{"room":"Cha)");
@@ -160,8 +158,7 @@ TEST_F(ModuleTest, StampComesFromTheLastActiveEntryOfTheVersion) {
 
 TEST_F(ModuleTest, WithoutMatchingVersionOrWithUnreadableListTheStampIsZero) {
     for (const char* list :
-         {R"([{"version":"2.0","active":true,"last_translation_modification":{"date":"2024-01-01"}}])",
-          "not json"}) {
+         {R"([{"version":"2.0","active":true,"last_translation_modification":{"date":"2024-01-01"}}])", "not json"}) {
         SCOPED_TRACE(list);
         server.ClearRequests();
         game::ModuleManager::ResetForTests();
@@ -210,11 +207,9 @@ TEST_F(ModuleTest, CzechDeviceFallsBackToEnglishAndCanBeSwitchedUntilTheNextTabl
     m->ChangeLanguage("cz");
     EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Mistnost");
     m->ChangeLanguage("xx");
-    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Mistnost")
-        << "an unknown code changes nothing";
+    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Mistnost") << "an unknown code changes nothing";
     ASSERT_TRUE(PumpUntil([&] { return AllRequests() >= 1 && !m->loadingData(); }));
-    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Room")
-        << "the rebuilt table is the device's";
+    EXPECT_EQ(game::TranslationManager::GetTranslation("room"), "Room") << "the rebuilt table is the device's";
     EXPECT_EQ(m->languageCode(), "en");
 }
 

@@ -12,6 +12,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/io/datetime.h"
+#include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/popup_module.h"
@@ -19,14 +20,13 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
-#include "engine/io/settings.h"
-#include "support/loopback_server.h"
 #include "minigames/olympia_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
 #include "support/game_fixture.h"
+#include "support/loopback_server.h"
 #include "ui/camera_controller.h"
+#include "ui/tower_view.h"
 
 namespace olympia_test {
 
@@ -51,7 +51,8 @@ class OlympiaTest : public testing_support::GameTest {
         camera->orthographic = true;
         cameraObject->transform()->set_position({-1, 20, -10});
         controller = cameraObject->AddComponent<game::CameraController>();
-        popups = game::ModuleManager::RegisterModule<game::IPopupModule>(game::PopupModule::CreateInScene<game::FactoryPopups>());
+        popups = game::ModuleManager::RegisterModule<game::IPopupModule>(
+            game::PopupModule::CreateInScene<game::FactoryPopups>());
         users = game::ServiceManager::GetService<game::UserService>();
         users->InitializedLoad();
         olympia = game::ServiceManager::GetService<game::OlympiaService>();
@@ -83,7 +84,9 @@ class OlympiaTest : public testing_support::GameTest {
             R"(","projectKey":"key","version":"1.0"},"engine":{"http":{"defaultTimeoutSeconds":5}}})");
         engine::GameObject::Create("Boot")->AddComponent<game::TranslationManager>();
         ASSERT_TRUE(RunUntil(
-            [] { return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded(); },
+            [] {
+                return game::TranslationManager::Module() && game::TranslationManager::Module()->IsTranslationLoaded();
+            },
             600));
     }
 

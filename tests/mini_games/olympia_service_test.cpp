@@ -7,16 +7,16 @@
 
 #include "config/formula/formula_evaluator_module.h"
 #include "framework/popup/ui_basic_popup.h"
-#include "minigames/olympia_templates.h"
-#include "progression/goody_box_service.h"
-#include "minigames/ui_olympia_victory.h"
 #include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_templates.h"
+#include "minigames/ui_olympia_victory.h"
+#include "progression/goody_box_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "ui/tower_view.h"
-#include "ui/rooms/ui_add_side_room.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/tower_view.h"
 
 namespace olympia_test {
 namespace {
@@ -47,8 +47,8 @@ TEST_F(OlympiaServiceTest, PricesTakeTheLevelAsArgumentAndAreCutTowardZero) {
     PriceFormulas formulas("149.9+n");
     olympia->formulaEvaluator = &formulas.module;
     EXPECT_EQ(olympia->GetPriceForAttribute(OlympiaAttribute::Coolness), 149);  // attributes start at level 0
-    EXPECT_EQ(olympia->GetPriceForSkill(OlympiaSkills::RawTwo), 150);         // skills start at level 1
-    EXPECT_EQ(olympia->GetPriceForAllBoost(), 150);                           // the next boost level: 1
+    EXPECT_EQ(olympia->GetPriceForSkill(OlympiaSkills::RawTwo), 150);           // skills start at level 1
+    EXPECT_EQ(olympia->GetPriceForAllBoost(), 150);                             // the next boost level: 1
     user().OlympiaCoolness = 3;
     user().OlympiaAllSkillBoost = 4;
     EXPECT_EQ(olympia->GetPriceForAttribute(OlympiaAttribute::Coolness), 152);

@@ -5,13 +5,13 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/anim/skeleton.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "framework/feedback/floating_text_service.h"
+#include "mini_games/olympia_fixture.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/ui_olympia_game.h"
 #include "minigames/ui_olympia_victory.h"
-#include "mini_games/olympia_fixture.h"
-#include "engine/core/random.h"
 
 namespace olympia_test {
 namespace {
@@ -126,13 +126,12 @@ TEST_P(RowResultTest, TheResultFollowsTheTimeOrTheDistance) {
     EXPECT_EQ(c.goal ? user().OlympiaRowProgressBest : user().OlympiaRowBest, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, RowResultTest,
-    ::testing::Values(ResultCase{"GoalAfter7_35s", true, 7.35f, 0, 126, "7.35", "100%", "2.65 s"},
-                      ResultCase{"StopAtShare0_574", false, 0, 0.574f, 57, "57%", "", "57%"},
-                      // (10 - 25) x 10 + 100 would be -50.
-                      ResultCase{"GoalAfter25s", true, 25, 0, 0, "25", "100%", "0 s"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, RowResultTest,
+                         ::testing::Values(ResultCase{"GoalAfter7_35s", true, 7.35f, 0, 126, "7.35", "100%", "2.65 s"},
+                                           ResultCase{"StopAtShare0_574", false, 0, 0.574f, 57, "57%", "", "57%"},
+                                           // (10 - 25) x 10 + 100 would be -50.
+                                           ResultCase{"GoalAfter25s", true, 25, 0, 0, "25", "100%", "0 s"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RowGameTest, ARunComesOutTheSameAtAnyFrameRate) {
     struct Outcome {
@@ -146,9 +145,10 @@ TEST_F(RowGameTest, ARunComesOutTheSameAtAnyFrameRate) {
         ASSERT_NE(game, nullptr) << fps;
         const int before = user().CurrentOlympiaCurrency;
         game->currentUi->StartButton->Press();
-        ASSERT_TRUE(RunUntil([&] { return Open<game::UIOlympiaVictory>() != nullptr; }, static_cast<int>(20 * fps), 1 / fps));
-        outcomes.push_back({game->Player->transform()->position().x, game->timeSinceStart,
-                            user().CurrentOlympiaCurrency - before});
+        ASSERT_TRUE(
+            RunUntil([&] { return Open<game::UIOlympiaVictory>() != nullptr; }, static_cast<int>(20 * fps), 1 / fps));
+        outcomes.push_back(
+            {game->Player->transform()->position().x, game->timeSinceStart, user().CurrentOlympiaCurrency - before});
         Open<game::UIOlympiaVictory>()->BackButton->Press();
         RunFrames(1);
     }

@@ -8,12 +8,12 @@
 #include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
+#include "mini_games/olympia_fixture.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/olympia_throw_stapler.h"
-#include "minigames/ui_olympia_skills.h"
 #include "minigames/ui_olympia_game.h"
+#include "minigames/ui_olympia_skills.h"
 #include "minigames/ui_olympia_victory.h"
-#include "mini_games/olympia_fixture.h"
 
 namespace olympia_test {
 namespace {
@@ -46,7 +46,8 @@ TEST_F(ScreensTest, TheMenuAThrowInFlightARowAndTheResult) {
     RunFrames(2);
     olympia->CheckDailyAttempts();
     user().OlympiaGameRawPlayedToday = 1;
-    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
+    popups->OpenPopup(game::UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers,
+                      game::kShowBlocker);
     RunFrames(2);
     Shot("minigame-menu.png");
     Open<game::UIOlympiaSkills>()->OnUpgradeClick();

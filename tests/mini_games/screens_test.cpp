@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/resources/resources_helper.h"
+#include "mini_games/olympia_fixture.h"
 #include "minigames/ui_olympia_skills.h"
 #include "minigames/ui_olympia_timer.h"
 #include "minigames/ui_olympia_victory.h"
-#include "mini_games/olympia_fixture.h"
 
 namespace olympia_test {
 namespace {
@@ -24,7 +24,8 @@ class MenuTest : public OlympiaTest {
         SetBossPoints(100);
     }
     UIOlympiaSkills* OpenMenu() {
-        popups->OpenPopup(UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
+        popups->OpenPopup(UIOlympiaSkills::LoadTemplate(), nullptr, game::popup_layer::kScreen, game::kKeepOthers,
+                          game::kShowBlocker);
         RunFrames(1);
         return Open<UIOlympiaSkills>();
     }
@@ -150,7 +151,8 @@ TEST_F(MenuTest, TheResultShowsItsLinesOnlyWhenTheyAreThereAndStampsThePoints) {
     record->StatNameOne = "Distance";
     record->ResultOne = "23.2 m";
     record->StatNameTwo = "Time";  // without a result: no second line
-    popups->OpenPopup(game::UIOlympiaVictory::LoadTemplate(), record, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
+    popups->OpenPopup(game::UIOlympiaVictory::LoadTemplate(), record, game::popup_layer::kMessage, game::kKeepOthers,
+                      game::kShowBlocker);
     auto* result = Open<game::UIOlympiaVictory>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->HeadText->text(), "Victory!");

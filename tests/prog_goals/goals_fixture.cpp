@@ -4,8 +4,8 @@
 
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
-#include "engine/gfx/camera.h"
 #include "engine/gfx/backend.h"
+#include "engine/gfx/camera.h"
 #include "engine/sdl/backends.h"
 #include "framework/registry/module_manager.h"
 #include "progression/boss_point_service.h"

@@ -9,11 +9,11 @@
 
 #include "framework/popup/popup_module.h"
 #include "framework/registry/service_manager.h"
+#include "framework/types/employee.h"
+#include "framework/types/room_type.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "framework/types/employee.h"
-#include "framework/types/room_type.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 

@@ -10,6 +10,7 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/anim/animator.h"
+#include "engine/gfx/camera.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
@@ -17,7 +18,6 @@
 #include "progression/height_goal_service.h"
 #include "progression/ticket_service.h"
 #include "tutorial/tutorial_service.h"
-#include "engine/gfx/camera.h"
 #include "ui/blimp_behaviour.h"
 #include "ui/camera_controller.h"
 #include "ui/popups/ui_blimp_unlock.h"
@@ -124,18 +124,23 @@ TEST_P(GoalRunTest, AFloorPaysOneGoalOncePerRunOrOncePerPlayer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Goals, GoalRunTest,
-    ::testing::Values(
-        RunCase{"Repeatable", {Goal(10, OfferType::HardCurrencyOffer, 5, false, 1)}, 5, 5},
-        RunCase{"OnlyOnce", {Goal(10, OfferType::HardCurrencyOffer, 5, true, 1)}, 5, 0},
-        RunCase{"OnlyOnceBeforeARepeatable",
-                {Goal(10, OfferType::HardCurrencyOffer, 7, true, 1), Goal(10, OfferType::HardCurrencyOffer, 2, false, 2)},
-                7, 2},
-        RunCase{"TwoRepeatablesPayTheLaterOne",
-                {Goal(10, OfferType::HardCurrencyOffer, 3, false, 1), Goal(10, OfferType::HardCurrencyOffer, 4, false, 2)},
-                4, 4},
-        RunCase{"OnlyOnceSharingARecordedLockout",
-                {Goal(9, OfferType::HardCurrencyOffer, 1, false, 1), Goal(10, OfferType::HardCurrencyOffer, 5, true, 1)},
-                1, 1}),
+    ::testing::Values(RunCase{"Repeatable", {Goal(10, OfferType::HardCurrencyOffer, 5, false, 1)}, 5, 5},
+                      RunCase{"OnlyOnce", {Goal(10, OfferType::HardCurrencyOffer, 5, true, 1)}, 5, 0},
+                      RunCase{"OnlyOnceBeforeARepeatable",
+                              {Goal(10, OfferType::HardCurrencyOffer, 7, true, 1),
+                               Goal(10, OfferType::HardCurrencyOffer, 2, false, 2)},
+                              7,
+                              2},
+                      RunCase{"TwoRepeatablesPayTheLaterOne",
+                              {Goal(10, OfferType::HardCurrencyOffer, 3, false, 1),
+                               Goal(10, OfferType::HardCurrencyOffer, 4, false, 2)},
+                              4,
+                              4},
+                      RunCase{"OnlyOnceSharingARecordedLockout",
+                              {Goal(9, OfferType::HardCurrencyOffer, 1, false, 1),
+                               Goal(10, OfferType::HardCurrencyOffer, 5, true, 1)},
+                              1,
+                              1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeightGoalTest, OnlyAnExactFloorCountPays) {
@@ -181,11 +186,10 @@ TEST_P(LoadedTowerTest, FloorsBuiltBeforeTheSceneCountOnceAndTheBlimpsShowTheNex
     EXPECT_EQ(goals->greatBlimp->currentData.Level, c.nextGreat);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Towers, LoadedTowerTest,
-    ::testing::Values(LoadCase{"SavedAtTwelveFloors", 12, 12, {}, 14, 15},
-                      LoadCase{"NewPlayersFirstFiveOffices", 5, 0, {3, 5}, 7, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Towers, LoadedTowerTest,
+                         ::testing::Values(LoadCase{"SavedAtTwelveFloors", 12, 12, {}, 14, 15},
+                                           LoadCase{"NewPlayersFirstFiveOffices", 5, 0, {3, 5}, 7, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Other rewards -----------------------------------------------------------------------------
 
@@ -217,8 +221,8 @@ TEST_F(HeightGoalTest, UnlockInvestorsTwiceAddsEachInvestorTypeAndTheEnergyMachi
     goals->AddOtherReward("unlock_investors");
     const game::UserData& user = *users->User();
     EXPECT_TRUE(user.InvestorUnlocked);
-    EXPECT_EQ(user.UnlockedInvestor,
-              (std::vector<game::InvestorType>{game::InvestorType::Golf, game::InvestorType::Bow, game::InvestorType::Jump}));
+    EXPECT_EQ(user.UnlockedInvestor, (std::vector<game::InvestorType>{game::InvestorType::Golf, game::InvestorType::Bow,
+                                                                      game::InvestorType::Jump}));
     EXPECT_EQ(std::count(user.UnlockedVendingMachines.begin(), user.UnlockedVendingMachines.end(),
                          game::VendingMachineType::Energy),
               1);
@@ -266,10 +270,12 @@ TEST_F(HeightGoalTest, BlimpsOfAGoalAboveTheViewFlyUnderTheTopBarEachInItsOwnLan
     auto* controller = camera->GetComponent<game::CameraController>();
     if (!controller) controller = camera->gameObject()->AddComponent<game::CameraController>();
     ASSERT_EQ(engine::Camera::main(), camera);
-    UseGoals({Goal(40, OfferType::HardCurrencyOffer, 5, false, 1), Goal(60, OfferType::HardCurrencyOffer, 8, false, 2, "", true)});
+    UseGoals({Goal(40, OfferType::HardCurrencyOffer, 5, false, 1),
+              Goal(60, OfferType::HardCurrencyOffer, 8, false, 2, "", true)});
     goals->InitializeInScene();
     RunFrames(30);
-    const float ceiling = controller->TopLimit() + camera->orthographicSize * (1 - 2 * game::BlimpBehaviour::kTopBarShare);
+    const float ceiling =
+        controller->TopLimit() + camera->orthographicSize * (1 - 2 * game::BlimpBehaviour::kTopBarShare);
     std::vector<float> heights;
     for (auto& blimp : goals->currentBlimps) heights.push_back(blimp->BlimpTransform->position().y);
     ASSERT_EQ(heights.size(), 3u);
@@ -305,7 +311,8 @@ TEST_F(HeightGoalTest, ASignThatChangesItsGoalFoldsWithoutItsWriting) {
 }
 
 TEST_F(HeightGoalTest, TheGreatBlimpShowsTheGreatGoalBeyondTheNextAndTheBlimpsHideWhenNoGoalIsLeft) {
-    UseGoals({Goal(2, OfferType::HardCurrencyOffer, 1, false, 1), Goal(5, OfferType::HardCurrencyOffer, 9, false, 2, "", true)});
+    UseGoals({Goal(2, OfferType::HardCurrencyOffer, 1, false, 1),
+              Goal(5, OfferType::HardCurrencyOffer, 9, false, 2, "", true)});
     goals->InitializeInScene();
     RunFrames(1);
     EXPECT_TRUE(goals->greatBlimp->DisplayShown());

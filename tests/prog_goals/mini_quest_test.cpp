@@ -111,7 +111,8 @@ TEST_P(CountTest, EachKindOfQuestCountsItsOwnEvents) {
     Hire(Office(0), game::Employee::Programmer);
     ASSERT_NE(tower->PlaceVendingRoom({game::FactoryBehaviour::kSideColumn, 0}, game::VendingMachineType::Energy, true),
               nullptr);
-    ASSERT_NE(tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, 1}, game::InvestorType::Golf, true), nullptr);
+    ASSERT_NE(tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, 1}, game::InvestorType::Golf, true),
+              nullptr);
     ASSERT_NE(AddFloor(), nullptr);
     game::ServiceManager::GetService<game::GoodyBoxService>()->EventBoxCollected.Invoke();
     game::ServiceManager::GetService<game::SpyService>()->EventSpyFound.Invoke();
@@ -123,11 +124,11 @@ TEST_P(CountTest, EachKindOfQuestCountsItsOwnEvents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CountTest,
-                         ::testing::Values(CountCase{"HireOfJanitors", "Hire_Janitor", 1}, CountCase{"HireOfAnyRole", "Hire", 2},
-                                           CountCase{"Machine", "Machine", 1}, CountCase{"Level", "Level", 1},
-                                           CountCase{"Box", "Box", 1}, CountCase{"Spy", "Spy", 1},
-                                           CountCase{"Science", "Science", 1}, CountCase{"Money", "SC", 500},
-                                           CountCase{"BossPoints", "BP", 7}),
+                         ::testing::Values(CountCase{"HireOfJanitors", "Hire_Janitor", 1},
+                                           CountCase{"HireOfAnyRole", "Hire", 2}, CountCase{"Machine", "Machine", 1},
+                                           CountCase{"Level", "Level", 1}, CountCase{"Box", "Box", 1},
+                                           CountCase{"Spy", "Spy", 1}, CountCase{"Science", "Science", 1},
+                                           CountCase{"Money", "SC", 500}, CountCase{"BossPoints", "BP", 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiniQuestTest, AfterAPrestigeResetTheQuestCountsTheNewTowersFloors) {
@@ -234,10 +235,11 @@ TEST_P(DrawTest, OnlyRowsThePlayerCanDoAreDrawn) {
     EXPECT_EQ(std::vector<std::string>(drawn.begin(), drawn.end()), GetParam().drawable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, DrawTest,
-                         ::testing::Values(DrawCase{"NewPlayer", false, false, {"Hire_Programmer"}},
-                                           DrawCase{"SpiesAndInvestorsUnlocked", true, true, {"Hire_Programmer", "Machine", "Spy"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Players, DrawTest,
+    ::testing::Values(DrawCase{"NewPlayer", false, false, {"Hire_Programmer"}},
+                      DrawCase{"SpiesAndInvestorsUnlocked", true, true, {"Hire_Programmer", "Machine", "Spy"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiniQuestTest, WithNoRowThePlayerCanDoNoQuestStartsAndTheWaitGoesOn) {
     quests->allRandomMiniQuests = {RandomRow("Spy", 1), RandomRow("Spy", 2)};
@@ -279,7 +281,8 @@ TEST_F(MiniQuestTest, RandomQuestsStartThirtyToSixtyMinutesApartAndOnlyWhenNoQue
 TEST_F(MiniQuestTest, AClockSetBackBringsTheNextQuestWithinTheLongestWait) {
     User().NextDailyQuest = DateTime::UtcNow().AddMinutes(60 * 24 * 365);
     RunFrames(1);
-    EXPECT_LE(User().NextDailyQuest, DateTime::UtcNow().AddMinutes(game::LoadPartsOfConfig::MiniQuestSystem.MaxWaitTime));
+    EXPECT_LE(User().NextDailyQuest,
+              DateTime::UtcNow().AddMinutes(game::LoadPartsOfConfig::MiniQuestSystem.MaxWaitTime));
 }
 
 // ---- Completion and claim ---------------------------------------------------------------------

@@ -96,7 +96,8 @@ TEST_P(SpyStayTest, HalfTheWorkSpeedDoublesTheCycleUntilTheSpyLeavesOrIsCaught) 
     ASSERT_NE(spy, nullptr) << "unlocking sends a spy into the highest office";
     EXPECT_EQ(top->ActiveSpy.get(), spy);
     EXPECT_EQ(SpyIn(Office(0)), nullptr);
-    EXPECT_NEAR(std::abs(spy->transform()->position().x - top->transform()->position().x), SpyBehaviour::kEntryOffset, 0.1);
+    EXPECT_NEAR(std::abs(spy->transform()->position().x - top->transform()->position().x), SpyBehaviour::kEntryOffset,
+                0.1);
 
     // Its own office slows down, the other one does not.
     game::EmployeeBehaviour* spied = Hire(top, game::Employee::Programmer);
@@ -129,7 +130,8 @@ TEST_P(SpyStayTest, HalfTheWorkSpeedDoublesTheCycleUntilTheSpyLeavesOrIsCaught) 
     EXPECT_EQ(LiveSpies(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, SpyStayTest, ::testing::Values(StayCase{"LeavesAfterItsTime", false}, StayCase{"Caught", true}),
+INSTANTIATE_TEST_SUITE_P(Ends, SpyStayTest,
+                         ::testing::Values(StayCase{"LeavesAfterItsTime", false}, StayCase{"Caught", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DeskCase {
@@ -158,7 +160,8 @@ TEST_P(FewDesksTest, AnOfficeWithFewerThanTwoDeskPlacesKeepsTheSpyStandingUntilI
     EXPECT_FLOAT_EQ(office->RoomWorkSpeedMultiplier, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desks, FewDesksTest, ::testing::Values(DeskCase{"OneDeskPlace", 1}, DeskCase{"NoDeskPlace", 0}),
+INSTANTIATE_TEST_SUITE_P(Desks, FewDesksTest,
+                         ::testing::Values(DeskCase{"OneDeskPlace", 1}, DeskCase{"NoDeskPlace", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ReductionCase {
@@ -179,11 +182,12 @@ TEST_P(ReductionTest, AReductionOfOneOrMoreIsHeldBelowOneWithAConfigurationWarni
     EXPECT_FLOAT_EQ(Office(0)->RoomWorkSpeedMultiplier, GetParam().speed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reductions, ReductionTest,
-                         ::testing::Values(ReductionCase{"SevenTenths", 0.7f, 0.3f, false},
-                                           ReductionCase{"One", 1.f, 1 - game::SpyService::kMaxProductivityReduction, true},
-                                           ReductionCase{"OneAndAHalf", 1.5f, 1 - game::SpyService::kMaxProductivityReduction, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reductions, ReductionTest,
+    ::testing::Values(ReductionCase{"SevenTenths", 0.7f, 0.3f, false},
+                      ReductionCase{"One", 1.f, 1 - game::SpyService::kMaxProductivityReduction, true},
+                      ReductionCase{"OneAndAHalf", 1.5f, 1 - game::SpyService::kMaxProductivityReduction, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The spawn loop ----------------------------------------------------------------------------
 
@@ -247,9 +251,8 @@ TEST_F(SpyTest, TwoSpiesCaughtOneAfterTheOtherPayTheirRowsInTheOrderCaught) {
     RunSeconds(6);
     std::vector<std::pair<OfferType, double>> paid;
     auto token = engine::NewEventToken();
-    users->EventAddedCurrency.Add(token, [&](OfferType type, HexavigesimalNumber amount) {
-        paid.emplace_back(type, amount.GetDouble());
-    });
+    users->EventAddedCurrency.Add(
+        token, [&](OfferType type, HexavigesimalNumber amount) { paid.emplace_back(type, amount.GetDouble()); });
     second->FoundSpy();
     first->FoundSpy();
     first->FoundSpy();

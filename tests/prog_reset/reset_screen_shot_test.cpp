@@ -22,9 +22,9 @@
 #include "engine/sdl/backends.h"
 #include "engine/ui/selectable.h"
 #include "framework/feedback/screen_animation_service.h"
-#include "framework/startup/game_entry.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/startup/game_entry.h"
 #include "framework/startup/game_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
@@ -85,8 +85,7 @@ class ResetScreenShotTest : public testing_support::EngineTest {
         auto* manager = engine::Object::FindObjectOfType<game::GameManager>();
         ASSERT_NE(manager, nullptr);
         engine::Ref<engine::GameObject> loading = manager->LoadScreenObject;
-        ASSERT_TRUE(PumpUntil(
-            [&] { return engine::SceneManager::GetActiveScene().name == "Game" && !loading; }, 30));
+        ASSERT_TRUE(PumpUntil([&] { return engine::SceneManager::GetActiveScene().name == "Game" && !loading; }, 30));
     }
     void Screenshot(const char* name) {
         const char* dir = std::getenv("HM_SCREENSHOT_DIR");
@@ -124,8 +123,8 @@ TEST_F(ResetScreenShotTest, TheCountAndTheNewTownAreDrawnOverTheGame) {
     users->User()->set_CurrentPremium(1000);
     ASSERT_TRUE(boss->BuyPremiumResetBoost());
     // Before the tutorial ends a new tower keeps the town it is given.
-    factory->Setting = game::EnviromentSetting(game::SettingAttribute::ResearchModifier,
-                                               game::SettingAttribute::IdleTime, 0.5f);
+    factory->Setting =
+        game::EnviromentSetting(game::SettingAttribute::ResearchModifier, game::SettingAttribute::IdleTime, 0.5f);
 
     ASSERT_TRUE(boss->PayOutReset());
     game::ServiceManager::GetService<game::ScreenAnimationService>()->PlayResetAnimation();

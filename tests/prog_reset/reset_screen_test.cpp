@@ -157,8 +157,8 @@ TEST_F(ResetScreenTest, ATowerWithoutStaffShowsZeroEmployeePointsThroughout) {
 
 struct TapCase {
     const char* name;
-    double tapAfter;   // real seconds after the screen starts
-    int resetsAtTap;   // the count resets the tower at 3.5 s after the gate (4.5 s after the start)
+    double tapAfter;  // real seconds after the screen starts
+    int resetsAtTap;  // the count resets the tower at 3.5 s after the gate (4.5 s after the start)
 };
 
 class ResetTapTest : public ResetScreenTest, public ::testing::WithParamInterface<TapCase> {};
@@ -240,15 +240,14 @@ TEST_P(ResetTownTest, TheShieldShowsTheModifiersWithTheirArrows) {
     EXPECT_EQ(log().Count("Failed to generate fit size"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Towns, ResetTownTest,
-    ::testing::Values(TownCase{"PlainTown", game::SettingAttribute::HappinessModifier,
-                               game::SettingAttribute::HappinessModifier, false, false, false},
-                      TownCase{"CleverAndIdle", game::SettingAttribute::ResearchModifier,
-                               game::SettingAttribute::IdleTime, true, true, true},
-                      TownCase{"BusyAndDull", game::SettingAttribute::IdleTime,
-                               game::SettingAttribute::ResearchModifier, true, false, false}),
-    [](const ::testing::TestParamInfo<TownCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Towns, ResetTownTest,
+                         ::testing::Values(TownCase{"PlainTown", game::SettingAttribute::HappinessModifier,
+                                                    game::SettingAttribute::HappinessModifier, false, false, false},
+                                           TownCase{"CleverAndIdle", game::SettingAttribute::ResearchModifier,
+                                                    game::SettingAttribute::IdleTime, true, true, true},
+                                           TownCase{"BusyAndDull", game::SettingAttribute::IdleTime,
+                                                    game::SettingAttribute::ResearchModifier, true, false, false}),
+                         [](const ::testing::TestParamInfo<TownCase>& info) { return info.param.name; });
 
 TEST_F(ResetScreenTest, EffectTextsWithoutRoomLogTheFitFailureAndStillShareOneSize) {
     ASSERT_NE(StartReset(), nullptr);
@@ -276,9 +275,9 @@ TEST_F(ResetScreenTest, AResetKeepsAndChangesTheBalancesOfTheRunOnce) {
     factoryService->AddSciencePoints(H(7));
     const engine::DateTime before = engine::DateTime::Now();
     const int startSlots = game::LoadPartsOfConfig::GeneralFactory.StartMaxEmployees;
-    const int keptSlots = startSlots + static_cast<int>(std::nearbyint(
-                                           game::LoadPartsOfConfig::FactoryReset.ResetEmployeeMultiplier *
-                                           static_cast<float>(40 - startSlots)));
+    const int keptSlots =
+        startSlots + static_cast<int>(std::nearbyint(game::LoadPartsOfConfig::FactoryReset.ResetEmployeeMultiplier *
+                                                     static_cast<float>(40 - startSlots)));
     const H start(game::LoadPartsOfConfig::GeneralFactory.StartMoney);
     const H keptMoney =
         start + H(10000) * static_cast<double>(game::LoadPartsOfConfig::FactoryReset.ResetSoftCurrencyMultiplier);
@@ -370,8 +369,8 @@ TEST_F(ResetScreenTest, AQuitDuringTheCountAndARelaunchGiveTheNewTowerAndThePayo
     const H money = factoryService->GetCurrentMoney();
     RunSeconds(2);
     ASSERT_EQ(screen.get()->animationPhase, ScreenAnimationReset::Counting);
-    const H kept =
-        start + (money - start) * static_cast<double>(game::LoadPartsOfConfig::FactoryReset.ResetSoftCurrencyMultiplier);
+    const H kept = start + (money - start) *
+                               static_cast<double>(game::LoadPartsOfConfig::FactoryReset.ResetSoftCurrencyMultiplier);
 
     Relaunch();
     ASSERT_NE(users->GetSaveData(), nullptr);

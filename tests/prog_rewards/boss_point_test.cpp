@@ -460,19 +460,17 @@ TEST_F(BossPointTest, UpgradeOffersNeedTheRoleAndTheLevelBelowThenNeedRoomsInOrd
     Load(0, {EmployeeSubType::Basis_Artist}, {RoomUpgradeStruct(1, OfficeType::Artist)});
     std::vector<RoomUpgradeStruct> keys;
     for (const auto& o : boss->GetAllRoomOffers()) keys.push_back(o->RoomStruct);
-    const std::vector<RoomUpgradeStruct> expected = {RoomUpgradeStruct(2, OfficeType::Artist),
-                                                     RoomUpgradeStruct(0, OfficeType::Kitchen),
-                                                     RoomUpgradeStruct(0, OfficeType::Toilet),
-                                                     RoomUpgradeStruct(0, OfficeType::FunZone)};
+    const std::vector<RoomUpgradeStruct> expected = {
+        RoomUpgradeStruct(2, OfficeType::Artist), RoomUpgradeStruct(0, OfficeType::Kitchen),
+        RoomUpgradeStruct(0, OfficeType::Toilet), RoomUpgradeStruct(0, OfficeType::FunZone)};
     EXPECT_EQ(keys, expected);
 
     Load(0, {EmployeeSubType::Basis_Lead, EmployeeSubType::Basis_Designer}, {}, {RoomType::Toilet});
     keys.clear();
     for (const auto& o : boss->GetAllRoomOffers()) keys.push_back(o->RoomStruct);
-    const std::vector<RoomUpgradeStruct> expected2 = {RoomUpgradeStruct(1, OfficeType::Designer),
-                                                      RoomUpgradeStruct(1, OfficeType::Lead),
-                                                      RoomUpgradeStruct(0, OfficeType::Kitchen),
-                                                      RoomUpgradeStruct(0, OfficeType::FunZone)};
+    const std::vector<RoomUpgradeStruct> expected2 = {
+        RoomUpgradeStruct(1, OfficeType::Designer), RoomUpgradeStruct(1, OfficeType::Lead),
+        RoomUpgradeStruct(0, OfficeType::Kitchen), RoomUpgradeStruct(0, OfficeType::FunZone)};
     EXPECT_EQ(keys, expected2);
 }
 

@@ -244,13 +244,14 @@ TEST_F(BuffTest, UnknownSavedBuffsAreDropped) {
 
 TEST_F(BuffTest, MiniQuestOffersFollowTheirConfiguredNames) {
     auto saved = LoadPartsOfConfig::MiniQuestBuffOffers;
-    LoadPartsOfConfig::MiniQuestBuffOffers = {{MiniQuestTrigger::Level, "Programmer"}, {MiniQuestTrigger::Hire, "Skip"},
-                                              {MiniQuestTrigger::Box, "Trainer"},      {MiniQuestTrigger::BP, "TripleA"},
-                                              {MiniQuestTrigger::SC, "Context"},       {MiniQuestTrigger::Science, "Bogus"}};
-    const std::pair<MiniQuestTrigger, int> cases[] = {
-        {MiniQuestTrigger::Level, 3}, {MiniQuestTrigger::Hire, 0},    {MiniQuestTrigger::Box, 5},
-        {MiniQuestTrigger::BP, 11},   {MiniQuestTrigger::SC, 3},      {MiniQuestTrigger::Science, 3},
-        {MiniQuestTrigger::Spy, 3}};
+    LoadPartsOfConfig::MiniQuestBuffOffers = {
+        {MiniQuestTrigger::Level, "Programmer"}, {MiniQuestTrigger::Hire, "Skip"},
+        {MiniQuestTrigger::Box, "Trainer"},      {MiniQuestTrigger::BP, "TripleA"},
+        {MiniQuestTrigger::SC, "Context"},       {MiniQuestTrigger::Science, "Bogus"}};
+    const std::pair<MiniQuestTrigger, int> cases[] = {{MiniQuestTrigger::Level, 3}, {MiniQuestTrigger::Hire, 0},
+                                                      {MiniQuestTrigger::Box, 5},   {MiniQuestTrigger::BP, 11},
+                                                      {MiniQuestTrigger::SC, 3},    {MiniQuestTrigger::Science, 3},
+                                                      {MiniQuestTrigger::Spy, 3}};
     for (auto [trigger, shopId] : cases)
         EXPECT_EQ(buffs->GetBuffForQuestTrigger(trigger).BuffShopId, shopId) << game::EnumName(trigger);
     LoadPartsOfConfig::MiniQuestBuffOffers = saved;
@@ -273,7 +274,6 @@ TEST_F(BuffTest, EmployeesShowTheBuffOfTheirRole) {
     EXPECT_EQ(buffs->GetEmployeeEffectId(Employee::Lead), -1);
 }
 
-
 TEST_F(BuffTest, PurchasesAfterTheLoadPlayTheirAnimations) {
     buffs->ForceSetLoaded(true);
     SetPremium(1000);
@@ -282,7 +282,6 @@ TEST_F(BuffTest, PurchasesAfterTheLoadPlayTheirAnimations) {
     EXPECT_TRUE(buffs->IsBuffActive(6));
     RunFrames(3);
 }
-
 
 TEST_F(BuffTest, AnUntilResetBuffUpgradesTheNeedRoomsWhosePremiumUpgradeItIs) {
     auto* tower = engine::GameObject::Create("Factory")->AddComponent<game::FactoryBehaviour>();

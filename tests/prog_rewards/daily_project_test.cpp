@@ -10,10 +10,10 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 #include "framework/helpers/list_extensions.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/resources/resources_helper.h"
-#include "framework/feedback/quest_bubble_behaviour.h"
 #include "quest_fixture.h"
 
 namespace rewards_test {
@@ -105,11 +105,11 @@ TEST_P(SubTypeCountTest, TheCountIsDrawnBelowTheUpperBound) {
     EXPECT_EQ(seen, c.counts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, SubTypeCountTest,
-    ::testing::Values(CountCase{"TwoToFourGivesTwoOrThree", 2, 4, {2, 3}}, CountCase{"EqualBoundsGiveThatCount", 3, 3, {3}},
-                      CountCase{"MoreThanThereAreGivesAllSix", 8, 8, {6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, SubTypeCountTest,
+                         ::testing::Values(CountCase{"TwoToFourGivesTwoOrThree", 2, 4, {2, 3}},
+                                           CountCase{"EqualBoundsGiveThatCount", 3, 3, {3}},
+                                           CountCase{"MoreThanThereAreGivesAllSix", 8, 8, {6}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct QuotaCase {
     const char* name;
@@ -313,8 +313,9 @@ TEST_F(QuestTest, TheRewardPopupRaisesItsClaimOnceAndAPreviewGrantsNothing) {
         data->Reward = reward;
         data->AllowClosing = preview;
         data->DisableClaimButton = preview;
-        auto* popup = dynamic_cast<game::UIQuestReward*>(
-            popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker));
+        auto* popup = dynamic_cast<game::UIQuestReward*>(popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data,
+                                                                           game::popup_layer::kMessage,
+                                                                           game::kKeepOthers, game::kShowBlocker));
         EXPECT_NE(popup, nullptr);
         return popup;
     };

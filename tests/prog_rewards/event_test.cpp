@@ -140,9 +140,9 @@ TEST_F(EventTest, StepsUnlockInOrderAsTheInvestmentPassesTheirThresholds) {
 
 TEST_F(EventTest, EventsSharingARewardSetEachWaitWithTheirOwnStepRecords) {
     EventRewardList shared = Steps({5, 10});
-    events->Initialize({Event(7, Utc(2026, 12, 1), Utc(2027, 1, 1), shared),
-                        Event(8, Utc(2026, 12, 1), Utc(2027, 1, 1), shared)},
-                       now);
+    events->Initialize(
+        {Event(7, Utc(2026, 12, 1), Utc(2027, 1, 1), shared), Event(8, Utc(2026, 12, 1), Utc(2027, 1, 1), shared)},
+        now);
     events->OnPaymentSuccessful(12);
     EXPECT_EQ(Waiting(), (std::vector<std::string>{"7:1", "7:2", "8:1", "8:2"}));
     EXPECT_EQ((*shared)[0].EventId, 0) << "the reward set itself stays as configured";
@@ -151,8 +151,7 @@ TEST_F(EventTest, EventsSharingARewardSetEachWaitWithTheirOwnStepRecords) {
 
 TEST_F(EventTest, PricesThatAreNoPriceCountForNothing) {
     events->Initialize({Event(1, Utc(2026, 12, 1), Utc(2027, 1, 1), Steps({5}))}, now);
-    for (float price :
-         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.f})
+    for (float price : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3.f})
         events->OnPaymentSuccessful(price);
     EXPECT_EQ(events->GetEvent(1)->Investment, 0.f);
     events->OnPaymentSuccessful(5);
@@ -214,8 +213,7 @@ TEST_F(EventTest, RestoreTakesThisSeasonsEntryAndIgnoresLastSeasons) {
     events->LoadSave(save);
     EXPECT_FLOAT_EQ(events->GetEvent(0)->Investment, 20.f);
     EXPECT_FLOAT_EQ(events->GetEvent(1)->Investment, 50.f);
-    EXPECT_EQ(Waiting(), (std::vector<std::string>{"0:1", "0:2"}))
-        << "the restored investment reaches step 2";
+    EXPECT_EQ(Waiting(), (std::vector<std::string>{"0:1", "0:2"})) << "the restored investment reaches step 2";
 
     game::SaveData out;
     events->SaveEvents(out);

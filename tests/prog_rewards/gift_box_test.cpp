@@ -50,7 +50,9 @@ class GiftBoxTest : public RewardsTest {
         DateTime::SetLocalOffsetForTests(std::nullopt);
         RewardsTest::TearDown();
     }
-    TimeSpan Cooldown() const { return TimeSpan::FromHours(LoadPartsOfConfig::GeneralFactory.RewardBoxCooldownInHours); }
+    TimeSpan Cooldown() const {
+        return TimeSpan::FromHours(LoadPartsOfConfig::GeneralFactory.RewardBoxCooldownInHours);
+    }
     /// Taps the box; the gift popup it opened, or null.
     game::UITimedGift* Open() {
         gift->OnBoxClick();
@@ -68,7 +70,8 @@ class GiftBoxTest : public RewardsTest {
     }
     /// Rows out of the draw: the scripted boxes are all opened.
     void SkipScriptedBoxes() {
-        users->User()->PreconstructedRewardBoxCounter = static_cast<int>(LoadPartsOfConfig::PreconstructedTimedRewards.size());
+        users->User()->PreconstructedRewardBoxCounter =
+            static_cast<int>(LoadPartsOfConfig::PreconstructedTimedRewards.size());
     }
     double Money() const { return factory->GetCurrentMoney().GetDouble(); }
 

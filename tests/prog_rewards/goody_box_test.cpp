@@ -237,8 +237,8 @@ TEST_P(PayTest, TheBoxPaysOnceOrTwiceThroughTheVideo) {
     bool doubled = false;
     popup->EventBoxCollected.Add([&](bool video, const game::UIGoodyBoxPopupData&) { doubled = video; });
     if (GetParam().video) {
-        popup->CollectWithVideo();         // the video's reward ...
-        popup->OnApplicationFocus(true);   // ... paid once the game has the focus back
+        popup->CollectWithVideo();        // the video's reward ...
+        popup->OnApplicationFocus(true);  // ... paid once the game has the focus back
         popup->OnApplicationFocus(true);
     } else {
         popup->OnCollectClick();
@@ -253,15 +253,14 @@ TEST_P(PayTest, TheBoxPaysOnceOrTwiceThroughTheVideo) {
     EXPECT_TRUE(goody->rewardQueue.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rewards, PayTest,
-    ::testing::Values(PayCase{"MoneyPlusBonus", kThousand, false, 2005, 0},
-                      PayCase{"MoneyPlusBonusTwice", kThousand, true, 3010, 0},
-                      PayCase{"ShareOfTheMoney", kMoneyShare, false, 1100, 0},
-                      PayCase{"ShareTwiceOfTheGrowingMoney", kMoneyShare, true, 1210, 0},
-                      PayCase{"CardsOfTheShownTicket", kBasicCards, false, 1000, 3},
-                      PayCase{"TwiceTheCardsAtOnce", kBasicCards, true, 1000, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rewards, PayTest,
+                         ::testing::Values(PayCase{"MoneyPlusBonus", kThousand, false, 2005, 0},
+                                           PayCase{"MoneyPlusBonusTwice", kThousand, true, 3010, 0},
+                                           PayCase{"ShareOfTheMoney", kMoneyShare, false, 1100, 0},
+                                           PayCase{"ShareTwiceOfTheGrowingMoney", kMoneyShare, true, 1210, 0},
+                                           PayCase{"CardsOfTheShownTicket", kBasicCards, false, 1000, 3},
+                                           PayCase{"TwiceTheCardsAtOnce", kBasicCards, true, 1000, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The container --------------------------------------------------------------------------
 

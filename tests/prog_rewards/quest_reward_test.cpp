@@ -133,8 +133,9 @@ TEST_F(QuestRewardTest, ARowOfAnotherKindLeavesTheRewardEmpty) {
 
 TEST_F(QuestRewardTest, TheTableSkipsFaultyAndRepeatedRowsAndKeepsTheRest) {
     game::LoadPartsOfConfig::AllQuestRewards = {
-        Row(0, "Currency", "BP", "10"),      Row(1, "Item", "FreeLunch", "1"), Row(0, "Currency", "HC", "99"),
-        Row(2, "Other", "kitchen", ""),      Row(3, "Tickets", "1", "many"),  Row(4, "TicketPool", "TicketPoolBasic", "2"),
+        Row(0, "Currency", "BP", "10"),      Row(1, "Item", "FreeLunch", "1"),
+        Row(0, "Currency", "HC", "99"),      Row(2, "Other", "kitchen", ""),
+        Row(3, "Tickets", "1", "many"),      Row(4, "TicketPool", "TicketPoolBasic", "2"),
         Row(5, "Currency", "SC", "lots of"),
     };
     quests->GenerateQuestRewards();

@@ -126,7 +126,8 @@ TEST_P(StreakAgeTest, AStreakOlderThanThirtyDaysIsReplacedAtLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, StreakAgeTest,
-                         ::testing::Values(AgeCase{"ThirtyOneDaysOld", 31, true}, AgeCase{"TwentyNineDaysOld", 29, false}),
+                         ::testing::Values(AgeCase{"ThirtyOneDaysOld", 31, true},
+                                           AgeCase{"TwentyNineDaysOld", 29, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StreakTest, NextRewardAndEndDay) {

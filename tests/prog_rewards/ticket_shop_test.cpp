@@ -129,8 +129,7 @@ TEST_F(TicketShopTest, DrawsComeFromTheNamedPoolAndAPoolWithoutTicketsDrawsNothi
 
     auto poolCards = [&] {
         int sum = 0;
-        for (auto& [id, t] : tickets->AllTickets)
-            sum += t.PoolId == "TicketPoolGameStart" ? t.CurrentAmount : 0;
+        for (auto& [id, t] : tickets->AllTickets) sum += t.PoolId == "TicketPoolGameStart" ? t.CurrentAmount : 0;
         return sum;
     };
     Ticket* last = tickets->AddRandomTickets(5, 3, "TicketPoolGameStart");
@@ -175,8 +174,7 @@ TEST_F(TicketShopTest, UnchangedStateGivesTheSameOffersAndLeavesTheSharedGenerat
     engine::Random::InitState(1234);
     const engine::Random::State before = engine::Random::GetState();
     const std::vector<int> first = OfferTickets();
-    EXPECT_EQ(engine::Random::GetState(), before)
-        << "later crits and box draws must not repeat from the offers' seed";
+    EXPECT_EQ(engine::Random::GetState(), before) << "later crits and box draws must not repeat from the offers' seed";
     engine::Random::value();
     const std::vector<int> second = OfferTickets();
     ASSERT_EQ(first.size(), 10u);
@@ -286,15 +284,16 @@ TEST_P(TicketPackageTest, APaidPackageGrantsItsCardsAndAnythingElseGrantsNothing
     EXPECT_EQ(log().Count("no cards are granted", engine::LogType::Error), c.cards == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Products, TicketPackageTest,
-    ::testing::Values(PackageCase{"ThirtyCards", "hollowmarch06", kStartA, 30},
-                      PackageCase{"EightyCards", "hollowmarch07", kStartA, 80},
-                      PackageCase{"ThreeHundredThirtyCards", "hollowmarch08", kStartA, 330},
-                      PackageCase{"StarterPack", "hollowmarch.starterpack", kStartA, 15},
-                      PackageCase{"PremiumProduct", "hollowmarch01", kStartA, 0},
-                      PackageCase{"UnknownTicket", "hollowmarch07", 987654, 0}),
-    [](const ::testing::TestParamInfo<PackageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Products, TicketPackageTest,
+                         ::testing::Values(PackageCase{"ThirtyCards", "hollowmarch06", kStartA, 30},
+                                           PackageCase{"EightyCards", "hollowmarch07", kStartA, 80},
+                                           PackageCase{"ThreeHundredThirtyCards", "hollowmarch08", kStartA, 330},
+                                           PackageCase{"StarterPack", "hollowmarch.starterpack", kStartA, 15},
+                                           PackageCase{"PremiumProduct", "hollowmarch01", kStartA, 0},
+                                           PackageCase{"UnknownTicket", "hollowmarch07", 987654, 0}),
+                         [](const ::testing::TestParamInfo<PackageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TicketShopTest, TheStarterPacksFifteenCardsOpenTheUpgradePopup) {
     RegisterPopups();

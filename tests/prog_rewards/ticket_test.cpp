@@ -10,8 +10,8 @@
 #include "config/load_parts_of_config.h"
 #include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "ui/shop/ticket_upgrade_popups.h"
 #include "rewards_fixture.h"
+#include "ui/shop/ticket_upgrade_popups.h"
 
 namespace rewards_test {
 namespace {
@@ -115,8 +115,7 @@ TEST_F(TicketTest, StillNeedsTicketsCountsTheCardsOfTheRemainingLevels) {
 
 TEST_F(TicketTest, AnEffectThatCannotBeRecordedKeepsTheCards) {
     // Effect 8 has no table, role 0 is no role of the role tables, 13 maps to no bubble sub-type.
-    const TicketEffect faulty[] = {Effect(8, 0, 0.1f), Effect(1, 0, 0.1f), Effect(7, 13, 0.1f),
-                                   Effect(110, 0, 0.1f)};
+    const TicketEffect faulty[] = {Effect(8, 0, 0.1f), Effect(1, 0, 0.1f), Effect(7, 13, 0.1f), Effect(110, 0, 0.1f)};
     int id = 90010;
     for (const TicketEffect& e : faulty) {
         Ticket& t = AddKind(id, e, 10);
@@ -251,24 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const TS& s) { return s.GetNeedRoomUpgrades(RoomType::Toilet); }, 1},
         GetterCase{"FunZoneCapacity", Effect(123, 0, 3.f),
                    [](const TS& s) { return s.GetNeedRoomUpgrades(RoomType::Funzone); }, 3},
-        GetterCase{"GoodyBoxWait", Effect(201, 0, 30.f), [](const TS& s) { return s.GetGoodieBoxtimeReduction(); },
-                   30},
+        GetterCase{"GoodyBoxWait", Effect(201, 0, 30.f), [](const TS& s) { return s.GetGoodieBoxtimeReduction(); }, 30},
         GetterCase{"GoodyBoxBossPoints", Effect(202, 0, 5.f),
                    [](const TS& s) { return s.GetGoodieBoxOfferBonusValue(OfferType::BossPointOffer); }, 5},
         GetterCase{"GoodyBoxMoney", Effect(203, 0, 6.f),
                    [](const TS& s) { return s.GetGoodieBoxOfferBonusValue(OfferType::SoftCurrencyOffer); }, 6},
         GetterCase{"GoodyBoxScience", Effect(204, 0, 7.f),
                    [](const TS& s) { return s.GetGoodieBoxOfferBonusValue(OfferType::ScienceOffer); }, 7},
-        GetterCase{"VendingCharges", Effect(401, 0, 2.f), [](const TS& s) { return s.GetVendingMachineBonus(401); },
-                   2},
+        GetterCase{"VendingCharges", Effect(401, 0, 2.f), [](const TS& s) { return s.GetVendingMachineBonus(401); }, 2},
         GetterCase{"VendingPrice", Effect(402, 0, 0.1f), [](const TS& s) { return s.GetVendingMachineBonus(402); },
                    0.1},
-        GetterCase{"InvestorChance", Effect(501, 0, 0.05f), [](const TS& s) { return s.GetInvestorBonus(501); },
-                   0.05},
+        GetterCase{"InvestorChance", Effect(501, 0, 0.05f), [](const TS& s) { return s.GetInvestorBonus(501); }, 0.05},
         GetterCase{"InvestorPoints", Effect(502, 0, 3.f), [](const TS& s) { return s.GetInvestorBonus(502); }, 3},
         GetterCase{"InvestorTicks", Effect(503, 0, 2.f), [](const TS& s) { return s.GetInvestorBonus(503); }, 2},
-        GetterCase{"InvestorCooldown", Effect(504, 0, 60.f), [](const TS& s) { return s.GetInvestorBonus(504); },
-                   60}),
+        GetterCase{"InvestorCooldown", Effect(504, 0, 60.f), [](const TS& s) { return s.GetInvestorBonus(504); }, 60}),
     [](const ::testing::TestParamInfo<GetterCase>& info) { return info.param.name; });
 
 TEST_F(TicketTest, WorkingHoursEntryIsReadAsAFactor) {
@@ -279,14 +274,14 @@ TEST_F(TicketTest, WorkingHoursEntryIsReadAsAFactor) {
 
 TEST_F(TicketTest, EmployeeIdsMapToSubTypes) {
     const std::pair<int, EmployeeSubType> cases[] = {
-        {1, EmployeeSubType::Basis_Artist},        {2, EmployeeSubType::Basis_Designer},
-        {4, EmployeeSubType::Basis_Lead},          {5, EmployeeSubType::Basis_Marketing},
-        {6, EmployeeSubType::Basis_Programmer},    {9, EmployeeSubType::Basis_Support},
-        {11, EmployeeSubType::Artist_3D},          {12, EmployeeSubType::Artist_Sound},
-        {21, EmployeeSubType::Designer_Level},     {22, EmployeeSubType::Designer_Writer},
-        {51, EmployeeSubType::Marketing_Online},   {52, EmployeeSubType::Marketing_Social},
+        {1, EmployeeSubType::Basis_Artist},         {2, EmployeeSubType::Basis_Designer},
+        {4, EmployeeSubType::Basis_Lead},           {5, EmployeeSubType::Basis_Marketing},
+        {6, EmployeeSubType::Basis_Programmer},     {9, EmployeeSubType::Basis_Support},
+        {11, EmployeeSubType::Artist_3D},           {12, EmployeeSubType::Artist_Sound},
+        {21, EmployeeSubType::Designer_Level},      {22, EmployeeSubType::Designer_Writer},
+        {51, EmployeeSubType::Marketing_Online},    {52, EmployeeSubType::Marketing_Social},
         {61, EmployeeSubType::Programmer_Frontend}, {62, EmployeeSubType::Programmer_Backend},
-        {91, EmployeeSubType::Support_QA},         {92, EmployeeSubType::Support_Admin}};
+        {91, EmployeeSubType::Support_QA},          {92, EmployeeSubType::Support_Admin}};
     for (auto [id, type] : cases) EXPECT_EQ(game::TicketService::GetSubTypeByEmployeeId(id), type) << id;
     EXPECT_EQ(game::TicketService::GetSubTypeByEmployeeId(3), EmployeeSubType::Other);
     EXPECT_EQ(log().Count(game::TicketService::WrongEmployeeIdError, engine::LogType::Error), 1);

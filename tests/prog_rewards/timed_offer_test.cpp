@@ -78,17 +78,16 @@ TEST_P(PriceTest, ThePriceFallsLinearlyThenDropsToTheLastPrice) {
 const ::TimedOffer kTenHours = Offer(100, 40, 10, 2);
 const ::TimedOffer kTwoDays = Offer(500, 100, 48, 12);
 
-INSTANTIATE_TEST_SUITE_P(
-    Curve, PriceTest,
-    ::testing::Values(PriceCase{"AtTheStart", kTenHours, TimeSpan(), 100},
-                      PriceCase{"HalfWay", kTenHours, TimeSpan(5, 0, 0), 70},
-                      PriceCase{"JustBeforeTheLastPhase", kTenHours, TimeSpan(7, 59, 59), 52},
-                      PriceCase{"AtTheLastPhase", kTenHours, TimeSpan(8, 0, 0), 52},
-                      PriceCase{"InTheLastPhase", kTenHours, TimeSpan(8, 0, 1), 40},
-                      PriceCase{"AtTheEnd", kTenHours, TimeSpan(10, 0, 0), 40},
-                      PriceCase{"ADayIntoTwo", kTwoDays, TimeSpan(24, 0, 0), 300},
-                      PriceCase{"TwoDaysLastQuarter", kTwoDays, TimeSpan(36, 0, 1), 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Curve, PriceTest,
+                         ::testing::Values(PriceCase{"AtTheStart", kTenHours, TimeSpan(), 100},
+                                           PriceCase{"HalfWay", kTenHours, TimeSpan(5, 0, 0), 70},
+                                           PriceCase{"JustBeforeTheLastPhase", kTenHours, TimeSpan(7, 59, 59), 52},
+                                           PriceCase{"AtTheLastPhase", kTenHours, TimeSpan(8, 0, 0), 52},
+                                           PriceCase{"InTheLastPhase", kTenHours, TimeSpan(8, 0, 1), 40},
+                                           PriceCase{"AtTheEnd", kTenHours, TimeSpan(10, 0, 0), 40},
+                                           PriceCase{"ADayIntoTwo", kTwoDays, TimeSpan(24, 0, 0), 300},
+                                           PriceCase{"TwoDaysLastQuarter", kTwoDays, TimeSpan(36, 0, 1), 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TimedOfferTest, TheShippedTwoDayOfferCountsItsHoursPastADay) {
     offers->StartTimedOffer(0);

@@ -19,7 +19,8 @@ class FactoryServiceTest : public EconomyTest {
     void Record() {
         auto* s = factoryService;
         s->EventMaxEmployeesChanged.Add(engine::NewEventToken(), [this, s](int v) {
-            events.push_back("MaxEmployeesChanged(" + std::to_string(v) + ") sees " + std::to_string(s->MaxEmployees()));
+            events.push_back("MaxEmployeesChanged(" + std::to_string(v) + ") sees " +
+                             std::to_string(s->MaxEmployees()));
         });
         s->EventMaxEmployeeGained.Add(engine::NewEventToken(), [this, s] {
             events.push_back("MaxEmployeeGained sees " + std::to_string(s->MaxEmployees()));
@@ -29,7 +30,8 @@ class FactoryServiceTest : public EconomyTest {
                              std::to_string(s->CurrentEmployees()));
         });
         s->EventCurrentLevelsChanged.Add(engine::NewEventToken(), [this, s](int v) {
-            events.push_back("CurrentLevelsChanged(" + std::to_string(v) + ") sees " + std::to_string(s->CurrentLevels()));
+            events.push_back("CurrentLevelsChanged(" + std::to_string(v) + ") sees " +
+                             std::to_string(s->CurrentLevels()));
         });
         s->EventMaxLevelsChanged.Add(engine::NewEventToken(), [this, s] {
             events.push_back("MaxLevelsChanged sees " + std::to_string(s->MaxLevels()));

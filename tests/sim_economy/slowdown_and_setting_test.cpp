@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "config/enviroment_setting.h"
 #include "config/load_parts_of_config.h"
 #include "engine/io/json.h"
 #include "framework/enum_names.h"
 #include "framework/translation/translation_manager.h"
-#include "config/enviroment_setting.h"
 #include "simulation/slowdown_service.h"
 
 namespace economy_test {
@@ -46,17 +46,16 @@ TEST_P(SlowdownTest, FactorOfTheFloor) {
     EXPECT_NEAR(game::SlowdownService().GetSpeedMultiplier(c.floor), c.expected, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Floors, SlowdownTest,
-    ::testing::Values(SlowdownCase{"OneFloorAbove", {0}, 1, 0.914354f},
-                      SlowdownCase{"FiveFloorsAbove", {0}, 5, 0.645878f},
-                      SlowdownCase{"TenFloorsAbove", {0}, 10, 0.431091f},
-                      SlowdownCase{"NoRows", {}, 50, 1.f},
-                      SlowdownCase{"OnTheStartFloor", {30}, 30, 1.f},
-                      SlowdownCase{"BelowTheStartFloor", {30}, 12, 1.f},
-                      SlowdownCase{"OnlyTheRowsBelowCount", {30, 60}, 31, 0.914354f},
-                      SlowdownCase{"TwoRowsClampToATenth", {0, 0}, 10, 0.1f}),
-    [](const ::testing::TestParamInfo<SlowdownCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Floors, SlowdownTest,
+                         ::testing::Values(SlowdownCase{"OneFloorAbove", {0}, 1, 0.914354f},
+                                           SlowdownCase{"FiveFloorsAbove", {0}, 5, 0.645878f},
+                                           SlowdownCase{"TenFloorsAbove", {0}, 10, 0.431091f},
+                                           SlowdownCase{"NoRows", {}, 50, 1.f},
+                                           SlowdownCase{"OnTheStartFloor", {30}, 30, 1.f},
+                                           SlowdownCase{"BelowTheStartFloor", {30}, 12, 1.f},
+                                           SlowdownCase{"OnlyTheRowsBelowCount", {30, 60}, 31, 0.914354f},
+                                           SlowdownCase{"TwoRowsClampToATenth", {0, 0}, 10, 0.1f}),
+                         [](const ::testing::TestParamInfo<SlowdownCase>& info) { return info.param.name; });
 
 /// The town factors with controlled roll ranges.
 class EnviromentSettingTest : public ::testing::Test {
@@ -120,19 +119,18 @@ TEST_P(TownFactorTest, ScalesTheAffectedFactor) {
 // Strength 0 rolls each range's minimum: happiness 0.25, science 0.1, times 0.1, break 0.1.
 INSTANTIATE_TEST_SUITE_P(
     Effects, TownFactorTest,
-    ::testing::Values(
-        FactorCase{"HappierTown", SettingAttribute::HappinessModifier, SettingAttribute::IdleTime,
-                   SettingAttribute::HappinessModifier, 0, 1.25f},
-        FactorCase{"GrumpierTown", SettingAttribute::IdleTime, SettingAttribute::HappinessModifier,
-                   SettingAttribute::HappinessModifier, 0, 0.75f},
-        FactorCase{"ShorterToilet", SettingAttribute::ToiletTime, SettingAttribute::HappinessModifier,
-                   SettingAttribute::ToiletTime, 0, 0.9f},
-        FactorCase{"LongerKitchenAtFullStrength", SettingAttribute::HappinessModifier, SettingAttribute::KitchenTime,
-                   SettingAttribute::KitchenTime, 1, 1.3f},
-        FactorCase{"FewerBreakdownsHalfway", SettingAttribute::BreakChance, SettingAttribute::IdleTime,
-                   SettingAttribute::BreakChance, 0.5f, 0.25f * 0.8f},
-        FactorCase{"MoreResearch", SettingAttribute::ResearchModifier, SettingAttribute::IdleTime,
-                   SettingAttribute::ResearchModifier, 0, 1.1f}),
+    ::testing::Values(FactorCase{"HappierTown", SettingAttribute::HappinessModifier, SettingAttribute::IdleTime,
+                                 SettingAttribute::HappinessModifier, 0, 1.25f},
+                      FactorCase{"GrumpierTown", SettingAttribute::IdleTime, SettingAttribute::HappinessModifier,
+                                 SettingAttribute::HappinessModifier, 0, 0.75f},
+                      FactorCase{"ShorterToilet", SettingAttribute::ToiletTime, SettingAttribute::HappinessModifier,
+                                 SettingAttribute::ToiletTime, 0, 0.9f},
+                      FactorCase{"LongerKitchenAtFullStrength", SettingAttribute::HappinessModifier,
+                                 SettingAttribute::KitchenTime, SettingAttribute::KitchenTime, 1, 1.3f},
+                      FactorCase{"FewerBreakdownsHalfway", SettingAttribute::BreakChance, SettingAttribute::IdleTime,
+                                 SettingAttribute::BreakChance, 0.5f, 0.25f * 0.8f},
+                      FactorCase{"MoreResearch", SettingAttribute::ResearchModifier, SettingAttribute::IdleTime,
+                                 SettingAttribute::ResearchModifier, 0, 1.1f}),
     [](const ::testing::TestParamInfo<FactorCase>& info) { return info.param.name; });
 
 TEST_F(EnviromentSettingTest, NameJoinsTheTwoAttributeTextsAndTown) {

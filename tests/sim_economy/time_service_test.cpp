@@ -47,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Day144, ClockConversionTest,
 TEST_F(ClockConversionTest, MinutesAndDurationTexts) {
     EXPECT_NEAR(TimeService::GetTimeForMinutes(1), 0.1f, 1e-6);
     EXPECT_NEAR(TimeService::GetTimeForMinutes(90), 9.f, 1e-5);
-    EXPECT_EQ(TimeService::GetGameTimeFromRealTime(TimeService::GetTimeAtHour(5) + TimeService::GetTimeForMinutes(7.5f)),
-              "5h:7m");
+    EXPECT_EQ(
+        TimeService::GetGameTimeFromRealTime(TimeService::GetTimeAtHour(5) + TimeService::GetTimeForMinutes(7.5f)),
+        "5h:7m");
     EXPECT_EQ(TimeService::GetGameTimeFromRealTime(27 * 6.f), "1d:3h");
 }
 
@@ -91,14 +92,15 @@ TEST_F(TimeServiceTest, DayRollsOverOnceAndPlansTheNewDay) {
         events.push_back("leaving hour " + std::to_string(static_cast<int>(timeService->CurrentHour())));
     });
     timeService->EventNewDay.Add(engine::NewEventToken(), [&] {
-        events.push_back("new day at " + std::to_string(static_cast<int>(std::lround(timeService->CurrentTime() * 10))) +
-                         ", planned " + std::to_string(employee->timedTasks.size()));
+        events.push_back("new day at " +
+                         std::to_string(static_cast<int>(std::lround(timeService->CurrentTime() * 10))) + ", planned " +
+                         std::to_string(employee->timedTasks.size()));
     });
 
     timeService->Step(0.3f);
     EXPECT_NEAR(timeService->CurrentTime(), 0.2f, 1e-4);
     EXPECT_EQ(timeService->CurrentHour(), 24.f);  // for the frame that ends the day
-    EXPECT_FALSE(employee->timedTasks.empty());    // planned after the event
+    EXPECT_FALSE(employee->timedTasks.empty());   // planned after the event
     timeService->Step(0.1f);
     EXPECT_EQ(timeService->CurrentHour(), 0.f);
 
@@ -266,13 +268,12 @@ TEST_P(TimeServiceRestoreTest, RestoreAlwaysEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, TimeServiceRestoreTest,
-    ::testing::Values(RestoreCase{"EverythingFits", 2, 4, 0, 0, 3, 4, 3, 4},
-                      RestoreCase{"DirtWithoutAnyOffice", 0, 2, 0, 0, 3, 1, 0, 1},
-                      RestoreCase{"FewerStaffedDesksThanSaved", 1, 2, 3, 1, 0, 5, 0, 2},
-                      RestoreCase{"NoTowerDesks", 1, 0, 0, 0, 1, 2, 1, 0}),
-    [](const ::testing::TestParamInfo<RestoreCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Counts, TimeServiceRestoreTest,
+                         ::testing::Values(RestoreCase{"EverythingFits", 2, 4, 0, 0, 3, 4, 3, 4},
+                                           RestoreCase{"DirtWithoutAnyOffice", 0, 2, 0, 0, 3, 1, 0, 1},
+                                           RestoreCase{"FewerStaffedDesksThanSaved", 1, 2, 3, 1, 0, 5, 0, 2},
+                                           RestoreCase{"NoTowerDesks", 1, 0, 0, 0, 1, 2, 1, 0}),
+                         [](const ::testing::TestParamInfo<RestoreCase>& info) { return info.param.name; });
 
 TEST_F(TimeServiceTest, TutorialForcesDirtAndBreakdowns) {
     std::vector<game::OfficeRoomBehaviour*> offices;

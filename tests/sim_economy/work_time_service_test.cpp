@@ -101,8 +101,8 @@ TEST_F(WorkTimeServiceTest, NeedRoomTimesFollowTheTown) {
     auto& s = game::LoadPartsOfConfig::NewGameSettings;
     s.MinRollToiletTime = s.MaxRollToiletTime = 0.2f;
     s.MinRollKitchenTime = s.MaxRollKitchenTime = 0.2f;
-    factoryService->Setting = game::EnviromentSetting(game::SettingAttribute::ToiletTime,
-                                                      game::SettingAttribute::KitchenTime, 0.5f);
+    factoryService->Setting =
+        game::EnviromentSetting(game::SettingAttribute::ToiletTime, game::SettingAttribute::KitchenTime, 0.5f);
     EXPECT_FLOAT_EQ(workTimeService->GetNeedRoomTime(game::RoomType::Toilet, false), 8.f);
     EXPECT_FLOAT_EQ(workTimeService->GetNeedRoomTime(game::RoomType::Diner, false), 36.f);
     EXPECT_FLOAT_EQ(workTimeService->GetNeedRoomTime(game::RoomType::Elevator, false), 30.f);

@@ -10,8 +10,7 @@
 namespace paths_test {
 
 /// A waypoint on its own object at a world position, with all four sides open.
-inline game::WaypointScript* MakePoint(const std::string& name, float x, float y,
-                                       engine::Transform* parent = nullptr) {
+inline game::WaypointScript* MakePoint(const std::string& name, float x, float y, engine::Transform* parent = nullptr) {
     auto* go = engine::GameObject::Create(name, parent);
     go->transform()->set_position({x, y, 0});
     return go->AddComponent<game::WaypointScript>();

@@ -3,9 +3,9 @@
 
 #include <map>
 
+#include "sim_paths/path_graph.h"
 #include "simulation/pathfinding_service.h"
 #include "support/engine_fixture.h"
-#include "sim_paths/path_graph.h"
 
 namespace {
 
@@ -152,7 +152,8 @@ class RoomLinkTest : public testing_support::EngineTest {
 TEST_F(RoomLinkTest, OpenSidesLinkEveryPointToEveryPointAcrossTheSharedSide) {
     constexpr auto Closed = ConnectionStatus::Closed;
     // A shaft room at column 0 with two points open to the right, one closed; an office to its right.
-    auto shaft = MakeRoom("Shaft", {{"board", 0, 0}, {"ride", 0, 0.5f}, {"wall", 0, 1, Closed, Closed, Closed, Closed}});
+    auto shaft =
+        MakeRoom("Shaft", {{"board", 0, 0}, {"ride", 0, 0.5f}, {"wall", 0, 1, Closed, Closed, Closed, Closed}});
     auto office = MakeRoom("Office", {{"door", 1, 0}, {"desk", 2, 0, Closed}});
     Occupy(shaft.room, 0, 3, 1, 1);
     Occupy(office.room, 1, 3, 3, 1);

@@ -34,11 +34,16 @@ class Walker : public game::EmployeeBehaviour {
 
 inline const char* TransportName(game::ElevatorType type) {
     switch (type) {
-        case game::ElevatorType::Stairs: return "Stairs";
-        case game::ElevatorType::Paternoster: return "Paternoster";
-        case game::ElevatorType::Lift: return "Lift";
-        case game::ElevatorType::Hypertube: return "Hypertube";
-        default: return "Other";
+        case game::ElevatorType::Stairs:
+            return "Stairs";
+        case game::ElevatorType::Paternoster:
+            return "Paternoster";
+        case game::ElevatorType::Lift:
+            return "Lift";
+        case game::ElevatorType::Hypertube:
+            return "Hypertube";
+        default:
+            return "Other";
     }
 }
 

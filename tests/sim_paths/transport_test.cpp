@@ -9,11 +9,11 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
 
+#include "sim_paths/tower_fixture.h"
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
 #include "simulation/transport/paternoster_graphical_behaviour.h"
-#include "sim_paths/tower_fixture.h"
 
 namespace {
 
@@ -314,7 +314,8 @@ TEST_F(TransportTest, PaternosterShrinkMovesStripsAndPoolsTheEndCabins) {
     ASSERT_FALSE(p->InactiveUpCabins.empty());
     EXPECT_EQ(p->InactiveUpCabins.back(), lowestUp);
     EXPECT_EQ(p->lastLeft, nullptr);
-    for (std::size_t i = 0; i < p->UpwardsCabins.size(); ++i) EXPECT_FLOAT_EQ(p->UpwardsCabins[i]->Height(), up[i] - 1.5f);
+    for (std::size_t i = 0; i < p->UpwardsCabins.size(); ++i)
+        EXPECT_FLOAT_EQ(p->UpwardsCabins[i]->Height(), up[i] - 1.5f);
     // The next pair starts again from the fixed start heights.
     p->AddCabin(0, false);
     EXPECT_FLOAT_EQ(p->lastLeft->Height(), -1.5f);
@@ -354,8 +355,8 @@ TEST_F(TransportTest, HypertubeCapsulesRunFromTheirFloorAndStopExactlyAtTheTarge
         EXPECT_EQ(w->currentWaypoint, OfficePoint(c.to, "DoorLeft"));
         // Without a desk: hopping out upwards it stays with the exit waypoint, set down downwards
         // with its home point.
-        EXPECT_EQ(w->transform()->parent(), c.movesDuringHopIn ? OfficePoint(c.to, "DoorLeft")->transform()
-                                                               : w->HomeWaypoint->transform());
+        EXPECT_EQ(w->transform()->parent(),
+                  c.movesDuringHopIn ? OfficePoint(c.to, "DoorLeft")->transform() : w->HomeWaypoint->transform());
         RunFrames(10, kFrame);
         EXPECT_EQ(tube->transform()->Find("Capsule"), nullptr) << "capsules go after the journey";
     }
@@ -426,7 +427,8 @@ TEST_P(TransportRiderTest, ARiderRidesInsideTheCabinsPictureNotInTheAir) {
                 auto* sprite = picture->GetComponent<engine::SpriteRenderer>();
                 // (Its picture file is among those the art test loads.)
                 EXPECT_TRUE(sprite && sprite->isActiveAndEnabled() && sprite->sprite &&
-                            sprite->sprite->name == (GetParam() == ElevatorType::Lift ? "lift_cabin" : "hypertube_capsule"))
+                            sprite->sprite->name ==
+                                (GetParam() == ElevatorType::Lift ? "lift_cabin" : "hypertube_capsule"))
                     << (sprite && sprite->sprite ? sprite->sprite->name : "no picture");
                 if (!sprite || !sprite->sprite) break;
                 const engine::Vector3 feet = trip.walker->transform()->position(), centre = picture->position();
@@ -442,7 +444,8 @@ TEST_P(TransportRiderTest, ARiderRidesInsideTheCabinsPictureNotInTheAir) {
     EXPECT_GT(carried, 10) << "the rider was seen aboard";
 }
 
-INSTANTIATE_TEST_SUITE_P(CabinsAndCapsules, TransportRiderTest, ::testing::Values(ElevatorType::Lift, ElevatorType::Hypertube),
+INSTANTIATE_TEST_SUITE_P(CabinsAndCapsules, TransportRiderTest,
+                         ::testing::Values(ElevatorType::Lift, ElevatorType::Hypertube),
                          [](const ::testing::TestParamInfo<ElevatorType>& info) {
                              return info.param == ElevatorType::Lift ? std::string("Lift") : std::string("Hypertube");
                          });
@@ -515,8 +518,9 @@ TEST_P(TransportSwitchTest, EveryRiderArrivesWhenTheTransportIsReplacedMidTrip) 
         return trips[trips.size() - 1].walker->transform()->IsChildOf(old) ||
                trips[trips.size() - 2].walker->transform()->IsChildOf(old);
     };
-    ASSERT_TRUE(RunUntil([&] { return aboard() >= 2 && (GetParam().from == ElevatorType::Paternoster || investorsAboard()); },
-                         1500, kFrame));
+    ASSERT_TRUE(
+        RunUntil([&] { return aboard() >= 2 && (GetParam().from == ElevatorType::Paternoster || investorsAboard()); },
+                 1500, kFrame));
     tower->UpgradeElevator(GetParam().to);
     RunFrames(2, kFrame);
     ASSERT_TRUE(RunUntil([&] { return AllArrived(trips); }, 6000, kFrame));

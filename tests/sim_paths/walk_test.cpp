@@ -5,11 +5,11 @@
 #include "config/load_parts_of_config.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
+#include "sim_paths/path_graph.h"
+#include "sim_paths/tower_fixture.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/tower/desk_behaviour.h"
-#include "sim_paths/path_graph.h"
-#include "sim_paths/tower_fixture.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_P(TransportWalkTest, PathCrossesTheFloorsThroughTheShaft) {
     EXPECT_EQ(path.back(), DeskPoint(10));
     int lastShaftFloor = -1;
     for (auto* w : path) {
-        if (w->ParentRoom && w->ParentRoom->RoomBehaviour && w->ParentRoom->RoomBehaviour->Type == game::RoomType::Elevator) {
+        if (w->ParentRoom && w->ParentRoom->RoomBehaviour &&
+            w->ParentRoom->RoomBehaviour->Type == game::RoomType::Elevator) {
             EXPECT_EQ(w->Level, lastShaftFloor + 1) << "shaft floors in order";
             lastShaftFloor = w->Level;
             EXPECT_EQ(w->Autowalk, GetParam() != ElevatorType::Stairs);
@@ -69,9 +70,9 @@ TEST_P(TransportWalkTest, HiredProgrammerWalksInToItsDeskOnFloorTenAndHomeAgain)
     factory->set_MaxEmployees(20);
     game::OfficeRoomBehaviour* office = Office(10);
     ASSERT_NE(office, nullptr);
-    engine::GameObject* deskObject = tower->HireWorker(
-        game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
-        office->Desks[2].get(), true, true);
+    engine::GameObject* deskObject =
+        tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
+                          false, office->Desks[2].get(), true, true);
     ASSERT_NE(deskObject, nullptr);
     auto* desk = deskObject->GetComponent<game::DeskBehaviour>();
     game::EmployeeBehaviour* e = desk->Worker.get();
@@ -111,7 +112,8 @@ TEST_P(SameFloorBoardingTest, WalkerWalksOnWithoutBoarding) {
     Build(4, GetParam().type);
     Walker* w = Spawn(OfficePoint(2, "DoorLeft"));
     auto walk = std::make_shared<game::Task_WalkTo>(w, OfficePoint(2, "DeskAnchor1"));
-    for (auto* p : {ShaftPoint(2), OfficePoint(2, "DoorLeft"), OfficePoint(2, "DeskAnchor0"), OfficePoint(2, "DeskAnchor1")})
+    for (auto* p :
+         {ShaftPoint(2), OfficePoint(2, "DoorLeft"), OfficePoint(2, "DeskAnchor0"), OfficePoint(2, "DeskAnchor1")})
         walk->waypoints.emplace_back(p);
     w->currentTask = walk;  // already under way: standing at the door with the shaft point next
     // A way that passes the shaft on one floor walks through it and asks for no ride.

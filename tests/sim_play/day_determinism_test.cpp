@@ -133,8 +133,7 @@ TEST_P(DayDeterminismTest, ADayComesOutAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(Towers, DayDeterminismTest,
                          ::testing::Values(DayCase{"Lift25Floors", 25, false}, DayCase{"Lift50Floors", 50, false},
-                                           DayCase{"Lift100Floors", 100, false},
-                                           DayCase{"Lift200Floors", 200, false},
+                                           DayCase{"Lift100Floors", 100, false}, DayCase{"Lift200Floors", 200, false},
                                            DayCase{"EveryKindPaternoster", 12, true}),
                          [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
 

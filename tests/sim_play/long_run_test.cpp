@@ -139,8 +139,8 @@ TEST_F(LongRunTest, APrestigeResetStartsANewRunThatWorks) {
     auto* room = office->GetComponent<game::OfficeRoomBehaviour>();
     ASSERT_NE(room, nullptr);
     int d = 0;
-    for (game::Employee role : {game::Employee::Programmer, game::Employee::Janitor, game::Employee::Technician,
-                                game::Employee::Lead})
+    for (game::Employee role :
+         {game::Employee::Programmer, game::Employee::Janitor, game::Employee::Technician, game::Employee::Lead})
         ASSERT_NE(tower->HireWorker(game::EmployeeData(role, game::BasicSubType(role)), false, room->Desks[d++].get(),
                                     true, true),
                   nullptr);

@@ -115,7 +115,8 @@ RecordBuilder& RecordBuilder::Happiness(float happiness) {
 }
 
 int RecordBuilder::Staff() const {
-    return static_cast<int>(std::count_if(save_.Employees.begin(), save_.Employees.end(), [](int r) { return r != 0; }));
+    return static_cast<int>(
+        std::count_if(save_.Employees.begin(), save_.Employees.end(), [](int r) { return r != 0; }));
 }
 
 game::SaveData RecordBuilder::Build() const {
@@ -237,8 +238,7 @@ void PlayTest::StartWorld(bool keepSave) {
 
 double PlayTest::HourSeconds() { return game::TimeService::MaximumTimeDay / 24.0; }
 
-bool PlayTest::RunGame(double gameHours, const std::function<bool()>& stop,
-                       const std::function<void()>& eachFrame) {
+bool PlayTest::RunGame(double gameHours, const std::function<bool()>& stop, const std::function<void()>& eachFrame) {
     engine::World& world = engine::World::Get();
     world.SetTimeScale(timeScale);
     world.SetMaximumStep(maximumStep);

@@ -12,13 +12,13 @@
 #include "backend/backend_core_module.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/popup_module.h"
-#include "simulation/factory_service.h"
-#include "simulation/save/save_data.h"
-#include "simulation/tower/factory_behaviour.h"
 #include "framework/types/employee.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/room_type.h"
 #include "framework/types/vending_machine_type.h"
+#include "simulation/factory_service.h"
+#include "simulation/save/save_data.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 
@@ -34,8 +34,8 @@ class RecordBuilder {
   public:
     RecordBuilder();
     /// An office with the sub-types at its first desks (at most four); the rest stay free.
-    RecordBuilder& Office(const std::vector<game::EmployeeSubType>& staff, game::OfficeType type = game::OfficeType::Default,
-                          int level = 0);
+    RecordBuilder& Office(const std::vector<game::EmployeeSubType>& staff,
+                          game::OfficeType type = game::OfficeType::Default, int level = 0);
     RecordBuilder& Need(game::RoomType type, int level = 0);
     RecordBuilder& Machine(game::VendingMachineType type, int floor, int charges);
     RecordBuilder& Playground(game::InvestorType type, int floor);
@@ -73,8 +73,7 @@ class PlayTest : public testing_support::GameTest {
 
     /// Steps frames until `stop` holds (checked after every frame) or the game hours have passed;
     /// `eachFrame` runs after every frame. True when it stopped on the condition.
-    bool RunGame(double gameHours, const std::function<bool()>& stop = {},
-                 const std::function<void()>& eachFrame = {});
+    bool RunGame(double gameHours, const std::function<bool()>& stop = {}, const std::function<void()>& eachFrame = {});
     /// Frame length in real seconds and the world's time scale used by RunGame: a third of a game
     /// second per frame, a game day (720 s) in 2160 frames.
     double frameSeconds = 1.0 / 60.0;

@@ -18,8 +18,9 @@ using game::HexavigesimalNumber;
 
 TEST_F(PlayTest, AStaffedTowerFillsAProjectByItsWork) {
     RecordBuilder record;
-    record.Office({EmployeeSubType::Basis_Programmer, EmployeeSubType::Basis_Artist, EmployeeSubType::Basis_Lead,
-                   EmployeeSubType::Basis_Designer})
+    record
+        .Office({EmployeeSubType::Basis_Programmer, EmployeeSubType::Basis_Artist, EmployeeSubType::Basis_Lead,
+                 EmployeeSubType::Basis_Designer})
         .Need(game::RoomType::Diner)
         .Office({EmployeeSubType::Basis_Programmer, EmployeeSubType::Basis_Support, EmployeeSubType::Basis_Janitor})
         .Transport(game::ElevatorType::Stairs, 0);

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -44,14 +44,14 @@
 namespace play_test {
 namespace {
 
-using game::Employee;
 using game::ElevatorType;
+using game::Employee;
 using game::HexavigesimalNumber;
 using game::RoomType;
 
-constexpr Employee kRoles[] = {Employee::Programmer, Employee::Artist,     Employee::Designer,
-                               Employee::Marketing,  Employee::Support,    Employee::Trainer,
-                               Employee::Lead,       Employee::Janitor,    Employee::Technician};
+constexpr Employee kRoles[] = {Employee::Programmer, Employee::Artist,  Employee::Designer,
+                               Employee::Marketing,  Employee::Support, Employee::Trainer,
+                               Employee::Lead,       Employee::Janitor, Employee::Technician};
 
 /// Programmers earn money and trainers science; the other roles raise happiness or the others'
 /// earnings (marketing sells what programmers make), or keep the tower.
@@ -74,8 +74,8 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
         if (faults.size() < 20) faults.push_back("hour " + std::to_string(static_cast<int>(hours)) + ": " + what);
     }
     void Did(const std::string& what) {
-        ++acts[what.substr(0, what.find_first_of("0123456789") == std::string::npos ? what.size()
-                                                                                     : what.find_first_of("0123456789"))];
+        ++acts[what.substr(
+            0, what.find_first_of("0123456789") == std::string::npos ? what.size() : what.find_first_of("0123456789"))];
         mostFloors = std::max(mostFloors, Floors());
         mostStaff = std::max(mostStaff, Staff());
         actions.push_back(std::to_string(static_cast<int>(hours)) + " " + what);
@@ -99,7 +99,8 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
     std::vector<game::OfficeRoomBehaviour*> Offices() const {
         std::vector<game::OfficeRoomBehaviour*> out;
         for (auto& room : tower->AllRooms)
-            if (auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(room.get()); office && !office->IsPendingDestroy())
+            if (auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(room.get());
+                office && !office->IsPendingDestroy())
                 out.push_back(office);
         return out;
     }
@@ -176,7 +177,8 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
             users->User()->set_CurrentBossPoints(users->User()->CurrentBossPoints() + HexavigesimalNumber(1000));
             shop->TryBuyRoomUnlock([](bool) {}, key);
         }
-        if (!shop->IsRoomUpgradeUnlocked(key) || !Pay(game::LoadPartsOfConfig::GetRoomupgradePrice(type, level))) return;
+        if (!shop->IsRoomUpgradeUnlocked(key) || !Pay(game::LoadPartsOfConfig::GetRoomupgradePrice(type, level)))
+            return;
         office->UpgradeRoom(type, level);
         Did("upgrade office to level " + std::to_string(level));
     }
@@ -242,16 +244,26 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
                 game::LoadPartsOfConfig::GetRoomPrice(Floors(), RoomsOf(RoomType::Office), RoomType::Office) * 3.0 +
                 HexavigesimalNumber(2000));
         const int roll = Pick(100);
-        if (roll < 22) BuildFloor();
-        else if (roll < 50) Hire();
-        else if (roll < 56) Fire();
-        else if (roll < 61) SellTop();
-        else if (roll < 68) UpgradeOffice();
-        else if (roll < 76) NextTransport();
-        else if (roll < 80) BuyCabin();
-        else if (roll < 84) Relaunch(0);
-        else if (roll < 87) Relaunch(1 + Pick(8));
-        else if (roll < 88) Reset();
+        if (roll < 22)
+            BuildFloor();
+        else if (roll < 50)
+            Hire();
+        else if (roll < 56)
+            Fire();
+        else if (roll < 61)
+            SellTop();
+        else if (roll < 68)
+            UpgradeOffice();
+        else if (roll < 76)
+            NextTransport();
+        else if (roll < 80)
+            BuyCabin();
+        else if (roll < 84)
+            Relaunch(0);
+        else if (roll < 87)
+            Relaunch(1 + Pick(8));
+        else if (roll < 88)
+            Reset();
         // else: the player only looks
     }
 
@@ -267,7 +279,8 @@ class SoakTest : public PlayTest, public ::testing::WithParamInterface<int> {
     void CheckPlaces() {
         const game::WaypointScript* left = tower->LeftHome.get();
         const game::WaypointScript* right = tower->RightHome.get();
-        const float top = tower->transform()->position().y + game::FactoryBehaviour::kFloorHeight * static_cast<float>(Floors() + 1);
+        const float top =
+            tower->transform()->position().y + game::FactoryBehaviour::kFloorHeight * static_cast<float>(Floors() + 1);
         for (auto& ref : tower->AllEmployees) {
             game::EmployeeBehaviour* e = ref.get();
             if (!e || e->Fired || e->IsPendingDestroy()) continue;
@@ -332,8 +345,10 @@ TEST_P(SoakTest, APlayerWhoKeepsActingNeverStallsTheTower) {
         if (tower != watched) return;
         watch->Look(tower, clock, Happiness());
         const double worth = Money().GetDouble() + spent.GetDouble(), science = Science().GetDouble();
-        if (worth > lastWorth || science > lastScience) seatedSinceRise = 0;
-        else if (EarningStaffAtWork()) seatedSinceRise += dt;
+        if (worth > lastWorth || science > lastScience)
+            seatedSinceRise = 0;
+        else if (EarningStaffAtWork())
+            seatedSinceRise += dt;
         lastWorth = worth;
         lastScience = science;
     };

@@ -20,7 +20,8 @@ std::string Describe(game::EmployeeBehaviour* e) {
     std::string name = e->gameObject() ? e->gameObject()->name() : std::string("?");
     name += " #" + std::to_string(e->Id);
     if (auto* t = e->currentTask.get()) name += std::string(" in ") + typeid(*t).name();
-    if (auto* w = e->currentWaypoint.get()) name += " at " + w->gameObject()->name() + " floor " + std::to_string(w->Level);
+    if (auto* w = e->currentWaypoint.get())
+        name += " at " + w->gameObject()->name() + " floor " + std::to_string(w->Level);
     if (e->Locked) name += e->LockedBy ? " locked by #" + std::to_string(e->LockedBy->Id) : std::string(" locked");
     name += std::string(" state ") + std::to_string(static_cast<int>(e->currentState()));
     if (auto* idle = dynamic_cast<game::Task_Idle*>(e->currentTask.get()))
@@ -78,8 +79,8 @@ void TowerWatch::Look(game::FactoryBehaviour* tower, double now, float happiness
         // Waiting at a broken computer lasts until the repair, and a locked employee waits for the
         // errand of the one who locked it; both are watched on their own.
         const bool waitsForRepair = e->currentState() == game::EmployeeState::BrokenComputer || e->Locked;
-        const bool inOneTask = current && current != e->noUrgentTask.get() && !waitsForRepair &&
-                               now - s.taskSince > allowed;
+        const bool inOneTask =
+            current && current != e->noUrgentTask.get() && !waitsForRepair && now - s.taskSince > allowed;
         const double waypointAllowed = ridesTransport ? 2 * stuckSeconds_ : stuckSeconds_;
         const bool onOneWaypoint = walking && now - std::max(s.waypointSince, s.taskSince) > waypointAllowed;
         if (!s.reported && (inOneTask || onOneWaypoint)) {

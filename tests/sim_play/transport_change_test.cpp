@@ -24,11 +24,16 @@ using game::ElevatorType;
 
 const char* Name(ElevatorType t) {
     switch (t) {
-        case ElevatorType::Stairs: return "Stairs";
-        case ElevatorType::Paternoster: return "Paternoster";
-        case ElevatorType::Lift: return "Lift";
-        case ElevatorType::Hypertube: return "Hypertube";
-        default: break;
+        case ElevatorType::Stairs:
+            return "Stairs";
+        case ElevatorType::Paternoster:
+            return "Paternoster";
+        case ElevatorType::Lift:
+            return "Lift";
+        case ElevatorType::Hypertube:
+            return "Hypertube";
+        default:
+            break;
     }
     return "?";
 }
@@ -71,8 +76,10 @@ class TransportChangeTest : public PlayTest, public ::testing::WithParamInterfac
             ++out.walking;
             bool under = false;
             for (engine::Transform* t = e->transform()->parent(); t && shaft; t = t->parent()) under |= t == shaft;
-            if (under) ++out.riding;
-            else if (walk->WaitsForTransport() && e->currentWaypoint) out.waitingFloors.insert(e->currentWaypoint->Level);
+            if (under)
+                ++out.riding;
+            else if (walk->WaitsForTransport() && e->currentWaypoint)
+                out.waitingFloors.insert(e->currentWaypoint->Level);
         }
         return out;
     }

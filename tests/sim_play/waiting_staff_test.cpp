@@ -83,15 +83,13 @@ const std::vector<Meddling>& Meddlings() {
         {"LockedThenLockerDestroyed",
          LockedThen([](auto& tower, auto&) { engine::Object::Destroy(SomeLead(tower)->gameObject()); }), true},
         {"LockedThenLockerDestroyedAtOnce",
-         LockedThen([](auto& tower, auto&) { engine::Object::DestroyImmediate(SomeLead(tower)->gameObject()); }),
-         true},
+         LockedThen([](auto& tower, auto&) { engine::Object::DestroyImmediate(SomeLead(tower)->gameObject()); }), true},
         {"GivenAVendingBuff",
          [](auto&, EmployeeBehaviour& e, bool) {
              auto& data = game::LoadPartsOfConfig::VendingMachineData[game::VendingMachineType::Coffee];
              e.AddBuff(game::MakeVendingBuff(game::VendingMachineType::Coffee, &e, &data));
          }},
-        {"SwitchedOffAndOn",
-         [](auto&, EmployeeBehaviour& e, bool second) { e.gameObject()->SetActive(second); }, true},
+        {"SwitchedOffAndOn", [](auto&, EmployeeBehaviour& e, bool second) { e.gameObject()->SetActive(second); }, true},
         {"ForcedToRestart", [](auto&, EmployeeBehaviour& e, bool) { e.ForceTask(e.noUrgentTask); }},
         {"SentToANewDay", [](game::FactoryBehaviour& tower, auto&, bool) { tower.ForceNewDayOnEmployees(); }},
         {"OfficeUpgraded",
@@ -112,9 +110,12 @@ const std::vector<Meddling>& Meddlings() {
 
 const char* MomentName(Moment moment) {
     switch (moment) {
-        case Moment::BetweenFrames: return "BetweenFrames";
-        case Moment::FrameStart: return "AtFrameStart";
-        case Moment::AfterUpdates: return "AfterUpdates";
+        case Moment::BetweenFrames:
+            return "BetweenFrames";
+        case Moment::FrameStart:
+            return "AtFrameStart";
+        case Moment::AfterUpdates:
+            return "AfterUpdates";
     }
     return "?";
 }

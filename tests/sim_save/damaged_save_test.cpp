@@ -20,9 +20,9 @@
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "save_fixture.h"
-#include "support/loopback_server.h"
 #include "simulation/save/save_reader.h"
 #include "support/local_save.h"
+#include "support/loopback_server.h"
 
 namespace save_test {
 namespace {
@@ -122,33 +122,31 @@ TEST_P(DamagedValueTest, CostsOnlyThatValueAndTheFileIsKeptAsideFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DamagedValueTest,
-    testing::Values(
-        DamagedValue{"TutorialDoneNotAFlag", [](json& r) { r["UserData"]["TutorialDone"] = "maybe"; },
-                     "UserData.TutorialDone",
-                     [](DamagedValueTest&) {}},
-        DamagedValue{"LastTimeNotADate", [](json& r) { r["UserData"]["LastTime"] = "yesterday"; },
-                     "UserData.LastTime",
-                     [](DamagedValueTest&) {}},
-        DamagedValue{"TownAttributeOutOfRange", [](json& r) { r["Setting"]["PositiveEffect"] = 9; }, "Setting",
-                     [](DamagedValueTest& self) {
-                         EXPECT_FALSE(self.Factory()->Setting.HasEffect()) << "an ordinary town";
-                         EXPECT_EQ(self.Users()->User()->CurrentPremium(), 42);
-                     }},
-        DamagedValue{"MoneyWrittenAsNotANumber", [](json& r) { r["Money"]["Number"] = nullptr; }, "Money",
-                     [](DamagedValueTest& self) {
-                         EXPECT_EQ(self.Factory()->GetCurrentMoney(), HexavigesimalNumber(0));
-                     }},
-        DamagedValue{"DeskRoleNotANumber", [](json& r) { r["Employees"][0] = "abc"; }, "Employees[0]",
-                     [](DamagedValueTest& self) {
-                         EXPECT_EQ(self.Tower()->AllEmployees.size(), 2u) << "that desk only is free";
-                     }},
-        DamagedValue{"PremiumWithTwoSigns", [](json& r) { r["UserData"]["CurrentPremium"] = "+-5"; },
-                     "UserData.CurrentPremium",
-                     [](DamagedValueTest& self) {
-                         EXPECT_EQ(self.Users()->User()->CurrentPremium(), 0);
-                         EXPECT_EQ(self.Factory()->GetCurrentMoney(), HexavigesimalNumber(12345));
-                         EXPECT_EQ(self.Tower()->AllEmployees.size(), 3u);
-                     }}),
+    testing::Values(DamagedValue{"TutorialDoneNotAFlag", [](json& r) { r["UserData"]["TutorialDone"] = "maybe"; },
+                                 "UserData.TutorialDone", [](DamagedValueTest&) {}},
+                    DamagedValue{"LastTimeNotADate", [](json& r) { r["UserData"]["LastTime"] = "yesterday"; },
+                                 "UserData.LastTime", [](DamagedValueTest&) {}},
+                    DamagedValue{"TownAttributeOutOfRange", [](json& r) { r["Setting"]["PositiveEffect"] = 9; },
+                                 "Setting",
+                                 [](DamagedValueTest& self) {
+                                     EXPECT_FALSE(self.Factory()->Setting.HasEffect()) << "an ordinary town";
+                                     EXPECT_EQ(self.Users()->User()->CurrentPremium(), 42);
+                                 }},
+                    DamagedValue{"MoneyWrittenAsNotANumber", [](json& r) { r["Money"]["Number"] = nullptr; }, "Money",
+                                 [](DamagedValueTest& self) {
+                                     EXPECT_EQ(self.Factory()->GetCurrentMoney(), HexavigesimalNumber(0));
+                                 }},
+                    DamagedValue{"DeskRoleNotANumber", [](json& r) { r["Employees"][0] = "abc"; }, "Employees[0]",
+                                 [](DamagedValueTest& self) {
+                                     EXPECT_EQ(self.Tower()->AllEmployees.size(), 2u) << "that desk only is free";
+                                 }},
+                    DamagedValue{"PremiumWithTwoSigns", [](json& r) { r["UserData"]["CurrentPremium"] = "+-5"; },
+                                 "UserData.CurrentPremium",
+                                 [](DamagedValueTest& self) {
+                                     EXPECT_EQ(self.Users()->User()->CurrentPremium(), 0);
+                                     EXPECT_EQ(self.Factory()->GetCurrentMoney(), HexavigesimalNumber(12345));
+                                     EXPECT_EQ(self.Tower()->AllEmployees.size(), 3u);
+                                 }}),
     [](const testing::TestParamInfo<DamagedValue>& info) { return std::string(info.param.name); });
 
 TEST_F(DamagedSaveTest, AnUnreadableLastTimeCountsTheTimeAwayFromNow) {
@@ -200,9 +198,8 @@ TEST_F(DamagedSaveTest, WithoutRoomForACopyNothingIsSavedOverTheDamagedFile) {
     PlayAndQuit();
     const std::string damaged = DamageRecord([](json& r) { r["CabinCount"] = "many"; });
     // No room on the disk for the copy.
-    engine::SetWriteErrorForTests([](const fs::path& tmp) {
-        return tmp.filename().string().find("corrupt") != std::string::npos ? ENOSPC : 0;
-    });
+    engine::SetWriteErrorForTests(
+        [](const fs::path& tmp) { return tmp.filename().string().find("corrupt") != std::string::npos ? ENOSPC : 0; });
     StartAgain();
     engine::SetWriteErrorForTests(nullptr);
     EXPECT_FALSE(backend->SavingAllowed);
@@ -240,25 +237,26 @@ TEST_P(UnopenableSaveTest, IsLeftAsItIsAndNothingIsSavedOverIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, UnopenableSaveTest,
-    testing::Values(UnopenableSave{"NoReadPermission",
-                                   [](const fs::path& file) {
-                                       if (::geteuid() == 0) return false;
-                                       fs::permissions(file, fs::perms::none);
-                                       return true;
-                                   },
-                                   "Permission denied"},
-                    UnopenableSave{"AFolderInItsPlace",
-                                   [](const fs::path& file) {
-                                       const std::string saved = ReadAll(file);
-                                       fs::remove(file);
-                                       fs::create_directory(file);
-                                       std::ofstream(file / "game.dat", std::ios::binary) << saved;
-                                       return true;
-                                   },
-                                   "is a folder"}),
-    [](const testing::TestParamInfo<UnopenableSave>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, UnopenableSaveTest,
+                         testing::Values(UnopenableSave{"NoReadPermission",
+                                                        [](const fs::path& file) {
+                                                            if (::geteuid() == 0) return false;
+                                                            fs::permissions(file, fs::perms::none);
+                                                            return true;
+                                                        },
+                                                        "Permission denied"},
+                                         UnopenableSave{"AFolderInItsPlace",
+                                                        [](const fs::path& file) {
+                                                            const std::string saved = ReadAll(file);
+                                                            fs::remove(file);
+                                                            fs::create_directory(file);
+                                                            std::ofstream(file / "game.dat", std::ios::binary) << saved;
+                                                            return true;
+                                                        },
+                                                        "is a folder"}),
+                         [](const testing::TestParamInfo<UnopenableSave>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DamagedSaveTest, ASaveThatCannotBeWrittenSaysWhyUntilOneIs) {
     Launch();
@@ -278,7 +276,8 @@ TEST_F(DamagedSaveTest, AHugeTowerLoadsAtTheHighestFloorWithItsLiftHeldToOneCabi
     PlayAndQuit();
     DamageRecord([](json& r) {
         r["BuildLevels"] = json::array();
-        for (int i = 0; i < 10000; ++i) r["BuildLevels"].push_back({{"RoomType", 0}, {"OfficeType", 0}, {"RoomLevel", 0}});
+        for (int i = 0; i < 10000; ++i)
+            r["BuildLevels"].push_back({{"RoomType", 0}, {"OfficeType", 0}, {"RoomLevel", 0}});
         r["Employees"] = json::array();
         r["SubEmployees"] = json::array();
         r["ElevatorType"] = static_cast<int>(game::ElevatorType::Lift);

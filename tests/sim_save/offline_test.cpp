@@ -5,15 +5,15 @@
 #include <string>
 
 #include "config/formula/formula_evaluator_module.h"
+#include "engine/core/prefs.h"
 #include "engine/input/input.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "services/ad_service.h"
-#include "tutorial/tutorial_service.h"
-#include "engine/core/prefs.h"
 #include "save_fixture.h"
+#include "services/ad_service.h"
 #include "support/scripted_ads.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace save_test {

@@ -174,11 +174,11 @@ TEST_P(OfflineBubblesTest, BubblesCountUpToTheDeadline) {
     EXPECT_EQ(User().StreakProgress[0], c.calendarDay);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, OfflineBubblesTest,
-    ::testing::Values(OfflineCase{"SavedBeforeTheDeadline", 20, 30, 4, true, QuestState::Failed},
-                      OfflineCase{"SavedAfterTheDeadlineFailsSilently", 25, 26, 0, false, QuestState::Running}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, OfflineBubblesTest,
+                         ::testing::Values(OfflineCase{"SavedBeforeTheDeadline", 20, 30, 4, true, QuestState::Failed},
+                                           OfflineCase{"SavedAfterTheDeadlineFailsSilently", 25, 26, 0, false,
+                                                       QuestState::Running}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectRelaunchTest, AClockSetBackAddsNothingAndShowsAtMostADayLeft) {
     LaunchWithProject({{EmployeeSubType::Basis_Programmer, HexavigesimalNumber(1.0, 8)}}, 0);

@@ -2,12 +2,12 @@
 // the local save file, and the time away is paid once.
 #include <gtest/gtest.h>
 
+#include "config/enviroment_setting.h"
 #include "engine/io/datetime.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "framework/registry/service_manager.h"
 #include "save_fixture.h"
-#include "config/enviroment_setting.h"
 #include "simulation/happiness_service.h"
 #include "simulation/work_time_service.h"
 #include "ui/popups/ui_offline_cash_popup.h"
@@ -110,8 +110,8 @@ TEST_F(RelaunchTest, AnUnreadableSaveStartsANewPlayerAndIsKeptAside) {
 TEST_F(RelaunchTest, TheRestoredDayIsPlannedWithTheSavedTownsChances) {
     Launch();
     ASSERT_NE(AddOffice({Employee::Programmer, Employee::Programmer}), nullptr);
-    factoryService->Setting = game::EnviromentSetting(game::SettingAttribute::HappinessModifier,
-                                                      game::SettingAttribute::DirtChance, 1);
+    factoryService->Setting =
+        game::EnviromentSetting(game::SettingAttribute::HappinessModifier, game::SettingAttribute::DirtChance, 1);
     const float dirt = factoryService->Setting.GetSettingValue(game::SettingAttribute::DirtChance);
     const float breaks = factoryService->Setting.GetSettingValue(game::SettingAttribute::BreakChance);
     ASSERT_NE(dirt, 0.1f) << "a town whose chance differs from the one a tower starts with";

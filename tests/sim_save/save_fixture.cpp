@@ -93,7 +93,8 @@ game::RoomBehaviour* SaveTest::AddFloor(game::RoomType type) {
         data = std::make_shared<game::OfficeRoomData>(game::RoomType::Office);
     else
         data = std::make_shared<game::NeedRoomData>(type);
-    if (auto* shop = game::ServiceManager::TryGetService<game::BossPointService>(); shop && type != game::RoomType::Office)
+    if (auto* shop = game::ServiceManager::TryGetService<game::BossPointService>();
+        shop && type != game::RoomType::Office)
         shop->ForceUnlockNeedRoom(type);
     engine::GameObject* go =
         tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true);

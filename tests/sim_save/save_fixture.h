@@ -10,11 +10,11 @@
 #include "backend/backend_core_module.h"
 #include "engine/core/engine.h"
 #include "framework/popup/popup_module.h"
+#include "framework/types/room_type.h"
 #include "simulation/factory_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "framework/types/room_type.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 

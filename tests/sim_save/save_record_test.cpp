@@ -105,7 +105,8 @@ SaveData FullRecord() {
     s.VideoBoostEnding = DateTime(2026, 3, 5, 15, 0, 0, 0, DateTimeKind::Local);
     s.Setting = game::EnviromentSetting(game::SettingAttribute::DirtChance, game::SettingAttribute::IdleTime, 0.3f);
     s.RunningQuest = std::make_shared<game::QuestData>(*u.RunningQuest);
-    s.MiniQuestData = game::MiniQuestSaveData("Hire", "SC", "0", "1.5 A", HexavigesimalNumber(2), HexavigesimalNumber(5));
+    s.MiniQuestData =
+        game::MiniQuestSaveData("Hire", "SC", "0", "1.5 A", HexavigesimalNumber(2), HexavigesimalNumber(5));
     return s;
 }
 
@@ -212,7 +213,8 @@ TEST_F(SaveRecordTest, ReadingAssignsTheBalancesThroughTheirSetters) {
 
 TEST_F(SaveRecordTest, EqualTownEffectsReadBackAsAnOrdinaryTown) {
     SaveData in;
-    in.Setting = game::EnviromentSetting(game::SettingAttribute::BreakChance, game::SettingAttribute::BreakChance, 0.4f);
+    in.Setting =
+        game::EnviromentSetting(game::SettingAttribute::BreakChance, game::SettingAttribute::BreakChance, 0.4f);
     const SaveData out = RoundTrip(in);
     ASSERT_TRUE(out.Setting);
     EXPECT_FALSE(out.Setting->HasEffect());

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "support/loopback_server.h"
 #include "config/load_parts_of_config.h"
-#include "engine/core/atomic_file.h"
-#include "engine/core/time.h"
 #include "engine/core/application.h"
+#include "engine/core/atomic_file.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
 #include "engine/io/files.h"
 #include "engine/io/json.h"
 #include "framework/globals.h"
@@ -20,9 +20,9 @@
 #include "framework/translation/translation_manager.h"
 #include "save_fixture.h"
 #include "simulation/rooms/investor_room_behaviour.h"
-#include "engine/core/prefs.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "support/loopback_server.h"
 
 namespace save_test {
 namespace {
@@ -68,9 +68,9 @@ TEST_F(UserServiceTest, AffordabilityAndBalancesNeverRaise) {
         int affordable, tooMuch;
         H balance;
     };
-    for (const Case& c : {Case{OfferType::BossPointOffer, 5, 6, H(5)}, Case{OfferType::HardCurrencyOffer, 3, 4, H(3)},
-                          Case{OfferType::SoftCurrencyOffer, 100, 101, H(100)},
-                          Case{OfferType::OlympiaOffer, 2, 3, H(2)}}) {
+    for (const Case& c :
+         {Case{OfferType::BossPointOffer, 5, 6, H(5)}, Case{OfferType::HardCurrencyOffer, 3, 4, H(3)},
+          Case{OfferType::SoftCurrencyOffer, 100, 101, H(100)}, Case{OfferType::OlympiaOffer, 2, 3, H(2)}}) {
         SCOPED_TRACE(game::EnumToString(c.type));
         EXPECT_TRUE(users->CanAfford(c.affordable, c.type));
         EXPECT_TRUE(users->CanAfford(H(static_cast<double>(c.affordable)), c.type));
@@ -378,7 +378,8 @@ TEST_F(UserServiceTest, AFullDiskIsToldOnScreenOnceUntilASaveSucceedsAndTheLastG
         RunFrames(2);
         save();
         EXPECT_TRUE(OpenMessages().empty()) << "told once while the saves fail";
-        EXPECT_EQ(engine::files::ReadBytes(game::BackendCoreModule::kLocalSaveFile), good) << "the last good save stays";
+        EXPECT_EQ(engine::files::ReadBytes(game::BackendCoreModule::kLocalSaveFile), good)
+            << "the last good save stays";
     }
     save();
     EXPECT_EQ(backend->LastSaveError(), "");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
@@ -36,12 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseCase{"idle_designer-technician-trainer", FigurePose::Stand},
                       PoseCase{"work", FigurePose::Type}, PoseCase{"work_designer-programmer", FigurePose::Type},
                       PoseCase{"work_backend_developer", FigurePose::Type}, PoseCase{"work_artist", FigurePose::Paint},
-                      PoseCase{"work_online_marketing", FigurePose::Phone}, PoseCase{"work_marketing", FigurePose::Phone},
-                      PoseCase{"work_technician", FigurePose::Repair}, PoseCase{"work_janitor", FigurePose::Clean},
-                      PoseCase{"trash", FigurePose::Clean}, PoseCase{"work_trainer", FigurePose::Exercise},
-                      PoseCase{"beatothers_lead", FigurePose::Beating}, PoseCase{"beat", FigurePose::Beaten},
-                      PoseCase{"exhausted", FigurePose::Exhausted}, PoseCase{"hide", FigurePose::Hide},
-                      PoseCase{"jump", FigurePose::Jump}, PoseCase{"fallschirm_investor_loop", FigurePose::Parachute},
+                      PoseCase{"work_online_marketing", FigurePose::Phone},
+                      PoseCase{"work_marketing", FigurePose::Phone}, PoseCase{"work_technician", FigurePose::Repair},
+                      PoseCase{"work_janitor", FigurePose::Clean}, PoseCase{"trash", FigurePose::Clean},
+                      PoseCase{"work_trainer", FigurePose::Exercise}, PoseCase{"beatothers_lead", FigurePose::Beating},
+                      PoseCase{"beat", FigurePose::Beaten}, PoseCase{"exhausted", FigurePose::Exhausted},
+                      PoseCase{"hide", FigurePose::Hide}, PoseCase{"jump", FigurePose::Jump},
+                      PoseCase{"fallschirm_investor_loop", FigurePose::Parachute},
                       PoseCase{"spiel_golf_investor_loop", FigurePose::Golf},
                       PoseCase{"bogenschieszen_investor_start", FigurePose::Archery},
                       PoseCase{"entertainother_designer", FigurePose::Cheer}, PoseCase{"use", FigurePose::Use},
@@ -100,7 +101,8 @@ TEST_F(StaffFigureDrawTest, TheFigureOnScreenChangesWithThePose) {
     figure->SetAnimationName("still");
     RunFrames(1);
     engine::gfx::FrameRenderer::RenderNow();
-    engine::Vector3 body = camGo->GetComponent<engine::Camera>()->WorldToScreenPoint({-0.12f, 0.4f, 0});  // tunic, clear of the arms
+    engine::Vector3 body =
+        camGo->GetComponent<engine::Camera>()->WorldToScreenPoint({-0.12f, 0.4f, 0});  // tunic, clear of the arms
     engine::Color c = engine::gfx::FrameRenderer::ReadPixel(static_cast<int>(body.x), static_cast<int>(body.y));
     EXPECT_NEAR(c.r, outfit.r, 0.02f);
     EXPECT_NEAR(c.g, outfit.g, 0.02f);

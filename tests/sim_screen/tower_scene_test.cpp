@@ -27,11 +27,11 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
 #include "support/game_fixture.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
+#include "ui/tower_view.h"
 
 namespace {
 
@@ -80,8 +80,9 @@ class SceneTest : public testing_support::GameTest {
                 data = std::make_shared<game::OfficeRoomData>(t);
             else
                 data = std::make_shared<game::NeedRoomData>(t);
-            ASSERT_NE(tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true),
-                      nullptr);
+            ASSERT_NE(
+                tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true),
+                nullptr);
             tower->SetBuildingLevel(tower->BuildingLevel() + 1);
         }
     }
@@ -166,10 +167,22 @@ TEST_F(SceneTest, AnUnchangedFrameIsNotDrawnAgainAndAnyChangeIsDrawn) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"moved", [&] { go->transform()->set_position({0.5f, 0, 0}); }},
-        {"tinted", [&] { sr->color = engine::Color{1, 0, 0, 1}; }},
-        {"pixels", [&] { texture->SetPixel(1, 1, engine::Color{0, 1, 0, 1}); }},
-        {"camera", [&] { camera->backgroundColor = engine::Color{0.9f, 0.9f, 0.2f, 1}; }},
+        {"moved",
+         [&] {
+             go->transform()->set_position({0.5f, 0, 0});
+         }},
+        {"tinted",
+         [&] {
+             sr->color = engine::Color{1, 0, 0, 1};
+         }},
+        {"pixels",
+         [&] {
+             texture->SetPixel(1, 1, engine::Color{0, 1, 0, 1});
+         }},
+        {"camera",
+         [&] {
+             camera->backgroundColor = engine::Color{0.9f, 0.9f, 0.2f, 1};
+         }},
         {"hidden", [&] { go->SetActive(false); }},
     };
     for (const Change& c : changes) {
@@ -206,7 +219,7 @@ TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
     ASSERT_NE(tower, nullptr);
     game::ServiceManager::GetService<game::FactoryService>()->set_MaxEmployees(500);
     using game::RoomType;
-    const RoomType pattern[] = {RoomType::Office, RoomType::Office, RoomType::Diner,  RoomType::Office,
+    const RoomType pattern[] = {RoomType::Office, RoomType::Office, RoomType::Diner,   RoomType::Office,
                                 RoomType::Toilet, RoomType::Office, RoomType::Funzone, RoomType::Office};
     std::vector<RoomType> floors;
     for (int i = 0; floors.size() < 22; ++i) floors.push_back(pattern[i % 8]);
@@ -216,10 +229,9 @@ TEST_F(SceneTest, ScreenshotOfATallTowerWithEveryRoomKindAndStaffOnTheMove) {
     tower->AddCabin();
     tower->AddCabin();
     // Side rooms: every vending machine and every playground.
-    const game::VendingMachineType machines[] = {game::VendingMachineType::Energy, game::VendingMachineType::Coffee,
-                                                 game::VendingMachineType::Chocolate, game::VendingMachineType::Love,
-                                                 game::VendingMachineType::Motivation,
-                                                 game::VendingMachineType::BubbleTea};
+    const game::VendingMachineType machines[] = {
+        game::VendingMachineType::Energy, game::VendingMachineType::Coffee,     game::VendingMachineType::Chocolate,
+        game::VendingMachineType::Love,   game::VendingMachineType::Motivation, game::VendingMachineType::BubbleTea};
     int floor = 2;
     for (auto m : machines) {
         EXPECT_NE(tower->PlaceVendingRoom({game::FactoryBehaviour::kSideColumn, floor}, m, true), nullptr);

@@ -7,8 +7,6 @@
 
 #include "engine/anim/skeleton.h"
 #include "siderooms_fixture.h"
-#include "ui/rooms/ui_add_side_room.h"
-#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/investor_behaviour.h"
 #include "simulation/employees/investor_buff_bp.h"
@@ -17,6 +15,8 @@
 #include "simulation/tasks/task_play_at_playground.h"
 #include "simulation/tasks/task_search_playground.h"
 #include "simulation/tasks/task_walk_to.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 
 namespace siderooms_test {
 namespace {
@@ -94,12 +94,11 @@ TEST_P(InvestorTickTest, TheBuffPaysItsTicksOverTheTimeForTicks) {
     EXPECT_EQ(paidAt, c.payAt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Investors, InvestorTickTest,
-    testing::Values(TickCase{"FiveTicksEveryTwoSeconds", 0, 0, {2, 4, 6, 8, 10}, 4},
-                    TickCase{"TicketTicksEverySecond", 5, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4},
-                    TickCase{"TicketPointsOnEachTick", 0, 3, {2, 4, 6, 8, 10}, 7}),
-    [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Investors, InvestorTickTest,
+                         testing::Values(TickCase{"FiveTicksEveryTwoSeconds", 0, 0, {2, 4, 6, 8, 10}, 4},
+                                         TickCase{"TicketTicksEverySecond", 5, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4},
+                                         TickCase{"TicketPointsOnEachTick", 0, 3, {2, 4, 6, 8, 10}, 7}),
+                         [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InvestorTest, AnEmptyQueueStartsASearchAndTheLastReadyPlaygroundSendsTheNextHome) {
     AddFloors({RoomType::Office, RoomType::Diner, RoomType::Toilet});

@@ -9,15 +9,15 @@
 #include "engine/ui/selectable.h"
 #include "progression/boss_point_service.h"
 #include "siderooms_fixture.h"
-#include "ui/rooms/ui_add_side_room.h"
-#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/pillars/line_text.h"
 #include "simulation/pillars/new_pillar_script.h"
-#include "ui/menu/new_room_panel.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/tower/tower_templates.h"
 #include "ui/menu/game_menu.h"
+#include "ui/menu/new_room_panel.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 
 namespace siderooms_test {
 namespace {
@@ -199,8 +199,10 @@ class PanelTest : public SideRoomsTest {
     game::NewRoomPanel* panel = nullptr;
     /// Places or drops a stand-in for the menu's placement preview.
     void SetPreview(bool on) {
-        if (on) menu->currentPreview = engine::Ref<engine::GameObject>(engine::GameObject::Create("Preview"));
-        else if (menu->currentPreview) engine::Object::DestroyImmediate(menu->currentPreview.get());
+        if (on)
+            menu->currentPreview = engine::Ref<engine::GameObject>(engine::GameObject::Create("Preview"));
+        else if (menu->currentPreview)
+            engine::Object::DestroyImmediate(menu->currentPreview.get());
     }
     game::GameMenu* menu = nullptr;
 };

@@ -61,8 +61,7 @@ game::VendingMachineRoomBehaviour* SideRoomsTest::AddMachine(int floor, game::Ve
     return machine;
 }
 
-game::InvestorRoomBehaviour* SideRoomsTest::AddPlayground(int floor, game::InvestorType type,
-                                                          bool hireFirstInvestor) {
+game::InvestorRoomBehaviour* SideRoomsTest::AddPlayground(int floor, game::InvestorType type, bool hireFirstInvestor) {
     if (!hireFirstInvestor) users->User()->FirstInvestor = true;
     auto* playground = tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, floor}, type, true);
     for (auto& investor : game::FactoryBehaviour::AllInvestors())

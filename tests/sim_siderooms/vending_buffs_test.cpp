@@ -6,10 +6,10 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/boss_point_service.h"
 #include "progression/quest_service.h"
-#include "support/project_probe.h"
 #include "siderooms_fixture.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/happiness_service.h"
+#include "support/project_probe.h"
 
 namespace siderooms_test {
 namespace {
@@ -98,8 +98,8 @@ TEST_F(VendingBuffTest, EachKindActsOnItsTicks) {
         buff->OnApply();
         users->AddCurrency(game::HexavigesimalNumber(5000.0), game::OfferType::SoftCurrencyOffer);
         RunOut(*buff, 0.5);
-        EXPECT_NEAR(users->GetCurrency(game::OfferType::SoftCurrencyOffer).GetDouble(),
-                    money + 5000 + 5 * money * 0.1, money * 1e-4);
+        EXPECT_NEAR(users->GetCurrency(game::OfferType::SoftCurrencyOffer).GetDouble(), money + 5000 + 5 * money * 0.1,
+                    money * 1e-4);
     }
     {  // Chocolate: the effect as happiness every tick.
         happiness->SetHappiness(50);

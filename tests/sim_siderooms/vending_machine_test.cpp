@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "siderooms_fixture.h"
-#include "ui/rooms/ui_add_side_room.h"
-#include "ui/rooms/ui_side_room_popups.h"
 #include "simulation/employees/vending_buff_base.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/tasks/task_vending.h"
+#include "ui/rooms/ui_add_side_room.h"
+#include "ui/rooms/ui_side_room_popups.h"
 
 namespace siderooms_test {
 namespace {

@@ -265,8 +265,8 @@ TEST_F(QueueOperationsTest, FireLetsAWalkFinishAndQueuesOnlyTheDismissal) {
         auto* e = SpawnWithProbe(Employee::Programmer);
         auto* desk = MakeDesk({});
         Seat(e, desk);
-        game::TaskPtr current = walking ? game::TaskPtr(std::make_shared<game::Task_WalkTo>(e, desk->HomeWaypoint.get()))
-                                        : e->noUrgentTask;
+        game::TaskPtr current =
+            walking ? game::TaskPtr(std::make_shared<game::Task_WalkTo>(e, desk->HomeWaypoint.get())) : e->noUrgentTask;
         e->currentTask = current;
         e->tasks = {e->noUrgentTask, std::make_shared<ProbeTask>(e)};
         e->Fire();

@@ -5,10 +5,10 @@
 
 #include "config/load_parts_of_config.h"
 #include "progression/quest_service.h"
-#include "support/project_probe.h"
 #include "simulation/happiness_service.h"
 #include "simulation/tower/room_behaviour.h"
 #include "staff_fixture.h"
+#include "support/project_probe.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST_F(HappinessLossTest, DirtInTheRoomAndWaitingAtABrokenDeskCost) {
         auto* desk = MakeDesk({}, c.inRoom ? office : nullptr);
         Seat(e, desk);
         desk->State = c.broken ? game::DeskState::Broken : game::DeskState::Ok;
-        if (!c.atDesk) e->currentWaypoint = engine::Ref<game::WaypointScript>(MakeWaypoint({1, 0, 0}, office->WaypointRoom.get()));
+        if (!c.atDesk)
+            e->currentWaypoint = engine::Ref<game::WaypointScript>(MakeWaypoint({1, 0, 0}, office->WaypointRoom.get()));
         e->FeelsLoved = c.loved;
         EXPECT_NEAR(Loss(e), c.expected, 1e-5);
     }
@@ -101,14 +102,14 @@ TEST_F(BubbleTimerTest, LeadsAndDesignersEmitABubbleOnceMoreThanOneAndAHalfSecon
         Employee role;
         bool emits;
     };
-    for (const Case& c : {Case{Employee::Lead, true}, Case{Employee::Designer, true},
-                          Case{Employee::Programmer, false}, Case{Employee::Janitor, false}}) {
+    for (const Case& c : {Case{Employee::Lead, true}, Case{Employee::Designer, true}, Case{Employee::Programmer, false},
+                          Case{Employee::Janitor, false}}) {
         SCOPED_TRACE(game::EnumName(c.role));
         auto* quests = game::ServiceManager::GetService<game::QuestService>();
         testing_support::StartProbeProject(*quests);
         auto* e = SpawnWithProbe(c.role);
         e->ChangeState(game::EmployeeState::Home);  // plans nothing
-        RunFrames(6, 0.25);  // exactly 1.5 s
+        RunFrames(6, 0.25);                         // exactly 1.5 s
         EXPECT_EQ(testing_support::ProjectBubbles(*quests), 0.f);
         RunFrames(1, 0.25);
         EXPECT_EQ(testing_support::ProjectBubbles(*quests), c.emits ? 1.f : 0.f);

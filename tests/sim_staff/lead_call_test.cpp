@@ -28,7 +28,8 @@ class LeadCallTest : public staff_test::StaffTest {
         Seat(lead, MakeDesk({x, office->transform()->position().y, 0}, office));
         lead->ChangeState(EmployeeState::WaitingForWork);
         if (ready)
-            lead->currentTask = std::make_shared<game::Task_WaitForWork>(lead, 2.f, "still", EmployeeState::WaitingForWork);
+            lead->currentTask =
+                std::make_shared<game::Task_WaitForWork>(lead, 2.f, "still", EmployeeState::WaitingForWork);
         lead->set_enabled(false);  // stays where it is: these tests look at the call only
         return lead;
     }

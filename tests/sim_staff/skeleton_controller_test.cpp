@@ -160,14 +160,38 @@ TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeCha
     };
     engine::GameObject* second = nullptr;
     std::vector<Step> steps{
-        {"camera moved onto it", [&] { cameraObject->transform()->set_position({x, 0, -10}); }, true},
-        {"camera moved away", [&] { cameraObject->transform()->set_position({0, 0, -10}); }, false},
+        {"camera moved onto it",
+         [&] {
+             cameraObject->transform()->set_position({x, 0, -10});
+         },
+         true},
+        {"camera moved away",
+         [&] {
+             cameraObject->transform()->set_position({0, 0, -10});
+         },
+         false},
         {"camera zoomed out", [&] { camera->orthographicSize = 10; }, true},
         {"camera zoomed in", [&] { camera->orthographicSize = 5; }, false},
-        {"view widened to the whole screen", [&] { camera->rect = {0, 0, 1, 1}; }, true},
-        {"view narrowed again", [&] { camera->rect = {0, 0, 0.5f, 1}; }, false},
-        {"figure grew", [&] { figure->Animator->set_figureSize({10, 2}); }, true},
-        {"figure shrank", [&] { figure->Animator->set_figureSize({0.6f, 1.2f}); }, false},
+        {"view widened to the whole screen",
+         [&] {
+             camera->rect = {0, 0, 1, 1};
+         },
+         true},
+        {"view narrowed again",
+         [&] {
+             camera->rect = {0, 0, 0.5f, 1};
+         },
+         false},
+        {"figure grew",
+         [&] {
+             figure->Animator->set_figureSize({10, 2});
+         },
+         true},
+        {"figure shrank",
+         [&] {
+             figure->Animator->set_figureSize({0.6f, 1.2f});
+         },
+         false},
         {"second camera over it",
          [&] {
              second = engine::GameObject::Create("Second");

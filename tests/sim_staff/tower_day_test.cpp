@@ -19,14 +19,14 @@
 #include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_janitor_work.h"
 #include "simulation/tasks/task_lead_work.h"
+#include "simulation/tasks/task_need_room.h"
 #include "simulation/tasks/task_programmer_work.h"
+#include "simulation/tasks/task_walk_to.h"
 #include "simulation/tasks/task_work_start.h"
 #include "simulation/tower/dirt_behaviour.h"
+#include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
-#include "simulation/tasks/task_need_room.h"
-#include "simulation/tasks/task_walk_to.h"
-#include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/tower_templates.h"
 #include "staff_fixture.h"
@@ -37,8 +37,8 @@ using game::Employee;
 using game::EmployeeState;
 using game::RoomType;
 
-constexpr Employee kRoles[] = {Employee::Artist,    Employee::Designer,   Employee::Janitor,
-                               Employee::Lead,      Employee::Marketing,  Employee::Programmer,
+constexpr Employee kRoles[] = {Employee::Artist,     Employee::Designer,  Employee::Janitor,
+                               Employee::Lead,       Employee::Marketing, Employee::Programmer,
                                Employee::Technician, Employee::Trainer,   Employee::Support};
 
 struct Queued {
@@ -50,9 +50,9 @@ struct Queued {
 /// What one employee did, seen frame by frame from outside.
 struct Diary {
     game::EmployeeBehaviour* employee = nullptr;
-    std::vector<game::TaskTimeStruct> plan;  // the day plan right after hiring
+    std::vector<game::TaskTimeStruct> plan;       // the day plan right after hiring
     std::map<const game::Task*, float> queuedAt;  // clock time at which a plan record was taken
-    std::map<std::string, int> pickUps;            // task kind -> times taken from the queue
+    std::map<std::string, int> pickUps;           // task kind -> times taken from the queue
     std::vector<Queued> lastQueue;
     std::set<EmployeeState> states;
     int defaultCycles = 0;
@@ -86,12 +86,13 @@ class TowerDayTest : public staff_test::StaffTest {
         ASSERT_NE(tower, nullptr);
         towerRef = engine::Ref<game::FactoryBehaviour>(tower);
         RunFrames(1);
-        for (RoomType type : {RoomType::Office, RoomType::Office, RoomType::Diner, RoomType::Office,
-                              RoomType::Toilet, RoomType::Funzone}) {
+        for (RoomType type : {RoomType::Office, RoomType::Office, RoomType::Diner, RoomType::Office, RoomType::Toilet,
+                              RoomType::Funzone}) {
             game::RoomDataPtr data = type == RoomType::Office
                                          ? game::RoomDataPtr(std::make_shared<game::OfficeRoomData>(type))
                                          : game::RoomDataPtr(std::make_shared<game::NeedRoomData>(type));
-            auto* placed = tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true);
+            auto* placed =
+                tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, true);
             ASSERT_NE(placed, nullptr);
             tower->SetBuildingLevel(tower->BuildingLevel() + 1);
         }
@@ -148,9 +149,8 @@ class TowerDayTest : public staff_test::StaffTest {
 
     /// Keeps only the arrival of the day plan, for tests about one errand.
     static void KeepOnlyArrival(game::EmployeeBehaviour* e) {
-        std::erase_if(e->timedTasks, [](const game::TaskTimeStruct& r) {
-            return !dynamic_cast<game::Task_WorkStart*>(r.Task.get());
-        });
+        std::erase_if(e->timedTasks,
+                      [](const game::TaskTimeStruct& r) { return !dynamic_cast<game::Task_WorkStart*>(r.Task.get()); });
     }
     game::OfficeRoomBehaviour* OfficeOnFloor(int floor) {
         return dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(floor));
@@ -229,8 +229,9 @@ TEST_F(TowerDayTest, JanitorCleansEachSpotWhereItLies) {
     auto* janitor = Hire(Employee::Janitor, OfficeOnFloor(0)->Desks[0].get());
     ASSERT_NE(janitor, nullptr);
     KeepOnlyArrival(janitor);
-    ASSERT_TRUE(RunUntil([&] { return game::JanitorBehaviour::WaitingJanitors.Contains(
-                                          static_cast<game::JanitorBehaviour*>(janitor)); }, 3000, 0.1));
+    ASSERT_TRUE(RunUntil(
+        [&] { return game::JanitorBehaviour::WaitingJanitors.Contains(static_cast<game::JanitorBehaviour*>(janitor)); },
+        3000, 0.1));
 
     game::DirtBehaviour* far = OfficeOnFloor(3)->SpawnDirt();
     ASSERT_NE(far, nullptr);
@@ -247,8 +248,8 @@ TEST_F(TowerDayTest, JanitorCleansEachSpotWhereItLies) {
             auto* clean = dynamic_cast<game::Task_JanitorClean*>(janitor->currentTask.get());
             if (clean && clean != seen) {
                 seen = clean;
-                cleanings.emplace_back(clean->target.get(),
-                                       clean->target && janitor->currentWaypoint.get() == clean->target->DirtWaypoint.get());
+                cleanings.emplace_back(clean->target.get(), clean->target && janitor->currentWaypoint.get() ==
+                                                                                 clean->target->DirtWaypoint.get());
             }
             return !farRef && !nearRef;
         },
@@ -292,7 +293,8 @@ TEST_P(FireAndRehireTest, FiredMidTaskLeavesAndTheNewHireTakesOver) {
         ASSERT_TRUE(RunUntil([&] { return first->currentState() == EmployeeState::WaitingForWork; }, 4000, 0.1));
         spot = OfficeOnFloor(3)->SpawnDirt();
         ASSERT_NE(spot, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return dynamic_cast<game::Task_WalkTo*>(first->currentTask.get()) != nullptr; }, 100));
+        ASSERT_TRUE(
+            RunUntil([&] { return dynamic_cast<game::Task_WalkTo*>(first->currentTask.get()) != nullptr; }, 100));
         RunFrames(5, 0.1);
         EXPECT_TRUE(spot->locked);
     }
@@ -356,7 +358,8 @@ TEST_F(TowerDayTest, DestroyedWaitingEmployeesAreNeverCalled) {
     }
     ASSERT_TRUE(RunUntil(
         [&] {
-            return game::JanitorBehaviour::WaitingJanitors.size() == 2 && game::LeadBehaviour::WaitingLeads.size() == 1 &&
+            return game::JanitorBehaviour::WaitingJanitors.size() == 2 &&
+                   game::LeadBehaviour::WaitingLeads.size() == 1 &&
                    game::TechnicianBehaviour::WaitingTechnicians.size() == 1;
         },
         4000, 0.1));
@@ -365,8 +368,8 @@ TEST_F(TowerDayTest, DestroyedWaitingEmployeesAreNeverCalled) {
     tower->KillEmployee(lead);
     tower->KillEmployee(technician);
     // Calls in the same frame already skip them.
-    EXPECT_EQ(game::JanitorBehaviour::WaitingJanitors.Members(), std::vector<game::JanitorBehaviour*>{
-                                                                     static_cast<game::JanitorBehaviour*>(keep)});
+    EXPECT_EQ(game::JanitorBehaviour::WaitingJanitors.Members(),
+              std::vector<game::JanitorBehaviour*>{static_cast<game::JanitorBehaviour*>(keep)});
     EXPECT_TRUE(game::LeadBehaviour::WaitingLeads.empty());
     EXPECT_TRUE(game::TechnicianBehaviour::WaitingTechnicians.empty());
 
@@ -378,7 +381,8 @@ TEST_F(TowerDayTest, DestroyedWaitingEmployeesAreNeverCalled) {
     // A break with no lead left ends after its own time.
     auto pause = std::make_shared<game::Task_Idle>(worker, 1.f);
     worker->ForceTask(pause);
-    EXPECT_TRUE(RunUntil([&] { return worker->currentTask && worker->currentTask != pause && pause->Finished; }, 400, 0.1));
+    EXPECT_TRUE(
+        RunUntil([&] { return worker->currentTask && worker->currentTask != pause && pause->Finished; }, 400, 0.1));
     EXPECT_FALSE(worker->Locked);
 }
 

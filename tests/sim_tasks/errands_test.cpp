@@ -313,8 +313,8 @@ TEST_F(TasksTest, DestroyedHolderReleasesItsReservation) {
         const char* name;
         Employee holderRole;
     };
-    for (Case c : {Case{"designer", Employee::Designer}, Case{"lead", Employee::Lead},
-                   Case{"janitor", Employee::Janitor}}) {
+    for (Case c :
+         {Case{"designer", Employee::Designer}, Case{"lead", Employee::Lead}, Case{"janitor", Employee::Janitor}}) {
         SCOPED_TRACE(c.name);
         auto* holder = SpawnSeated(c.holderRole, {0, 0, 0});
         auto* other = SpawnSeated<game::ProgrammerBehaviour>(Employee::Programmer, {2, 0, 0});

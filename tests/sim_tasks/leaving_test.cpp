@@ -2,9 +2,9 @@
 // removal, and the investor's jump.
 #include <gtest/gtest.h>
 
+#include "config/investor_data.h"
 #include "engine/anim/skeleton.h"
 #include "simulation/employees/employee_skeleton_controller.h"
-#include "config/investor_data.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/tasks/task_boot_pc.h"
 #include "simulation/tasks/task_get_fired.h"

@@ -73,9 +73,9 @@ class TasksTest : public testing_support::GameTest {
     }
 
     static constexpr game::Employee kRoles[] = {
-        game::Employee::Artist,     game::Employee::Designer,   game::Employee::Janitor,
-        game::Employee::Lead,       game::Employee::Marketing,  game::Employee::Programmer,
-        game::Employee::Technician, game::Employee::Trainer,    game::Employee::Support};
+        game::Employee::Artist,     game::Employee::Designer,  game::Employee::Janitor,
+        game::Employee::Lead,       game::Employee::Marketing, game::Employee::Programmer,
+        game::Employee::Technician, game::Employee::Trainer,   game::Employee::Support};
 
     /// Every critical roll of the role succeeds, or none does.
     void SetCrit(game::Employee role, bool always) {
@@ -87,7 +87,8 @@ class TasksTest : public testing_support::GameTest {
 
     /// An employee of the role's template at a position, with its own per-frame loop off.
     template <class R = game::EmployeeBehaviour>
-    R* Spawn(game::Employee role, engine::Vector3 at = {}, game::EmployeeSubType subType = game::EmployeeSubType::Other) {
+    R* Spawn(game::Employee role, engine::Vector3 at = {},
+             game::EmployeeSubType subType = game::EmployeeSubType::Other) {
         if (subType == game::EmployeeSubType::Other) subType = game::BasicSubType(role);
         auto* go = engine::Templates::Instantiate(game::EmployeeTemplatePath(role, subType));
         if (!go) {
@@ -170,7 +171,7 @@ class TasksTest : public testing_support::GameTest {
         // A room's capacity is the configured base of its type plus the ticket upgrades.
         const int base = capacity - tickets->GetNeedRoomUpgrades(type);
         auto& general = game::LoadPartsOfConfig::GeneralFactory;
-        (type == game::RoomType::Diner ? general.BaseCapacityKitchen
+        (type == game::RoomType::Diner    ? general.BaseCapacityKitchen
          : type == game::RoomType::Toilet ? general.BaseCapacityToilet
                                           : general.BaseCapacityFunzone) = base;
         auto* set = go->AddComponent<game::WaypointRoom>();

@@ -2,17 +2,17 @@
 // queued walks, the errand and the walk back all happen as in the tower.
 #include <gtest/gtest.h>
 
-#include "simulation/employees/programmer_behaviour.h"
 #include <algorithm>
 #include <functional>
+#include "simulation/employees/programmer_behaviour.h"
 
 #include "simulation/tasks/task_designer_work.h"
 #include "simulation/tasks/task_hide.h"
-#include "simulation/tasks/task_walk_to.h"
 #include "simulation/tasks/task_lead_work.h"
 #include "simulation/tasks/task_need_room.h"
 #include "simulation/tasks/task_programmer_work.h"
 #include "simulation/tasks/task_technician_work.h"
+#include "simulation/tasks/task_walk_to.h"
 #include "tasks_fixture.h"
 
 namespace tasks_test {
@@ -88,14 +88,14 @@ TEST_F(WalkingTest, NeedRoomVisitAndBackToWork) {
     auto* e = SpawnSeated(Employee::Programmer, {0, 0, 0});
     auto* room = MakeNeedRoom(game::RoomType::Diner, {3, 0, 0}, 2);
     Link(DeskPoint(e), room->NeedWaypoint.get());
-    e->GetTasks().push_back(
-        std::make_shared<game::Task_NeedRoom>(e, e->GetTasks(), game::RoomType::Diner, nullptr, 0));
+    e->GetTasks().push_back(std::make_shared<game::Task_NeedRoom>(e, e->GetTasks(), game::RoomType::Diner, nullptr, 0));
     Live(e);
     EXPECT_TRUE(RunFor(60, [&] { return dynamic_cast<game::Task_Hide*>(e->currentTask.get()) != nullptr; }));
     EXPECT_EQ(room->currentlyInside(), 1);
     EXPECT_EQ(e->currentWaypoint.get(), room->NeedWaypoint.get());
     EXPECT_TRUE(RunFor(600, [&] { return room->currentlyInside() == 0; }));
-    EXPECT_TRUE(RunFor(60, [&] { return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work; }));
+    EXPECT_TRUE(RunFor(
+        60, [&] { return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work; }));
 }
 
 // With no room of the type the employee walks out to the street, stays away for the home time,
@@ -109,9 +109,8 @@ TEST_F(WalkingTest, HomeVisitWhenNoRoomIsFree) {
     EXPECT_TRUE(RunFor(60, [&] { return dynamic_cast<game::Task_Hide*>(e->currentTask.get()) != nullptr; }));
     EXPECT_EQ(e->currentWaypoint.get(), street);
     EXPECT_EQ(e->currentState(), EmployeeState::Needs);
-    EXPECT_TRUE(RunFor(600, [&] {
-        return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work;
-    }));
+    EXPECT_TRUE(RunFor(
+        600, [&] { return e->currentWaypoint.get() == DeskPoint(e) && e->currentState() == EmployeeState::Work; }));
 }
 
 // A designer dismissed on its way to a programmer: the programmer is free at once and works on,
@@ -132,8 +131,8 @@ TEST_F(WalkingTest, DismissedDesignerWalksHomeAndVanishes) {
     designer->Fire();
     EXPECT_FALSE(programmer->Locked);
     EXPECT_TRUE(RunFor(120, [&] { return !ref; })) << "the designer never left";
-    EXPECT_EQ(std::count(tower->AllEmployees.begin(), tower->AllEmployees.end(), engine::Ref<game::EmployeeBehaviour>()),
-              0);
+    EXPECT_EQ(
+        std::count(tower->AllEmployees.begin(), tower->AllEmployees.end(), engine::Ref<game::EmployeeBehaviour>()), 0);
     EXPECT_EQ(tower->AllEmployees.size(), 1u);
     EXPECT_NEAR(happiness->currentHappiness(), happyBefore - game::LoadPartsOfConfig::Happiness.DecreaseFired, 1e-3);
     EXPECT_FALSE(programmer->Locked);

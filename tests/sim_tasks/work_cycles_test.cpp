@@ -2,12 +2,12 @@
 // buff, at a broken desk, and their texts, bubbles and events.
 #include <gtest/gtest.h>
 
+#include "engine/io/culture.h"
 #include "progression/boss_point_service.h"
 #include "simulation/employees/artist_behaviour.h"
-#include "simulation/employees/programmer_behaviour.h"
-#include "engine/io/culture.h"
-#include "simulation/money_service.h"
 #include "simulation/employees/employee_skeleton_controller.h"
+#include "simulation/employees/programmer_behaviour.h"
+#include "simulation/money_service.h"
 #include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_marketing_work.h"
 #include "simulation/tasks/task_programmer_work.h"
@@ -38,12 +38,18 @@ class WorkCycleTest : public TasksTest, public testing::WithParamInterface<Cycle
 
     game::TaskPtr CycleFor(game::EmployeeBehaviour* e, float seconds) {
         switch (e->Type) {
-            case Employee::Programmer: return std::make_shared<game::Task_ProgrammerWork>(e, seconds);
-            case Employee::Artist: return std::make_shared<game::Task_ArtistWork>(e, seconds);
-            case Employee::Marketing: return std::make_shared<game::Task_MarketingWork>(e, seconds);
-            case Employee::Support: return std::make_shared<game::Task_SupportWork>(e, seconds);
-            case Employee::Trainer: return std::make_shared<game::Task_TrainerWork>(e, seconds);
-            default: return nullptr;
+            case Employee::Programmer:
+                return std::make_shared<game::Task_ProgrammerWork>(e, seconds);
+            case Employee::Artist:
+                return std::make_shared<game::Task_ArtistWork>(e, seconds);
+            case Employee::Marketing:
+                return std::make_shared<game::Task_MarketingWork>(e, seconds);
+            case Employee::Support:
+                return std::make_shared<game::Task_SupportWork>(e, seconds);
+            case Employee::Trainer:
+                return std::make_shared<game::Task_TrainerWork>(e, seconds);
+            default:
+                return nullptr;
         }
     }
 };
@@ -128,7 +134,8 @@ TEST_P(WorkCycleTest, DeliversItsYieldOnceAtTheEnd) {
             yieldText = engine::culture::FormatGeneral(amount);
             break;
         }
-        default: FAIL();
+        default:
+            FAIL();
     }
     EXPECT_EQ(currencyEvents, role == Employee::Programmer ? 1 : 0);
     users->EventAddedCurrency.Remove(token);

@@ -7,6 +7,8 @@
 #include "config/load_parts_of_config.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/world.h"
+#include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
 #include "simulation/employees/janitor_behaviour.h"
 #include "simulation/employees/technician_behaviour.h"
 #include "simulation/happiness_service.h"
@@ -14,8 +16,6 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/tasks/task_idle.h"
 #include "simulation/tasks/task_walk_to.h"
-#include "framework/translation/translation_keys.h"
-#include "framework/translation/translation_manager.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
@@ -198,7 +198,8 @@ TEST_F(DeskTest, ATapInTheFiringModeAsksAndConfirmingFreesTheDesk) {
     EXPECT_EQ(game::GameModeManager::ChosenDeskSell.get(), desk);
     EXPECT_EQ(confirm->popupData->TitleText, "Confirm");
     EXPECT_EQ(confirm->popupData->BodyText,
-              game::TranslationManager::GetTranslation(game::TranslationKeys::GetEmployeeTranslation(game::Employee::Marketing)) +
+              game::TranslationManager::GetTranslation(
+                  game::TranslationKeys::GetEmployeeTranslation(game::Employee::Marketing)) +
                   " will be fired.");
 
     engine::Ref<game::EmployeeBehaviour> fired(worker);

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "framework/translation/translation_manager.h"
+#include "framework/types/employee.h"
 #include "progression/boss_point_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
-#include "framework/types/employee.h"
 #include "tower_fixture.h"
 
 namespace tower_test {
@@ -101,13 +101,12 @@ TEST_P(HireRefusalTest, ARefusedHireReturnsNoneAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hires, HireRefusalTest,
-    ::testing::Values(
-        RefusalCase{"BeyondTheSlots", 4, EmployeeSubType::Basis_Programmer, 2, "not_possible",
-                    "additional_employee_science_description"},
-        RefusalCase{"LockedSubType", 20, EmployeeSubType::Programmer_Backend, 2, "not_unlocked_yet",
-                    "not_unlocked_employee_text"},
-        RefusalCase{"NoFreeDesk", 20, EmployeeSubType::Basis_Programmer, 1, nullptr, nullptr},
-        RefusalCase{"NoOffice", 20, EmployeeSubType::Basis_Programmer, 0, nullptr, nullptr}),
+    ::testing::Values(RefusalCase{"BeyondTheSlots", 4, EmployeeSubType::Basis_Programmer, 2, "not_possible",
+                                  "additional_employee_science_description"},
+                      RefusalCase{"LockedSubType", 20, EmployeeSubType::Programmer_Backend, 2, "not_unlocked_yet",
+                                  "not_unlocked_employee_text"},
+                      RefusalCase{"NoFreeDesk", 20, EmployeeSubType::Basis_Programmer, 1, nullptr, nullptr},
+                      RefusalCase{"NoOffice", 20, EmployeeSubType::Basis_Programmer, 0, nullptr, nullptr}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HiringTest, IdsStayUniqueAfterADismissal) {

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Rooms, NeedRoomCapacityTest,
                          ::testing::Values(CapacityCase{"KitchenPlusOne", RoomType::Diner, 121, 1},
                                            CapacityCase{"ToiletPlusTwo", RoomType::Toilet, 122, 2},
                                            CapacityCase{"FunZonePlusThree", RoomType::Funzone, 123, 3}),
-                         [](const ::testing::TestParamInfo<CapacityCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CapacityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(NeedRoomData, OnlyTheThreeNeedRoomTypesHaveACapacity) {
     game::NeedRoomData office(RoomType::Office);
@@ -141,9 +143,10 @@ TEST_F(NeedRoomTest, VisitorsFillTheKitchenTheNextSpendsTheVisitAtHomeAndTheKitc
     const int capacity = kitchen->GetMaxCapacity();
     ASSERT_LT(capacity, 4) << "one office seats a visitor more than the kitchen holds";
     for (int i = 0; i <= capacity; ++i)
-        ASSERT_NE(tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
-                                    false, office->Desks[static_cast<std::size_t>(i)].get(), true, true),
-                  nullptr);
+        ASSERT_NE(
+            tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
+                              false, office->Desks[static_cast<std::size_t>(i)].get(), true, true),
+            nullptr);
     RunFrames(2);
     std::vector<game::EmployeeBehaviour*> staff;
     for (auto& e : tower->AllEmployees) staff.push_back(e.get());

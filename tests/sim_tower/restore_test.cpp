@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "config/enviroment_setting.h"
+#include "engine/io/json.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/investor_room_behaviour.h"
@@ -9,8 +11,6 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/transport/lift_controller.h"
-#include "engine/io/json.h"
-#include "config/enviroment_setting.h"
 #include "simulation/user_service.h"
 #include "tower_fixture.h"
 #include "tutorial/tutorial_service.h"
@@ -160,12 +160,12 @@ TEST_P(RestoreLimitTest, ARecordBeyondTheLimitsLosesNothing) {
     EXPECT_TRUE(OpenMessages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, RestoreLimitTest,
-    ::testing::Values(LimitCase{"FloorAboveTheLimit", 1, 20, false, "above the floor limit"},
-                      LimitCase{"StaffBeyondTheSlots", 8, 2, false, "beyond the employee slots"},
-                      LimitCase{"LockedSubTypeAfterTheTutorial", 8, 20, true, "locked sub-type Programmer_Backend"}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, RestoreLimitTest,
+                         ::testing::Values(LimitCase{"FloorAboveTheLimit", 1, 20, false, "above the floor limit"},
+                                           LimitCase{"StaffBeyondTheSlots", 8, 2, false, "beyond the employee slots"},
+                                           LimitCase{"LockedSubTypeAfterTheTutorial", 8, 20, true,
+                                                     "locked sub-type Programmer_Backend"}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tower_test
@@ -209,8 +209,9 @@ class RoundTripTest : public RestoreTest, public ::testing::WithParamInterface<T
 TEST_P(RoundTripTest, ARestoredTowerSavesTheRecordItCameFrom) {
     const TransportCase c = GetParam();
     game::SaveData save;
-    save.BuildLevels = {Office(6, 2), Need(RoomType::Diner, 1), Need(RoomType::Toilet, 2),
-                        Need(RoomType::Funzone, 0), Office(0, 0), Office(3, 1)};
+    save.BuildLevels = {
+        Office(6, 2), Need(RoomType::Diner, 1), Need(RoomType::Toilet, 2), Need(RoomType::Funzone, 0), Office(0, 0),
+        Office(3, 1)};
     save.Employees = {6, 0, 3, 0, /* floor 4 */ 0, 0, 0, 0, /* floor 5 */ 7, 3, 0, 6};
     save.SubEmployees = {16, 999, 13, 999, 999, 999, 999, 999, 17, 13, 999, 16};
     save.BuildMachines = {{static_cast<int>(game::VendingMachineType::Love), 1, 3},

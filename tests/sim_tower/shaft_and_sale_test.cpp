@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/renderer.h"
+#include "framework/translation/translation_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
@@ -12,7 +13,6 @@
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
-#include "framework/translation/translation_manager.h"
 #include "tower_fixture.h"
 #include "ui/game_mode_manager.h"
 
@@ -60,7 +60,8 @@ void ExpectShaft(game::FactoryBehaviour* tower, ElevatorType type) {
 TEST_F(TowerTest, TheTransportIsSwappedThroughAllFourKinds) {
     AddFloors({RoomType::Office, RoomType::Diner, RoomType::Office, RoomType::Toilet});
     ExpectShaft(tower, ElevatorType::Stairs);
-    for (ElevatorType type : {ElevatorType::Paternoster, ElevatorType::Lift, ElevatorType::Hypertube, ElevatorType::Stairs}) {
+    for (ElevatorType type :
+         {ElevatorType::Paternoster, ElevatorType::Lift, ElevatorType::Hypertube, ElevatorType::Stairs}) {
         SCOPED_TRACE(game::EnumToString(type));
         engine::Ref<engine::GameObject> oldController = tower->ElevatorObject;
         tower->UpgradeElevator(type);
@@ -186,9 +187,9 @@ TEST_F(TowerTest, ATapOnTheTopFloorAsksInEnglishAndConfirmingSellsIt) {
 struct TapCase {
     const char* name;
     game::GameMode mode;
-    int floor;       // the tapped floor of a three-floor tower
-    bool staffTop;   // the top office has an employee
-    bool sideRoom;   // tap the top floor's vending machine instead of its main room
+    int floor;      // the tapped floor of a three-floor tower
+    bool staffTop;  // the top office has an employee
+    bool sideRoom;  // tap the top floor's vending machine instead of its main room
     bool asks;
 };
 

@@ -5,8 +5,8 @@
 #include "engine/ui/factory.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
-#include "support/loopback_server.h"
 #include "simulation/tower/tower_templates.h"
+#include "support/loopback_server.h"
 #include "ui/game_mode_manager.h"
 
 namespace tower_test {
@@ -77,7 +77,8 @@ game::RoomBehaviour* TowerTest::AddFloor(game::RoomType type, bool loaded) {
         data = std::make_shared<game::OfficeRoomData>(game::RoomType::Office);
     else
         data = std::make_shared<game::NeedRoomData>(type);
-    engine::GameObject* go = tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, loaded);
+    engine::GameObject* go =
+        tower->PlaceRoom(data, {game::FactoryBehaviour::kMainColumn, tower->BuildingLevel()}, false, loaded);
     if (!go) return nullptr;
     tower->SetBuildingLevel(tower->BuildingLevel() + 1);
     return go->GetComponent<game::RoomBehaviour>();

@@ -8,7 +8,6 @@
 #include "engine/sdl/backends.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
-#include "simulation/user_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/pathfinding/waypoint_script.h"
@@ -16,6 +15,7 @@
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/user_service.h"
 #include "tower_fixture.h"
 #include "tutorial/tutorial_service.h"
 
@@ -176,9 +176,9 @@ TEST_F(TowerTest, AHiringPreviewShowsADeskAndChangesNothing) {
     AddFloors({RoomType::Office});
     auto* office = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(0));
     factoryService->set_MaxEmployees(0);  // even with every slot taken
-    engine::GameObject* preview = tower->HireWorker(
-        game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), true,
-        office->Desks[2].get(), false, false);
+    engine::GameObject* preview =
+        tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), true,
+                          office->Desks[2].get(), false, false);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->transform()->parent(), office->WaypointDesks[2].get());
     EXPECT_EQ(preview->GetComponent<game::DeskBehaviour>(), nullptr);

@@ -9,9 +9,9 @@
 #include "engine/ui/canvas.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/spy_behaviour.h"
+#include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_upgrade.h"
-#include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/upgrade_need_room.h"
 #include "tower_fixture.h"
@@ -59,15 +59,17 @@ TEST_P(NeedRoomTapTest, ATapOpensTheNeedRoomPopupOnlyAfterTheTutorialAndNotAfter
     game::TutorialService::TutorialDone = c.tutorialDone;
     engine::Vector3 p = kitchen->transform()->position();
     TapWorld({p.x - 0.5f, p.y + 0.3f, p.z}, c.touchSeconds);
-    EXPECT_EQ(OpenStandIns(), c.opens ? std::vector<std::string>{game::UpgradeNeedRoom::kPopupPath}
-                                       : std::vector<std::string>{});
+    EXPECT_EQ(OpenStandIns(),
+              c.opens ? std::vector<std::string>{game::UpgradeNeedRoom::kPopupPath} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Taps, NeedRoomTapTest,
                          ::testing::Values(NeedTapCase{"AfterTheTutorial", true, 0.f, true},
                                            NeedTapCase{"DuringTheTutorial", false, 0.f, false},
                                            NeedTapCase{"DragOfTwoTenths", true, 0.2f, false}),
-                         [](const ::testing::TestParamInfo<NeedTapCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NeedTapCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
     AddFloors({RoomType::Office, RoomType::Office, RoomType::Office});
@@ -101,7 +103,8 @@ TEST_F(UpgradeTapTest, AClickOnTheShaftOpensThePopupOfTheCurrentTransport) {
     for (const Case& c : {Case{game::ElevatorType::Stairs, {upgrade}}, Case{game::ElevatorType::Paternoster, {upgrade}},
                           Case{game::ElevatorType::Lift, {lift}}}) {
         SCOPED_TRACE(game::EnumToString(c.type));
-        popups->OpenPopup(RegisterStandInPopup("Prefabs/Popups/OtherLayerTwo"), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kNoBlocker);
+        popups->OpenPopup(RegisterStandInPopup("Prefabs/Popups/OtherLayerTwo"), nullptr, game::popup_layer::kScreen,
+                          game::kKeepOthers, game::kNoBlocker);
         tower->UpgradeElevator(c.type);
         RunFrames(2);
         TapWorld(shaftPoint);
@@ -181,16 +184,23 @@ INSTANTIATE_TEST_SUITE_P(
     Taps, OfficeTapTest,
     ::testing::Values(
         OfficeTapCase{.name = "NotSpecialisedAtLevelTwo", .level = 2, .opens = game::RoomUpgrade::kRoomUIPath},
-        OfficeTapCase{.name = "SpecialisedAtLevelOne", .type = game::OfficeType::Programmer, .level = 1,
+        OfficeTapCase{.name = "SpecialisedAtLevelOne",
+                      .type = game::OfficeType::Programmer,
+                      .level = 1,
                       .opens = game::RoomUpgrade::kRoomUIAdvancedPath},
-        OfficeTapCase{.name = "SpecialisedAtLevelTwo", .type = game::OfficeType::Artist, .level = 2,
+        OfficeTapCase{.name = "SpecialisedAtLevelTwo",
+                      .type = game::OfficeType::Artist,
+                      .level = 2,
                       .opens = game::RoomUpgrade::kRoomUIAdvancedPath},
-        OfficeTapCase{.name = "SpecialisedAtLevelThree", .type = game::OfficeType::Programmer, .level = 3,
+        OfficeTapCase{.name = "SpecialisedAtLevelThree",
+                      .type = game::OfficeType::Programmer,
+                      .level = 3,
                       .opens = game::RoomUpgrade::kRoomUIMaxPath},
         OfficeTapCase{.name = "DuringTheTutorial", .tutorialDone = false},
         OfficeTapCase{.name = "TapOfTwoTenths", .holdSeconds = 0.2f, .opens = game::RoomUpgrade::kRoomUIPath},
         OfficeTapCase{.name = "TouchOfThreeTenths", .holdSeconds = 0.3f, .warning = "TOUCH: Break Touchtime"},
-        OfficeTapCase{.name = "RepositioningEmployees", .mode = game::GameMode::RepositionEmployee,
+        OfficeTapCase{.name = "RepositioningEmployees",
+                      .mode = game::GameMode::RepositionEmployee,
                       .warning = "TOUCH: Repositioning Employee"},
         OfficeTapCase{.name = "SpyInTheOffice", .spy = true},
         OfficeTapCase{.name = "SpyWhileRepositioning", .mode = game::GameMode::RepositionEmployee, .spy = true},

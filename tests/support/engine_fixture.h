@@ -12,7 +12,7 @@ namespace testing_support {
 
 /// Collects log lines while alive.
 class LogCapture {
-public:
+  public:
     struct Line {
         std::string text;
         engine::LogType type;
@@ -26,13 +26,13 @@ public:
     bool Contains(const std::string& needle) const { return Count(needle) > 0; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
     engine::EventToken token_;
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     /// Runs n frames of frameSeconds each.
@@ -41,7 +41,7 @@ protected:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     LogCapture& log() { return *log_; }
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<LogCapture> log_;
 };

@@ -4,19 +4,19 @@
 
 #include "config/config_ids.h"
 #include "config/config_rows.h"
+#include "config/enviroment_setting.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
+#include "engine/core/templates.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "engine/core/templates.h"
-#include "config/enviroment_setting.h"
 #include "simulation/factory_service.h"
-#include "config/price_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/tower_tap_input.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/tower_tap_input.h"
 
 namespace testing_support {
 
@@ -28,12 +28,12 @@ ShippedConfig LoadShippedConfig() {
     game::ModuleManager::RegisterModule<game::IConfigModule>(out.module);
     out.formulas = game::ModuleManager::RegisterModule<fe::FormulaEvaluatorModule>();
     out.formulas->InitializeDefaultFunctionsAndConstants();
-#define HM_LOAD_SHEET(id, name, Row)                                                             \
-    try {                                                                                        \
+#define HM_LOAD_SHEET(id, name, Row)                                                               \
+    try {                                                                                          \
         auto sheet = out.module->LoadConfigFromResources<Row>(std::string("Configs/") + name, id); \
-        if (!sheet) out.failures.push_back(std::string(name) + ": nothing loaded");              \
-    } catch (const std::exception& e) {                                                          \
-        out.failures.push_back(std::string(name) + ": " + e.what());                             \
+        if (!sheet) out.failures.push_back(std::string(name) + ": nothing loaded");                \
+    } catch (const std::exception& e) {                                                            \
+        out.failures.push_back(std::string(name) + ": " + e.what());                               \
     }
     HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
 #undef HM_LOAD_SHEET
@@ -51,8 +51,8 @@ void RegisterGameServices() { game::RegisterGameServicesInStartupOrder(); }
 void UseAnOrdinaryTown(game::FactoryBehaviour* tower) {
     auto* factoryService = game::ServiceManager::TryGetService<game::FactoryService>();
     if (!factoryService) return;
-    factoryService->Setting =
-        game::EnviromentSetting(game::SettingAttribute::HappinessModifier, game::SettingAttribute::HappinessModifier, 0);
+    factoryService->Setting = game::EnviromentSetting(game::SettingAttribute::HappinessModifier,
+                                                      game::SettingAttribute::HappinessModifier, 0);
     if (!tower) return;
     tower->ChanceDirt = factoryService->Setting.GetSettingValue(game::SettingAttribute::DirtChance);
     tower->ChanceBrokenComputer = factoryService->Setting.GetSettingValue(game::SettingAttribute::BreakChance);

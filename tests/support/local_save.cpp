@@ -49,9 +49,9 @@ std::string WriteTrustedLocalSave(const std::filesystem::path& dataDir, const st
     EXPECT_TRUE(game::ReadLocalSaveGame(saveJson, save, &error)) << error;
     const std::string blobs = game::BlobsJson(save.Blobs);
     const std::string hash =
-        secretKey ? engine::hash::HexDashed(
-                        engine::hash::Sha1(blobs + game::BackendCoreModule::ReverseString(*secretKey)))
-                  : game::BackendCoreModule::GenerateSaveHash(blobs);
+        secretKey
+            ? engine::hash::HexDashed(engine::hash::Sha1(blobs + game::BackendCoreModule::ReverseString(*secretKey)))
+            : game::BackendCoreModule::GenerateSaveHash(blobs);
     const std::string bytes = engine::ToString(engine::gzip::Compress(saveJson));
     WriteAll(dataDir / game::BackendCoreModule::kLocalSaveFile, bytes);
 
@@ -69,8 +69,8 @@ std::string WriteTrustedLocalSave(const std::filesystem::path& dataDir, const st
         engine::PlayerPrefs::Save();
     } else {
         const std::filesystem::path prefs = dataDir / "prefs.json";
-        nlohmann::json entries = std::filesystem::exists(prefs) ? nlohmann::json::parse(ReadAll(prefs))
-                                                                : nlohmann::json::object();
+        nlohmann::json entries =
+            std::filesystem::exists(prefs) ? nlohmann::json::parse(ReadAll(prefs)) : nlohmann::json::object();
         entries[key] = {{"t", "s"}, {"v", hash}};
         WriteAll(prefs, entries.dump(1));
     }

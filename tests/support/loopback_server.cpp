@@ -17,9 +17,7 @@ namespace testing_support {
 
 namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -127,23 +125,19 @@ struct LoopbackServer::Impl {
 
 namespace {
 
-std::string TlsFile(const char* name) {
-    return (testsupport::TestDataDir() / "tls" / name).string();
-}
+std::string TlsFile(const char* name) { return (testsupport::TestDataDir() / "tls" / name).string(); }
 
 std::unique_ptr<httplib::Server> MakeServer(bool tls) {
     if (!tls) return std::make_unique<httplib::Server>();
-    auto s = std::make_unique<httplib::SSLServer>(TlsFile("loopback-cert.pem").c_str(),
-                                                  TlsFile("loopback-key.pem").c_str());
+    auto s =
+        std::make_unique<httplib::SSLServer>(TlsFile("loopback-cert.pem").c_str(), TlsFile("loopback-key.pem").c_str());
     if (!s->is_valid()) throw std::runtime_error("loopback server: the test certificate does not load");
     return s;
 }
 
 }  // namespace
 
-std::string LoopbackServer::TrustedCaFile() {
-    return TlsFile("loopback-cert.pem");
-}
+std::string LoopbackServer::TrustedCaFile() { return TlsFile("loopback-cert.pem"); }
 
 LoopbackServer::LoopbackServer() : LoopbackServer(LoopbackOptions{}) {}
 
@@ -165,9 +159,7 @@ LoopbackServer::LoopbackServer(LoopbackOptions options)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-LoopbackServer::~LoopbackServer() {
-    Stop();
-}
+LoopbackServer::~LoopbackServer() { Stop(); }
 
 void LoopbackServer::Stop() {
     {
@@ -198,8 +190,7 @@ void LoopbackServer::ReplyPrefix(const std::string& prefix, CannedReply reply) {
     impl_->prefix[prefix] = {[reply](const ReceivedRequest&) { return reply; }};
 }
 
-void LoopbackServer::ReplyWith(const std::string& path,
-                               std::function<CannedReply(const ReceivedRequest&)> handler) {
+void LoopbackServer::ReplyWith(const std::string& path, std::function<CannedReply(const ReceivedRequest&)> handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->exact[path] = {std::move(handler)};
 }

@@ -110,7 +110,6 @@ class LoopbackServer {
 
 /// Runs engine frames (frameSeconds each) with short real pauses until pred holds or
 /// timeoutSeconds of real time pass (several times that in sanitizer builds). True when pred held.
-bool PumpUntil(const std::function<bool()>& pred, double timeoutSeconds = 10.0,
-               double frameSeconds = 1.0 / 60.0);
+bool PumpUntil(const std::function<bool()>& pred, double timeoutSeconds = 10.0, double frameSeconds = 1.0 / 60.0);
 
 }  // namespace testing_support

@@ -52,8 +52,7 @@ std::string PaymentRequest::Field(const std::string& name) const {
 
 PaymentAnswer PaymentAnswer::Ok() { return Json("OK", "", "Purchase delivered"); }
 
-PaymentAnswer PaymentAnswer::Json(const std::string& result, const std::string& errorCode,
-                                  const std::string& message) {
+PaymentAnswer PaymentAnswer::Json(const std::string& result, const std::string& errorCode, const std::string& message) {
     return {200, nlohmann::json{{"Result", result}, {"ErrorCode", errorCode}, {"Message", message}}.dump()};
 }
 
@@ -86,12 +85,8 @@ PaymentServer::PaymentServer(LoopbackOptions options) : http_(options) {
 }
 
 nlohmann::json PaymentServer::SettingsSection() const {
-    return {{"url", url()},
-            {"gameId", kGameId},
-            {"hashPrefix", kHashPrefix},
-            {"secret", kSecret},
-            {"allowPlainHttp", true},
-            {"maxReplyBytes", 4096}};
+    return {{"url", url()},      {"gameId", kGameId},      {"hashPrefix", kHashPrefix},
+            {"secret", kSecret}, {"allowPlainHttp", true}, {"maxReplyBytes", 4096}};
 }
 
 void PaymentServer::AnswerSequence(std::vector<PaymentAnswer> answers) {
@@ -130,8 +125,7 @@ CannedReply PaymentServer::Handle(const ReceivedRequest& request) {
         expected.push_back(name);
 
     std::string code;
-    if (request.method != "POST" ||
-        request.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
+    if (request.method != "POST" || request.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0) {
         r.problem = "not a form POST";
         code = "P-FORM";
     } else if (r.path != "mobile/" && !shortNames) {

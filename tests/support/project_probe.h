@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/io/datetime.h"
-#include "framework/resources/resources_helper.h"
 #include "framework/registry/service_manager.h"
+#include "framework/resources/resources_helper.h"
 #include "progression/quest_service.h"
 #include "simulation/user_service.h"
 

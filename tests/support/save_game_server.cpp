@@ -26,13 +26,18 @@ std::string RawBlobs(const std::string& body) {
     for (std::size_t i = start; i < body.size(); ++i) {
         const char c = body[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') ++depth;
-        else if ((c == ']' || c == '}') && --depth == 0) return body.substr(start, i + 1 - start);
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            ++depth;
+        else if ((c == ']' || c == '}') && --depth == 0)
+            return body.substr(start, i + 1 - start);
     }
     return {};
 }
@@ -59,21 +64,13 @@ std::int64_t UnixNow() {
 
 }  // namespace
 
-Answer Answer::Maintenance() {
-    return {200, R"({"Success":false,"Maintenance":true})"};
-}
+Answer Answer::Maintenance() { return {200, R"({"Success":false,"Maintenance":true})"}; }
 
-Answer Answer::Error(int status) {
-    return {status, ErrorRecord(status, "error " + std::to_string(status)).dump()};
-}
+Answer Answer::Error(int status) { return {status, ErrorRecord(status, "error " + std::to_string(status)).dump()}; }
 
-Answer Answer::Malformed() {
-    return {200, "<html><body>502 Bad Gateway</body></html>"};
-}
+Answer Answer::Malformed() { return {200, "<html><body>502 Bad Gateway</body></html>"}; }
 
-Answer Answer::NotAnObject() {
-    return {200, R"(["Success", true])"};
-}
+Answer Answer::NotAnObject() { return {200, R"(["Success", true])"}; }
 
 Answer Answer::Oversized(std::size_t bytes) {
     return {200, R"({"Success":true,"Pad":")" + std::string(bytes, 'x') + "\"}"};
@@ -87,14 +84,16 @@ Answer Answer::Slow(int delayMs) {
 
 SaveGameServer::SaveGameServer(LoopbackOptions options) : http_(options) {
     Route("api/savegame/load/local", [](const SaveRequest&) { return nlohmann::json{{"Success", true}}; });
-    Route("api/user/time",
-          [](const SaveRequest&) { return nlohmann::json{{"unixTimestamp", UnixNow()}, {"Success", true}}; });
+    Route("api/user/time", [](const SaveRequest&) {
+        return nlohmann::json{{"unixTimestamp", UnixNow()}, {"Success", true}};
+    });
     Route("api/game/info", [](const SaveRequest&) {
-        return nlohmann::json{{"ID", "hollowmarch"},
-                              {"Name", "Hollowmarch"},
-                              {"Created", {{"DateString", "2024-01-01"}, {"TimeStamp", 1704067200}, {"TimeZone", "UTC"}}},
-                              {"ProjectID", 7},
-                              {"Success", true}};
+        return nlohmann::json{
+            {"ID", "hollowmarch"},
+            {"Name", "Hollowmarch"},
+            {"Created", {{"DateString", "2024-01-01"}, {"TimeStamp", 1704067200}, {"TimeZone", "UTC"}}},
+            {"ProjectID", 7},
+            {"Success", true}};
     });
     Route("api/savegame/save", [this](const SaveRequest& r) { return HandleSave(r); });
     Route("api/savegame/load/meta", [this](const SaveRequest& r) { return HandleLoad(r, true, false); });
@@ -140,8 +139,12 @@ nlohmann::json SaveGameServer::HandleSave(const SaveRequest& r) {
         account->lastSave = UnixNow();
     }
     ++account->saves;
-    return {{"Success", true},          {"Sgid", account->sgid},           {"SignKey", account->signKey},
-            {"SupportKey", account->supportKey}, {"PaymentID", account->paymentId}, {"Signature", "server-signature"}};
+    return {{"Success", true},
+            {"Sgid", account->sgid},
+            {"SignKey", account->signKey},
+            {"SupportKey", account->supportKey},
+            {"PaymentID", account->paymentId},
+            {"Signature", "server-signature"}};
 }
 
 nlohmann::json SaveGameServer::HandleLoad(const SaveRequest& r, bool metaOnly, bool support) {
@@ -153,7 +156,9 @@ nlohmann::json SaveGameServer::HandleLoad(const SaveRequest& r, bool metaOnly, b
                 : Text(r.json, "signature") != Sign(account.sgid, account.signKey))
         return Refusal(support ? "wrong support key" : "wrong signature");
     if (metaOnly)
-        return {{"Success", true}, {"SgId", account.sgid}, {"LastSave", account.lastSave},
+        return {{"Success", true},
+                {"SgId", account.sgid},
+                {"LastSave", account.lastSave},
                 {"ForcedReload", account.forcedReload}};
     nlohmann::json blobs = nlohmann::json::array();
     for (const auto& [name, data] : account.blobs)
@@ -202,9 +207,7 @@ nlohmann::json SaveGameServer::Settings() const {
     return settings;
 }
 
-void SaveGameServer::UseInSettings() const {
-    engine::Settings::SetDocumentForTests(Settings().dump());
-}
+void SaveGameServer::UseInSettings() const { engine::Settings::SetDocumentForTests(Settings().dump()); }
 
 void SaveGameServer::Route(const std::string& path, Handler handler) {
     std::lock_guard lock(mutex_);

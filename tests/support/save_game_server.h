@@ -21,13 +21,13 @@
 //   server.AddAccount({.sgid = "sg-7", .signKey = "k", .blobs = {{"UserData", "{...}"}}, .lastSave = 1001});
 //   server.Account("sg-7")->blobs                                // what the uploads left there
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>

@@ -10,9 +10,7 @@ namespace testing_support {
 
 using engine::Input;
 
-void UiDriver::Frames(int n) const {
-    engine::HeadlessDriver(frameSeconds_).RunFrames(n);
-}
+void UiDriver::Frames(int n) const { engine::HeadlessDriver(frameSeconds_).RunFrames(n); }
 
 bool UiDriver::Until(const std::function<bool()>& done, int maxFrames) const {
     return engine::HeadlessDriver(frameSeconds_).RunUntil(done, maxFrames);
@@ -80,9 +78,7 @@ engine::GameObject* UiDriver::Find(std::string_view path) const {
     return go;
 }
 
-bool UiDriver::Shows(std::string_view path) const {
-    return !game::uiprobe::FindAll(path).empty();
-}
+bool UiDriver::Shows(std::string_view path) const { return !game::uiprobe::FindAll(path).empty(); }
 
 std::string UiDriver::Text(std::string_view path) const {
     engine::GameObject* go = Find(path);

@@ -129,7 +129,9 @@ TEST_F(NotificationTest, TheStateDecidesTheProjectSpyOfferAndGiftBoxRows) {
              u.StartPointTimedOffer = DateTime::Now();
          },
          {}},
-        {"a gift box opened long ago", [](game::UserData& u) { u.LastRewardBoxOpened = DateTime::Now().AddDays(-30); }, {}},
+        {"a gift box opened long ago",
+         [](game::UserData& u) { u.LastRewardBoxOpened = DateTime::Now().AddDays(-30); },
+         {}},
         {"a gift box opened an hour ago",
          [](game::UserData& u) { u.LastRewardBoxOpened = DateTime::Now().AddHours(-1); },
          {16}},

@@ -143,7 +143,8 @@ namespace {
 TEST_F(PromptTest, TheBackKeyClosesThePromptAndLeavesThePopupBehindItOpen) {
     auto data = std::make_shared<game::UIBasicPopupData>();
     data->HeadText = "Behind";
-    popups->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
+    popups->OpenPopup(game::UIBasicPopup::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers,
+                      game::kShowBlocker);
     ui.Frames(30);
     ASSERT_TRUE(ui.Shows("UIBasicPopup"));
     bool closed = false;

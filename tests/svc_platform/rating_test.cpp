@@ -68,7 +68,8 @@ TEST_F(RatingTest, FourStarsAtEveryOpeningAndAskedOnceRated) {
     bool told = false;
     for (game::IPopup* p : popups->ActivePopups())
         if (auto* message = dynamic_cast<game::UIBasicPopup*>(p))
-            told |= message->popupData()->BodyText == "This device has no store page to open, so your rating was not sent.";
+            told |=
+                message->popupData()->BodyText == "This device has no store page to open, so your rating was not sent.";
     EXPECT_TRUE(told);
     EXPECT_EQ(Shown(), nullptr);
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <algorithm>
 #include "backend/backend_core_module.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/backend.h"
 #include "engine/input/input.h"
 #include "engine/io/settings.h"
 #include "engine/sdl/backends.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -20,26 +24,21 @@
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
+#include "tutorial/tutorial_arrows.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/main_top.h"
 #include "ui/hud/ui_main_top_new.h"
 #include "ui/popups/system_popups.h"
-#include "ui/touch_service.h"
 #include "ui/script/ui_probe.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/gfx/backend.h"
-#include "tutorial/tutorial_arrows.h"
-#include <algorithm>
+#include "ui/touch_service.h"
 
 namespace tut_test {
 
 namespace {
 void ResetGates() {
     game::TutorialService::TutorialDone = game::TutorialService::SpawnDirt = game::TutorialService::BreakComputer =
-        game::TutorialService::NeedKitchen = game::TutorialService::NeedBathroom =
-            game::TutorialService::NeedFunZone = false;
+        game::TutorialService::NeedKitchen = game::TutorialService::NeedBathroom = game::TutorialService::NeedFunZone =
+            false;
 }
 }  // namespace
 

@@ -1,25 +1,25 @@
 #include "tut_play.h"
 
+#include "config/types/quest_types.h"
 #include "engine/core/log.h"
 #include "framework/hexa/hexavigesimal_number.h"
+#include "framework/popup/i_popup.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/goody_box_behaviour.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
-#include "config/types/quest_types.h"
-#include "ui/script/ui_probe.h"
-#include "tutorial/tutorial_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
+#include "tutorial/tutorial_popup.h"
+#include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
 #include "ui/hud/screen_animation_reset.h"
 #include "ui/menu/purchasables.h"
 #include "ui/menu/ui_purchase_popup.h"
-#include "framework/popup/i_popup.h"
-#include "tutorial/tutorial_popup.h"
+#include "ui/script/ui_probe.h"
 
 namespace tut_test {
 
@@ -187,7 +187,8 @@ AssertionResult TutorialPlayTest::PlayStep() {
             break;
         case 9:
             if (auto r = TapTextsAway(); !r) return r;
-            if (!ui.Until([&] { return tower->BreakableDesks.size() > 14; }, 60)) return AssertionFailure() << "no desk 14";
+            if (!ui.Until([&] { return tower->BreakableDesks.size() > 14; }, 60))
+                return AssertionFailure() << "no desk 14";
             ui.Frames(60);
             if (HasArrow("B"))
                 if (auto r = ArrowOnTarget("B"); !r) return r;
@@ -354,9 +355,9 @@ AssertionResult TutorialPlayTest::PlayStep() {
                     },
                     1200)) {
                 auto* screen = engine::Object::FindObjectOfType<game::ScreenAnimationReset>();
-                return AssertionFailure() << "no ticket texts; reset screen "
-                                          << (screen ? std::to_string(screen->animationPhase) : "gone") << ", arrow "
-                                          << HasArrow("ResetEffect") << " " << PressArrow("ResetEffect").message();
+                return AssertionFailure()
+                       << "no ticket texts; reset screen " << (screen ? std::to_string(screen->animationPhase) : "gone")
+                       << ", arrow " << HasArrow("ResetEffect") << " " << PressArrow("ResetEffect").message();
             }
             if (auto r = TapTextsAway(); !r) return r;
             break;

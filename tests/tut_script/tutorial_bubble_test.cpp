@@ -3,12 +3,12 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
-#include "framework/popup/popup_module.h"
-#include "ui/script/ui_probe.h"
 #include "engine/ui/selectable.h"
+#include "framework/popup/popup_module.h"
 #include "framework/registry/service_manager.h"
 #include "tut_fixture.h"
 #include "ui/hud/ui_main_top_new.h"
+#include "ui/script/ui_probe.h"
 
 namespace tut_test {
 namespace {
@@ -120,7 +120,8 @@ std::vector<std::string> BubbleFaults() {
 }
 
 bool Meet(const engine::Rect& a, const engine::Rect& b) {
-    return std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x) > 3 && std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y) > 3;
+    return std::min(a.xMax(), b.xMax()) - std::max(a.x, b.x) > 3 &&
+           std::min(a.yMax(), b.yMax()) - std::max(a.y, b.y) > 3;
 }
 
 TEST_F(BubbleTest, TheBubbleStandsWhereItCoversNeitherAPopupsButtonsNorWhatTheArrowPointsAt) {

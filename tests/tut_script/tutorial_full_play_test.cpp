@@ -26,7 +26,6 @@ namespace {
 
 using game::TutorialService;
 
-
 TEST_F(TutorialPlayTest, ANewPlayerFollowsTheArrowsFromStep1To45AndThenEveryButtonWorks) {
     MakeScene();
     Launch();

@@ -2,6 +2,7 @@
 // arrows point at, by the game events the steps wait for, and by relaunches at saved steps.
 #include <gtest/gtest.h>
 
+#include "config/types/quest_types.h"
 #include "engine/core/time.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/registry/service_manager.h"
@@ -12,7 +13,6 @@
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
-#include "config/types/quest_types.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
@@ -156,14 +156,14 @@ TEST_P(HireStepTest, TheStepCountsItsHiresAndMovesOnAtTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hires, HireStepTest,
-    ::testing::Values(HireCase{"SecondArtist", 16, {Employee::Programmer, Employee::Artist, Employee::Janitor},
-                               Employee::Artist, 17},
-                      HireCase{"EighthHireOfAnyRole",
-                               23,
-                               {Employee::Programmer, Employee::Artist, Employee::Janitor, Employee::Technician,
-                                Employee::Programmer, Employee::Programmer, Employee::Artist},
-                               Employee::Janitor,
-                               24}),
+    ::testing::Values(
+        HireCase{"SecondArtist", 16, {Employee::Programmer, Employee::Artist, Employee::Janitor}, Employee::Artist, 17},
+        HireCase{"EighthHireOfAnyRole",
+                 23,
+                 {Employee::Programmer, Employee::Artist, Employee::Janitor, Employee::Technician, Employee::Programmer,
+                  Employee::Programmer, Employee::Artist},
+                 Employee::Janitor,
+                 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LaterStepsTest, Step18WaitsForTheQuestNotForTheArtists) {

@@ -4,19 +4,19 @@
 // own input leads on to the next step, also a player who presses the back key before every tap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include "framework/registry/service_manager.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/tower/factory_behaviour.h"
-#include <functional>
 
 #include "services/ad_service.h"
 #include "simulation/user_data.h"
-#include "tutorial/tutorial_arrows.h"
-#include "ui/script/ui_probe.h"
 #include "simulation/user_service.h"
 #include "tut_play.h"
+#include "tutorial/tutorial_arrows.h"
+#include "ui/script/ui_probe.h"
 
 namespace tut_test {
 namespace {
@@ -47,14 +47,16 @@ class RelaunchFixture : public TutorialPlayTest {
         User().TutorialAdditionalCounter = m.counter;
         User().TutorialDone = m.step > 36;
         // What the script has handed out by then: the premium boost of the reset is paid with it.
-        if (m.step >= 32 && m.step <= 33) users->AddCurrency(game::HexavigesimalNumber(200), game::OfferType::HardCurrencyOffer);
+        if (m.step >= 32 && m.step <= 33)
+            users->AddCurrency(game::HexavigesimalNumber(200), game::OfferType::HardCurrencyOffer);
         MakeScene();
         tutorial->BuildFirstOffices();
         // The programmers of step 3 sit at the desks the later steps use.
         if (m.step > 3)
             for (int i = 0; i < 4; ++i)
-                tower->HireWorker(game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer),
-                                  false, tower->NextFreeDesk(nullptr), true, false);
+                tower->HireWorker(
+                    game::EmployeeData(game::Employee::Programmer, game::EmployeeSubType::Basis_Programmer), false,
+                    tower->NextFreeDesk(nullptr), true, false);
         // Seated, as the save had them: step 12 points at one of them.
         if (m.step == 12) ui.Frames(600);
         // The cards step 34 put into ticket 1 for its upgrade.
@@ -189,8 +191,9 @@ TEST_P(OneTapTest, TheTapThatClosesTheTextPressesTheButtonItLandsOn) {
     RelaunchAt({c.name, c.step, 0, c.quest, c.questNumber});
     ASSERT_TRUE(BubbleShown());
     // Every text but the last, then the last one tapped where the arrow points.
-    for (int i = 0; i < 6 && tutorial->tutorialShowcase &&
-                    tutorial->tutorialShowcase->textCounter < static_cast<int>(tutorial->tutorialShowcase->allTexts.size());
+    for (int i = 0;
+         i < 6 && tutorial->tutorialShowcase &&
+         tutorial->tutorialShowcase->textCounter < static_cast<int>(tutorial->tutorialShowcase->allTexts.size());
          ++i)
         ASSERT_TRUE(Tap());
     auto it = tutorial->TutorialArrows.find(c.label);

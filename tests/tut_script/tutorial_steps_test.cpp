@@ -3,13 +3,13 @@
 
 #include "engine/core/log.h"
 #include "engine/io/json.h"
+#include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/goody_box_service.h"
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
-#include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -165,15 +165,14 @@ TEST_P(TutorialSavedStepTest, TheGatesComeFromTheSavedStep) {
     EXPECT_EQ(tower->BuildingLevel(), 5) << "nothing is built again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, TutorialSavedStepTest,
-    ::testing::Values(SavedStep{"Finished", 45, true, true, true, true, true, true},
-                      SavedStep{"Step8", 8, false, true, false, false, false, false},
-                      SavedStep{"Step10", 10, false, true, true, false, false, false},
-                      SavedStep{"Step12", 12, false, true, true, true, false, false},
-                      SavedStep{"Step31", 31, false, true, true, true, false, true},
-                      SavedStep{"Step34", 34, false, true, true, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, TutorialSavedStepTest,
+                         ::testing::Values(SavedStep{"Finished", 45, true, true, true, true, true, true},
+                                           SavedStep{"Step8", 8, false, true, false, false, false, false},
+                                           SavedStep{"Step10", 10, false, true, true, false, false, false},
+                                           SavedStep{"Step12", 12, false, true, true, true, false, false},
+                                           SavedStep{"Step31", 31, false, true, true, true, false, true},
+                                           SavedStep{"Step34", 34, false, true, true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, AFinishedTutorialShowsNothingAndLocksNothing) {
     User().TutorialStep = 45;
@@ -241,8 +240,8 @@ TEST_F(TutorialTest, NeedRoomsWaitForTheirGatesAndOtherRoomsNever) {
     EXPECT_FALSE(TutorialService::CanUseNeedRoom(game::RoomType::Diner));
     EXPECT_FALSE(TutorialService::CanUseNeedRoom(game::RoomType::Toilet));
     EXPECT_FALSE(TutorialService::CanUseNeedRoom(game::RoomType::Funzone));
-    for (auto type : {game::RoomType::Office, game::RoomType::Elevator, game::RoomType::VendingMachine,
-                      game::RoomType::Investor})
+    for (auto type :
+         {game::RoomType::Office, game::RoomType::Elevator, game::RoomType::VendingMachine, game::RoomType::Investor})
         EXPECT_TRUE(TutorialService::CanUseNeedRoom(type));
     TutorialService::NeedKitchen = true;
     EXPECT_TRUE(TutorialService::CanUseNeedRoom(game::RoomType::Diner));

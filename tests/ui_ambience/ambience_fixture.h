@@ -47,8 +47,8 @@ class AmbienceTest : public testing_support::GameTest {
     /// A plain picture of a width in pixels at 100 px to the unit.
     static engine::SpritePtr Tile(int widthPixels, int heightPixels = 50) {
         auto texture = std::make_shared<engine::Texture2D>(widthPixels, heightPixels);
-        return engine::Sprite::Create(
-            texture, {0, 0, static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
+        return engine::Sprite::Create(texture,
+                                      {0, 0, static_cast<float>(widthPixels), static_cast<float>(heightPixels)});
     }
 
     static engine::SpriteRenderer* SpriteAt(const char* name, engine::Vector3 at, int order,

@@ -24,9 +24,7 @@ using game::BackgroundTimeController;
 constexpr engine::Vector3 kStart{-3, 0, 0}, kHelp{0, 6, 0}, kEnd{3, 0, 0};
 
 /// The day fraction at a share of the default daytime window.
-float DayFractionAt(float a) {
-    return 0.106f + a * (0.744f - 0.106f);
-}
+float DayFractionAt(float a) { return 0.106f + a * (0.744f - 0.106f); }
 
 class DayNightTest : public AmbienceTest {
   protected:
@@ -76,9 +74,7 @@ struct LookCase {
     float sunAt;  // the curve parameter the sun must stand at
     float shadow, night;
 };
-void PrintTo(const LookCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 
 class DayNightLookTest : public DayNightTest, public ::testing::WithParamInterface<LookCase> {};
 
@@ -86,21 +82,20 @@ TEST_P(DayNightLookTest, SunShadowsAndNightSpritesFollowTheDayFraction) {
     const LookCase& c = GetParam();
     SetDayFraction(c.dayFraction);
     RunFrames(2);
-    ExpectNear(sun->transform()->localPosition(),
-               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, c.sunAt));
+    ExpectNear(sun->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, c.sunAt));
     ExpectLook(c.shadow, c.night);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Day, DayNightLookTest,
-    ::testing::Values(LookCase{"Midnight", 0.f, 0, 0.8f, 1}, LookCase{"WindowOpens", 0.106f, 0, 0.8f, 1},
-                      LookCase{"TenthOfTheWindow", DayFractionAt(0.1f), 0.1f, 0.4f, 0.5f},
-                      LookCase{"DawnDone", DayFractionAt(0.2f), 0.2f, 0, 0},
-                      LookCase{"Noon", 0.5f, (0.5f - 0.106f) / (0.744f - 0.106f), 0, 0},
-                      LookCase{"HalfwayThroughDusk", DayFractionAt(0.9f), 0.9f, 0.4f, 0.5f},
-                      LookCase{"WindowCloses", 0.744f, 1, 0.8f, 1},
-                      LookCase{"LateEvening", 0.9f, 0, 0.8f, 1}),
-    [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Day, DayNightLookTest,
+                         ::testing::Values(LookCase{"Midnight", 0.f, 0, 0.8f, 1},
+                                           LookCase{"WindowOpens", 0.106f, 0, 0.8f, 1},
+                                           LookCase{"TenthOfTheWindow", DayFractionAt(0.1f), 0.1f, 0.4f, 0.5f},
+                                           LookCase{"DawnDone", DayFractionAt(0.2f), 0.2f, 0, 0},
+                                           LookCase{"Noon", 0.5f, (0.5f - 0.106f) / (0.744f - 0.106f), 0, 0},
+                                           LookCase{"HalfwayThroughDusk", DayFractionAt(0.9f), 0.9f, 0.4f, 0.5f},
+                                           LookCase{"WindowCloses", 0.744f, 1, 0.8f, 1},
+                                           LookCase{"LateEvening", 0.9f, 0, 0.8f, 1}),
+                         [](const ::testing::TestParamInfo<LookCase>& info) { return info.param.name; });
 
 TEST_F(DayNightTest, AClockThatJumpsFromMidnightToNoonShowsNoonInTheNextFrame) {
     SetDayFraction(0);
@@ -164,12 +159,10 @@ TEST_F(DayNightTest, SunMovementMovesOnlyInsideTheWindow) {
     movement->EndPosition = kEnd;
     SetDayFraction(DayFractionAt(0.5f));
     RunFrames(2);
-    ExpectNear(other->transform()->localPosition(),
-               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
+    ExpectNear(other->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
     SetDayFraction(0.9f);  // night: it stays where it was
     RunFrames(2);
-    ExpectNear(other->transform()->localPosition(),
-               game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
+    ExpectNear(other->transform()->localPosition(), game::MathHelper::PointOnBezierCurve(kStart, kHelp, kEnd, 0.5f));
     SetDayFraction(0.106f);
     RunFrames(1);
     ExpectNear(other->transform()->localPosition(), kStart);

@@ -7,8 +7,8 @@
 #include "ambience_fixture.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/random.h"
-#include "ui/ambience/skeleton_tint.h"
 #include "framework/feedback/nyan_marketing_movement.h"
+#include "ui/ambience/skeleton_tint.h"
 
 namespace ambience_test {
 namespace {
@@ -72,10 +72,10 @@ TEST_F(FlyerTest, AFlyerIsRemovedTenSecondsAfterPassingXTen) {
 class SkeletonTest : public AmbienceTest {
   protected:
     static engine::spine::SkeletonDataPtr Data() {
-        return engine::spine::SkeletonData::Create("figure",
-                                                   {"default", "colourful_0", "colourful_1", "colourful_2",
-                                                    "colourful_3", "colourful_4", "colourful_5"},
-                                                   {"walk"});
+        return engine::spine::SkeletonData::Create(
+            "figure",
+            {"default", "colourful_0", "colourful_1", "colourful_2", "colourful_3", "colourful_4", "colourful_5"},
+            {"walk"});
     }
 };
 

@@ -23,9 +23,8 @@ class ScrollTest : public AmbienceTest {
   protected:
     void SetUp() override {
         AmbienceTest::SetUp();
-        engine::Templates::Register(kTestCloud, [](engine::Transform* parent) {
-            return engine::GameObject::Create("TestCloud", parent);
-        });
+        engine::Templates::Register(
+            kTestCloud, [](engine::Transform* parent) { return engine::GameObject::Create("TestCloud", parent); });
     }
 
     InfiniteBackgroundScroll* MakeScroll() {
@@ -160,8 +159,7 @@ TEST_F(ScrollTest, CloudsFarOutOfReachAreRemovedWhileTheCameraKeepsPanning) {
     std::size_t mostAlive = 0;
     for (int frame = 0; frame < 1500; ++frame) {
         MoveCameraTo(0.5f * static_cast<float>(frame + 1));
-        if (scroll->backgroundObjects[1]->name() != middle)
-            ++shifts, middle = scroll->backgroundObjects[1]->name();
+        if (scroll->backgroundObjects[1]->name() != middle) ++shifts, middle = scroll->backgroundObjects[1]->name();
         mostAlive = std::max(mostAlive, scroll->LiveClouds().size());
     }
     ASSERT_GT(shifts, 150);  // the camera crossed many tiles
@@ -170,8 +168,7 @@ TEST_F(ScrollTest, CloudsFarOutOfReachAreRemovedWhileTheCameraKeepsPanning) {
         EXPECT_LE(std::fabs(c->transform()->position().x - x), scroll->CloudReach() + 1e-3f);
     // Only the clouds of tiles near enough remain: at most six for each tile whose spread reaches
     // within reach of the camera (the camera passed about three clouds a tile on average).
-    const float tilesInReach =
-        2 * (scroll->CloudReach() + InfiniteBackgroundScroll::kCloudSpread) / kFarWidth + 2;
+    const float tilesInReach = 2 * (scroll->CloudReach() + InfiniteBackgroundScroll::kCloudSpread) / kFarWidth + 2;
     EXPECT_LE(static_cast<float>(mostAlive), 6 * tilesInReach);
     // The removed clouds are gone from the scene, not only from the list.
     std::size_t inScene = 0;

@@ -48,9 +48,7 @@ struct TargetCase {
     float happiness;
     int target;
 };
-void PrintTo(const TargetCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudTargetTest : public WeatherTest, public ::testing::WithParamInterface<TargetCase> {};
 
@@ -62,15 +60,12 @@ TEST_P(CloudTargetTest, TheTargetIsWhatHappinessFallsShortOf100) {
     EXPECT_EQ(weather->runningclouds, GetParam().target);
     EXPECT_EQ(Running(), GetParam().target);
     // The first clouds of the list are the ones that run.
-    for (int i = 0; i < GetParam().target; ++i)
-        EXPECT_TRUE(weather->AllClouds[static_cast<std::size_t>(i)].Running);
+    for (int i = 0; i < GetParam().target; ++i) EXPECT_TRUE(weather->AllClouds[static_cast<std::size_t>(i)].Running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Happiness, CloudTargetTest,
-                         ::testing::Values(TargetCase{"Content", 100, 0},
-                                           TargetCase{"Thirtyseven9", 37.9f, 63},
-                                           TargetCase{"AlmostContent", 99.99f, 1},
-                                           TargetCase{"Miserable", 0, 100}),
+                         ::testing::Values(TargetCase{"Content", 100, 0}, TargetCase{"Thirtyseven9", 37.9f, 63},
+                                           TargetCase{"AlmostContent", 99.99f, 1}, TargetCase{"Miserable", 0, 100}),
                          [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
 
 TEST_F(WeatherTest, FewerCloudsThanTheTargetAllRunAndSurplusOnesAreNotStopped) {
@@ -91,9 +86,7 @@ struct PaceCase {
     int clouds;  // all running
     float pace;  // speed factor
 };
-void PrintTo(const PaceCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudPaceTest : public WeatherTest, public ::testing::WithParamInterface<PaceCase> {};
 
@@ -110,10 +103,8 @@ TEST_P(CloudPaceTest, CloudsHurryOnlyWhenFarFromTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pace, CloudPaceTest,
-                         ::testing::Values(PaceCase{"OnTarget", 60, 40, 1},
-                                           PaceCase{"TwentyFourShort", 60, 16, 1},
-                                           PaceCase{"TwentyFiveShort", 60, 15, 10},
-                                           PaceCase{"FarTooMany", 90, 40, 10},
+                         ::testing::Values(PaceCase{"OnTarget", 60, 40, 1}, PaceCase{"TwentyFourShort", 60, 16, 1},
+                                           PaceCase{"TwentyFiveShort", 60, 15, 10}, PaceCase{"FarTooMany", 90, 40, 10},
                                            PaceCase{"NoneShouldRun", 100, 3, 10}),
                          [](const ::testing::TestParamInfo<PaceCase>& info) { return info.param.name; });
 

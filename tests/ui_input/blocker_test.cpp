@@ -9,13 +9,13 @@
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_status_script.h"
 #include "simulation/tower/room_upgrade.h"
-#include "ui/tower_tap_input.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/kit/widgets.h"
 #include "ui/message_popups.h"
 #include "ui/popups/system_popups.h"
 #include "ui/rooms/ui_room_popup.h"
+#include "ui/tower_tap_input.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -61,7 +61,8 @@ TEST_F(BlockerTest, APressBegunOnAPopupNeverTapsTheOfficeBehindIt) {
     game::IPopup* notice = Open(game::NoConnectionPopup::LoadTemplate(), 13);
     const Vector2 button = ui.PointOf("NoConnectionPopup/ConfirmButton");
     engine::GameObject* behind = taps->HitAt(button);
-    ASSERT_TRUE(behind && behind->GetComponent<game::OfficeRoomBehaviour>()) << "the popup's button lies over an office";
+    ASSERT_TRUE(behind && behind->GetComponent<game::OfficeRoomBehaviour>())
+        << "the popup's button lies over an office";
 
     // The button's click closes the popup; the office under it stays shut.
     ASSERT_TRUE(ui.Press("NoConnectionPopup/ConfirmButton"));
@@ -136,13 +137,12 @@ TEST_P(HireBlockerTest, DuringAHireATapBesideThePopup) {
     EXPECT_EQ(OfficePopupsOpen(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocker, HireBlockerTest,
-    ::testing::Values(HireCase{"OverTheEmployeesMenuTheMenuAnswers", "employees menu", false, 1},
-                      HireCase{"OverARoomStatusDisplayNothingHappens", "room status", false, 0},
-                      HireCase{"OverOtherInterfaceThePopupCloses", "bar", true, 0},
-                      HireCase{"OverTheTowerThePopupCloses", "nothing", true, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocker, HireBlockerTest,
+                         ::testing::Values(HireCase{"OverTheEmployeesMenuTheMenuAnswers", "employees menu", false, 1},
+                                           HireCase{"OverARoomStatusDisplayNothingHappens", "room status", false, 0},
+                                           HireCase{"OverOtherInterfaceThePopupCloses", "bar", true, 0},
+                                           HireCase{"OverTheTowerThePopupCloses", "nothing", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui_test

@@ -32,7 +32,9 @@ class CameraTest : public UiTest {
         ui.Frames(1);
     }
     /// Runs frames until the slide has ended.
-    void Settle() { ASSERT_TRUE(ui.Until([&] { return controller->velocityY == 0; }, 2000)); }
+    void Settle() {
+        ASSERT_TRUE(ui.Until([&] { return controller->velocityY == 0; }, 2000));
+    }
 };
 
 TEST_F(CameraTest, ADragMovesTheCameraWithTheFingerAndTheLimitsHoldIt) {

@@ -13,7 +13,6 @@
 namespace ui_test {
 namespace {
 
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -25,27 +24,24 @@ struct FormatCase {
 
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatTest, ShowsWhatAPlayerCanRead) {
-    EXPECT_EQ(GetParam().shown, GetParam().expected);
-}
+TEST_P(FormatTest, ShowsWhatAPlayerCanRead) { EXPECT_EQ(GetParam().shown, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, FormatTest,
-    ::testing::Values(
-        FormatCase{"PercentRoundsHalfToEven", kit::Percent(0.125), "12%"},
-        FormatCase{"PercentOfOneAndAHalf", kit::Percent(0.015), "2%"},
-        FormatCase{"PercentNotANumber", kit::Percent(kNaN), "0%"},
-        FormatCase{"PercentInfinite", kit::Percent(kInf), "0%"},
-        FormatCase{"CountdownWithinADay", kit::Countdown(3723.9), "01:02:03"},
-        FormatCase{"CountdownBeyondADayKeepsCounting", kit::Countdown(25 * 3600.0 + 61), "25:01:01"},
-        FormatCase{"CountdownOfAWeek", kit::Countdown(engine::TimeSpan(7, 0, 0, 5)), "168:00:05"},
-        FormatCase{"CountdownPastIsZero", kit::Countdown(-5.0), "00:00:00"},
-        FormatCase{"CountdownNotANumber", kit::Countdown(kNaN), "00:00:00"},
-        FormatCase{"CountdownInfinite", kit::Countdown(kInf), "00:00:00"},
-        FormatCase{"Count", kit::Count(12500), "12,500"},
-        FormatCase{"CountNotANumber", kit::Count(kNaN), "0"},
-        FormatCase{"Amount", kit::Amount(game::HexavigesimalNumber(999.999, "ZZ")), "999.999 ZZ"},
-        FormatCase{"Date", kit::Date(engine::DateTime(2026, 3, 5, 14, 0, 0)), "3/5/2026"}),
+    ::testing::Values(FormatCase{"PercentRoundsHalfToEven", kit::Percent(0.125), "12%"},
+                      FormatCase{"PercentOfOneAndAHalf", kit::Percent(0.015), "2%"},
+                      FormatCase{"PercentNotANumber", kit::Percent(kNaN), "0%"},
+                      FormatCase{"PercentInfinite", kit::Percent(kInf), "0%"},
+                      FormatCase{"CountdownWithinADay", kit::Countdown(3723.9), "01:02:03"},
+                      FormatCase{"CountdownBeyondADayKeepsCounting", kit::Countdown(25 * 3600.0 + 61), "25:01:01"},
+                      FormatCase{"CountdownOfAWeek", kit::Countdown(engine::TimeSpan(7, 0, 0, 5)), "168:00:05"},
+                      FormatCase{"CountdownPastIsZero", kit::Countdown(-5.0), "00:00:00"},
+                      FormatCase{"CountdownNotANumber", kit::Countdown(kNaN), "00:00:00"},
+                      FormatCase{"CountdownInfinite", kit::Countdown(kInf), "00:00:00"},
+                      FormatCase{"Count", kit::Count(12500), "12,500"},
+                      FormatCase{"CountNotANumber", kit::Count(kNaN), "0"},
+                      FormatCase{"Amount", kit::Amount(game::HexavigesimalNumber(999.999, "ZZ")), "999.999 ZZ"},
+                      FormatCase{"Date", kit::Date(engine::DateTime(2026, 3, 5, 14, 0, 0)), "3/5/2026"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FillTest, AFillIsAlwaysBetweenEmptyAndFull) {
@@ -68,13 +64,14 @@ TEST_F(KitTest, TheLongestPriceAndLongTranslationsStayInsideTheirBoxes) {
     panel.title->set_text("Schreibtischumgestaltungsmaßnahmen");
     engine::ui::Text* body = kit::Label(panel.body, "Body", 24, kit::kInk, kit::Wrap::Lines);
     kit::Inset(body->rectTransform(), 0, 100, 0, 0);
-    body->set_text("Each of your offices can be specialised to one role and upgraded three times; every level "
-                   "makes the staff of that role work faster, and a specialised office keeps its level when "
-                   "the company moves to a new town.");
+    body->set_text(
+        "Each of your offices can be specialised to one role and upgraded three times; every level "
+        "makes the staff of that role work faster, and a specialised office keeps its level when "
+        "the company moves to a new town.");
     kit::PriceButton* buy = kit::NewPriceButton(panel.body, "BuyButton");
     buy->Show(game::HexavigesimalNumber(999.999, "ZZ"), game::OfferType::SoftCurrencyOffer, true);
-    engine::ui::Button* ok = kit::NewButton(panel.body, "OkButton", kit::ButtonColour::Green, {160, 70},
-                                            "Zusammenfassen");
+    engine::ui::Button* ok =
+        kit::NewButton(panel.body, "OkButton", kit::ButtonColour::Green, {160, 70}, "Zusammenfassen");
     kit::Place(static_cast<engine::RectTransform*>(ok->transform()), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {160, 70});
     EXPECT_TRUE(ui.ScreenIsClean());
     int size = 0;
@@ -115,7 +112,8 @@ TEST_F(KitTest, APriceShowsGreenWhenAffordableAndRedWhenNot) {
                                            game::OfferType::SoftCurrencyOffer, game::OfferType::OlympiaOffer}) {
         for (const bool affordable : {true, false}) {
             buy->Show("1.250 A", currency, affordable);
-            const auto& table = affordable ? game::ResourcesHelper::OfferButtonsGreen() : game::ResourcesHelper::OfferButtonsRed();
+            const auto& table =
+                affordable ? game::ResourcesHelper::OfferButtonsGreen() : game::ResourcesHelper::OfferButtonsRed();
             EXPECT_EQ(buy->image->sprite, table.at(currency));
             EXPECT_EQ(buy->outline->effectColor,
                       affordable ? game::ResourcesHelper::PurchaseGreen() : game::ResourcesHelper::PurchaseRed());

@@ -11,8 +11,8 @@
 #include "simulation/factory_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_offline_cash_popup.h"
 #include "support/scripted_ads.h"
+#include "ui/popups/ui_offline_cash_popup.h"
 #include "ui_fixture.h"
 
 namespace ui_test {

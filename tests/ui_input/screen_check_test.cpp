@@ -125,14 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AMissingPicture",
              [](ScreenCheckTest& t) {
                  engine::Transform* hud = t.HudCanvas();
-                 t.ImageAt(hud, "TicketImage", {270, 480}, {80, 80}, engine::Sprites::Load("Graphics/Nowhere/NoSuchTicket"));
+                 t.ImageAt(hud, "TicketImage", {270, 480}, {80, 80},
+                           engine::Sprites::Load("Graphics/Nowhere/NoSuchTicket"));
                  return hud->gameObject();
              },
              "TicketImage shows the stand-in picture \"NoSuchTicket\""},
         Case{"ADebugPicture",
              [](ScreenCheckTest& t) {
                  engine::Transform* hud = t.HudCanvas();
-                 t.ImageAt(hud, "TicketImage", {270, 480}, {80, 80}, engine::Sprites::Load("Graphics/DEBUG/DEBUG_TicketIcon"));
+                 t.ImageAt(hud, "TicketImage", {270, 480}, {80, 80},
+                           engine::Sprites::Load("Graphics/DEBUG/DEBUG_TicketIcon"));
                  return hud->gameObject();
              },
              "shows the stand-in picture \"DEBUG_TicketIcon\""},
@@ -174,18 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
                  return t.WorldLabel({270, 900})->canvas()->gameObject();
              },
              "WorldLabel/Amount: \"+10\" lies over the bar HUD/UIMainTopNew/Bar/Money"},
-        Case{"AWorldLabelOverADimming",
-             [](ScreenCheckTest& t) {
-                 // A dimming drawn through the camera, before the world's labels.
-                 ui::Canvas* canvas = ui::NewCanvas("CameraCanvas", ui::RenderMode::ScreenSpaceCamera, {540, 960}, 0.5f);
-                 canvas->worldCamera = engine::Ref<engine::Camera>(t.camera);
-                 canvas->sortingOrder = -1;
-                 ui::NewImage("ClickBlocker", canvas->transform(), engine::Color{0, 0, 0, 0.55f})
-                     ->rectTransform()
-                     ->StretchToParent();
-                 return t.WorldLabel({270, 480})->canvas()->gameObject();
-             },
-             "\"+10\" is drawn over a popup's dimming"},
+        Case{
+            "AWorldLabelOverADimming",
+            [](ScreenCheckTest& t) {
+                // A dimming drawn through the camera, before the world's labels.
+                ui::Canvas* canvas = ui::NewCanvas("CameraCanvas", ui::RenderMode::ScreenSpaceCamera, {540, 960}, 0.5f);
+                canvas->worldCamera = engine::Ref<engine::Camera>(t.camera);
+                canvas->sortingOrder = -1;
+                ui::NewImage("ClickBlocker", canvas->transform(), engine::Color{0, 0, 0, 0.55f})
+                    ->rectTransform()
+                    ->StretchToParent();
+                return t.WorldLabel({270, 480})->canvas()->gameObject();
+            },
+            "\"+10\" is drawn over a popup's dimming"},
         Case{"TwoSignsInTheSkyOnEachOther",
              [](ScreenCheckTest& t) {
                  ui::Text* first = t.WorldLabel({270, 700});

@@ -5,11 +5,11 @@
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/message_popups.h"
-#include "engine/ui/selectable.h"
 #include "ui/script/ui_probe.h"
 #include "ui/script/ui_script.h"
 #include "ui_fixture.h"
@@ -34,31 +34,35 @@ TEST_P(BadScriptTest, IsRefusedNamingItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Script, BadScriptTest,
-    ::testing::Values(BadScript{"UnknownStep", "wait 1\n# fine\n\nclick 3 4\n", "line 4: unknown step \"click\""},
-                      BadScript{"WaitWithoutNumber", "wait\n", "line 1: wait takes"},
-                      BadScript{"WaitOfAFraction", "wait 2.5\n", "line 1: wait takes a whole number"},
-                      BadScript{"NegativeSeconds", "wait -1s\n", "line 1: wait takes seconds"},
-                      BadScript{"TapWithOneNumber", "tap 3\n", "line 1: tap takes a pixel"},
-                      BadScript{"TapOfWords", "tap left top\n", "line 1: tap takes a pixel"},
-                      BadScript{"DragOfNoFrames", "drag 1 2 3 4 0\n", "line 1: drag takes a whole number"},
-                      BadScript{"WheelWithoutNotches", "wheel 10 10\n", "line 1: wheel takes"},
-                      BadScript{"OtherKey", "key enter\n", "line 1: key knows only \"back\""},
-                      BadScript{"BackKeyLater", "key back later UICloseGamePopup\n", "line 1: key back takes \"until PATH\""},
-                      BadScript{"PressOfNothing", "press   \n", "line 1: press takes an object path"},
-                      BadScript{"ScreenshotOfNothing", "screenshot\n", "line 1: screenshot takes a file path"},
-                      BadScript{"WaitUntilWithoutLimit", "wait until step 12\n", "line 1: wait until takes \"step N\""},
-                      BadScript{"WaitUntilOfSomethingElse", "wait until money 5 within 3s\n", "line 1: wait until takes"},
-                      BadScript{"WaitUntilStepPastTheEnd", "wait until step 46 within 3s\n", "line 1: wait until step takes a step of 1 to 45"},
-                      BadScript{"WaitUntilStepOfAWord", "wait until step twelve within 3s\n", "line 1: wait until step takes"},
-                      BadScript{"WaitUntilLimitInFrames", "wait until popup UIReset within 600\n", "line 1: wait until takes a limit in game seconds"},
-                      BadScript{"WaitUntilNoTime", "wait until object Factory within 0s\n", "line 1: wait until takes a limit in game seconds"},
-                      BadScript{"WaitUntilAfterTheLimit", "wait until popup UIReset within 3s later\n", "line 1: wait until takes"},
-                      BadScript{"PressArrowOfNothing", "press-arrow\n", "line 1: press-arrow takes the arrow's label"},
-                      BadScript{"TapTextsAwayWithoutLimit", "tap-texts-away\n", "line 1: tap-texts-away takes a limit"},
-                      BadScript{"TapTextsAwayInFrames", "tap-texts-away within 60\n", "line 1: tap-texts-away takes a limit"},
-                      BadScript{"ExpectInteractableOfNothing", "expect-interactable\n", "line 1: expect-interactable takes"},
-                      BadScript{"ReadClockOfSomething", "read-clock now\n", "line 1: read-clock takes nothing"},
-                      BadScript{"PressIfShownOfNothing", "press  if shown\n", "line 1: press takes an object path"}),
+    ::testing::Values(
+        BadScript{"UnknownStep", "wait 1\n# fine\n\nclick 3 4\n", "line 4: unknown step \"click\""},
+        BadScript{"WaitWithoutNumber", "wait\n", "line 1: wait takes"},
+        BadScript{"WaitOfAFraction", "wait 2.5\n", "line 1: wait takes a whole number"},
+        BadScript{"NegativeSeconds", "wait -1s\n", "line 1: wait takes seconds"},
+        BadScript{"TapWithOneNumber", "tap 3\n", "line 1: tap takes a pixel"},
+        BadScript{"TapOfWords", "tap left top\n", "line 1: tap takes a pixel"},
+        BadScript{"DragOfNoFrames", "drag 1 2 3 4 0\n", "line 1: drag takes a whole number"},
+        BadScript{"WheelWithoutNotches", "wheel 10 10\n", "line 1: wheel takes"},
+        BadScript{"OtherKey", "key enter\n", "line 1: key knows only \"back\""},
+        BadScript{"BackKeyLater", "key back later UICloseGamePopup\n", "line 1: key back takes \"until PATH\""},
+        BadScript{"PressOfNothing", "press   \n", "line 1: press takes an object path"},
+        BadScript{"ScreenshotOfNothing", "screenshot\n", "line 1: screenshot takes a file path"},
+        BadScript{"WaitUntilWithoutLimit", "wait until step 12\n", "line 1: wait until takes \"step N\""},
+        BadScript{"WaitUntilOfSomethingElse", "wait until money 5 within 3s\n", "line 1: wait until takes"},
+        BadScript{"WaitUntilStepPastTheEnd", "wait until step 46 within 3s\n",
+                  "line 1: wait until step takes a step of 1 to 45"},
+        BadScript{"WaitUntilStepOfAWord", "wait until step twelve within 3s\n", "line 1: wait until step takes"},
+        BadScript{"WaitUntilLimitInFrames", "wait until popup UIReset within 600\n",
+                  "line 1: wait until takes a limit in game seconds"},
+        BadScript{"WaitUntilNoTime", "wait until object Factory within 0s\n",
+                  "line 1: wait until takes a limit in game seconds"},
+        BadScript{"WaitUntilAfterTheLimit", "wait until popup UIReset within 3s later\n", "line 1: wait until takes"},
+        BadScript{"PressArrowOfNothing", "press-arrow\n", "line 1: press-arrow takes the arrow's label"},
+        BadScript{"TapTextsAwayWithoutLimit", "tap-texts-away\n", "line 1: tap-texts-away takes a limit"},
+        BadScript{"TapTextsAwayInFrames", "tap-texts-away within 60\n", "line 1: tap-texts-away takes a limit"},
+        BadScript{"ExpectInteractableOfNothing", "expect-interactable\n", "line 1: expect-interactable takes"},
+        BadScript{"ReadClockOfSomething", "read-clock now\n", "line 1: read-clock takes nothing"},
+        BadScript{"PressIfShownOfNothing", "press  if shown\n", "line 1: press takes an object path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptTest, ReadsEveryStep) {
@@ -66,7 +70,8 @@ TEST(ScriptTest, ReadsEveryStep) {
     auto script = game::UiScript::Parse(
         "wait 3\nwait 0.5s\npress Popup/Close Button\ntap 10 20\ndrag 1 2 3 4\ndrag 1 2 3 4 7\n"
         "wheel 5 6 -2\nkey back\nscreenshot shots/a b.png\nkey back until UICloseGamePopup\n"
-        "wait until step 12 within 90s\nwait until popup UIReset within 2.5s\nwait until object UIReset/ResetButton within 1s\n",
+        "wait until step 12 within 90s\nwait until popup UIReset within 2.5s\nwait until object UIReset/ResetButton "
+        "within 1s\n",
         &error);
     ASSERT_TRUE(script) << error;
     using K = game::UiScript::Step::Kind;
@@ -108,8 +113,8 @@ class ScriptRunTest : public UiTest {
 
 TEST_F(ScriptRunTest, PressesWidgetsAndTakesPicturesThroughTheInput) {
     const auto shot = dataDir() / "shots" / "quit.png";
-    const game::UiScript script = Run("key back\nwait 2\nscreenshot " + shot.string() +
-                                      "\npress UICloseGamePopup/CloseButton\nwait 1\n");
+    const game::UiScript script =
+        Run("key back\nwait 2\nscreenshot " + shot.string() + "\npress UICloseGamePopup/CloseButton\nwait 1\n");
     EXPECT_FALSE(script.failed()) << script.error();
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     EXPECT_FALSE(ui.Shows("UICloseGamePopup"));
@@ -156,7 +161,8 @@ TEST_F(ScriptRunTest, AWaitUntilGoesOnOnceItsConditionHoldsAndRunsOutAfterItsGam
     EXPECT_EQ(Run("press NoSuchPopup/CloseButton if shown\nwait until gone NoSuchPopup within 1s\n").error(), "");
     EXPECT_EQ(Run("wait until gone NoConnectionPopup within 0.5s\n").error(),
               "line 1: wait until gone NoConnectionPopup ran out after 0.5 game seconds (it still shows)");
-    EXPECT_EQ(Run("press NoConnectionPopup/CloseButton if shown\nwait until gone NoConnectionPopup within 2s\n").error(), "");
+    EXPECT_EQ(
+        Run("press NoConnectionPopup/CloseButton if shown\nwait until gone NoConnectionPopup within 2s\n").error(), "");
     // A game that stands still (as under the reset popup) still lets a wait run out.
     int stillFrame = 0;
     engine::World::Get().FreezeTimeScale(&stillFrame);

@@ -5,18 +5,18 @@
 #include "engine/sdl/backends.h"
 #include "engine/ui/factory.h"
 #include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
-#include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/game_mode_manager.h"
 #include "ui/popups/system_popups.h"
 #include "ui/touch_service.h"
+#include "ui/tower_view.h"
 
 namespace ui_test {
 
@@ -56,7 +56,8 @@ engine::Transform* UiTest::HudCanvas() {
 }
 
 game::IPopup* UiTest::Open(const engine::TemplateRef& popupTemplate, int layer, game::PopupDataPtr data) {
-    game::IPopup* popup = popups->OpenPopup(popupTemplate, std::move(data), layer, game::kKeepOthers, game::kShowBlocker);
+    game::IPopup* popup =
+        popups->OpenPopup(popupTemplate, std::move(data), layer, game::kKeepOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup;
 }

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "backend/backend_core_module.h"
-#include "engine/store/store.h"
-#include "support/scripted_store.h"
 #include "config/load_parts_of_config.h"
+#include "engine/store/store.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
@@ -19,12 +18,13 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
+#include "support/scripted_store.h"
 #include "ui/game_mode_manager.h"
 #include "ui/menu/highlight_fade_controller.h"
 #include "ui/menu/ui_purchase_popup.h"
 #include "ui/menu/ui_sell_popup.h"
 #include "ui/rooms/ui_stairs_upgrade.h"
+#include "ui/tower_view.h"
 
 namespace menu_test {
 namespace {
@@ -361,7 +361,8 @@ TEST_P(TransportTest, OnlyAResearchedHigherTransportIsOfferedAndPaid) {
     EXPECT_EQ(ui.Shows("UIPurchasePopup"), c.offered);
     if (!c.offered) {
         bool shaftPopup = false;
-        for (game::IPopup* p : popups->ActivePopups()) shaftPopup = shaftPopup || dynamic_cast<game::UIStairsUpgrade*>(p);
+        for (game::IPopup* p : popups->ActivePopups())
+            shaftPopup = shaftPopup || dynamic_cast<game::UIStairsUpgrade*>(p);
         EXPECT_TRUE(shaftPopup) << "the shaft's popup instead";
         EXPECT_EQ(tower->CurrentElevator, c.now);
         EXPECT_DOUBLE_EQ(Money(), before);
@@ -410,12 +411,12 @@ TEST_P(LockedFeatureTest, TheExplanationNamesTheFloor) {
     EXPECT_NE(body.find(floor), std::string::npos) << body;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Features, LockedFeatureTest,
-    ::testing::Values(LockedFeatureCase{"Projects", "ButtonProject", "", &game::LoadPartsOfConfig::GetQuestUnlockLevel},
-                      LockedFeatureCase{"Olympia", "ButtonTransport", "TransportMenu/Olympia",
-                                        &game::LoadPartsOfConfig::GetOlympiaUnlockLevel}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Features, LockedFeatureTest,
+                         ::testing::Values(LockedFeatureCase{"Projects", "ButtonProject", "",
+                                                             &game::LoadPartsOfConfig::GetQuestUnlockLevel},
+                                           LockedFeatureCase{"Olympia", "ButtonTransport", "TransportMenu/Olympia",
+                                                             &game::LoadPartsOfConfig::GetOlympiaUnlockLevel}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The bottom menu's transport offer and the shaft's popup ask one price for the same step, whatever
 // the floor limit and the rooms built.
@@ -543,7 +544,8 @@ TEST_F(MenuTest, TheBarRaisesTheRoleWithItsBasicSubTypeAndTheProjectButtonNoShop
     bar->OnClickEmployeeItem(6);
     bar->OnClickEmployeeItem(1);
     EXPECT_EQ(raised, (std::vector<std::pair<Employee, EmployeeSubType>>{
-                          {Employee::Programmer, EmployeeSubType::Basis_Programmer}, {Employee::Artist, EmployeeSubType::Basis_Artist}}));
+                          {Employee::Programmer, EmployeeSubType::Basis_Programmer},
+                          {Employee::Artist, EmployeeSubType::Basis_Artist}}));
     bool shop = false, project = false;
     bar->ShopsMenuClickEvent.Add([&] { shop = true; });
     bar->QuestMenuClickEvent.Add([&] { project = true; });
@@ -552,7 +554,8 @@ TEST_F(MenuTest, TheBarRaisesTheRoleWithItsBasicSubTypeAndTheProjectButtonNoShop
     EXPECT_FALSE(shop);
     EXPECT_FALSE(BlockerShown()) << "the project menu brings its own blocker";
 
-    for (const char* name : {"ButtonEmployees", "ButtonSell", "Artist", "Programmer", "Technician", "Janitor", "Trainer"})
+    for (const char* name :
+         {"ButtonEmployees", "ButtonSell", "Artist", "Programmer", "Technician", "Janitor", "Trainer"})
         EXPECT_NE(bar->Button(name), nullptr) << name;
     EXPECT_TRUE(bar->Button("ButtonEmployees")->gameObject()->CompareTag("EmployeeMenu"));
     EXPECT_TRUE(bar->Button("Programmer")->gameObject()->CompareTag("EmployeeMenu"));

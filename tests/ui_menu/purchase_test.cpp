@@ -111,7 +111,9 @@ std::vector<CommandCase> CommandCases() {
             game::SideRoomPurchase::Machine(f.Services(), floor, game::VendingMachineType::Energy));
     };
     auto machineState = [](P& f) { return SideRoomOn(f, f.NeedRoomFloor()); };
-    auto unlockMachine = [](P& f) { f.users->User()->UnlockedVendingMachines.push_back(game::VendingMachineType::Energy); };
+    auto unlockMachine = [](P& f) {
+        f.users->User()->UnlockedVendingMachines.push_back(game::VendingMachineType::Energy);
+    };
     auto transport = [](ElevatorType type) {
         return [type](P& f) { return std::make_unique<game::TransportPurchase>(f.Services(), type); };
     };
@@ -139,12 +141,11 @@ std::vector<CommandCase> CommandCases() {
         {"Floor_Office_Bought", [](P&) {}, office, floors, PurchaseRefusal::None},
         {"Floor_NotEnoughMoney", [](P& f) { f.Empty(OfferType::SoftCurrencyOffer); }, office, floors,
          PurchaseRefusal::NotEnoughCurrency},
-        {"Floor_AtTheFloorLimit",
-         [](P& f) { f.factoryService->set_MaxLevels(f.factoryService->CurrentLevels()); }, office, floors,
-         PurchaseRefusal::FloorLimit},
+        {"Floor_AtTheFloorLimit", [](P& f) { f.factoryService->set_MaxLevels(f.factoryService->CurrentLevels()); },
+         office, floors, PurchaseRefusal::FloorLimit},
         {"Floor_AtTheTopOfTheTower",
-         [](P& f) { game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = f.factoryService->CurrentLevels(); },
-         office, floors, PurchaseRefusal::TowerTop},
+         [](P& f) { game::LoadPartsOfConfig::GeneralFactory.MaxLevelMoon = f.factoryService->CurrentLevels(); }, office,
+         floors, PurchaseRefusal::TowerTop},
         {"Floor_NeedRoomLocked", [](P&) {},
          [](P& f) { return std::make_unique<game::FloorPurchase>(f.Services(), RoomType::Diner); }, floors,
          PurchaseRefusal::Locked},
@@ -161,10 +162,10 @@ std::vector<CommandCase> CommandCases() {
          [unlockMachine](P& f) {
              unlockMachine(f);
              f.users->User()->UnlockedVendingMachines.push_back(game::VendingMachineType::Coffee);
-             ASSERT_TRUE(game::SideRoomPurchase::Machine(f.Services(), f.NeedRoomFloor(),
-                                                         game::VendingMachineType::Coffee)
-                             .Execute()
-                             .Allowed());
+             ASSERT_TRUE(
+                 game::SideRoomPurchase::Machine(f.Services(), f.NeedRoomFloor(), game::VendingMachineType::Coffee)
+                     .Execute()
+                     .Allowed());
          },
          machine, machineState, PurchaseRefusal::NoRoom},
         {"SideRoom_Machine_BesideAnOffice", unlockMachine,
@@ -184,8 +185,7 @@ std::vector<CommandCase> CommandCases() {
         {"Transport_Researched_Bought", [](P& f) { f.Research(ElevatorType::Paternoster); },
          transport(ElevatorType::Paternoster), elevator, PurchaseRefusal::None,
          static_cast<int>(ElevatorType::Paternoster) - static_cast<int>(ElevatorType::Stairs)},
-        {"Transport_NotResearched", [](P&) {}, transport(ElevatorType::Paternoster), elevator,
-         PurchaseRefusal::Locked},
+        {"Transport_NotResearched", [](P&) {}, transport(ElevatorType::Paternoster), elevator, PurchaseRefusal::Locked},
         {"Transport_NotAboveThePresentOne", [](P&) {}, transport(ElevatorType::Stairs), elevator,
          PurchaseRefusal::MaxLevel},
         {"Transport_NotEnoughMoney",
@@ -212,8 +212,7 @@ std::vector<CommandCase> CommandCases() {
              f.Empty(OfferType::SoftCurrencyOffer);
          },
          hire(EmployeeSubType::Basis_Programmer), staff, PurchaseRefusal::NotEnoughCurrency},
-        {"Hire_NoEmployeeSlot",
-         [](P& f) { f.factoryService->set_MaxEmployees(f.factoryService->CurrentEmployees()); },
+        {"Hire_NoEmployeeSlot", [](P& f) { f.factoryService->set_MaxEmployees(f.factoryService->CurrentEmployees()); },
          hire(EmployeeSubType::Basis_Programmer), staff, PurchaseRefusal::NoEmployeeSlot},
         {"Hire_SubTypeLocked", slots, hire(EmployeeSubType::Programmer_Backend), staff, PurchaseRefusal::Locked},
         {"Hire_AtATakenDesk",
@@ -292,8 +291,8 @@ TEST_F(PurchaseFixture, AFailedActIsNotPaid) {
     FillBalances();
     const double before = Balance(OfferType::BossPointOffer);
     bool acted = false;
-    const PurchaseAnswer answer = game::ItemPurchase::Buy(
-        users, game::Quoted(HexavigesimalNumber(100), OfferType::BossPointOffer), [&acted] {
+    const PurchaseAnswer answer =
+        game::ItemPurchase::Buy(users, game::Quoted(HexavigesimalNumber(100), OfferType::BossPointOffer), [&acted] {
             acted = true;
             return false;
         });
@@ -329,9 +328,8 @@ std::vector<ItemCase> ItemCases() {
     auto gold = result([](game::BossPointService* b, game::BossShopResult cb) { b->TryBuyGoldBoost(cb); });
     auto golds = [](P& f) { return static_cast<int>(f.boss->BoughtMoneyBoosts()); };
     auto liftQuery = [](P& f) { return f.boss->QueryLiftUnlock(ElevatorType::Paternoster); };
-    auto lift = result([](game::BossPointService* b, game::BossShopResult cb) {
-        b->TryBuyLiftUnlock(ElevatorType::Paternoster, cb);
-    });
+    auto lift = result(
+        [](game::BossPointService* b, game::BossShopResult cb) { b->TryBuyLiftUnlock(ElevatorType::Paternoster, cb); });
     auto liftLevel = [](P& f) { return f.boss->LiftLevel(); };
     auto employeeQuery = [](P& f) { return f.boss->QueryEmployeeUnlock(EmployeeSubType::Programmer_Backend); };
     auto employee = result([](game::BossPointService* b, game::BossShopResult cb) {
@@ -359,8 +357,8 @@ std::vector<ItemCase> ItemCases() {
         {"EmployeeUnlock_Again", [](P& f) { f.boss->ForceUnlockEmployee(EmployeeSubType::Programmer_Backend); },
          employeeQuery, employee, employees, PurchaseRefusal::MaxLevel},
         {"PremiumResetBoost_Bought", [](P&) {}, boostQuery, boost, boosts, PurchaseRefusal::None},
-        {"PremiumResetBoost_NotEnoughPremium", [](P& f) { f.Empty(OfferType::HardCurrencyOffer); }, boostQuery,
-         boost, boosts, PurchaseRefusal::NotEnoughCurrency},
+        {"PremiumResetBoost_NotEnoughPremium", [](P& f) { f.Empty(OfferType::HardCurrencyOffer); }, boostQuery, boost,
+         boosts, PurchaseRefusal::NotEnoughCurrency},
     };
 }
 

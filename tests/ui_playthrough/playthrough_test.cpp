@@ -23,13 +23,13 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_data.h"
-#include "ui/tower_tap_input.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/script/ui_probe.h"
+#include "ui/tower_tap_input.h"
 
 #include "playthrough_fixture.h"
 
@@ -66,7 +66,8 @@ class Player : public PlaythroughTest {
             }
             if (!target) return ::testing::AssertionFailure() << "nothing to tap for " << step;
             Vector2 at;
-            if (!TowerPoint(target, &at)) return ::testing::AssertionFailure() << "no place on screen taps " << target->name();
+            if (!TowerPoint(target, &at))
+                return ::testing::AssertionFailure() << "no place on screen taps " << target->name();
             ui.Tap(at);
         } else if (auto pressed = ui.Press(step); !pressed) {
             // A tab or shop that is chosen already shows its chosen look in place of its button.
@@ -98,7 +99,8 @@ class Player : public PlaythroughTest {
     ::testing::AssertionResult TapShaft() {
         for (float y = 200; y < 800; y += 10)
             for (float x = 20; x < 540; x += 10)
-                if (engine::GameObject* top = game::uiprobe::TopElementAt({x, y}); top && top->name() == "ShaftButton") {
+                if (engine::GameObject* top = game::uiprobe::TopElementAt({x, y});
+                    top && top->name() == "ShaftButton") {
                     ui.Tap({x, y});
                     ui.Frames(20);
                     return ::testing::AssertionSuccess();
@@ -182,7 +184,9 @@ const Screen kScreens[] = {
     {"Party", {"UIMainTopNew/VideoButton"}, "UIPartyMode", "UIPartyMode/CloseButton"},
     {"Reset", {"UIMainTopNew/BossBar"}, "UIReset", "UIReset/CloseButton"},
     // The gift box pays once; after that it shows its cooldown.
-    {"GiftBox", {"UIMainTopNew/GiftBox"}, "UITimedGiftDescription|UIGiftBoxCooldown",
+    {"GiftBox",
+     {"UIMainTopNew/GiftBox"},
+     "UITimedGiftDescription|UIGiftBoxCooldown",
      "UITimedGiftDescription/CollectButton|UIGiftBoxCooldown/CloseButton"},
     {"MoneyShop", {"UIMainTopNew/MoneyButton"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
     {"PremiumShop", {"UIMainTopNew/PremiumButton"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
@@ -193,14 +197,20 @@ const Screen kScreens[] = {
     // The progression screens once unlocked.
     {"ProjectMenu", {"ButtonProject"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
     {"StreakCalendar", {"ButtonProject", "UIQuestMenu/Tab1"}, "UIQuestMenu", "UIQuestMenu/CloseButton", true, true},
-    {"OlympiaMenu", {"ButtonTransport", "TransportMenu/Olympia"}, "UIOlympiaSkills", "UIOlympiaSkills/CloseButton", true,
+    {"OlympiaMenu",
+     {"ButtonTransport", "TransportMenu/Olympia"},
+     "UIOlympiaSkills",
+     "UIOlympiaSkills/CloseButton",
+     true,
      true},
     {"BuildOffice", {"ButtonRooms", "RoomsMenu/Office"}, "UIPurchasePopup", "UIPurchasePopup/CloseButton"},
     // A need room still locked leads to its unlock in the boss shop.
     {"LockedKitchen", {"ButtonRooms", "RoomsMenu/Kitchen"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
     // A transport not researched yet opens the shaft's popup, which researches it.
     {"Paternoster", {"ButtonTransport", "TransportMenu/Paternoster"}, "UIStairsUpgrade", "UIStairsUpgrade/CloseButton"},
-    {"Hire", {"ButtonEmployees", "EmployeesMenu/Programmer"}, "UIPurchaseEmployeePopup",
+    {"Hire",
+     {"ButtonEmployees", "EmployeesMenu/Programmer"},
+     "UIPurchaseEmployeePopup",
      "UIPurchaseEmployeePopup/CloseButton"},
     {"Fire", {"ButtonSellMenu", "SellMenu/SellStaff"}, "UISellPopup", "UISellPopup/CloseButton", false},
     {"BossShop", {"ButtonSellMenu", "SellMenu/ShopBoss"}, "UIBossShopNew", "UIBossShopNew/CloseButton"},
@@ -209,19 +219,41 @@ const Screen kScreens[] = {
     {"Office", {kTapTopOffice}, "UIRoomPopupBasic", "UIRoomPopupBasic/CloseButton"},
     {"Shaft", {kTapShaft}, "UIStairsUpgrade", "UIStairsUpgrade/CloseButton"},
     // The complete shop's planes and tabs.
-    {"PremiumPlane", {"ButtonSell", "UICompleteShop/PremiumShop"}, "UICompleteShop", "UICompleteShop/CloseButton", false},
-    {"PremiumBuffs", {"ButtonSell", "UICompleteShop/PremiumShop", "PremiumPlane/Tab0"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
-    {"BossPermanent", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab0"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
-    {"BossEmployees", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab1"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
-    {"BossRooms", {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab2"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
-    {"DailyOffers", {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab1"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
-    {"Tickets", {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab0"}, "UICompleteShop",
-     "UICompleteShop/CloseButton", false},
+    {"PremiumPlane",
+     {"ButtonSell", "UICompleteShop/PremiumShop"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"PremiumBuffs",
+     {"ButtonSell", "UICompleteShop/PremiumShop", "PremiumPlane/Tab0"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"BossPermanent",
+     {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab0"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"BossEmployees",
+     {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab1"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"BossRooms",
+     {"ButtonSell", "UICompleteShop/BossShop", "BossPlane/Tab2"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"DailyOffers",
+     {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab1"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
+    {"Tickets",
+     {"ButtonSell", "UICompleteShop/OfficeShop", "OfficePlane/Tab0"},
+     "UICompleteShop",
+     "UICompleteShop/CloseButton",
+     false},
 };
 
 /// Every number a shown text holds is in the amounts' one form: no group separators, at most three
@@ -239,12 +271,13 @@ const Screen kScreens[] = {
                 continue;
             }
             std::size_t end = i;
-            while (end < t.size() && (std::isdigit(static_cast<unsigned char>(t[end])) || t[end] == '.' || t[end] == ','))
+            while (end < t.size() &&
+                   (std::isdigit(static_cast<unsigned char>(t[end])) || t[end] == '.' || t[end] == ','))
                 ++end;
             std::string token = t.substr(i, end - i);
             while (!token.empty() && (token.back() == '.' || token.back() == ',')) token.pop_back();
-            const bool clockOrDate = (i > 0 && (t[i - 1] == ':' || t[i - 1] == '/')) ||
-                                     (end < t.size() && (t[end] == ':' || t[end] == '/'));
+            const bool clockOrDate =
+                (i > 0 && (t[i - 1] == ':' || t[i - 1] == '/')) || (end < t.size() && (t[end] == ':' || t[end] == '/'));
             i = end;
             if (clockOrDate || token.empty()) continue;
             const std::size_t dot = token.find('.');
@@ -256,12 +289,12 @@ const Screen kScreens[] = {
                 why = "has more than three decimals";
             else if (whole.size() > 3)
                 why = "is 1000 or more without the next letters";
-            if (!why.empty())
-                faults.push_back(game::uiprobe::PathOf(text->gameObject()) + ": \"" + t + "\" " + why);
+            if (!why.empty()) faults.push_back(game::uiprobe::PathOf(text->gameObject()) + ": \"" + t + "\" " + why);
         }
     }
     if (faults.empty()) return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "on the screen \"" << screen << "\", numbers not in the amounts' form:";
+    auto failure = ::testing::AssertionFailure()
+                   << "on the screen \"" << screen << "\", numbers not in the amounts' form:";
     for (const std::string& f : faults) failure << "\n  " << f;
     return failure;
 }
@@ -276,7 +309,9 @@ TEST_P(EveryPopup, ShowsSoundAndClosesByItsButtonTheBackKeyAndABlockerTap) {
     }
     for (WayOut way : {WayOut::Button, WayOut::BackKey, WayOut::BlockerTap}) {
         if (way == WayOut::BlockerTap && !screen.besideIt) continue;
-        const char* wayName = way == WayOut::Button ? "its button" : way == WayOut::BackKey ? "the back key" : "a blocker tap";
+        const char* wayName = way == WayOut::Button    ? "its button"
+                              : way == WayOut::BackKey ? "the back key"
+                                                       : "a blocker tap";
         SCOPED_TRACE(wayName);
         for (const std::string& step : screen.steps) ASSERT_TRUE(Do(step));
         ASSERT_TRUE(PopupShown(screen.popup)) << screen.popup << " is not shown; shown:" << Shown();

@@ -14,7 +14,8 @@ std::string Tr(const std::string& key) { return game::TranslationManager::GetTra
 
 TEST_F(PremiumTest, ThePackagePlaneListsTheCurrencyPackagesThenARowOfTicketPackagesPerTicket) {
     DeliverPackages(StandardPackages());
-    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, game::popup_layer::kScreen,
+                      game::kCloseOthers, game::kShowBlocker);
     ui.Frames(2);
     auto* plane = engine::Object::FindObjectOfType<game::PackagePlaneController>();
     ASSERT_NE(plane, nullptr);
@@ -46,8 +47,8 @@ TEST_F(PremiumTest, ThePackagePlaneListsTheCurrencyPackagesThenARowOfTicketPacka
 
 TEST_F(PremiumTest, TheNotesListSellsTheCurrencyPackagesOnlyInTheServersOrder) {
     DeliverPackages(StandardPackages());
-    game::IPopup* popup =
-        popups->OpenPopup(engine::Templates::Load(game::UIBigShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+    game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(game::UIBigShop::kTemplatePath), nullptr,
+                                            game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
     ASSERT_NE(popup, nullptr);
     ui.Frames(2);
     dynamic_cast<game::UIBigShop*>(popup->PopupComponent())->OnPaneButtonClick(3);

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/gfx/frame_renderer.h"
-#include "framework/registry/service_manager.h"
 #include "config/load_parts_of_config.h"
+#include "engine/gfx/frame_renderer.h"
 #include "engine/io/datetime.h"
-#include "progression/event_service.h"
+#include "framework/registry/service_manager.h"
 #include "premium_fixture.h"
+#include "progression/event_service.h"
 
 namespace premium_test {
 namespace {

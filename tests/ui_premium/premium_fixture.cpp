@@ -12,9 +12,9 @@
 namespace premium_test {
 
 std::vector<TestPackage> StandardPackages() {
-    return {{"hollowmarch03", 9.99f, 130},  {"hollowmarch01", 0.99f, 10},  {"hollowmarch02", 4.99f, 60},
-            {"hollowmarch05", 49.99f, 800}, {"hollowmarch04", 19.99f, 280}, {"hollowmarch06", 2.99f, 30},
-            {"hollowmarch07", 9.99f, 100},  {"hollowmarch08", 29.99f, 350}, {"hollowmarch09", 1.99f, 0},
+    return {{"hollowmarch03", 9.99f, 130},   {"hollowmarch01", 0.99f, 10},          {"hollowmarch02", 4.99f, 60},
+            {"hollowmarch05", 49.99f, 800},  {"hollowmarch04", 19.99f, 280},        {"hollowmarch06", 2.99f, 30},
+            {"hollowmarch07", 9.99f, 100},   {"hollowmarch08", 29.99f, 350},        {"hollowmarch09", 1.99f, 0},
             {"hollowmarch10", 99.99f, 2000}, {"hollowmarch.starterpack", 1.99f, 50}};
 }
 
@@ -49,8 +49,14 @@ void PremiumTest::DeliverPackages(const std::vector<TestPackage>& packages, bool
     game::BackendCoreModule::PlayerData->PaymentID = 4711;
     nlohmann::json list = nlohmann::json::array();
     for (const TestPackage& p : packages) {
-        list.push_back({{"ID", "p-" + p.name}, {"Base", p.bonus}, {"Bonus", p.bonus}, {"Price", p.price},
-                        {"Tier", "t"}, {"Action", ""}, {"PackageName", p.name}, {"Created", ""}});
+        list.push_back({{"ID", "p-" + p.name},
+                        {"Base", p.bonus},
+                        {"Bonus", p.bonus},
+                        {"Price", p.price},
+                        {"Tier", "t"},
+                        {"Action", ""},
+                        {"PackageName", p.name},
+                        {"Created", ""}});
         if (std::find(notInStore.begin(), notInStore.end(), p.name) != notInStore.end()) continue;
         // As a store writes it.
         char price[32];

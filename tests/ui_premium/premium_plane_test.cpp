@@ -45,14 +45,14 @@ TEST_P(PackageNumberTest, ReadsTheNumberAfterTheFirstZero) {
     EXPECT_EQ(packages::PackageNumber(GetParam().productId), GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PackageNumberTest,
-    testing::Values(NumberCase{"Currency", "hollowmarch05", 5}, NumberCase{"RandomMachine", "hollowmarch09", 9},
-                    NumberCase{"NoZero", "hollowmarch.starterpack", std::nullopt},
-                    NumberCase{"ZeroAtTheEnd", "hollowmarch10", std::nullopt},
-                    NumberCase{"NoNumberAfterIt", "hollowmarch0x", std::nullopt},
-                    NumberCase{"Empty", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, PackageNumberTest,
+                         testing::Values(NumberCase{"Currency", "hollowmarch05", 5},
+                                         NumberCase{"RandomMachine", "hollowmarch09", 9},
+                                         NumberCase{"NoZero", "hollowmarch.starterpack", std::nullopt},
+                                         NumberCase{"ZeroAtTheEnd", "hollowmarch10", std::nullopt},
+                                         NumberCase{"NoNumberAfterIt", "hollowmarch0x", std::nullopt},
+                                         NumberCase{"Empty", "", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DiscountCase {
     const char* name;
@@ -67,14 +67,13 @@ TEST_P(DiscountTest, ComparesWithTenPerUnitOfTheRoundedPrice) {
     EXPECT_EQ(packages::DiscountText(GetParam().price, GetParam().bonus), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, DiscountTest,
-    testing::Values(DiscountCase{"FiveGivesSixty", 4.99f, 60, "+ 20%"},
-                    DiscountCase{"PlainRate", 0.99f, 10, std::nullopt},
-                    DiscountCase{"RoundsToZero", 0.3f, 50, std::nullopt},
-                    DiscountCase{"HalfRoundsToEven", 2.5f, 50, "+ 150%"},
-                    DiscountCase{"LessThanPlain", 9.99f, 80, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prices, DiscountTest,
+                         testing::Values(DiscountCase{"FiveGivesSixty", 4.99f, 60, "+ 20%"},
+                                         DiscountCase{"PlainRate", 0.99f, 10, std::nullopt},
+                                         DiscountCase{"RoundsToZero", 0.3f, 50, std::nullopt},
+                                         DiscountCase{"HalfRoundsToEven", 2.5f, 50, "+ 150%"},
+                                         DiscountCase{"LessThanPlain", 9.99f, 80, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuffDuration, MinutesAboveThreeMinutesElseSeconds) {
     EXPECT_EQ(PremiumPlaneController::DurationText(600), "10 " + Tr("short_minutes"));
@@ -105,14 +104,19 @@ TEST_F(PremiumTest, TheCurrencyTabShowsThePlainPackagesAndTheMachineCheapestFirs
     EXPECT_TRUE(Showing(card("hollowmarch02")->DiscountBanner));
     EXPECT_EQ(card("hollowmarch02")->DiscountText.get()->text(), "+ 20%");
     EXPECT_FALSE(Showing(card("hollowmarch01")->DiscountBanner));
-    EXPECT_EQ(card("hollowmarch02")->PriceText.get()->text(), payment->GetProduct("hollowmarch02")->metadata.localizedPriceString);
+    EXPECT_EQ(card("hollowmarch02")->PriceText.get()->text(),
+              payment->GetProduct("hollowmarch02")->metadata.localizedPriceString);
     EXPECT_EQ(card("hollowmarch01")->PremiumAmountText.get()->text(), "10");
     EXPECT_TRUE(ui.ScreenIsClean("UICompleteShop"));
 }
 
 TEST_F(PremiumTest, ANameWithoutPackageNumberOrAStoreProductIsSkippedAndTheRestShows) {
-    DeliverPackages({{"premiumgold", 0.49f, 5}, {"hollowmarch0x", 0.59f, 6}, {"hollowmarch02", 4.99f, 60},
-                     {"hollowmarch03", 9.99f, 130}, {"hollowmarch06", 2.99f, 30}, {"hollowmarch07", 9.99f, 100}},
+    DeliverPackages({{"premiumgold", 0.49f, 5},
+                     {"hollowmarch0x", 0.59f, 6},
+                     {"hollowmarch02", 4.99f, 60},
+                     {"hollowmarch03", 9.99f, 130},
+                     {"hollowmarch06", 2.99f, 30},
+                     {"hollowmarch07", 9.99f, 100}},
                     true, {"hollowmarch03", "hollowmarch07"});
     PremiumPlaneController* plane = OpenPremium(PremiumPlaneController::kPremiumTab);
     ASSERT_NE(plane, nullptr);
@@ -295,9 +299,10 @@ TEST_P(VendingCardTest, TheMachineShowsWhileATypeIsLeftToDraw) {
 using V = VendingMachineType;
 INSTANTIATE_TEST_SUITE_P(
     Owned, VendingCardTest,
-    testing::Values(MachineCase{"FourAndBubbleTea", true, {V::BubbleTea, V::Energy, V::Coffee, V::Chocolate, V::Love}, true},
-                    MachineCase{"AllFiveDrawable", true, {V::Energy, V::Coffee, V::Chocolate, V::Love, V::Motivation}, false},
-                    MachineCase{"InvestorsLocked", false, {}, false}),
+    testing::Values(
+        MachineCase{"FourAndBubbleTea", true, {V::BubbleTea, V::Energy, V::Coffee, V::Chocolate, V::Love}, true},
+        MachineCase{"AllFiveDrawable", true, {V::Energy, V::Coffee, V::Chocolate, V::Love, V::Motivation}, false},
+        MachineCase{"InvestorsLocked", false, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PremiumTest, AGrantedMachineHidesItsCardWhenItWasTheLastType) {

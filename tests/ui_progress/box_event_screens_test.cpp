@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "config/event_data.h"
 #include "engine/io/datetime.h"
 #include "framework/translation/translation_keys.h"
-#include "config/event_data.h"
+#include "progress_fixture.h"
 #include "progression/mini_quest.h"
 #include "progression/quest_reward.h"
-#include "progress_fixture.h"
 #include "ui/popups/ui_goody_box_popup.h"
 #include "ui/popups/ui_mini_quests.h"
 #include "ui/progress/event_screens.h"
@@ -142,9 +142,11 @@ class EventScreenTest : public ProgressTest {
         ASSERT_EQ(ids.size(), 3u);
     }
     void TwoEvents() {
-        events->Initialize({Event(4, "Winter", Utc(2026, 12, 24)), Event(9, "Spring", Utc(2027, 3, 1))}, Utc(2026, 12, 10));
+        events->Initialize({Event(4, "Winter", Utc(2026, 12, 24)), Event(9, "Spring", Utc(2027, 3, 1))},
+                           Utc(2026, 12, 10));
     }
-    game::EventRewardData Reward(int eventId, int level, std::vector<std::int64_t> items, std::vector<std::int64_t> amounts) {
+    game::EventRewardData Reward(int eventId, int level, std::vector<std::int64_t> items,
+                                 std::vector<std::int64_t> amounts) {
         game::EventRewardData r;
         r.EventId = eventId;
         r.RewardLevel = level;

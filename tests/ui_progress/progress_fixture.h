@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/templates.h"
-#include "framework/translation/translation_manager.h"
 #include "framework/registry/service_manager.h"
+#include "framework/translation/translation_manager.h"
 #include "progression/event_service.h"
 #include "progression/goody_box_service.h"
 #include "progression/quest_service.h"
@@ -34,7 +34,8 @@ class ProgressTest : public ui_test::UiTest {
     /// Opens a template by its path as the head-up display and the menus do.
     template <class T>
     T* OpenPath(const std::string& path, int layer, game::PopupDataPtr data = nullptr) {
-        game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(path), std::move(data), layer, game::kCloseOthers, game::kShowBlocker);
+        game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(path), std::move(data), layer,
+                                                game::kCloseOthers, game::kShowBlocker);
         ui.Frames(2);
         return popup ? dynamic_cast<T*>(popup->PopupComponent()) : nullptr;
     }

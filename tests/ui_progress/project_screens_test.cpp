@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/datetime.h"
-#include "engine/ui/selectable.h"
 #include "config/load_parts_of_config.h"
-#include "framework/registry/service_manager.h"
-#include "progression/boss_point_service.h"
-#include "ui/progress/quest_block.h"
-#include "progression/quest_reward.h"
-#include "progress_fixture.h"
-#include "ui/popups/ui_quest_reward.h"
-#include "ui/progress/quest_screens.h"
+#include "engine/io/datetime.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+#include "framework/registry/service_manager.h"
+#include "progress_fixture.h"
+#include "progression/boss_point_service.h"
+#include "progression/quest_reward.h"
 #include "ui/employee_daily_note.h"
+#include "ui/popups/ui_quest_reward.h"
+#include "ui/progress/quest_block.h"
+#include "ui/progress/quest_screens.h"
 #include "ui/script/ui_probe.h"
 
 namespace progress_test {
@@ -104,7 +104,9 @@ TEST_P(LockedRolesTest, StartingNeedsAnEmployeeThatCanBeHired) {
 INSTANTIATE_TEST_SUITE_P(Roles, LockedRolesTest,
                          ::testing::Values(LockedRolesCase{"EveryRoleLocked", false, false},
                                            LockedRolesCase{"OneRoleUnlocked", true, true}),
-                         [](const ::testing::TestParamInfo<LockedRolesCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LockedRolesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ProjectScreensTest, TheTabShowsTodaysCardsUntilOneIsStartedThenTheRunningProject) {
     LoadShippedTexts();
@@ -145,8 +147,7 @@ TEST_F(ProjectScreensTest, ACardShowsEveryRequiredRoleBesideItsButtons) {
     // A hard project: eight roles, more than the row holds at full size.
     auto& needed = quests->TodaysQuests[0]->NeededBubbles;
     needed.clear();
-    for (int sub = 11; sub <= 18; ++sub)
-        needed[static_cast<game::EmployeeSubType>(sub)] = game::HexavigesimalNumber(5);
+    for (int sub = 11; sub <= 18; ++sub) needed[static_cast<game::EmployeeSubType>(sub)] = game::HexavigesimalNumber(5);
     game::UIQuestMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ui.Frames(2);
@@ -182,7 +183,8 @@ TEST_F(ProjectScreensTest, TheRewardPopupShowsItsAmountAboveTheClaimButton) {
     row.RewardName = "SC";
     row.Amount = "500";
     data->Reward = std::make_shared<game::QuestReward_Currency>(row);
-    popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker);
+    popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers,
+                      game::kShowBlocker);
     ui.Frames(30);
     ASSERT_TRUE(ui.Shows("UIQuestReward"));
     EXPECT_EQ(ui.Text("UIQuestReward/Body/BodyText"), "500");
@@ -204,7 +206,8 @@ class RewardEndTest : public ProjectScreensTest, public ::testing::WithParamInte
     void Back() { ui.Back(); }
     void Cover() {
         // Another popup of the reward's layer closes the layer's others without a close.
-        popups->OpenPopup(engine::Templates::Load(game::UIUnlockExplenation::kTemplatePath), nullptr, game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
+        popups->OpenPopup(engine::Templates::Load(game::UIUnlockExplenation::kTemplatePath), nullptr,
+                          game::popup_layer::kMessage, game::kCloseOthers, game::kShowBlocker);
     }
 };
 
@@ -213,8 +216,8 @@ TEST_P(RewardEndTest, TheClaimEventRunsExactlyOnce) {
     auto data = std::make_shared<game::QuestRewardData>();
     data->Reward = game::QuestService::QuestRewards.begin()->second;
     data->AllowClosing = true;
-    auto* popup = dynamic_cast<game::UIQuestReward*>(
-        popups->OpenPopup(game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker));
+    auto* popup = dynamic_cast<game::UIQuestReward*>(popups->OpenPopup(
+        game::UIQuestReward::LoadTemplate(), data, game::popup_layer::kMessage, game::kKeepOthers, game::kShowBlocker));
     ASSERT_NE(popup, nullptr);
     int grants = 0;
     popup->EventClaimClick.Add([&] { ++grants; });
@@ -232,18 +235,18 @@ TEST_P(RewardEndTest, TheClaimEventRunsExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RewardEndTest,
-    ::testing::Values(EndCase{"Claim", [](ProjectScreensTest& t, game::UIQuestReward&) {
-                                  static_cast<RewardEndTest&>(t).Press("UIQuestReward/ConfirmButton");
-                              }},
-                      EndCase{"CloseButton", [](ProjectScreensTest& t, game::UIQuestReward&) {
-                                  static_cast<RewardEndTest&>(t).Press("UIQuestReward/CloseButton");
-                              }},
-                      EndCase{"BackKey", [](ProjectScreensTest& t, game::UIQuestReward&) {
-                                  static_cast<RewardEndTest&>(t).Back();
-                              }},
-                      EndCase{"HiddenByAnotherPopup", [](ProjectScreensTest& t, game::UIQuestReward&) {
-                                  static_cast<RewardEndTest&>(t).Cover();
-                              }}),
+    ::testing::Values(
+        EndCase{"Claim",
+                [](ProjectScreensTest& t, game::UIQuestReward&) {
+                    static_cast<RewardEndTest&>(t).Press("UIQuestReward/ConfirmButton");
+                }},
+        EndCase{"CloseButton",
+                [](ProjectScreensTest& t, game::UIQuestReward&) {
+                    static_cast<RewardEndTest&>(t).Press("UIQuestReward/CloseButton");
+                }},
+        EndCase{"BackKey", [](ProjectScreensTest& t, game::UIQuestReward&) { static_cast<RewardEndTest&>(t).Back(); }},
+        EndCase{"HiddenByAnotherPopup",
+                [](ProjectScreensTest& t, game::UIQuestReward&) { static_cast<RewardEndTest&>(t).Cover(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The streak calendar --------------------------------------------------------------------
@@ -270,7 +273,8 @@ TEST_P(StreakTest, TheCalendarShowsTheStreak) {
     }
     std::fill(user->StreakProgress.begin(), user->StreakProgress.end(), QuestState::Available);
     for (int i = 0; i < c.completed; ++i) user->StreakProgress[static_cast<std::size_t>(i)] = QuestState::Completed;
-    for (int i = 0; i < c.failed; ++i) user->StreakProgress[static_cast<std::size_t>(c.completed + i)] = QuestState::Failed;
+    for (int i = 0; i < c.failed; ++i)
+        user->StreakProgress[static_cast<std::size_t>(c.completed + i)] = QuestState::Failed;
     game::UIQuestMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     menu->OnTabClick(1);
@@ -296,14 +300,14 @@ TEST_P(StreakTest, TheCalendarShowsTheStreak) {
               game::TranslationManager::GetTranslation("day") + " " + std::to_string(c.nextRewardDay) + ":");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calendar, StreakTest,
-    ::testing::Values(StreakCase{"ANewStreak", 0, 0, false, 0, 0, false, false, 0, 7},
-                      StreakCase{"ThreeDoneOneFailed", 3, 1, false, 3, 0, true, false, 3, 7},
-                      StreakCase{"TodaysProjectIsTheThirdDone", 3, 0, true, 3, 0, false, false, 2, 7},
-                      StreakCase{"FourFailures", 0, 4, false, 0, 2, true, true, 0, 7},
-                      StreakCase{"SevenDone", 7, 0, false, 7, 0, false, false, 7, 14}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calendar, StreakTest,
+                         ::testing::Values(StreakCase{"ANewStreak", 0, 0, false, 0, 0, false, false, 0, 7},
+                                           StreakCase{"ThreeDoneOneFailed", 3, 1, false, 3, 0, true, false, 3, 7},
+                                           StreakCase{"TodaysProjectIsTheThirdDone", 3, 0, true, 3, 0, false, false, 2,
+                                                      7},
+                                           StreakCase{"FourFailures", 0, 4, false, 0, 2, true, true, 0, 7},
+                                           StreakCase{"SevenDone", 7, 0, false, 7, 0, false, false, 7, 14}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectScreensTest, TheDaysLeftLineFollowsTheDayAndNeverGoesBelowZero) {
     quests->UnlockDailyQuests();

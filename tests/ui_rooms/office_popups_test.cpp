@@ -89,7 +89,8 @@ TEST_F(OfficePopupTest, ASlotResearchesOnTheFirstTapAndSpecialisesOnTheSecond) {
     const std::string slot = "UIRoomPopupBasic/SlotProgrammer";
     ASSERT_TRUE(ui.Shows(slot + "/PurchaseButton"));
     EXPECT_EQ(ui.Text(slot + "/HeadText"), T("office_programmer"));
-    EXPECT_EQ(ui.Text(slot + "/PriceText"), game::kit::Amount(Config::RoomUpgradeUnlockPrices.at({1, OfficeType::Programmer})));
+    EXPECT_EQ(ui.Text(slot + "/PriceText"),
+              game::kit::Amount(Config::RoomUpgradeUnlockPrices.at({1, OfficeType::Programmer})));
 
     ASSERT_TRUE(ui.Press(slot + "/PurchaseButton"));
     EXPECT_DOUBLE_EQ(BossPoints(), 1000 - Research(1, OfficeType::Programmer));
@@ -140,7 +141,8 @@ TEST_F(OfficePopupTest, UpgradingFromTwoToThreeOpensTheLastLevelsPopupOnLayerTwo
     ASSERT_TRUE(ui.Press("UIRoomPopupAdvanced/UpgradeButton"));
     EXPECT_TRUE(boss->IsRoomUpgradeUnlocked({3, OfficeType::Programmer}));
     EXPECT_EQ(office->OfficeLevel(), 2);
-    EXPECT_EQ(ui.Text("UIRoomPopupAdvanced/UpgradeButton/PriceText"), game::kit::Amount(Config::GetRoomupgradePrice(OfficeType::Programmer, 3)));
+    EXPECT_EQ(ui.Text("UIRoomPopupAdvanced/UpgradeButton/PriceText"),
+              game::kit::Amount(Config::GetRoomupgradePrice(OfficeType::Programmer, 3)));
     ASSERT_TRUE(ui.Press("UIRoomPopupAdvanced/UpgradeButton"));
     EXPECT_EQ(office->OfficeLevel(), 3);
     EXPECT_NEAR(Money(), 1e12 - Cost(3, OfficeType::Programmer), 1e12 * 1e-5);
@@ -169,7 +171,8 @@ TEST_F(OfficePopupTest, RemovingASpecialisationKeepsTheResearchAndReopensTheChoo
     EXPECT_DOUBLE_EQ(Money(), 5000);
     ASSERT_TRUE(ui.Shows("UIRoomPopupBasic"));
     EXPECT_EQ(OpenPopup<game::UIRoomPopupBasic>()->ThisRoom.get(), office);
-    EXPECT_EQ(ui.Text("SlotProgrammer/PriceText"), game::kit::Amount(Config::GetRoomupgradePrice(OfficeType::Programmer, 1)));
+    EXPECT_EQ(ui.Text("SlotProgrammer/PriceText"),
+              game::kit::Amount(Config::GetRoomupgradePrice(OfficeType::Programmer, 1)));
 }
 
 // Firing keeps the popup open and turns the desk's card into the hire card; the card of a free

@@ -126,9 +126,9 @@ TEST_F(SideRoomPopupTest, SellingANeedRoomsFloorAsksFirst) {
 
 struct RefillCase {
     const char* name;
-    int charges;        // below the sheet's maximum; -1 for the maximum with the bonus
-    int bonus;          // extra charges of the tickets (bonus 401)
-    double share;       // of the refill price
+    int charges;   // below the sheet's maximum; -1 for the maximum with the bonus
+    int bonus;     // extra charges of the tickets (bonus 401)
+    double share;  // of the refill price
 };
 
 class RefillTest : public SideRoomPopupTest, public ::testing::WithParamInterface<RefillCase> {};
@@ -180,7 +180,8 @@ TEST_F(SideRoomPopupTest, TheRefillPopupFollowsTheMachineOnlyWhileItShows) {
     machine->UseCharge(nullptr);
     EXPECT_EQ(ui.Text("UIRefillMachine/CurrentCharges"), std::to_string(full - 1));
     EXPECT_EQ(machine->EventCurrentChargesChanged.size(), 1u);
-    popups->OpenPopup(game::LoadTowerPopupTemplate("Prefabs/Popups/UIRepairRoom"), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+    popups->OpenPopup(game::LoadTowerPopupTemplate("Prefabs/Popups/UIRepairRoom"), nullptr, game::popup_layer::kScreen,
+                      game::kCloseOthers, game::kShowBlocker);
     ui.Frames(2);
     EXPECT_FALSE(ui.Shows("UIRefillMachine"));
     EXPECT_EQ(machine->EventCurrentChargesChanged.size(), 0u) << "a hidden popup keeps no subscription";
@@ -191,7 +192,8 @@ TEST_F(SideRoomPopupTest, TheRefillPopupFollowsTheMachineOnlyWhileItShows) {
 TEST_F(SideRoomPopupTest, ABrokenPlaygroundIsRepairedForItsPrice) {
     game::NeedRoomBehaviour* toilet = AddNeedRoom(RoomType::Toilet);
     ASSERT_NE(toilet, nullptr);
-    auto* playground = tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, toilet->HeigthLevel}, InvestorType::Bow, true);
+    auto* playground =
+        tower->PlaceInvestorRoom({game::FactoryBehaviour::kSideColumn, toilet->HeigthLevel}, InvestorType::Bow, true);
     ASSERT_NE(playground, nullptr);
     ui.Frames(3);
     TapSideRoom(playground);

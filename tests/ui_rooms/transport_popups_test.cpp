@@ -62,7 +62,8 @@ TEST_P(TransportStepTest, TheNextTransportIsResearchedThenBought) {
     EXPECT_EQ(ui.Text(std::string(c.popup) + "/HeadText"), T(game::TranslationKeys::Unlock));
     EXPECT_EQ(ui.Text(std::string(c.popup) + "/LeftName"), T(game::TranslationKeys::GetElevatorTranslation(c.from)));
     EXPECT_EQ(ui.Text(std::string(c.popup) + "/RightName"), T(game::TranslationKeys::GetElevatorTranslation(next)));
-    EXPECT_EQ(ui.Text(std::string(c.popup) + "/ConfirmButton"), game::kit::Amount(Config::LiftUnlockCost.at(static_cast<int>(next))));
+    EXPECT_EQ(ui.Text(std::string(c.popup) + "/ConfirmButton"),
+              game::kit::Amount(Config::LiftUnlockCost.at(static_cast<int>(next))));
 
     ASSERT_TRUE(ui.Press(std::string(c.popup) + "/ConfirmButton"));
     EXPECT_NEAR(BossPoints(), 1e6 - ResearchPrice(static_cast<int>(next)), 0.5);
@@ -131,17 +132,16 @@ TEST_P(ShaftStateTest, TheButtonBuysTheStepItShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ShaftStateTest,
-    ::testing::Values(ShaftStateCase{"StairsNothingResearched", ElevatorType::Stairs, ElevatorType::Stairs},
-                      ShaftStateCase{"StairsHypertubeResearched", ElevatorType::Stairs, ElevatorType::Hypertube},
-                      ShaftStateCase{"PaternosterNothingResearched", ElevatorType::Paternoster, ElevatorType::Stairs},
-                      ShaftStateCase{"PaternosterPaternosterResearched", ElevatorType::Paternoster,
-                                     ElevatorType::Paternoster},
-                      ShaftStateCase{"PaternosterHypertubeResearched", ElevatorType::Paternoster,
-                                     ElevatorType::Hypertube},
-                      ShaftStateCase{"LiftNothingResearched", ElevatorType::Lift, ElevatorType::Stairs},
-                      ShaftStateCase{"LiftPaternosterResearched", ElevatorType::Lift, ElevatorType::Paternoster},
-                      ShaftStateCase{"LiftLiftResearched", ElevatorType::Lift, ElevatorType::Lift},
-                      ShaftStateCase{"LiftHypertubeResearched", ElevatorType::Lift, ElevatorType::Hypertube}),
+    ::testing::Values(
+        ShaftStateCase{"StairsNothingResearched", ElevatorType::Stairs, ElevatorType::Stairs},
+        ShaftStateCase{"StairsHypertubeResearched", ElevatorType::Stairs, ElevatorType::Hypertube},
+        ShaftStateCase{"PaternosterNothingResearched", ElevatorType::Paternoster, ElevatorType::Stairs},
+        ShaftStateCase{"PaternosterPaternosterResearched", ElevatorType::Paternoster, ElevatorType::Paternoster},
+        ShaftStateCase{"PaternosterHypertubeResearched", ElevatorType::Paternoster, ElevatorType::Hypertube},
+        ShaftStateCase{"LiftNothingResearched", ElevatorType::Lift, ElevatorType::Stairs},
+        ShaftStateCase{"LiftPaternosterResearched", ElevatorType::Lift, ElevatorType::Paternoster},
+        ShaftStateCase{"LiftLiftResearched", ElevatorType::Lift, ElevatorType::Lift},
+        ShaftStateCase{"LiftHypertubeResearched", ElevatorType::Lift, ElevatorType::Hypertube}),
     [](const ::testing::TestParamInfo<ShaftStateCase>& info) { return std::string(info.param.name); });
 
 // One more floor in the boss shop changes the next transport's price, even with none built.
@@ -149,13 +149,15 @@ TEST_F(TransportPopupTest, TheTransportPriceFollowsTheFloorLimit) {
     ResearchUpTo(ElevatorType::Paternoster);
     TapShaft();
     const std::string before = ui.Text("UIStairsUpgrade/ConfirmButton");
-    EXPECT_EQ(before, game::kit::Amount(game::HexavigesimalNumber(MoneyPrice(ElevatorType::Paternoster, factory->MaxLevels()))));
+    EXPECT_EQ(before, game::kit::Amount(
+                          game::HexavigesimalNumber(MoneyPrice(ElevatorType::Paternoster, factory->MaxLevels()))));
     ui.Back();
     ui.Frames(2);
     factory->set_MaxLevels(factory->MaxLevels() + 10);
     TapShaft();
-    EXPECT_EQ(ui.Text("UIStairsUpgrade/ConfirmButton"),
-              game::kit::Amount(game::HexavigesimalNumber(MoneyPrice(ElevatorType::Paternoster, factory->MaxLevels()))));
+    EXPECT_EQ(
+        ui.Text("UIStairsUpgrade/ConfirmButton"),
+        game::kit::Amount(game::HexavigesimalNumber(MoneyPrice(ElevatorType::Paternoster, factory->MaxLevels()))));
     EXPECT_NE(ui.Text("UIStairsUpgrade/ConfirmButton"), before);
     // Unaffordable: the message, nothing bought.
     SetMoney(0);

@@ -64,8 +64,8 @@ TEST_F(BossPlaneTest, SpecialisedEmployeesJoinInPriceOrderOnceTheDailyProjectsUn
     ASSERT_FALSE(before.empty());
     for (EmployeeSubType t : before) EXPECT_TRUE(game::ResourcesHelper::IsBasicEmployee(t)) << game::EnumName(t);
     EXPECT_TRUE(ui.Shows("BossPlane/MoreEmployeePart"));
-    EXPECT_NE(ui.Text("MoreEmployeePart/MoreEmployeeDescription").find(
-                  std::to_string(game::LoadPartsOfConfig::GetQuestUnlockLevel())),
+    EXPECT_NE(ui.Text("MoreEmployeePart/MoreEmployeeDescription")
+                  .find(std::to_string(game::LoadPartsOfConfig::GetQuestUnlockLevel())),
               std::string::npos);
 
     user->QuestsUnlocked = true;
@@ -102,7 +102,8 @@ TEST_F(BossPlaneTest, BuyingAnEmployeeHidesItsCardAndPaysOnce) {
     EXPECT_TRUE(bossPoints->IsEmployeeUnlocked(first));
     EXPECT_FALSE(ui.Shows(name));
     const auto price = game::LoadPartsOfConfig::EmployeeUnlockCost.at(first).Normalized();
-    EXPECT_DOUBLE_EQ(before - Balance(game::OfferType::BossPointOffer), price.Number * std::pow(1000.0, price.Exponent));
+    EXPECT_DOUBLE_EQ(before - Balance(game::OfferType::BossPointOffer),
+                     price.Number * std::pow(1000.0, price.Exponent));
 }
 
 // Every level of an office type has the type's title and often the price of another type's

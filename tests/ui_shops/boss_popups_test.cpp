@@ -18,12 +18,14 @@ using game::BossShopNewController;
 class BossPopupTest : public ShopTest {
   protected:
     BossShopNewController* OpenNew() {
-        popups->OpenPopup(engine::Templates::Load(game::UIBossShopNew::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+        popups->OpenPopup(engine::Templates::Load(game::UIBossShopNew::kTemplatePath), nullptr,
+                          game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
         ui.Frames(1);
         return engine::Object::FindObjectOfType<BossShopNewController>();
     }
     game::UIBossShop* OpenOld() {
-        game::IPopup* p = popups->OpenPopup(engine::Templates::Load(game::UIBossShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
+        game::IPopup* p = popups->OpenPopup(engine::Templates::Load(game::UIBossShop::kTemplatePath), nullptr,
+                                            game::popup_layer::kScreen, game::kKeepOthers, game::kShowBlocker);
         ui.Frames(1);
         return dynamic_cast<game::UIBossShop*>(p->PopupComponent());
     }
@@ -46,7 +48,8 @@ TEST_F(BossPopupTest, TheNewPopupListsTheBoostsAndTheFloorFirstThenTheRestByPric
         EXPECT_FALSE(items[i].get()->Offer->Price < items[i - 1].get()->Offer->Price) << i;
     for (auto& ref : items) {
         const bool employee = dynamic_cast<game::BossShopOfferEmployee*>(ref.get()->Offer.get()) != nullptr;
-        EXPECT_EQ(ref.get()->transform()->parent() == controller->EmployeePlane.get(), employee) << ref.get()->Offer->Name;
+        EXPECT_EQ(ref.get()->transform()->parent() == controller->EmployeePlane.get(), employee)
+            << ref.get()->Offer->Name;
     }
 }
 
@@ -67,7 +70,8 @@ TEST_F(BossPopupTest, BuyingTheMoneyBoostKeepsItsCardAtTheNextPriceAndAResearchB
     auto research = [&](int level) -> BossShopItem* {
         for (auto& ref : controller->AllItems)
             if (auto* room = dynamic_cast<game::BossShopOfferRoom*>(ref.get()->Offer.get()))
-                if (room->RoomStruct.Type == game::OfficeType::Marketing && room->RoomStruct.Level == level) return ref.get();
+                if (room->RoomStruct.Type == game::OfficeType::Marketing && room->RoomStruct.Level == level)
+                    return ref.get();
         return nullptr;
     };
     ASSERT_NE(research(1), nullptr);
@@ -115,14 +119,16 @@ namespace {
 
 // The stand-alone shop popups of the bottom menu's shop items.
 TEST_F(ShopTest, ThePremiumShopShowsItsTaxNoteOnThePackagesOnlyAndTheOfficeShopOpensOnItsSupplies) {
-    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+    popups->OpenPopup(engine::Templates::Load(game::UIPremiumShop::kTemplatePath), nullptr, game::popup_layer::kScreen,
+                      game::kCloseOthers, game::kShowBlocker);
     ui.Frames(1);
     EXPECT_TRUE(ui.Shows("UIPremiumShop/TaxText"));
     ASSERT_TRUE(ui.Press("UIPremiumShop/BuffsTab"));
     EXPECT_FALSE(ui.Shows("UIPremiumShop/TaxText"));
     EXPECT_TRUE(ui.Shows("UIPremiumShop/BuffsPane"));
 
-    popups->OpenPopup(engine::Templates::Load(game::UIOfficeShop::kTemplatePath), nullptr, game::popup_layer::kScreen, game::kCloseOthers, game::kShowBlocker);
+    popups->OpenPopup(engine::Templates::Load(game::UIOfficeShop::kTemplatePath), nullptr, game::popup_layer::kScreen,
+                      game::kCloseOthers, game::kShowBlocker);
     ui.Frames(1);
     EXPECT_TRUE(ui.Shows("UIOfficeShop/OfficeSupplyPane"));
     EXPECT_TRUE(ui.Shows("OfficeSupplyPane/BossBar/Slot_0"));

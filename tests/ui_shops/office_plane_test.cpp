@@ -15,8 +15,8 @@
 namespace shop_test {
 namespace {
 
-using game::OfficeShopPlane;
 using game::OfferType;
+using game::OfficeShopPlane;
 
 class OfficePlaneTest : public ShopTest {
   protected:

@@ -24,8 +24,9 @@ void ShopTest::SetUp() {
 void ShopTest::TearDown() { ui_test::UiTest::TearDown(); }
 
 game::UICompleteShopController* ShopTest::OpenShop() {
-    game::IPopup* popup = popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath),
-                                            nullptr, game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
+    game::IPopup* popup =
+        popups->OpenPopup(engine::Templates::Load(game::UICompleteShopController::kTemplatePath), nullptr,
+                          game::popup_layer::kOverScreen, game::kCloseOthers, game::kShowBlocker);
     ui.Frames(2);
     return popup ? dynamic_cast<game::UICompleteShopController*>(popup->PopupComponent()) : nullptr;
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/ui/factory.h"
-#include "framework/translation/translation_manager.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/translation/translation_manager.h"
 #include "shop_fixture.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/shop/premium_plane_controller.h"

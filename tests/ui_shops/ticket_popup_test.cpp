@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelCountTest,
                          ::testing::Values(LevelCountCase{"FirstLevel", 0, 4, "4", "10", true},
                                            LevelCountCase{"FourthLevel", 4, 160, "160", "150", true},
                                            LevelCountCase{"TopLevel", 5, 4670, "MAX", "", false}),
-                         [](const ::testing::TestParamInfo<LevelCountCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LevelCountCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TicketEffectLineTest, TheValueGoesIntoTheTextOrAfterIt) {
     TicketEffect plain;

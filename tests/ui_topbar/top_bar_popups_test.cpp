@@ -49,10 +49,10 @@ class ResetPopupTest : public TopBarTest {
 
 struct FreezeCase {
     const char* name;
-    float scaleBefore;      // the time scale when the popup opens
-    bool otherFreeze;       // another freeze holds when it opens...
-    bool otherEndsFirst;    // ...and ends while the popup is open
-    bool closedByAnother;   // another popup of the layer replaces it (closing others)
+    float scaleBefore;     // the time scale when the popup opens
+    bool otherFreeze;      // another freeze holds when it opens...
+    bool otherEndsFirst;   // ...and ends while the popup is open
+    bool closedByAnother;  // another popup of the layer replaces it (closing others)
     float scaleAfter;
 };
 
@@ -83,15 +83,14 @@ TEST_P(ResetFreezeTest, TheGameStandsStillWhileItIsOpenAndRunsAgainAfter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clock, ResetFreezeTest,
-    ::testing::Values(FreezeCase{"ClosedByItsButton", 1, false, false, false, 1},
-                      FreezeCase{"ClosedByAnotherPopup", 1, false, false, true, 1},
-                      FreezeCase{"OpenedWhileTheScaleWasZero", 0, false, false, false, 0},
-                      FreezeCase{"OpenedAtTwiceTheSpeed", 2, false, false, false, 2},
-                      FreezeCase{"InsideAnotherFreezeThatOutlastsIt", 1, true, false, false, 0},
-                      FreezeCase{"InsideAnotherFreezeThatEndsFirst", 1, true, true, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clock, ResetFreezeTest,
+                         ::testing::Values(FreezeCase{"ClosedByItsButton", 1, false, false, false, 1},
+                                           FreezeCase{"ClosedByAnotherPopup", 1, false, false, true, 1},
+                                           FreezeCase{"OpenedWhileTheScaleWasZero", 0, false, false, false, 0},
+                                           FreezeCase{"OpenedAtTwiceTheSpeed", 2, false, false, false, 2},
+                                           FreezeCase{"InsideAnotherFreezeThatOutlastsIt", 1, true, false, false, 0},
+                                           FreezeCase{"InsideAnotherFreezeThatEndsFirst", 1, true, true, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- what it shows and buys
 
@@ -294,8 +293,8 @@ TEST(PartyModeText, TheBoostsLengthReadsAsATimeSpan) {
         double minutes;
         const char* shown;
     };
-    for (const Case& c : {Case{240, "04:00:00"}, Case{1530, "1.01:30:00"}, Case{0.5, "00:00:30"},
-                          Case{0.0001, "00:00:00.0060000"}}) {
+    for (const Case& c :
+         {Case{240, "04:00:00"}, Case{1530, "1.01:30:00"}, Case{0.5, "00:00:30"}, Case{0.0001, "00:00:00.0060000"}}) {
         SCOPED_TRACE(c.minutes);
         EXPECT_EQ(game::UIPartyMode::SpanText(c.minutes), c.shown);
     }

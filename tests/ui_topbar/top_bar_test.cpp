@@ -7,23 +7,23 @@
 #include <cmath>
 #include <vector>
 
+#include "backend/backend_core_module.h"
+#include "engine/store/store.h"
 #include "engine/ui/factory.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/service_manager.h"
 #include "progression/buff_service.h"
-#include "backend/backend_core_module.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
+#include "support/scripted_store.h"
 #include "topbar_fixture.h"
 #include "ui/hud/buff_items.h"
 #include "ui/hud/triple_a_effect.h"
 #include "ui/kit/format.h"
 #include "ui/popups/top_bar_popups.h"
 #include "ui/popups/ui_reset.h"
-#include "engine/store/store.h"
-#include "support/scripted_store.h"
 
 namespace topbar_test {
 namespace {
@@ -232,9 +232,9 @@ TEST_F(TopBarTest, ButtonsOpenTheirPopupsAndTheShopOnlyOnline) {
         const char* button;
         const char* popup;
     };
-    for (const PopupCase& c : {PopupCase{"UIMainTopNew/BossBar", "UIReset"}, PopupCase{"UIMainTopNew/OptionsButton", "UIOptionMenu"},
-                               PopupCase{"UIMainTopNew/InfoButton", "UIInfoPopup"},
-                               PopupCase{"UIMainTopNew/VideoButton", "UIPartyMode"}}) {
+    for (const PopupCase& c :
+         {PopupCase{"UIMainTopNew/BossBar", "UIReset"}, PopupCase{"UIMainTopNew/OptionsButton", "UIOptionMenu"},
+          PopupCase{"UIMainTopNew/InfoButton", "UIInfoPopup"}, PopupCase{"UIMainTopNew/VideoButton", "UIPartyMode"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(ui.Press(c.button));
         ui.Frames(12);
@@ -282,7 +282,7 @@ TEST_F(TopBarTest, TheTripleAEffectStreamsTwentyCoinsAndFortyBossPointsAndGoes) 
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect.get()->topUi.get(), bar);
     effect.get()->CoinSpeed = 0;  // nothing arrives: every coin and icon made stays countable
-    ui.Frames(150);  // the timeline starts both streams
+    ui.Frames(150);               // the timeline starts both streams
     EXPECT_EQ(effect.get()->CoinObjects.size(), 20u);
     EXPECT_EQ(effect.get()->BossPointObjects.size(), 40u);
     effect.get()->BossPointEffect();

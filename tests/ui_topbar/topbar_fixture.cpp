@@ -12,13 +12,13 @@
 #include "progression/buff_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/game_mode_manager.h"
 #include "ui/popups/system_popups.h"
 #include "ui/touch_service.h"
+#include "ui/tower_view.h"
 
 namespace topbar_test {
 

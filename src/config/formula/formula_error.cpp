@@ -27,9 +27,7 @@ void Guarded(const char* step, const std::function<void()>& action) {
 
 }  // namespace
 
-std::string_view FormulaErrorName(std::string_view formula) {
-    return formula.substr(0, formula.find('('));
-}
+std::string_view FormulaErrorName(std::string_view formula) { return formula.substr(0, formula.find('(')); }
 
 std::string FormulaErrorCode(std::string_view formula) {
     // The role prices in the order of the Employee numbers 1 to 9.
@@ -45,13 +43,9 @@ std::string FormulaErrorCode(std::string_view formula) {
     return "D_U";
 }
 
-void SetFormulaErrorPresenter(FormulaErrorPresenter presenter) {
-    Presenter() = std::move(presenter);
-}
+void SetFormulaErrorPresenter(FormulaErrorPresenter presenter) { Presenter() = std::move(presenter); }
 
-FormulaErrorPresenter GetFormulaErrorPresenter() {
-    return Presenter();
-}
+FormulaErrorPresenter GetFormulaErrorPresenter() { return Presenter(); }
 
 void ShowFormulaError(std::string_view formula) {
     // Copied: a hook may replace the presenter while it runs.

@@ -66,11 +66,9 @@ double FormulaEvaluatorModule::Evaluate(std::string_view expression) {
         // Tokens are resolved while a text is parsed, so the groups of earlier texts (also of
         // failed ones) are never needed again.
         parser.ClearBracketHeap();
-        std::shared_ptr<Nodes::Node> root =
-            parser.Parse(nullptr, expression, parsed_, compiled_, constants_, {});
+        std::shared_ptr<Nodes::Node> root = parser.Parse(nullptr, expression, parsed_, compiled_, constants_, {});
         if (!root) {
-            throw TreeParseException("Reached unexpected end within the parsing tree! " +
-                                     std::string(expression));
+            throw TreeParseException("Reached unexpected end within the parsing tree! " + std::string(expression));
         }
         if (!isKey) {
             // Valid: it shares the result of the same text without blanks.
@@ -101,8 +99,8 @@ void FormulaEvaluatorModule::InitializeDefaultFunctionsAndConstants() {
     AddConstant("E", std::numbers::e);
     AddConstant("PI", std::numbers::pi);
     for (const BuiltinFunction& builtin : Functions::All()) {
-        compiled_.Add(builtin.name, std::make_shared<Items::CompiledFunction>(
-                                        builtin.name, builtin.parameters, builtin.function));
+        compiled_.Add(builtin.name,
+                      std::make_shared<Items::CompiledFunction>(builtin.name, builtin.parameters, builtin.function));
     }
     initializedDefault_ = true;
 }
@@ -117,8 +115,8 @@ void FormulaEvaluatorModule::AddFunction(const std::string& name, std::string_vi
     try {
         parser.ClearBracketHeap();
         std::vector<Items::Parameter*> parameters = function->ParameterPointers();
-        function->SetParsedBody(parser.Parse(nullptr, function->RawBody(), parsed_, compiled_, constants_,
-                                             parameters, function.get()));
+        function->SetParsedBody(
+            parser.Parse(nullptr, function->RawBody(), parsed_, compiled_, constants_, parameters, function.get()));
     } catch (...) {
         // A formula without a parsed body must not stay callable.
         parsed_.Remove(name);
@@ -136,8 +134,7 @@ void FormulaEvaluatorModule::AddFormulaRow(std::string_view formulaText) {
     }
     std::vector<std::string_view> parts = Split(text, ';');
     if (parts.size() < 3) {
-        throw FormulaEvaluatorException("Formula row needs a name, a body and parameters! " +
-                                        std::string(formulaText));
+        throw FormulaEvaluatorException("Formula row needs a name, a body and parameters! " + std::string(formulaText));
     }
     const std::string name = WithoutBlanks(parts[0]);
     const std::string body = WithoutBlanks(parts[1]);
@@ -174,9 +171,7 @@ bool FormulaEvaluatorModule::ContainsFunction(std::string_view name) const {
     return compiled_.Contains(name) || parsed_.Contains(name);
 }
 
-bool FormulaEvaluatorModule::ContainsConstant(std::string_view name) const {
-    return constants_.Contains(name);
-}
+bool FormulaEvaluatorModule::ContainsConstant(std::string_view name) const { return constants_.Contains(name); }
 
 std::string FormulaEvaluatorModule::GetParsedExpression(std::string_view expression) {
     TreeParser& parser = Parser();

@@ -11,10 +11,10 @@
 // sequence installs the built-ins right after, and the balancing tables add the sheet formulas
 // (AddFormulaRow) before anything evaluates. Main thread only.
 #include <memory>
-#include <unordered_map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "config/formula/formula_error.h"
@@ -70,8 +70,7 @@ class FormulaEvaluatorModule : public game::IModule, public IFormulaEvaluatorMod
     void AddFormulaRow(std::string_view formulaText);
     /// Every line of exactly three cells with a name and a body defines a formula; others are
     /// skipped.
-    void AddFunctionsFromFile(std::span<const std::string> lines, char cellSeparator,
-                              char parameterSeparator) override;
+    void AddFunctionsFromFile(std::span<const std::string> lines, char cellSeparator, char parameterSeparator) override;
     /// A duplicate name raises ValueContainerException.
     void AddConstant(const std::string& name, double value) override;
     /// Every line of exactly two non-empty cells defines a constant (a decimal number with ".").
@@ -84,9 +83,7 @@ class FormulaEvaluatorModule : public game::IModule, public IFormulaEvaluatorMod
     std::string GetParsedExpression(std::string_view expression);
 
     /// The hooks the popup module sets to show the formula-error popup.
-    static void SetErrorPresenter(FormulaErrorPresenter presenter) {
-        SetFormulaErrorPresenter(std::move(presenter));
-    }
+    static void SetErrorPresenter(FormulaErrorPresenter presenter) { SetFormulaErrorPresenter(std::move(presenter)); }
 
     void OnRegister() override {}
     void OnGameInitialized() override {}

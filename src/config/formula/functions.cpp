@@ -10,9 +10,7 @@ namespace Marlix::Modules::FormulaEvaluator {
 
 namespace {
 
-double Arg(std::span<const double> values, std::size_t i) {
-    return i < values.size() ? values[i] : 0.0;
-}
+double Arg(std::span<const double> values, std::size_t i) { return i < values.size() ? values[i] : 0.0; }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -25,8 +23,7 @@ double Functions::Round(double x) {
 
 double Functions::RoundDecimal(double x, double digits) {
     if (!(digits > -1.0 && digits < 16.0)) {
-        throw ArgumentOutOfRangeException(
-            "Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')");
+        throw ArgumentOutOfRangeException("Rounding digits must be between 0 and 15, inclusive. (Parameter 'digits')");
     }
     static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};

@@ -84,8 +84,7 @@ double CompiledFunction::Value() {
     return function_(values);
 }
 
-ParsedFunction::ParsedFunction(std::string identifier, std::span<const std::string> parameterNames,
-                               std::string rawBody)
+ParsedFunction::ParsedFunction(std::string identifier, std::span<const std::string> parameterNames, std::string rawBody)
     : Function(std::move(identifier), parameterNames), rawBody_(std::move(rawBody)) {}
 
 ParsedFunction::~ParsedFunction() = default;
@@ -105,8 +104,7 @@ std::vector<Parameter*> ParsedFunction::ParameterPointers() const {
 double ParsedFunction::Value() {
     if (!parsedBody_) throw FormulaEvaluatorException("Formula has no body! " + identifier_);
     if (evaluating_) throw FormulaEvaluatorException("Formula calls itself! " + identifier_);
-    if (callDepth >= MaxCallDepth)
-        throw FormulaEvaluatorException("Formula calls nested too deeply! " + identifier_);
+    if (callDepth >= MaxCallDepth) throw FormulaEvaluatorException("Formula calls nested too deeply! " + identifier_);
     if (callDepth == 0) nodesVisited = 0;
     nodesVisited += bodySize_;
     if (nodesVisited > MaxNodesPerEvaluation) {
@@ -116,9 +114,7 @@ double ParsedFunction::Value() {
     return parsedBody_->Value();
 }
 
-std::string ParsedFunction::ToString() const {
-    return parsedBody_ ? parsedBody_->ToString() : std::string();
-}
+std::string ParsedFunction::ToString() const { return parsedBody_ ? parsedBody_->ToString() : std::string(); }
 
 std::string FormatNumber(double value) {
     if (std::isnan(value)) return "NaN";

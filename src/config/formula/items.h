@@ -101,8 +101,7 @@ class Function : public IFunction, public IValue {
 
 class CompiledFunction : public Function {
   public:
-    CompiledFunction(std::string identifier, std::span<const std::string> parameterNames,
-                     FunctionDelegate function);
+    CompiledFunction(std::string identifier, std::span<const std::string> parameterNames, FunctionDelegate function);
     /// The delegate called with the parameters' current values.
     double Value() override;
 

@@ -20,8 +20,7 @@ void Node::SetParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     }
     parent_ = parent;
-    if (parent_ &&
-        std::find(parent_->children_.begin(), parent_->children_.end(), self) == parent_->children_.end()) {
+    if (parent_ && std::find(parent_->children_.begin(), parent_->children_.end(), self) == parent_->children_.end()) {
         parent_->children_.push_back(std::move(self));
     }
 }
@@ -41,9 +40,7 @@ std::string Node::JoinChildren(const std::string& separator) const {
     return text;
 }
 
-std::string Node::ToString() const {
-    return JoinChildren(", ");
-}
+std::string Node::ToString() const { return JoinChildren(", "); }
 
 std::vector<Node*> Node::LinearizeBFS() {
     std::vector<Node*> order;
@@ -145,21 +142,17 @@ std::string OperatorNode::ToString() const {
             return Open() + JoinChildren("*") + Close();
         case Operators::Subtract: {
             auto* node = dynamic_cast<Node*>(content_);
-            return Open() + "-" + (node ? node->ToString() : Items::FormatNumber(content_->Value())) +
-                   Close();
+            return Open() + "-" + (node ? node->ToString() : Items::FormatNumber(content_->Value())) + Close();
         }
         case Operators::Divide: {
             auto* node = dynamic_cast<Node*>(content_);
-            return Open() + "1 / " + (node ? node->ToString() : Items::FormatNumber(content_->Value())) +
-                   Close();
+            return Open() + "1 / " + (node ? node->ToString() : Items::FormatNumber(content_->Value())) + Close();
         }
     }
     return {};
 }
 
-double ParameterListNode::Value() {
-    throw ParameterListNodeException("Parameter nodes can't be evaluated!");
-}
+double ParameterListNode::Value() { throw ParameterListNodeException("Parameter nodes can't be evaluated!"); }
 
 std::vector<double> ParameterListNode::Values() {
     std::vector<double> values;
@@ -174,8 +167,7 @@ std::string ParameterListNode::ToString() const {
 }
 
 FunctionNode::FunctionNode(std::shared_ptr<Items::Function> function)
-    : ValueNode(function->Identifier(), static_cast<IValue*>(function.get())),
-      function_(std::move(function)) {}
+    : ValueNode(function->Identifier(), static_cast<IValue*>(function.get())), function_(std::move(function)) {}
 
 void FunctionNode::ApplyArguments() {
     // The argument values: a single argument list gives its children's values, any other single

@@ -13,15 +13,9 @@ using Nodes::Operators;
 
 namespace {
 
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsOperator(char c) {
-    return c == '+' || c == '-' || c == '*' || c == '/' || c == ',';
-}
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == ','; }
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
@@ -73,8 +67,7 @@ bool SplitAt(std::string_view text, char op, std::vector<std::string_view>& part
 // An operator or "," without an operand on one side ("1+", "2**3", "min(1,,2)").
 [[noreturn]] void ThrowMissingOperand(const std::vector<std::string_view>& parts) {
     const std::string_view first = parts.front(), last = parts.back();
-    throw TreeParseException("Missing operand! " +
-                             std::string(first.data(), last.data() + last.size() - first.data()));
+    throw TreeParseException("Missing operand! " + std::string(first.data(), last.data() + last.size() - first.data()));
 }
 
 template <class T>
@@ -196,8 +189,7 @@ std::shared_ptr<Node> TreeParser::Parse(Node* parent, std::string_view input,
 }
 
 std::shared_ptr<Node> TreeParser::ParseText(Node* parent, std::string_view input, Context& context) {
-    if (context.depth >= MaxDepth)
-        throw TreeParseException("Formula nested too deeply! " + std::string(input));
+    if (context.depth >= MaxDepth) throw TreeParseException("Formula nested too deeply! " + std::string(input));
     struct DepthGuard {
         int& depth;
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -222,21 +214,18 @@ std::shared_ptr<Node> TreeParser::ParseText(Node* parent, std::string_view input
         return CreateInverseChain(parent, Operators::Add, Operators::Subtract, parts, context);
     }
     if (SplitAt(text, '*', parts)) {
-        return CreateJoinNode(parent, std::make_shared<Nodes::OperatorNode>(Operators::Multiply), parts,
-                              context);
+        return CreateJoinNode(parent, std::make_shared<Nodes::OperatorNode>(Operators::Multiply), parts, context);
     }
     if (SplitAt(text, '/', parts)) {
         return CreateInverseChain(parent, Operators::Multiply, Operators::Divide, parts, context);
     }
     std::size_t ampersand = text.find('&');
-    if (ampersand != std::string::npos && ampersand > 0)
-        return CreateCallNode(parent, text, ampersand, context);
+    if (ampersand != std::string::npos && ampersand > 0) return CreateCallNode(parent, text, ampersand, context);
     return CreateTerminalNode(parent, text, context);
 }
 
 std::shared_ptr<Node> TreeParser::CreateJoinNode(Node* parent, std::shared_ptr<Node> node,
-                                                 const std::vector<std::string_view>& parts,
-                                                 Context& context) {
+                                                 const std::vector<std::string_view>& parts, Context& context) {
     Attach(node, parent);
     // Only a sum may start with an empty part: a leading "+" is the sign of what follows.
     const auto* op = dynamic_cast<const Nodes::OperatorNode*>(node.get());
@@ -250,8 +239,7 @@ std::shared_ptr<Node> TreeParser::CreateJoinNode(Node* parent, std::shared_ptr<N
 }
 
 std::shared_ptr<Node> TreeParser::CreateInverseChain(Node* parent, Operators chain, Operators inverse,
-                                                     const std::vector<std::string_view>& parts,
-                                                     Context& context) {
+                                                     const std::vector<std::string_view>& parts, Context& context) {
     auto chainNode = std::make_shared<Nodes::OperatorNode>(chain);
     Attach(chainNode, parent);
     std::shared_ptr<Node> single;
@@ -289,8 +277,7 @@ std::shared_ptr<Node> TreeParser::CreateCallNode(Node* parent, std::string_view 
     std::shared_ptr<Items::Function> function = context.compiled.FindShared(name);
     if (!function) function = context.parsed.FindShared(name);
     if (!function) throw TreeParseException("Unknown function identifier! " + std::string(name));
-    if (function.get() == context.defining)
-        throw TreeParseException("Formula calls itself! " + std::string(name));
+    if (function.get() == context.defining) throw TreeParseException("Formula calls itself! " + std::string(name));
     auto node = std::make_shared<Nodes::FunctionNode>(std::move(function));
     Attach(node, parent);
     ParseText(node.get(), text.substr(ampersand), context);
@@ -303,14 +290,12 @@ std::shared_ptr<Node> TreeParser::CreateTerminalNode(Node* parent, std::string_v
         return Attach(std::make_shared<Nodes::ValueNode>(std::string(text), std::move(constant)), parent);
     }
     for (Items::Parameter* parameter : context.parameters) {
-        if (parameter->Name() == text)
-            return Attach(std::make_shared<Nodes::ParameterNode>(parameter), parent);
+        if (parameter->Name() == text) return Attach(std::make_shared<Nodes::ParameterNode>(parameter), parent);
     }
     std::size_t ampersand = text.find('&');
     std::size_t semicolon = text.find(';');
     // A token stands alone: text after it ("(2)(3)", "abs(1)x") joins nothing and is refused.
-    if (ampersand == 0 && semicolon != std::string_view::npos && semicolon >= 2 &&
-        semicolon + 1 == text.size()) {
+    if (ampersand == 0 && semicolon != std::string_view::npos && semicolon >= 2 && semicolon + 1 == text.size()) {
         std::string_view digits = Trim(text.substr(ampersand + 1, semicolon - ampersand - 1));
         std::size_t index = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
@@ -323,9 +308,8 @@ std::shared_ptr<Node> TreeParser::CreateTerminalNode(Node* parent, std::string_v
     }
     double value = 0.0;
     if (ReadNumber(text, value)) {
-        return Attach(
-            std::make_shared<Nodes::ValueNode>(std::string(text), std::make_shared<Items::Number>(value)),
-            parent);
+        return Attach(std::make_shared<Nodes::ValueNode>(std::string(text), std::make_shared<Items::Number>(value)),
+                      parent);
     }
     throw TreeParseException("Reached unexpected end within the parsing tree! " + std::string(text));
 }

@@ -73,12 +73,10 @@ class TreeParser {
     /// inverse operator (negation or reciprocal), all under one chain node (sum or product).
     std::shared_ptr<Nodes::Node> CreateInverseChain(Nodes::Node* parent, Nodes::Operators chain,
                                                     Nodes::Operators inverse,
-                                                    const std::vector<std::string_view>& parts,
-                                                    Context& context);
-    std::shared_ptr<Nodes::Node> CreateCallNode(Nodes::Node* parent, std::string_view text,
-                                                std::size_t ampersand, Context& context);
-    std::shared_ptr<Nodes::Node> CreateTerminalNode(Nodes::Node* parent, std::string_view text,
-                                                    Context& context);
+                                                    const std::vector<std::string_view>& parts, Context& context);
+    std::shared_ptr<Nodes::Node> CreateCallNode(Nodes::Node* parent, std::string_view text, std::size_t ampersand,
+                                                Context& context);
+    std::shared_ptr<Nodes::Node> CreateTerminalNode(Nodes::Node* parent, std::string_view text, Context& context);
 
     std::deque<std::string> bracketHeap_;
 };

@@ -3,9 +3,7 @@
 namespace Marlix::Modules::FormulaEvaluator {
 
 namespace {
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
 std::string CalculationResults::Key(std::string_view formula) {
@@ -30,9 +28,7 @@ const double* CalculationResults::Find(std::string_view formula) const {
     return FindKey(Key(formula));
 }
 
-bool CalculationResults::Contains(std::string_view formula) const {
-    return Find(formula) != nullptr;
-}
+bool CalculationResults::Contains(std::string_view formula) const { return Find(formula) != nullptr; }
 
 double CalculationResults::Get(std::string_view formula) const {
     const double* value = Find(formula);

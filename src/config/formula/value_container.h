@@ -15,9 +15,7 @@ namespace Marlix::Modules::FormulaEvaluator {
 /// Hash of texts that also takes string views, so lookups need no copy.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-        return std::hash<std::string_view>{}(text);
-    }
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
 template <class T>

@@ -28,9 +28,8 @@ void ConfigSampleConsumer::OnDownload(IConfigModule*, const ConfigServerHandlerA
     auto load = [&](auto tag, const char* name, int id) {
         using Row = typename decltype(tag)::type;
         try {
-            auto sheet = args.Success
-                             ? module_->LoadConfigFromFile<Row>(module_->GetLocalFilePath(name), id)
-                             : module_->LoadConfigFromResources<Row>(std::string(kShippedFolder) + name, id);
+            auto sheet = args.Success ? module_->LoadConfigFromFile<Row>(module_->GetLocalFilePath(name), id)
+                                      : module_->LoadConfigFromResources<Row>(std::string(kShippedFolder) + name, id);
             ++loadedSheets_;
             return sheet;
         } catch (const std::exception& e) {
@@ -42,15 +41,15 @@ void ConfigSampleConsumer::OnDownload(IConfigModule*, const ConfigServerHandlerA
     std::type_identity<SampleCar> carTag;
     if (auto coworkers = load(coworkerTag, "Coworkers", kCoworkersId)) {
         for (const auto& c : coworkers->ConfigItems)
-            engine::Log::Info("Coworker " + std::to_string(c->Id) + ": Age " + std::to_string(c->Age) +
-                              ", Weight " + engine::culture::FormatGeneral(c->Weight) + ", Gender " +
+            engine::Log::Info("Coworker " + std::to_string(c->Id) + ": Age " + std::to_string(c->Age) + ", Weight " +
+                              engine::culture::FormatGeneral(c->Weight) + ", Gender " +
                               (c->Gender == SampleGender::Female ? "Female" : "Male"));
     }
     if (auto cars = load(carTag, "Cars", kCarsId)) {
         for (const auto& c : cars->ConfigItems)
             engine::Log::Info("Car " + std::to_string(c->Id) + ": Speed " + engine::culture::FormatGeneral(c->Speed) +
-                              ", Acceleration " + engine::culture::FormatGeneral(c->Acceleration) +
-                              ", Handling " + engine::culture::FormatGeneral(c->Handling));
+                              ", Acceleration " + engine::culture::FormatGeneral(c->Acceleration) + ", Handling " +
+                              engine::culture::FormatGeneral(c->Handling));
     }
 }
 

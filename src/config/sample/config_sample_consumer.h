@@ -25,10 +25,9 @@ class SampleCoworker : public ConfigItem {
     SampleGender Gender = SampleGender::Male;
     static auto Fields() {
         using engine::json::Field;
-        return std::tuple_cat(ConfigItem::Fields(),
-                              std::make_tuple(Field("Age", &SampleCoworker::Age),
-                                              Field("Weight", &SampleCoworker::Weight),
-                                              Field("Gender", &SampleCoworker::Gender)));
+        return std::tuple_cat(ConfigItem::Fields(), std::make_tuple(Field("Age", &SampleCoworker::Age),
+                                                                    Field("Weight", &SampleCoworker::Weight),
+                                                                    Field("Gender", &SampleCoworker::Gender)));
     }
 };
 

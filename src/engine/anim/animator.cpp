@@ -31,8 +31,7 @@ void EnsureSystem() {
         for (auto& ref : list) {
             Animator* a = ref.get();
             if (!a || !a->isActiveAndEnabled() || !a->runtimeAnimatorController()) continue;
-            double dt =
-                a->updateMode == AnimatorUpdateMode::UnscaledTime ? w.unscaledDeltaTime() : w.deltaTime();
+            double dt = a->updateMode == AnimatorUpdateMode::UnscaledTime ? w.unscaledDeltaTime() : w.deltaTime();
             a->Advance(static_cast<float>(dt));
         }
     });
@@ -56,9 +55,7 @@ const AnimatorState* AnimatorLayer::Find(std::string_view n) const {
     return nullptr;
 }
 
-AnimatorController::AnimatorController(std::string n) : name(std::move(n)) {
-    layers.emplace_back();
-}
+AnimatorController::AnimatorController(std::string n) : name(std::move(n)) { layers.emplace_back(); }
 
 AnimatorState& AnimatorController::AddState(std::string stateName, float length, bool loop, int layer) {
     while (static_cast<int>(layers.size()) <= layer) layers.emplace_back();
@@ -72,23 +69,22 @@ AnimatorTransition& AnimatorController::AddTransition(std::string from, std::str
     layers[layer].transitions.push_back({std::move(from), std::move(to), {}, false, 1});
     return layers[layer].transitions.back();
 }
-AnimatorTransition& AnimatorController::AddTriggerTransition(std::string from, std::string to,
-                                                             std::string trigger, int layer) {
+AnimatorTransition& AnimatorController::AddTriggerTransition(std::string from, std::string to, std::string trigger,
+                                                             int layer) {
     AddParameter(trigger, AnimatorControllerParameterType::Trigger);
     AnimatorTransition& t = AddTransition(std::move(from), std::move(to), layer);
     t.conditions.push_back({AnimatorCondition::Mode::Trigger, std::move(trigger), 0});
     return t;
 }
-AnimatorTransition& AnimatorController::AddBoolTransition(std::string from, std::string to,
-                                                          std::string parameter, bool value, int layer) {
+AnimatorTransition& AnimatorController::AddBoolTransition(std::string from, std::string to, std::string parameter,
+                                                          bool value, int layer) {
     AddParameter(parameter, AnimatorControllerParameterType::Bool);
     AnimatorTransition& t = AddTransition(std::move(from), std::move(to), layer);
     t.conditions.push_back(
         {value ? AnimatorCondition::Mode::If : AnimatorCondition::Mode::IfNot, std::move(parameter), 0});
     return t;
 }
-AnimatorTransition& AnimatorController::AddExitTransition(std::string from, std::string to, float exitTime,
-                                                          int layer) {
+AnimatorTransition& AnimatorController::AddExitTransition(std::string from, std::string to, float exitTime, int layer) {
     AnimatorTransition& t = AddTransition(std::move(from), std::move(to), layer);
     t.hasExitTime = true;
     t.exitTime = exitTime;
@@ -123,9 +119,7 @@ Animator::Animator() {
     EnsureSystem();
     Animators().push_back(this);
 }
-Animator::~Animator() {
-    std::erase(Animators(), this);
-}
+Animator::~Animator() { std::erase(Animators(), this); }
 
 void Animator::set_runtimeAnimatorController(AnimatorControllerPtr c) {
     controller_ = std::move(c);
@@ -152,18 +146,14 @@ void Animator::OnEnable() {
     if (controller_) Rebind();
 }
 
-int Animator::layerCount() const {
-    return controller_ ? static_cast<int>(controller_->layers.size()) : 0;
-}
+int Animator::layerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
 
 bool Animator::HasParameter(std::string_view n) const {
     return controller_ && controller_->parameters.find(n) != controller_->parameters.end();
 }
 
 namespace {
-void Missing(std::string_view name) {
-    Log::Warning("Parameter '" + std::string(name) + "' does not exist.");
-}
+void Missing(std::string_view name) { Log::Warning("Parameter '" + std::string(name) + "' does not exist."); }
 }  // namespace
 
 void Animator::SetTrigger(std::string_view n) {
@@ -190,12 +180,8 @@ float Animator::GetFloat(std::string_view n) const {
     auto it = floats_.find(n);
     return it != floats_.end() ? it->second : 0.f;
 }
-void Animator::SetInteger(std::string_view n, int v) {
-    SetFloat(n, static_cast<float>(v));
-}
-int Animator::GetInteger(std::string_view n) const {
-    return static_cast<int>(GetFloat(n));
-}
+void Animator::SetInteger(std::string_view n, int v) { SetFloat(n, static_cast<float>(v)); }
+int Animator::GetInteger(std::string_view n) const { return static_cast<int>(GetFloat(n)); }
 
 bool Animator::HasState(int layer, std::string_view n) const {
     if (!controller_ || layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return false;

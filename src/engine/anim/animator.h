@@ -96,14 +96,12 @@ class AnimatorController {
     AnimatorState& AddState(std::string stateName, float length, bool loop = false, int layer = 0);
     AnimatorTransition& AddTransition(std::string from, std::string to, int layer = 0);
     /// A transition on a trigger (declares the trigger).
-    AnimatorTransition& AddTriggerTransition(std::string from, std::string to, std::string trigger,
-                                             int layer = 0);
+    AnimatorTransition& AddTriggerTransition(std::string from, std::string to, std::string trigger, int layer = 0);
     /// A transition when a bool parameter has a value (declares the bool).
     AnimatorTransition& AddBoolTransition(std::string from, std::string to, std::string parameter, bool value,
                                           int layer = 0);
     /// Back to another state when a state ends (exit time 1).
-    AnimatorTransition& AddExitTransition(std::string from, std::string to, float exitTime = 1,
-                                          int layer = 0);
+    AnimatorTransition& AddExitTransition(std::string from, std::string to, float exitTime = 1, int layer = 0);
     void AddParameter(std::string parameter, AnimatorControllerParameterType type);
 };
 using AnimatorControllerPtr = std::shared_ptr<AnimatorController>;

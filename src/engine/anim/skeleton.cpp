@@ -1,8 +1,8 @@
 #include "engine/anim/skeleton.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/world.h"
@@ -139,8 +139,7 @@ uint32_t Fnv(std::string_view s) {
 }
 }  // namespace
 
-SkeletonDataPtr SkeletonData::Create(std::string n, std::vector<std::string> skins,
-                                     std::vector<std::string> anims) {
+SkeletonDataPtr SkeletonData::Create(std::string n, std::vector<std::string> skins, std::vector<std::string> anims) {
     auto d = std::make_shared<SkeletonData>();
     d->name = std::move(n);
     d->skins = std::move(skins);
@@ -160,9 +159,7 @@ const Animation* SkeletonData::FindAnimation(std::string_view n) const {
         if (a.name == n) return &a;
     return nullptr;
 }
-bool SkeletonData::HasSkin(std::string_view n) const {
-    return std::find(skins.begin(), skins.end(), n) != skins.end();
-}
+bool SkeletonData::HasSkin(std::string_view n) const { return std::find(skins.begin(), skins.end(), n) != skins.end(); }
 
 // ---------------------------------------------------------------- AnimationState
 const Animation* AnimationState::Find(std::string_view n) const {
@@ -193,8 +190,7 @@ TrackEntry* AnimationState::SetAnimation(int track, std::string_view n, bool loo
 
 TrackEntry* AnimationState::AddAnimation(int track, std::string_view n, bool loop, float delay) {
     if (track < 0) track = 0;
-    if (static_cast<int>(tracks_.size()) <= track || !tracks_[track].current)
-        return SetAnimation(track, n, loop);
+    if (static_cast<int>(tracks_.size()) <= track || !tracks_[track].current) return SetAnimation(track, n, loop);
     const Animation* anim = Find(n);
     auto e = std::make_unique<TrackEntry>();
     e->animation_ = anim;
@@ -243,8 +239,7 @@ void AnimationState::Update(float dt) {
         if (end <= 0) end = 0.0001f;
         int cyclesBefore = static_cast<int>(std::floor(before / end));
         int cyclesNow = static_cast<int>(std::floor(e->trackTime / end));
-        int newCompletions =
-            e->loop ? cyclesNow - cyclesBefore : (e->completed_ == 0 && e->trackTime >= end ? 1 : 0);
+        int newCompletions = e->loop ? cyclesNow - cyclesBefore : (e->completed_ == 0 && e->trackTime >= end ? 1 : 0);
         for (int k = 0; k < newCompletions && tracks_[ti].current.get() == e; ++k) {
             ++e->completed_;
             e->Complete.Invoke(e);
@@ -282,9 +277,7 @@ void Skeleton::SetSkin(std::string_view n) {
 }
 
 namespace {
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -303,18 +296,19 @@ FigureLook LookOfSkin(std::string_view skin) {
     // "Base_variant": the base names the role and sub-type, the variant the person.
     std::string_view base = skin.substr(0, skin.rfind('_'));
     int variant = 0;
-    if (auto us = skin.rfind('_'); us != std::string_view::npos) variant = std::atoi(std::string(skin.substr(us + 1)).c_str());
+    if (auto us = skin.rfind('_'); us != std::string_view::npos)
+        variant = std::atoi(std::string(skin.substr(us + 1)).c_str());
     struct Role {
         std::string_view key;
         Color outfit;
         FigureMark mark;
     };
     static const Role roles[] = {
-        {"investor", Bytes(70, 74, 86), FigureMark::TopHat},      {"Programmer", Bytes(58, 110, 196), FigureMark::Glasses},
-        {"Artist", Bytes(150, 82, 180), FigureMark::Beret},       {"Designer", Bytes(232, 140, 52), FigureMark::Scarf},
-        {"Janitor", Bytes(74, 160, 92), FigureMark::Cap},         {"Lead", Bytes(48, 52, 66), FigureMark::Tie},
-        {"Marketing", Bytes(214, 72, 84), FigureMark::Badge},     {"Technician", Bytes(226, 178, 40), FigureMark::HardHat},
-        {"Trainer", Bytes(236, 96, 40), FigureMark::Headband},    {"Support", Bytes(40, 168, 170), FigureMark::Headset},
+        {"investor", Bytes(70, 74, 86), FigureMark::TopHat},   {"Programmer", Bytes(58, 110, 196), FigureMark::Glasses},
+        {"Artist", Bytes(150, 82, 180), FigureMark::Beret},    {"Designer", Bytes(232, 140, 52), FigureMark::Scarf},
+        {"Janitor", Bytes(74, 160, 92), FigureMark::Cap},      {"Lead", Bytes(48, 52, 66), FigureMark::Tie},
+        {"Marketing", Bytes(214, 72, 84), FigureMark::Badge},  {"Technician", Bytes(226, 178, 40), FigureMark::HardHat},
+        {"Trainer", Bytes(236, 96, 40), FigureMark::Headband}, {"Support", Bytes(40, 168, 170), FigureMark::Headset},
     };
     look.outfit = Bytes(140, 140, 150);
     // Roles are matched in any letter case ("programmer_0" and "BasisProgrammer_0"), "leader" as Lead.
@@ -408,8 +402,8 @@ struct FigurePainter {
     void Dot(float x, float y, float r, Color c) { p.FillCircle(At(x, y), r * h, c * tint); }
 };
 
-void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const Skeleton& sk,
-                std::string_view animation, float phase, Color tint) {
+void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const Skeleton& sk, std::string_view animation,
+                float phase, Color tint) {
     (void)w;
     FigureLook look = LookOfSkin(sk.skinName());
     FigurePose pose = PoseOfAnimation(animation);
@@ -423,23 +417,48 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
     // Where the body sits: hip height, lean and crouch by pose.
     float hip = 0.36f, lean = 0, drop = 0;
     switch (pose) {
-        case FigurePose::Type: case FigurePose::Paint: case FigurePose::Phone:
+        case FigurePose::Type:
+        case FigurePose::Paint:
+        case FigurePose::Phone:
             drop = 0.1f;  // seated at the desk
             break;
-        case FigurePose::Row: drop = 0.1f; lean = -0.06f + 0.05f * swing; break;  // on the office chair
+        case FigurePose::Row:
+            drop = 0.1f;
+            lean = -0.06f + 0.05f * swing;
+            break;  // on the office chair
         case FigurePose::Throw:
             // Winding up (leaning back) until the release at 65 %, then following through.
-            lean = cyc < 0.55f ? -0.12f * (cyc / 0.55f) : (cyc < 0.7f ? -0.12f + 0.32f * ((cyc - 0.55f) / 0.15f) : 0.2f);
+            lean =
+                cyc < 0.55f ? -0.12f * (cyc / 0.55f) : (cyc < 0.7f ? -0.12f + 0.32f * ((cyc - 0.55f) / 0.15f) : 0.2f);
             drop = 0.03f;
             break;
-        case FigurePose::Hang: drop = -0.04f + 0.02f * swing; break;
-        case FigurePose::Hide: drop = 0.22f; break;
-        case FigurePose::Beaten: drop = 0.12f + 0.02f * swing; lean = -0.08f; break;
-        case FigurePose::Exhausted: drop = 0.06f; lean = 0.1f; break;
-        case FigurePose::Jump: case FigurePose::Parachute: drop = -0.08f - 0.06f * std::fabs(swing); break;
-        case FigurePose::Exercise: drop = -0.05f * std::fabs(swing); break;
-        case FigurePose::Walk: drop = 0.015f * std::fabs(swing); break;
-        default: drop = 0.008f * swing; break;  // breathing
+        case FigurePose::Hang:
+            drop = -0.04f + 0.02f * swing;
+            break;
+        case FigurePose::Hide:
+            drop = 0.22f;
+            break;
+        case FigurePose::Beaten:
+            drop = 0.12f + 0.02f * swing;
+            lean = -0.08f;
+            break;
+        case FigurePose::Exhausted:
+            drop = 0.06f;
+            lean = 0.1f;
+            break;
+        case FigurePose::Jump:
+        case FigurePose::Parachute:
+            drop = -0.08f - 0.06f * std::fabs(swing);
+            break;
+        case FigurePose::Exercise:
+            drop = -0.05f * std::fabs(swing);
+            break;
+        case FigurePose::Walk:
+            drop = 0.015f * std::fabs(swing);
+            break;
+        default:
+            drop = 0.008f * swing;
+            break;  // breathing
     }
     hip -= drop;
 
@@ -489,8 +508,10 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
     fp.Box(x0, hip - 0.2f, x1, top, look.outfit);
     fp.Dot(x0 + 0.04f, top - 0.03f, 0.04f, look.outfit);
     fp.Dot(x1 - 0.04f, top - 0.03f, 0.04f, look.outfit);
-    if (look.mark == FigureMark::Tie) fp.Limb(fp.At(lean * 0.5f, top - 0.02f), fp.At(lean * 0.5f, top - 0.17f), 0.04f, {0.8f, 0.16f, 0.2f, 1});
-    if (look.mark == FigureMark::Badge) fp.Box(0.03f + lean * 0.5f, top - 0.12f, 0.1f + lean * 0.5f, top - 0.07f, white);
+    if (look.mark == FigureMark::Tie)
+        fp.Limb(fp.At(lean * 0.5f, top - 0.02f), fp.At(lean * 0.5f, top - 0.17f), 0.04f, {0.8f, 0.16f, 0.2f, 1});
+    if (look.mark == FigureMark::Badge)
+        fp.Box(0.03f + lean * 0.5f, top - 0.12f, 0.1f + lean * 0.5f, top - 0.07f, white);
     if (look.mark == FigureMark::Scarf) fp.Box(x0, top - 0.05f, x1, top + 0.01f, {0.95f, 0.85f, 0.3f, 1});
 
     // Head.
@@ -507,14 +528,22 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
     else
         fp.Dot(hx + 0.065f, hy, 0.018f, dark);
     switch (look.mark) {
-        case FigureMark::Glasses: fp.Box(hx + 0.03f, hy - 0.025f, hx + 0.11f, hy + 0.025f, {0.15f, 0.15f, 0.2f, 0.8f}); break;
-        case FigureMark::Beret: fp.Box(hx - 0.11f, hy + 0.07f, hx + 0.09f, hy + 0.12f, {0.75f, 0.15f, 0.3f, 1}); break;
+        case FigureMark::Glasses:
+            fp.Box(hx + 0.03f, hy - 0.025f, hx + 0.11f, hy + 0.025f, {0.15f, 0.15f, 0.2f, 0.8f});
+            break;
+        case FigureMark::Beret:
+            fp.Box(hx - 0.11f, hy + 0.07f, hx + 0.09f, hy + 0.12f, {0.75f, 0.15f, 0.3f, 1});
+            break;
         case FigureMark::Cap:
             fp.Box(hx - 0.1f, hy + 0.06f, hx + 0.08f, hy + 0.12f, Shade(look.outfit, 0.7f));
             fp.Box(hx + 0.05f, hy + 0.06f, hx + 0.15f, hy + 0.08f, Shade(look.outfit, 0.7f));
             break;
-        case FigureMark::HardHat: fp.Box(hx - 0.12f, hy + 0.05f, hx + 0.12f, hy + 0.13f, {0.98f, 0.82f, 0.1f, 1}); break;
-        case FigureMark::Headband: fp.Box(hx - 0.11f, hy + 0.04f, hx + 0.1f, hy + 0.07f, {0.95f, 0.2f, 0.2f, 1}); break;
+        case FigureMark::HardHat:
+            fp.Box(hx - 0.12f, hy + 0.05f, hx + 0.12f, hy + 0.13f, {0.98f, 0.82f, 0.1f, 1});
+            break;
+        case FigureMark::Headband:
+            fp.Box(hx - 0.11f, hy + 0.04f, hx + 0.1f, hy + 0.07f, {0.95f, 0.2f, 0.2f, 1});
+            break;
         case FigureMark::Headset:
             fp.Dot(hx - 0.01f, hy, 0.035f, dark);
             fp.Limb(fp.At(hx - 0.01f, hy - 0.02f), fp.At(hx + 0.08f, hy - 0.07f), 0.015f, dark);
@@ -527,7 +556,8 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
             fp.Box(hx - 0.1f, hy + 0.08f, hx + 0.1f, hy + 0.1f, dark);
             fp.Box(hx - 0.07f, hy + 0.1f, hx + 0.07f, hy + 0.22f, dark);
             break;
-        default: break;
+        default:
+            break;
     }
 
     // Arms and what the hands hold.
@@ -562,7 +592,8 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
         case FigurePose::Clean:
             handF = hand(0.14f + 0.06f * swing, hip);
             handB = hand(0.1f + 0.06f * swing, top - 0.08f);
-            fp.Limb(hand(0.08f + 0.06f * swing, top + 0.02f), hand(0.24f + 0.08f * swing, 0.03f), 0.025f, {0.65f, 0.45f, 0.25f, 1});
+            fp.Limb(hand(0.08f + 0.06f * swing, top + 0.02f), hand(0.24f + 0.08f * swing, 0.03f), 0.025f,
+                    {0.65f, 0.45f, 0.25f, 1});
             fp.Box(0.16f + 0.08f * swing, 0.f, 0.32f + 0.08f * swing, 0.05f, {0.85f, 0.85f, 0.9f, 1});
             break;
         case FigurePose::Exercise:
@@ -647,12 +678,8 @@ void DrawFigure(gfx::Painter& painter, Vector2 base, float w, float hgt, const S
 }  // namespace
 
 // ---------------------------------------------------------------- SkeletonAnimation
-SkeletonAnimation::SkeletonAnimation() : stepSeq_(WorldSkeletons().nextSeq++) {
-    EnsureSystem();
-}
-SkeletonAnimation::~SkeletonAnimation() {
-    WorldSkeletons().Off(stepSeq_);
-}
+SkeletonAnimation::SkeletonAnimation() : stepSeq_(WorldSkeletons().nextSeq++) { EnsureSystem(); }
+SkeletonAnimation::~SkeletonAnimation() { WorldSkeletons().Off(stepSeq_); }
 void SkeletonAnimation::OnEnable() {
     Renderer::OnEnable();
     WorldSkeletons().On(this, stepSeq_);
@@ -685,12 +712,8 @@ void SkeletonAnimation::set_figureSize(Vector2 size) {
     if (Transform* t = transform()) t->WakePoseWatcher();
 }
 
-void SkeletonAnimation::Initialize(bool overwrite) {
-    play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
-}
-void SkeletonAnimation::Awake() {
-    Initialize();
-}
+void SkeletonAnimation::Initialize(bool overwrite) { play_.Initialize(skeletonDataAsset, initialSkinName, overwrite); }
+void SkeletonAnimation::Awake() { Initialize(); }
 
 std::string SkeletonAnimation::AnimationName() const {
     auto* self = const_cast<SkeletonAnimation*>(this);
@@ -707,9 +730,7 @@ void SkeletonAnimation::SetAnimationName(std::string_view n) {
     play_.state.SetAnimation(0, n, loop);
 }
 
-void SkeletonAnimation::Step(float dt) {
-    play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale);
-}
+void SkeletonAnimation::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
 
 SpritePtr SkeletonAnimation::CurrentPoseSprite() const {
     if (PoseSprites.empty()) return SetupSprite;
@@ -750,18 +771,10 @@ SkeletonGraphic::SkeletonGraphic() {
     EnsureSystem();
     UiSkeletons().Add(this);
 }
-SkeletonGraphic::~SkeletonGraphic() {
-    UiSkeletons().Remove(this);
-}
-void SkeletonGraphic::Initialize(bool overwrite) {
-    play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
-}
-void SkeletonGraphic::Awake() {
-    Initialize();
-}
-void SkeletonGraphic::Step(float dt) {
-    play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale);
-}
+SkeletonGraphic::~SkeletonGraphic() { UiSkeletons().Remove(this); }
+void SkeletonGraphic::Initialize(bool overwrite) { play_.Initialize(skeletonDataAsset, initialSkinName, overwrite); }
+void SkeletonGraphic::Awake() { Initialize(); }
+void SkeletonGraphic::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
 void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     auto* rt = rectTransform();
     if (!rt) return;

@@ -132,8 +132,29 @@ struct FigureLook {
 FigureLook LookOfSkin(std::string_view skin);
 
 /// The pose a figure takes for an animation's name (unknown names stand).
-enum class FigurePose { Stand, Walk, Type, Paint, Phone, Repair, Clean, Exercise, Beating, Beaten, Exhausted, Hide,
-                        Jump, Parachute, Use, Cheer, Golf, Archery, Row, Throw, Hang };
+enum class FigurePose {
+    Stand,
+    Walk,
+    Type,
+    Paint,
+    Phone,
+    Repair,
+    Clean,
+    Exercise,
+    Beating,
+    Beaten,
+    Exhausted,
+    Hide,
+    Jump,
+    Parachute,
+    Use,
+    Cheer,
+    Golf,
+    Archery,
+    Row,
+    Throw,
+    Hang
+};
 FigurePose PoseOfAnimation(std::string_view animation);
 
 /// A skeleton in the world.

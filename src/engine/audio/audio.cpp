@@ -118,16 +118,10 @@ AudioClipPtr AudioClips::Load(std::string_view path) {
     return clip;
 }
 
-void AudioClips::ClearCache() {
-    ClipCache().clear();
-}
+void AudioClips::ClearCache() { ClipCache().clear(); }
 
-float DecibelToGain(float dB) {
-    return dB <= -80.f ? 0.f : std::pow(10.f, dB / 20.f);
-}
-float GainToDecibel(float gain) {
-    return gain <= 0.0001f ? -80.f : 20.f * std::log10(gain);
-}
+float DecibelToGain(float dB) { return dB <= -80.f ? 0.f : std::pow(10.f, dB / 20.f); }
+float GainToDecibel(float gain) { return gain <= 0.0001f ? -80.f : 20.f * std::log10(gain); }
 
 // ---------------------------------------------------------------- Mixer
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string n) {
@@ -206,15 +200,9 @@ float AudioMixer::GroupGain(const AudioMixerGroup* group) const {
 
 // ---------------------------------------------------------------- Listener
 float AudioListener::volume = 1;
-AudioListener::AudioListener() {
-    Listeners().push_back(this);
-}
-AudioListener::~AudioListener() {
-    std::erase(Listeners(), this);
-}
-bool AudioListener::pause() {
-    return paused;
-}
+AudioListener::AudioListener() { Listeners().push_back(this); }
+AudioListener::~AudioListener() { std::erase(Listeners(), this); }
+bool AudioListener::pause() { return paused; }
 void AudioListener::set_pause(bool p) {
     if (paused == p) return;
     paused = p;
@@ -238,43 +226,27 @@ AudioListener* AudioListener::current() {
 }
 
 // ---------------------------------------------------------------- Source
-AudioSource::AudioSource() {
-    EnsureSystem();
-}
-AudioSource::~AudioSource() {
-    audio::AudioSystem::StopSource(this, true);
-}
+AudioSource::AudioSource() { EnsureSystem(); }
+AudioSource::~AudioSource() { audio::AudioSystem::StopSource(this, true); }
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
 }
-void AudioSource::OnDisable() {
-    audio::AudioSystem::StopSource(this, true);
-}
-void AudioSource::OnDestroy() {
-    audio::AudioSystem::StopSource(this, true);
-}
+void AudioSource::OnDisable() { audio::AudioSystem::StopSource(this, true); }
+void AudioSource::OnDestroy() { audio::AudioSystem::StopSource(this, true); }
 
 void AudioSource::Play() {
     if (!clip || !isActiveAndEnabled()) return;
     audio::AudioSystem::StopSource(this, false);
     audio::AudioSystem::Start(this, clip, 1, false);
 }
-void AudioSource::Stop() {
-    audio::AudioSystem::StopSource(this, true);
-}
-void AudioSource::Pause() {
-    audio::AudioSystem::PauseSource(this, true);
-}
-void AudioSource::UnPause() {
-    audio::AudioSystem::PauseSource(this, false);
-}
+void AudioSource::Stop() { audio::AudioSystem::StopSource(this, true); }
+void AudioSource::Pause() { audio::AudioSystem::PauseSource(this, true); }
+void AudioSource::UnPause() { audio::AudioSystem::PauseSource(this, false); }
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!c || !isActiveAndEnabled()) return;
     audio::AudioSystem::Start(this, c, volumeScale, true);
 }
-bool AudioSource::isPlaying() const {
-    return audio::AudioSystem::SourcePlaying(this);
-}
+bool AudioSource::isPlaying() const { return audio::AudioSystem::SourcePlaying(this); }
 
 float AudioSource::CurrentGain() const {
     if (mute) return 0;
@@ -325,12 +297,8 @@ void AudioSystem::SetDevice(std::shared_ptr<AudioDevice> device) {
     StopAll();
     A().device = std::move(device);
 }
-AudioDevice* AudioSystem::device() {
-    return A().device.get();
-}
-const std::vector<Voice>& AudioSystem::voices() {
-    return A().voices;
-}
+AudioDevice* AudioSystem::device() { return A().device.get(); }
+const std::vector<Voice>& AudioSystem::voices() { return A().voices; }
 
 void AudioSystem::StopAll() {
     auto& a = A();
@@ -357,8 +325,7 @@ void ApplyGain(AudioDevice* device, Voice& v, int sharing) {
 }
 }  // namespace
 
-void AudioSystem::Start(const AudioSource* source, const AudioClipPtr& clip, float volumeScale,
-                        bool oneShot) {
+void AudioSystem::Start(const AudioSource* source, const AudioClipPtr& clip, float volumeScale, bool oneShot) {
     EnsureSystem();
     auto& a = A();
     const int sharing = VoicesOf(a.voices, clip) + 1;

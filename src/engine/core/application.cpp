@@ -64,9 +64,12 @@ std::filesystem::path Application::persistentDataPath() {
     auto& a = A();
     if (a.dataPath.empty()) {
         std::string env = Env("HOLLOWMARCH_DATA_DIR");
-        if (!env.empty()) a.dataPath = env;
-        else if (!Env("XDG_DATA_HOME").empty()) a.dataPath = std::filesystem::path(Env("XDG_DATA_HOME")) / "hollowmarch";
-        else if (!Env("HOME").empty()) a.dataPath = std::filesystem::path(Env("HOME")) / ".local/share/hollowmarch";
+        if (!env.empty())
+            a.dataPath = env;
+        else if (!Env("XDG_DATA_HOME").empty())
+            a.dataPath = std::filesystem::path(Env("XDG_DATA_HOME")) / "hollowmarch";
+        else if (!Env("HOME").empty())
+            a.dataPath = std::filesystem::path(Env("HOME")) / ".local/share/hollowmarch";
         else {
             // A shared temporary folder is wiped and may be written by anybody: no game is kept there.
             a.dataPath = std::filesystem::temp_directory_path() / "hollowmarch";
@@ -125,10 +128,11 @@ std::string Application::SystemFolderProblem(const std::filesystem::path& folder
     // The game's files would lie loose among those of the system or of everyone.
     for (const char* shared : {"/home", "/tmp", "/var", "/var/tmp", "/run", "/mnt", "/media", "/opt", "/srv"})
         if (text == shared) return "it is a system folder";
-    for (const char* system : {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc",
-                               "/sbin", "/sys", "/usr"}) {
+    for (const char* system :
+         {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32", "/proc", "/sbin", "/sys", "/usr"}) {
         const std::string_view top(system);
-        if (text == top || (text.size() > top.size() && text.compare(0, top.size(), top) == 0 && text[top.size()] == '/'))
+        if (text == top ||
+            (text.size() > top.size() && text.compare(0, top.size(), top) == 0 && text[top.size()] == '/'))
             return "it is a system folder";
     }
     return {};
@@ -237,12 +241,12 @@ std::string Application::systemLocale() {
 std::string Application::systemLanguage() {
     std::string code = systemLocale().substr(0, 2);
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"}, {"de", "German"},   {"fr", "French"},   {"es", "Spanish"}, {"it", "Italian"},
-        {"pt", "Portuguese"}, {"ru", "Russian"}, {"pl", "Polish"}, {"cs", "Czech"},   {"nl", "Dutch"},
-        {"tr", "Turkish"}, {"ja", "Japanese"},  {"ko", "Korean"},  {"zh", "Chinese"}, {"sv", "Swedish"},
-        {"da", "Danish"}, {"fi", "Finnish"},   {"no", "Norwegian"}, {"nb", "Norwegian"}, {"hu", "Hungarian"},
-        {"ro", "Romanian"}, {"uk", "Ukrainian"}, {"el", "Greek"},  {"ar", "Arabic"},  {"he", "Hebrew"},
-        {"id", "Indonesian"}, {"th", "Thai"},  {"vi", "Vietnamese"}, {"bg", "Bulgarian"}, {"sk", "Slovak"}};
+        {"en", "English"},    {"de", "German"},    {"fr", "French"},     {"es", "Spanish"},   {"it", "Italian"},
+        {"pt", "Portuguese"}, {"ru", "Russian"},   {"pl", "Polish"},     {"cs", "Czech"},     {"nl", "Dutch"},
+        {"tr", "Turkish"},    {"ja", "Japanese"},  {"ko", "Korean"},     {"zh", "Chinese"},   {"sv", "Swedish"},
+        {"da", "Danish"},     {"fi", "Finnish"},   {"no", "Norwegian"},  {"nb", "Norwegian"}, {"hu", "Hungarian"},
+        {"ro", "Romanian"},   {"uk", "Ukrainian"}, {"el", "Greek"},      {"ar", "Arabic"},    {"he", "Hebrew"},
+        {"id", "Indonesian"}, {"th", "Thai"},      {"vi", "Vietnamese"}, {"bg", "Bulgarian"}, {"sk", "Slovak"}};
     for (auto& [c, n] : names)
         if (code == c) return n;
     return "Unknown";

@@ -7,10 +7,14 @@
 
 namespace engine {
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 class Application {
-public:
+  public:
     /// The game's folder for saves, caches and preferences. Default: HOLLOWMARCH_DATA_DIR, else
     /// $XDG_DATA_HOME/hollowmarch, else ~/.local/share/hollowmarch. Created when first asked for.
     /// Always absolute: a relative folder is taken from the working directory once, when set.
@@ -75,7 +79,7 @@ public:
 };
 
 class SystemInfo {
-public:
+  public:
     /// Generated once and kept in the game's folder ("device-id").
     static std::string deviceUniqueIdentifier();
     static std::string deviceName();

@@ -45,9 +45,7 @@ class AtomicEvent {
     }
     template <class C, class B, class R, class... P>
     requires std::is_base_of_v<B, C>
-    void Remove(C* obj, R (B::*m)(P...)) {
-        RemoveKey(detail::MemberKey(static_cast<B*>(obj), m));
-    }
+    void Remove(C* obj, R (B::*m)(P...)) { RemoveKey(detail::MemberKey(static_cast<B*>(obj), m)); }
     void Remove(EventToken token) {
         detail::HandlerKey key;
         key.token = token;

@@ -25,8 +25,8 @@ bool Fail(std::string* error, const std::string& what) {
 std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    return dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(g_counter++));
+    return dir /
+           ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_counter++));
 }
 
 void SyncFolder(const std::filesystem::path& path) {

@@ -5,7 +5,7 @@
 namespace engine {
 
 class HeadlessDriver {
-public:
+  public:
     explicit HeadlessDriver(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds) {}
     /// Runs n frames (fewer when the application asks to quit).
     int RunFrames(int n);
@@ -16,7 +16,7 @@ public:
     double frameSeconds() const { return frame_; }
     void SetFrameSeconds(double s) { frame_ = s; }
 
-private:
+  private:
     double frame_;
 };
 

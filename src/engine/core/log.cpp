@@ -52,13 +52,18 @@ std::string RenderMarkup(std::string_view text, bool ansi) {
                 std::string_view tag = text.substr(i + 1, close - i - 1);
                 std::string escape;
                 bool known = true;
-                if (tag == "b") escape = "\x1b[1m";
-                else if (tag == "/b") escape = "\x1b[22m";
-                else if (tag == "i") escape = "\x1b[3m";
-                else if (tag == "/i") escape = "\x1b[23m";
-                else if (tag == "/color") escape = "\x1b[39m";
+                if (tag == "b")
+                    escape = "\x1b[1m";
+                else if (tag == "/b")
+                    escape = "\x1b[22m";
+                else if (tag == "i")
+                    escape = "\x1b[3m";
+                else if (tag == "/i")
+                    escape = "\x1b[23m";
+                else if (tag == "/color")
+                    escape = "\x1b[39m";
                 else if (tag.rfind("color=#", 0) == 0 && tag.size() == 13 &&
-                           std::all_of(tag.begin() + 7, tag.end(), IsHex)) {
+                         std::all_of(tag.begin() + 7, tag.end(), IsHex)) {
                     auto byte = [&](std::size_t at) { return std::stoi(std::string(tag.substr(at, 2)), nullptr, 16); };
                     escape = "\x1b[38;2;" + std::to_string(byte(7)) + ";" + std::to_string(byte(9)) + ";" +
                              std::to_string(byte(11)) + "m";
@@ -101,11 +106,16 @@ std::string PlainLogText(std::string_view text) { return RenderMarkup(text, fals
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -135,9 +145,7 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
 void Log::Info(std::string_view m) { Write(LogType::Log, m); }
 void Log::Warning(std::string_view m) { Write(LogType::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogType::Error, m); }
-void Log::Exception(const std::exception& e) {
-    Exception(ShortTypeName(typeid(e)), e.what());
-}
+void Log::Exception(const std::exception& e) { Exception(ShortTypeName(typeid(e)), e.what()); }
 void Log::Exception(std::exception_ptr e) {
     if (!e) return;
     try {

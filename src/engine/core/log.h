@@ -19,7 +19,7 @@ const char* LogTypeName(LogType type);
 std::string PlainLogText(std::string_view text);
 
 class Log {
-public:
+  public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);

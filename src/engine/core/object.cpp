@@ -17,9 +17,7 @@ std::atomic<uint64_t> g_nextId{1};
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 // Most transforms are not turned: that case stays a compare where it is used.
-inline Vector3 RotateZ(Vector3 v, float degrees) {
-    return degrees == 0 ? v : Turn(v, degrees);
-}
+inline Vector3 RotateZ(Vector3 v, float degrees) { return degrees == 0 ? v : Turn(v, degrees); }
 float SafeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 
 }  // namespace
@@ -170,7 +168,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
         Vector3 r = p - level->localPosition_;
         r = RotateZ(r, -level->localEuler_.z);
         const Vector3 k = level->localScale_;
-        p = {k.x == 1 ? r.x : SafeDiv(r.x, k.x), k.y == 1 ? r.y : SafeDiv(r.y, k.y), k.z == 1 ? r.z : SafeDiv(r.z, k.z)};
+        p = {k.x == 1 ? r.x : SafeDiv(r.x, k.x), k.y == 1 ? r.y : SafeDiv(r.y, k.y),
+             k.z == 1 ? r.z : SafeDiv(r.z, k.z)};
     }
     return p;
 }
@@ -376,7 +375,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     if (!old) components_.insert(components_.begin(), std::move(t));
     transform_ = raw;
     raw->parent_ = parent_ ? parent_->transform_ : nullptr;
-    raw->MarkDirty();  // a read before it was attached saw it as a root
+    raw->MarkDirty();        // a read before it was attached saw it as a root
     raw->WakePoseWatcher();  // a new transform starts out dirty, so MarkDirty woke no one
     raw->activeAndEnabled_ = raw->enabled_ && activeInHierarchy_;
     for (auto& c : components_) c->transform_ = raw;

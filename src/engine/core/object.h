@@ -32,7 +32,7 @@ struct Scene;
 
 /// Raised when a Ref to a destroyed object is dereferenced.
 class MissingReferenceError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -45,7 +45,7 @@ inline uint32_t* lifeStamps = nullptr;
 }  // namespace detail
 
 class Object {
-public:
+  public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -68,10 +68,10 @@ public:
     template <class T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-protected:
+  protected:
     Object();
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     template <class>
@@ -92,7 +92,7 @@ inline std::weak_ptr<void> ObjectLifeToken(const Object* object) {
 /// A reference that knows when its object is gone.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -119,14 +119,14 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t stamp_ = 0;
 };
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
     const std::string& name() const override;
     void set_name(std::string name) override;
@@ -172,7 +172,7 @@ public:
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnApplicationQuit() {}
 
-protected:
+  protected:
     Component() = default;
     /// Memory this component's next frame callback reads first (what it works on lies elsewhere
     /// on the heap): the frame loop asks for it a little ahead of the call. Only a hint; a stale
@@ -187,14 +187,14 @@ protected:
     bool updatePaused() const { return updatePaused_; }
     bool lateUpdatePaused() const { return lateUpdatePaused_; }
 
-public:
+  public:
     /// Resumes the LateUpdate calls of a component that paused them (a watched transform moved,
     /// a camera changed); nothing when they were not paused.
     void WakeLateUpdate() {
         if (lateUpdatePaused_) SetLateUpdatePaused(false);
     }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
@@ -208,14 +208,14 @@ private:
     bool wantsUpdate_ = true, wantsLateUpdate_ = true, wantsFixedUpdate_ = true;
     bool updatePaused_ = false, lateUpdatePaused_ = false;
     uint64_t addedFrame_ = 0;
-    uint64_t order_ = 0;   // registration order among behaviours (0: a transform, never called)
-    uint8_t phases_ = 0;   // which of the world's per-phase lists hold it
+    uint64_t order_ = 0;  // registration order among behaviours (0: a transform, never called)
+    uint8_t phases_ = 0;  // which of the world's per-phase lists hold it
 };
 
 /// Position, rotation (degrees about the view axis; the game is drawn in a side view) and scale,
 /// relative to the parent. The hierarchy itself lives on the GameObject.
 class Transform : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     // Setting the value a transform already has changes nothing, so it marks nothing (bit for
     // bit: -0 and 0 still count as a change).
@@ -295,7 +295,7 @@ public:
         __builtin_prefetch(reinterpret_cast<const char*>(&worldVersion_ + 1) - 1);
     }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     static uint64_t NextWorldVersion();
@@ -378,8 +378,7 @@ T* ComponentAs(Component* c) {
         auto bits = reinterpret_cast<std::uintptr_t>(dyn);
         Set& set = table[((bits >> 4) ^ (bits >> 8)) & 15];
         for (const Entry& e : set.way)
-            if (e.type == dyn)
-                return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+            if (e.type == dyn) return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
         T* t = dynamic_cast<T*>(c);
         Entry& e = set.way[set.next++ & 3];
         e.type = dyn;
@@ -391,7 +390,7 @@ T* ComponentAs(Component* c) {
 }  // namespace detail
 
 class GameObject final : public Object {
-public:
+  public:
     /// A new active object in the active scene (or under parent).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     /// An active object by name in the loaded scenes (inactive ones are not found).
@@ -477,7 +476,7 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Component;

@@ -60,10 +60,14 @@ Store& Loaded() {
         // One damaged entry costs only itself.
         try {
             const std::string type = v.value("t", "");
-            if (type == "s") s.values[k] = v.at("v").get<std::string>();
-            else if (type == "i") s.values[k] = v.at("v").get<int>();
-            else if (type == "f") s.values[k] = v.at("v").get<float>();
-            else throw std::runtime_error("unknown kind \"" + type + "\"");
+            if (type == "s")
+                s.values[k] = v.at("v").get<std::string>();
+            else if (type == "i")
+                s.values[k] = v.at("v").get<int>();
+            else if (type == "f")
+                s.values[k] = v.at("v").get<float>();
+            else
+                throw std::runtime_error("unknown kind \"" + type + "\"");
         } catch (const std::exception& e) {
             ++unreadable;
             Log::Warning("Preference \"" + k + "\" is unreadable and was ignored: " + e.what());
@@ -82,7 +86,9 @@ std::optional<T> Get(const std::string& key) {
 }
 }  // namespace
 
-std::string PlayerPrefs::GetString(const std::string& k, const std::string& d) { return Get<std::string>(k).value_or(d); }
+std::string PlayerPrefs::GetString(const std::string& k, const std::string& d) {
+    return Get<std::string>(k).value_or(d);
+}
 int PlayerPrefs::GetInt(const std::string& k, int d) { return Get<int>(k).value_or(d); }
 float PlayerPrefs::GetFloat(const std::string& k, float d) { return Get<float>(k).value_or(d); }
 void PlayerPrefs::SetString(const std::string& k, const std::string& v) { Loaded().values[k] = v; }
@@ -96,9 +102,12 @@ void PlayerPrefs::Reload() { S().loaded = false; }
 bool PlayerPrefs::Save() {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : Loaded().values) {
-        if (auto* s = std::get_if<std::string>(&v)) j[k] = {{"t", "s"}, {"v", *s}};
-        else if (auto* i = std::get_if<int>(&v)) j[k] = {{"t", "i"}, {"v", *i}};
-        else j[k] = {{"t", "f"}, {"v", std::get<float>(v)}};
+        if (auto* s = std::get_if<std::string>(&v))
+            j[k] = {{"t", "s"}, {"v", *s}};
+        else if (auto* i = std::get_if<int>(&v))
+            j[k] = {{"t", "i"}, {"v", *i}};
+        else
+            j[k] = {{"t", "f"}, {"v", std::get<float>(v)}};
     }
     std::string error;
     if (!WriteFileAtomic(FilePath(), j.dump(1), &error, FileAccess::OwnerOnly)) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 class PlayerPrefs {
-public:
+  public:
     static std::string GetString(const std::string& key, const std::string& def = "");
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);

@@ -19,7 +19,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     struct State {
         uint32_t s0, s1, s2, s3;
         bool operator==(const State&) const = default;
@@ -36,7 +36,7 @@ public:
 };
 
 class SystemRandom {
-public:
+  public:
     SystemRandom();  // seeded from the clock
     explicit SystemRandom(int32_t seed);
     /// Non-negative, below INT32_MAX.
@@ -48,7 +48,7 @@ public:
     /// In [0, 1).
     double NextDouble();
 
-private:
+  private:
     int32_t Sample();
     std::array<int32_t, 56> seedArray_{};
     int inext_ = 0, inextp_ = 21;

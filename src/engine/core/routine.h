@@ -46,7 +46,7 @@ concept AwaitableAsWait = requires(A a) {
 enum class RoutinePhase { FixedUpdate, Update, EndOfFrame };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -86,11 +86,11 @@ public:
 
     struct promise_type {
         Wait wait;
-        double until = 0;         // for timed waits
-        uint64_t setFrame = 0;    // frame in which the wait began
-        uint64_t setPass = 0;     // routine pass in which the wait began
-        Handle child;             // nested routine being awaited
-        Handle continuation;      // the routine awaiting this one
+        double until = 0;       // for timed waits
+        uint64_t setFrame = 0;  // frame in which the wait began
+        uint64_t setPass = 0;   // routine pass in which the wait began
+        Handle child;           // nested routine being awaited
+        Handle continuation;    // the routine awaiting this one
         std::exception_ptr exception;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -127,7 +127,7 @@ public:
     bool valid() const { return static_cast<bool>(h_); }
     Handle Release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 

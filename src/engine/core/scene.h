@@ -28,20 +28,20 @@ struct Scene {
 
 /// Progress of an asynchronous scene load; awaitable in a routine.
 class AsyncOperation {
-public:
+  public:
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.f : 0.9f; }
     Event<AsyncOperation*>& completed() { return completed_; }
     Wait AsWait() const;
 
-private:
+  private:
     friend class World;
     bool done_ = false;
     Event<AsyncOperation*> completed_;
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
     /// Registers a scene by name (kept across World::Reset).
     static void Register(const std::string& name, Builder builder);

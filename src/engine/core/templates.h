@@ -12,21 +12,21 @@ class GameObject;
 class Transform;
 
 class Template {
-public:
+  public:
     using Builder = std::function<GameObject*(Transform* parent)>;
     Template(std::string path, Builder builder) : path_(std::move(path)), builder_(std::move(builder)) {}
     const std::string& path() const { return path_; }
     /// Builds a new instance (the builder's root object) under parent.
     GameObject* Instantiate(Transform* parent = nullptr) const;
 
-private:
+  private:
     std::string path_;
     Builder builder_;
 };
 using TemplateRef = std::shared_ptr<const Template>;
 
 class Templates {
-public:
+  public:
     /// Registers (or replaces) the builder for a resource path. Kept across World::Reset.
     static void Register(const std::string& path, Template::Builder builder);
     /// The template of a path, or none when nothing is registered there.

@@ -5,7 +5,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     /// Scaled frame time (inside FixedUpdate: the fixed step).
     static float deltaTime();
     static float unscaledDeltaTime();

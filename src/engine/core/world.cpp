@@ -307,10 +307,14 @@ void World::CallDisable(Component* c) {
 bool World::WantsPhase(const Component* c, int phase) {
     if (!c->order_ || !c->life_ || !c->enableCalled_) return false;
     switch (phase) {
-        case kStartPhase: return !c->started_;
-        case kFixedPhase: return c->started_ && c->wantsFixedUpdate_;
-        case kUpdatePhase: return c->started_ && c->wantsUpdate_ && !c->updatePaused_;
-        default: return c->started_ && c->wantsLateUpdate_ && !c->lateUpdatePaused_;
+        case kStartPhase:
+            return !c->started_;
+        case kFixedPhase:
+            return c->started_ && c->wantsFixedUpdate_;
+        case kUpdatePhase:
+            return c->started_ && c->wantsUpdate_ && !c->updatePaused_;
+        default:
+            return c->started_ && c->wantsLateUpdate_ && !c->lateUpdatePaused_;
     }
 }
 
@@ -349,9 +353,15 @@ void World::AddLateUpdateObserver(LateUpdateObserver fn) {
 
 void World::RunPhase(int phase) {
     switch (phase) {
-        case kStartPhase: RunStarts(); break;
-        case kFixedPhase: RunCalls<kFixedPhase, false>(); break;
-        case kUpdatePhase: RunCalls<kUpdatePhase, false>(); break;
+        case kStartPhase:
+            RunStarts();
+            break;
+        case kFixedPhase:
+            RunCalls<kFixedPhase, false>();
+            break;
+        case kUpdatePhase:
+            RunCalls<kUpdatePhase, false>();
+            break;
         default:
             if (LateObservers().empty())
                 RunCalls<kLatePhase, false>();
@@ -642,8 +652,8 @@ void World::Advance(double dt) {
     const double parts = scaled > maxStep_ ? std::ceil(scaled / maxStep_ - 1e-9) : 1.0;
     const int n = static_cast<int>(std::min(parts, static_cast<double>(kMostSteps)));
     // The clock is read only where a budget can cut the frame short.
-    const auto start = tickBudget_ > 0 && n > 2 ? std::chrono::steady_clock::now()
-                                                : std::chrono::steady_clock::time_point{};
+    const auto start =
+        tickBudget_ > 0 && n > 2 ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     for (int i = 0; i < n; ++i) {
         if (tickBudget_ > 0 && i > 0 && i + 1 < n &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > tickBudget_) {
@@ -773,9 +783,9 @@ void World::LoadSceneNow(const std::string& name) {
     Scene* raw = scene.get();
     impl_->scenes.push_back(std::move(scene));
     active_ = raw;
-    impl_->scenes.erase(std::remove_if(impl_->scenes.begin(), impl_->scenes.end(),
-                                       [old](auto& s) { return s.get() == old; }),
-                        impl_->scenes.end());
+    impl_->scenes.erase(
+        std::remove_if(impl_->scenes.begin(), impl_->scenes.end(), [old](auto& s) { return s.get() == old; }),
+        impl_->scenes.end());
     auto builder = it->second;  // the builder may register scenes
     BeginBuild();
     try {

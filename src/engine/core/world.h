@@ -33,14 +33,14 @@ enum class FramePhase { Input, FixedStep, PostUpdate, LateUpdate, Render, EndOfF
 /// Engine-wide systems called by every world's frame loop (network, physics, drawing...).
 /// They are process-wide and survive World::Reset; World::Resetting() lets them drop state.
 class FrameSystems {
-public:
+  public:
     using Fn = std::function<void()>;
     static int Add(FramePhase phase, Fn fn);
     static void Remove(int id);
 };
 
 class World {
-public:
+  public:
     /// The default of maximumStep: a frame of a game drawn 60 times a second at time scale 1.
     static const double kDefaultMaximumStep;
     /// The most ticks one Advance runs: a frame of a slow machine at the highest scale covers
@@ -152,7 +152,7 @@ public:
 
     ~World();
 
-private:
+  private:
     World();
     static World& Create();
     inline static World* current_ = nullptr;

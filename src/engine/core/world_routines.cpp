@@ -15,14 +15,22 @@ bool Routine::promise_type::Ready(RoutinePhase phase) const {
     if (setPass >= w.routinePass()) return false;
     bool later = setFrame < w.frameCount();
     switch (wait.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return phase == RoutinePhase::Update && later;
-        case WaitKind::Seconds: return phase == RoutinePhase::Update && later && w.time() >= until;
-        case WaitKind::SecondsRealtime: return phase == RoutinePhase::Update && later && w.realtime() >= until;
-        case WaitKind::EndOfFrame: return phase == RoutinePhase::EndOfFrame;
-        case WaitKind::FixedUpdate: return phase == RoutinePhase::FixedUpdate;
-        case WaitKind::Until: return phase == RoutinePhase::Update && later && wait.predicate && wait.predicate();
-        case WaitKind::While: return phase == RoutinePhase::Update && later && !(wait.predicate && wait.predicate());
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return phase == RoutinePhase::Update && later;
+        case WaitKind::Seconds:
+            return phase == RoutinePhase::Update && later && w.time() >= until;
+        case WaitKind::SecondsRealtime:
+            return phase == RoutinePhase::Update && later && w.realtime() >= until;
+        case WaitKind::EndOfFrame:
+            return phase == RoutinePhase::EndOfFrame;
+        case WaitKind::FixedUpdate:
+            return phase == RoutinePhase::FixedUpdate;
+        case WaitKind::Until:
+            return phase == RoutinePhase::Update && later && wait.predicate && wait.predicate();
+        case WaitKind::While:
+            return phase == RoutinePhase::Update && later && !(wait.predicate && wait.predicate());
     }
     return true;
 }
@@ -86,8 +94,12 @@ void World::FileRoutine(RoutineState* st) {
     RoutineEntry e{st->id, st, 0, st->filing, false};
     auto add = [&](RoutinePhase phase) { routines_->routineLists[static_cast<int>(phase)].incoming.push_back(e); };
     switch (p.wait.kind) {
-        case WaitKind::FixedUpdate: add(RoutinePhase::FixedUpdate); break;
-        case WaitKind::EndOfFrame: add(RoutinePhase::EndOfFrame); break;
+        case WaitKind::FixedUpdate:
+            add(RoutinePhase::FixedUpdate);
+            break;
+        case WaitKind::EndOfFrame:
+            add(RoutinePhase::EndOfFrame);
+            break;
         case WaitKind::None:
             add(RoutinePhase::FixedUpdate);
             add(RoutinePhase::Update);
@@ -99,7 +111,9 @@ void World::FileRoutine(RoutineState* st) {
             e.timed = true;
             add(RoutinePhase::Update);
             break;
-        default: add(RoutinePhase::Update); break;
+        default:
+            add(RoutinePhase::Update);
+            break;
     }
 }
 
@@ -178,8 +192,7 @@ void World::RunRoutines(RoutinePhase phase) {
         std::sort(in.begin(), in.end(), EarlierId);
         std::vector<RoutineEntry> merged;
         merged.reserve(list.items.size() + in.size());
-        std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged),
-                   EarlierId);
+        std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged), EarlierId);
         list.items = std::move(merged);
     }
     list.iterating = true;

@@ -29,7 +29,7 @@ constexpr uint8_t kOwnsRoutines = 0x80;
 struct RoutineEntry {
     uint64_t id;
     RoutineState* st;
-    double until;   // for a scaled wait: not ready before this game time
+    double until;  // for a scaled wait: not ready before this game time
     uint32_t filing;
     bool timed;
 };

@@ -14,24 +14,12 @@ Installed& State() {
 }
 }  // namespace
 
-void Backends::SetDisplay(std::shared_ptr<Display> d) {
-    State().display = std::move(d);
-}
-Display* Backends::display() {
-    return State().display.get();
-}
-void Backends::SetFontEngine(std::shared_ptr<FontEngine> f) {
-    State().font = std::move(f);
-}
-FontEngine* Backends::fontEngine() {
-    return State().font.get();
-}
-void Backends::SetImageCodec(std::shared_ptr<ImageCodec> c) {
-    State().codec = std::move(c);
-}
-ImageCodec* Backends::imageCodec() {
-    return State().codec.get();
-}
+void Backends::SetDisplay(std::shared_ptr<Display> d) { State().display = std::move(d); }
+Display* Backends::display() { return State().display.get(); }
+void Backends::SetFontEngine(std::shared_ptr<FontEngine> f) { State().font = std::move(f); }
+FontEngine* Backends::fontEngine() { return State().font.get(); }
+void Backends::SetImageCodec(std::shared_ptr<ImageCodec> c) { State().codec = std::move(c); }
+ImageCodec* Backends::imageCodec() { return State().codec.get(); }
 
 }  // namespace engine::gfx
 

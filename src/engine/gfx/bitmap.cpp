@@ -5,25 +5,17 @@
 
 namespace engine::gfx {
 
-static uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
-}
+static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-Rgba ToRgba(Color c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-Color ToColor(Rgba c) {
-    return Color::FromBytes(c.r, c.g, c.b, c.a);
-}
+Rgba ToRgba(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color ToColor(Rgba c) { return Color::FromBytes(c.r, c.g, c.b, c.a); }
 
 uint64_t Bitmap::NextRevision() {
     static std::atomic<uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Bitmap::Bitmap(int width, int height, Rgba fill) {
-    Resize(width, height, fill);
-}
+Bitmap::Bitmap(int width, int height, Rgba fill) { Resize(width, height, fill); }
 
 void Bitmap::Resize(int width, int height, Rgba fill) {
     w_ = std::max(0, width);

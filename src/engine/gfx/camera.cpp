@@ -13,9 +13,7 @@ std::vector<Camera*>& Cameras() {
     return list;
 }
 
-bool CameraOn(const Camera* cam) {
-    return cam->isActiveAndEnabled() && !cam->IsPendingDestroy();
-}
+bool CameraOn(const Camera* cam) { return cam->isActiveAndEnabled() && !cam->IsPendingDestroy(); }
 }  // namespace
 
 // Some counter moved or the frame is new: the keys are compared camera by camera (a move elsewhere
@@ -68,48 +66,28 @@ Camera::Camera() {
     gfx::FrameRenderer::Ensure();
     Cameras().push_back(this);
 }
-Camera::~Camera() {
-    std::erase(Cameras(), this);
-}
+Camera::~Camera() { std::erase(Cameras(), this); }
 
-int Camera::pixelWidth() const {
-    return std::max(1, static_cast<int>(Screen::width() * rect.width + 0.5f));
-}
-int Camera::pixelHeight() const {
-    return std::max(1, static_cast<int>(Screen::height() * rect.height + 0.5f));
-}
-float Camera::aspect() const {
-    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
-}
-float Camera::unitsPerPixel() const {
-    return 2.f * orthographicSize / static_cast<float>(pixelHeight());
-}
+int Camera::pixelWidth() const { return std::max(1, static_cast<int>(Screen::width() * rect.width + 0.5f)); }
+int Camera::pixelHeight() const { return std::max(1, static_cast<int>(Screen::height() * rect.height + 0.5f)); }
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::unitsPerPixel() const { return 2.f * orthographicSize / static_cast<float>(pixelHeight()); }
 
-Camera::View Camera::view() const {
-    return {transform()->position(), orthographicSize * aspect(), orthographicSize};
-}
-Vector3 Camera::WorldToViewportPoint(Vector3 w) const {
-    return view().ToViewport(w);
-}
+Camera::View Camera::view() const { return {transform()->position(), orthographicSize * aspect(), orthographicSize}; }
+Vector3 Camera::WorldToViewportPoint(Vector3 w) const { return view().ToViewport(w); }
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     Vector3 c = transform()->position();
     float halfH = orthographicSize, halfW = orthographicSize * aspect();
     return {c.x + (v.x - 0.5f) * 2 * halfW, c.y + (v.y - 0.5f) * 2 * halfH, c.z + v.z};
 }
 Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
-    return {Screen::width() * rect.x + v.x * pixelWidth(), Screen::height() * rect.y + v.y * pixelHeight(),
-            v.z};
+    return {Screen::width() * rect.x + v.x * pixelWidth(), Screen::height() * rect.y + v.y * pixelHeight(), v.z};
 }
 Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
-    return {(s.x - Screen::width() * rect.x) / pixelWidth(),
-            (s.y - Screen::height() * rect.y) / pixelHeight(), s.z};
+    return {(s.x - Screen::width() * rect.x) / pixelWidth(), (s.y - Screen::height() * rect.y) / pixelHeight(), s.z};
 }
-Vector3 Camera::WorldToScreenPoint(Vector3 w) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(w));
-}
-Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
-    return ViewportToWorldPoint(ScreenToViewportPoint(s));
-}
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
@@ -121,9 +99,7 @@ Camera* Camera::main() {
     return first;
 }
 
-const std::vector<Camera*>& Camera::everyCamera() {
-    return Cameras();
-}
+const std::vector<Camera*>& Camera::everyCamera() { return Cameras(); }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;

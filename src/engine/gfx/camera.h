@@ -45,8 +45,7 @@ class Camera : public Component {
         float halfW = 0, halfH = 0;
         /// The same conversion as WorldToViewportPoint.
         Vector3 ToViewport(Vector3 w) const {
-            return {(w.x - centre.x) / (2 * halfW) + 0.5f, (w.y - centre.y) / (2 * halfH) + 0.5f,
-                    w.z - centre.z};
+            return {(w.x - centre.x) / (2 * halfW) + 0.5f, (w.y - centre.y) / (2 * halfH) + 0.5f, w.z - centre.z};
         }
         bool operator==(const View&) const = default;
     };
@@ -108,8 +107,7 @@ inline uint64_t Camera::RefreshViews() {
         c.keys.size() == c.cameras->size()) {
         const detail::CameraViewKey* k = c.keys.data();
         for (const Camera* cam : *c.cameras) {
-            if (!(k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect))
-                return RebuildViews();
+            if (!(k->camera == cam && k->size == cam->orthographicSize && k->rect == cam->rect)) return RebuildViews();
             ++k;
         }
         return c.stamp;

@@ -58,8 +58,7 @@ void DrawInto(Painter& painter, int W, int H) {
         Rect vp{cam->rect.x * W, cam->rect.y * H, cam->rect.width * W, cam->rect.height * H};
         painter.SetClip(vp);
         if (cam->clearFlags == CameraClearFlags::SolidColor)
-            painter.FillRect(
-                vp, Color{cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1});
+            painter.FillRect(vp, Color{cam->backgroundColor.r, cam->backgroundColor.g, cam->backgroundColor.b, 1});
         for (Renderer* r : renderers) {
             r->Render(painter, *cam);
             FrameRendererAccess::SetVisible(r, true);
@@ -83,15 +82,11 @@ constexpr int kTile = 16;
 // ones are merged then.
 constexpr std::size_t kMaxRects = 32;
 
-long Area(const Bounds& b) {
-    return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0);
-}
+long Area(const Bounds& b) { return static_cast<long>(b.x1 - b.x0) * (b.y1 - b.y0); }
 Bounds Union(const Bounds& a, const Bounds& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
-bool Overlap(const Bounds& a, const Bounds& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
+bool Overlap(const Bounds& a, const Bounds& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 // Merges the pair of rectangles whose box adds the least area until few enough are left; a box
 // takes in whatever it overlaps, so that the rectangles stay apart (a piece drawn twice would
@@ -147,9 +142,8 @@ std::vector<Bounds> ChangedArea(const std::vector<uint64_t>& now, const std::vec
             int end = tx;
             while (end < cols && now[row + end] != before[row + end]) ++end;
             changedTiles += end - tx;
-            auto grown = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
-                return rects[i].x0 == tx && rects[i].x1 == end;
-            });
+            auto grown = std::find_if(open.begin(), open.end(),
+                                      [&](std::size_t i) { return rects[i].x0 == tx && rects[i].x1 == end; });
             if (grown != open.end()) {
                 rects[*grown].y1 = ty + 1;
                 next.push_back(*grown);
@@ -166,8 +160,7 @@ std::vector<Bounds> ChangedArea(const std::vector<uint64_t>& now, const std::vec
     long merged = 0;
     for (const Bounds& r : rects) merged += Area(r);
     if (merged * 10 >= static_cast<long>(cols) * rows * 7) return {};
-    for (Bounds& r : rects)
-        r = {r.x0 * kTile, r.y0 * kTile, std::min(r.x1 * kTile, W), std::min(r.y1 * kTile, H)};
+    for (Bounds& r : rects) r = {r.x0 * kTile, r.y0 * kTile, std::min(r.x1 * kTile, W), std::min(r.y1 * kTile, H)};
     return rects;
 }
 
@@ -258,9 +251,7 @@ const Bitmap& FrameRenderer::RenderNow() {
     return S().frame;
 }
 
-const Bitmap& FrameRenderer::lastFrame() {
-    return S().frame;
-}
+const Bitmap& FrameRenderer::lastFrame() { return S().frame; }
 
 Color FrameRenderer::ReadPixel(int x, int y) {
     const Bitmap& f = S().frame;
@@ -298,21 +289,13 @@ bool FrameRenderer::SaveScreenshot(const std::filesystem::path& file, std::strin
     return files::WriteBytes(file, bytes, error);
 }
 
-uint64_t FrameRenderer::framesDrawn() {
-    return S().drawn;
-}
+uint64_t FrameRenderer::framesDrawn() { return S().drawn; }
 
-uint64_t FrameRenderer::framesSkipped() {
-    return S().skipped;
-}
+uint64_t FrameRenderer::framesSkipped() { return S().skipped; }
 
-void FrameRenderer::Invalidate() {
-    S().valid = false;
-}
+void FrameRenderer::Invalidate() { S().valid = false; }
 
-double FrameRenderer::lastDrawnShare() {
-    return S().drawnShare;
-}
+double FrameRenderer::lastDrawnShare() { return S().drawnShare; }
 
 void FrameRenderer::DrawInFull(Bitmap& into) {
     const int W = Screen::width(), H = Screen::height();
@@ -327,17 +310,11 @@ void FrameRenderer::DrawInFull(Bitmap& into) {
     DrawInto(painter, W, H);
 }
 
-void FrameRenderer::SetDrawOnlyWhenAsked(bool on) {
-    S().onlyWhenAsked = on;
-}
+void FrameRenderer::SetDrawOnlyWhenAsked(bool on) { S().onlyWhenAsked = on; }
 
-bool FrameRenderer::drawOnlyWhenAsked() {
-    return S().onlyWhenAsked;
-}
+bool FrameRenderer::drawOnlyWhenAsked() { return S().onlyWhenAsked; }
 
-void FrameRenderer::RequestFrame() {
-    S().requested = true;
-}
+void FrameRenderer::RequestFrame() { S().requested = true; }
 
 void FrameRenderer::EnsureLayout() {
     // Laid out by this frame's or the last frame's drawing step, nothing is stale yet.

@@ -36,13 +36,9 @@ int Material::ColorId() {
     return id;
 }
 
-Material::Material(std::string shader) : shaderName(std::move(shader)) {
-    colors_[ColorId()] = Color::white();
-}
+Material::Material(std::string shader) : shaderName(std::move(shader)) { colors_[ColorId()] = Color::white(); }
 
-bool Material::HasProperty(std::string_view n) const {
-    return HasProperty(Shader::PropertyToID(n));
-}
+bool Material::HasProperty(std::string_view n) const { return HasProperty(Shader::PropertyToID(n)); }
 bool Material::HasProperty(int id) const {
     static const int mainTex = Shader::PropertyToID("_MainTex");
     return id == mainTex || floats_.count(id) || colors_.count(id) || vectors_.count(id);

@@ -12,12 +12,8 @@ static_assert(sizeof(Rgba) == 4 && std::endian::native == std::endian::little,
               "pixels are moved as one 32-bit word with alpha in the top byte");
 // A pixel read or written as one word; it may alias the Rgba it stands for.
 typedef uint32_t __attribute__((__may_alias__, __aligned__(1))) Word;
-Word* Words(Rgba* p) {
-    return reinterpret_cast<Word*>(p);
-}
-const Word* Words(const Rgba* p) {
-    return reinterpret_cast<const Word*>(p);
-}
+Word* Words(Rgba* p) { return reinterpret_cast<Word*>(p); }
+const Word* Words(const Rgba* p) { return reinterpret_cast<const Word*>(p); }
 constexpr uint32_t kOpaqueWord = 0xff000000u;
 // n pixels set to one word, four at a time (a plain loop of word stores is not vectorised).
 void FillWords(Rgba* p, int n, uint32_t word) {
@@ -73,9 +69,7 @@ const FlatBlend& FlatBlendOf(Color c) {
 constexpr long kFlatBlendMinPixels = 256;
 }  // namespace
 
-Painter::Painter(Bitmap& target) : target_(&target) {
-    ResetClip();
-}
+Painter::Painter(Bitmap& target) : target_(&target) { ResetClip(); }
 
 void Painter::ResetClip() {
     clip_ = {0, 0, static_cast<float>(target_->width()), static_cast<float>(target_->height())};
@@ -118,17 +112,17 @@ void Painter::SetTileSize(int size) {
     tiles_.clear();
 }
 
-void Painter::SetRegion(std::vector<Bounds> region) {
-    region_ = std::move(region);
-}
+void Painter::SetRegion(std::vector<Bounds> region) { region_ = std::move(region); }
 
 void Painter::Touch(const Bounds& b) {
     const uint64_t h = callHash_;
     callHash_ = kHashSeed;
     hash_ = Fold(hash_, h);
     if (tiles_.empty() || b.x0 >= b.x1 || b.y0 >= b.y1) return;
-    const int tx0 = std::clamp(b.x0 / tileSize_, 0, tileCols_ - 1), tx1 = std::clamp((b.x1 - 1) / tileSize_, 0, tileCols_ - 1);
-    const int ty0 = std::clamp(b.y0 / tileSize_, 0, tileRows_ - 1), ty1 = std::clamp((b.y1 - 1) / tileSize_, 0, tileRows_ - 1);
+    const int tx0 = std::clamp(b.x0 / tileSize_, 0, tileCols_ - 1),
+              tx1 = std::clamp((b.x1 - 1) / tileSize_, 0, tileCols_ - 1);
+    const int ty0 = std::clamp(b.y0 / tileSize_, 0, tileRows_ - 1),
+              ty1 = std::clamp((b.y1 - 1) / tileSize_, 0, tileRows_ - 1);
     for (int ty = ty0; ty <= ty1; ++ty) {
         uint64_t* row = tiles_.data() + static_cast<std::size_t>(ty) * tileCols_;
         for (int tx = tx0; tx <= tx1; ++tx) row[tx] = Fold(row[tx], h);
@@ -200,7 +194,9 @@ bool Painter::Opaque(const Bitmap& tex, Rect uv) {
     const int tw = tex.width(), th = tex.height();
     const float u0 = std::min(uv.x, uv.x + uv.width), u1 = std::max(uv.x, uv.x + uv.width);
     const float v0 = std::min(uv.y, uv.y + uv.height), v1 = std::max(uv.y, uv.y + uv.height);
-    const Key key{&tex, tex.revision(), std::clamp(static_cast<int>(std::floor(u0 * tw)), 0, tw),
+    const Key key{&tex,
+                  tex.revision(),
+                  std::clamp(static_cast<int>(std::floor(u0 * tw)), 0, tw),
                   std::clamp(static_cast<int>(std::floor(v0 * th)), 0, th),
                   std::clamp(static_cast<int>(std::ceil(u1 * tw)), 0, tw),
                   std::clamp(static_cast<int>(std::ceil(v1 * th)), 0, th)};
@@ -438,8 +434,8 @@ bool TexelSpan(Rgba* row, const Rgba* src, const int* cols, int from, int to, in
 // The same for a row of runs clipped to [from, to): each texel is tinted once and an opaque one
 // fills its stretch.
 template <bool kPlain>
-bool RunSpan(Rgba* row, const Rgba* src, const Run* runs, std::size_t count, int from, int to, int tr, int tg,
-             int tb, int ta) {
+bool RunSpan(Rgba* row, const Rgba* src, const Run* runs, std::size_t count, int from, int to, int tr, int tg, int tb,
+             int ta) {
     bool opaque = true;
     for (std::size_t k = 0; k < count; ++k) {
         const int b = std::max(from, runs[k].from), e = std::min(to, runs[k].to);
@@ -459,8 +455,8 @@ bool RunSpan(Rgba* row, const Rgba* src, const Run* runs, std::size_t count, int
 }  // namespace
 
 // The common case: an unrotated quad (s depends on x only, t on y only) without tiling.
-void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex,
-                              Rect uv, Color tint, const Bounds* covered) {
+void Painter::DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
+                              Color tint, const Bounds* covered) {
     const int H = target_->height(), W = target_->width();
     const int tw = tex.width(), th = tex.height();
     auto toInt = [](float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * 256.f + 0.5f); };
@@ -558,8 +554,7 @@ void Painter::DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bo
         Touch(bd);
         // An opaque picture covers its rectangle but perhaps the outermost pixel rows and columns
         // (the texel lookup leaves out pixels whose centre lies outside the quad).
-        if (axisAligned && tint.a >= 1.f && Opaque(tex, uv))
-            NoteOccluder({bd.x0 + 1, bd.y0 + 1, bd.x1 - 1, bd.y1 - 1});
+        if (axisAligned && tint.a >= 1.f && Opaque(tex, uv)) NoteOccluder({bd.x0 + 1, bd.y0 + 1, bd.x1 - 1, bd.y1 - 1});
         return;
     }
     if (Split(bd, [&] { DrawQuad(q, tex, uv, tint, repeat); })) return;

@@ -36,8 +36,7 @@ class Painter {
     void DrawQuad(const Quad& q, const Bitmap& tex, Rect uv, Color tint, bool repeat = false);
     void FillCircle(Vector2 center, float radius, Color c);
     /// Laid-out text whose area's top-left corner is at topLeft.
-    void DrawText(const TextLayout& layout, Vector2 topLeft, float alpha = 1.f,
-                  const Color* overrideColor = nullptr);
+    void DrawText(const TextLayout& layout, Vector2 topLeft, float alpha = 1.f, const Color* overrideColor = nullptr);
     /// Wrapped, centred text in a rectangle (labels of placeholders and figures).
     void DrawLabel(const std::string& text, Rect area, int size, Color color);
 
@@ -109,8 +108,8 @@ class Painter {
     /// overlaps them most (or none) for the row spans to skip.
     bool Hidden(const Bounds& b, const Bounds** partly) const;
     static bool Opaque(const Bitmap& tex, Rect uv);
-    void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv,
-                         Color tint, const Bounds* covered);
+    void DrawAxisAligned(const Bounds& bd, Vector2 origin, float ds, float dt, const Bitmap& tex, Rect uv, Color tint,
+                         const Bounds* covered);
     Bitmap* target_;
     Rect clip_;
 };

@@ -34,12 +34,8 @@ ParticleSystem::ParticleSystem() {
     EnsureSystem();
     Systems().push_back(this);
 }
-ParticleSystem::~ParticleSystem() {
-    std::erase(Systems(), this);
-}
-const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return Systems();
-}
+ParticleSystem::~ParticleSystem() { std::erase(Systems(), this); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Systems(); }
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play(false);
@@ -165,8 +161,7 @@ Vector3 ParticleSystem::Particle::GetCurrentSize3D(const ParticleSystem& s) cons
 void ParticleSystem::Render(gfx::Painter& painter, const Camera& camera) {
     float upp = camera.unitsPerPixel();
     for (const auto& p : particles_) {
-        Vector3 w =
-            simulationSpace == SimulationSpace::World ? p.position : transform()->TransformPoint(p.position);
+        Vector3 w = simulationSpace == SimulationSpace::World ? p.position : transform()->TransformPoint(p.position);
         Vector3 s = camera.WorldToScreenPoint(w);
         float half = p.GetCurrentSize3D(*this).x * 0.5f / upp;
         Color c = p.GetCurrentColor(*this);

@@ -1,9 +1,9 @@
 #include "engine/gfx/picture_header.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -17,9 +17,7 @@ namespace {
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
-std::uint32_t BigEndian16(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 8) | p[1];
-}
+std::uint32_t BigEndian16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
 
 PictureHeader ReadPng(std::span<const std::uint8_t> b) {
     PictureHeader h;
@@ -68,9 +66,7 @@ PictureHeader ReadJpeg(std::span<const std::uint8_t> b) {
 // SVG: the size is read as the library's SVG reader reads it, so that no file gets past the
 // caps by being read one way here and another way there.
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 /// The attributes of a tag (the text after its name), read as the reader reads them: a name runs
 /// to a blank or "=", anything up to the next quote is passed over, the value runs to the same
@@ -112,8 +108,7 @@ double Number(std::string_view& s) {
         take();
         while (digit()) take();
     }
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') &&
-        !(i + 1 < s.size() && (s[i + 1] == 'm' || s[i + 1] == 'x'))) {
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E') && !(i + 1 < s.size() && (s[i + 1] == 'm' || s[i + 1] == 'x'))) {
         take();
         if (i < s.size() && (s[i] == '-' || s[i] == '+')) take();
         while (digit()) take();
@@ -234,7 +229,8 @@ std::string PictureHeaderProblem(const PictureHeader& h) {
         return "the picture declares no usable size";
     if (h.width > kMostPictureSide || h.height > kMostPictureSide || h.width * h.height > kMostPicturePixels)
         return "the picture declares " + size + " pixels, more than the " + std::to_string(kMostPictureSide) +
-               " a side and " + std::to_string(static_cast<long long>(kMostPicturePixels)) + " in all a picture may have";
+               " a side and " + std::to_string(static_cast<long long>(kMostPicturePixels)) +
+               " in all a picture may have";
     return {};
 }
 

@@ -26,9 +26,7 @@ Renderer::~Renderer() {
         list.pop_back();
     }
 }
-const std::vector<Renderer*>& Renderer::All() {
-    return Renderers();
-}
+const std::vector<Renderer*>& Renderer::All() { return Renderers(); }
 
 MaterialPtr Renderer::material() {
     if (!ownsCopy_) {

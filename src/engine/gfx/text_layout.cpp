@@ -205,8 +205,9 @@ std::string StripRichText(std::string_view text) {
 const GlyphBitmap& CachedGlyph(char32_t cp, int size, int style) {
     auto& c = Cache();
     GlyphKey key{cp, size, style};
-    const std::size_t slot = (static_cast<std::size_t>(cp) * 31 + static_cast<std::size_t>(size) * 7 +
-                              static_cast<std::size_t>(style)) % GlyphCache::kRecent;
+    const std::size_t slot =
+        (static_cast<std::size_t>(cp) * 31 + static_cast<std::size_t>(size) * 7 + static_cast<std::size_t>(style)) %
+        GlyphCache::kRecent;
     GlyphCache::Recent& recent = c.recent[slot];
     if (recent.generation == c.generation && recent.key == key) return *recent.glyph;
     auto it = c.glyphs.find(key);
@@ -233,9 +234,7 @@ FontMetrics CachedMetrics(int size, int style) {
     return m;
 }
 
-void ClearGlyphCache() {
-    Cache().Clear();
-}
+void ClearGlyphCache() { Cache().Clear(); }
 
 TextLayout LayoutText(std::string_view text, Vector2 areaSize, const TextSettings& settings) {
     TextLayout out;
@@ -266,9 +265,7 @@ TextLayout LayoutText(std::string_view text, Vector2 areaSize, const TextSetting
     };
     std::vector<Line> lines;
     float maxWidth = settings.wrap && areaSize.x > 0 ? areaSize.x : 0;
-    auto advance = [](const Cell& c) {
-        return static_cast<float>(CachedGlyph(c.cp, c.size, c.style).advance);
-    };
+    auto advance = [](const Cell& c) { return static_cast<float>(CachedGlyph(c.cp, c.size, c.style).advance); };
     std::size_t lineStart = 0;
     float x = 0;
     std::size_t lastBreak = SIZE_MAX;  // index of the last space in the line
@@ -340,8 +337,7 @@ TextLayout LayoutText(std::string_view text, Vector2 areaSize, const TextSetting
         float pen = lx;
         for (std::size_t k = l.begin; k < l.end; ++k) {
             const Cell& c = cells[k];
-            if (c.cp != U' ')
-                out.glyphs.push_back({c.cp, pen, yOff + baselines[li], c.size, c.style, c.color});
+            if (c.cp != U' ') out.glyphs.push_back({c.cp, pen, yOff + baselines[li], c.size, c.style, c.color});
             pen += advance(c);
         }
     }

@@ -130,8 +130,7 @@ SpritePtr Sprites::Placeholder(std::string_view path) {
     painter.FillRect({0, 0, 3, kH}, frame);
     painter.FillRect({kW - 3, 0, 3, kH}, frame);
     std::string_view shortName = path;
-    if (auto slash = shortName.rfind('/'); slash != std::string_view::npos)
-        shortName = shortName.substr(slash + 1);
+    if (auto slash = shortName.rfind('/'); slash != std::string_view::npos) shortName = shortName.substr(slash + 1);
     painter.DrawLabel(std::string(shortName), {4, 4, kW - 8.f, kH - 8.f}, 13, Color::white());
     auto tex = std::make_shared<Texture2D>(std::move(bmp));
     tex->name = std::string(shortName);
@@ -196,12 +195,8 @@ SpritePtr Sprites::Load(std::string_view path) {
     return sprite;
 }
 
-std::vector<SpritePtr> Sprites::LoadAll(std::string_view path) {
-    return {Load(path)};
-}
+std::vector<SpritePtr> Sprites::LoadAll(std::string_view path) { return {Load(path)}; }
 
-void Sprites::ClearCache() {
-    Cache().clear();
-}
+void Sprites::ClearCache() { Cache().clear(); }
 
 }  // namespace engine

@@ -49,9 +49,7 @@ void Queue(Pending p) {
 constexpr int kMouseFinger = -1;
 }  // namespace
 
-void Input::InjectMouseMove(Vector2 p) {
-    Queue({Kind::MouseMove, 0, false, TouchPhase::Moved, p});
-}
+void Input::InjectMouseMove(Vector2 p) { Queue({Kind::MouseMove, 0, false, TouchPhase::Moved, p}); }
 void Input::InjectMouseButton(int button, bool down) {
     Queue({Kind::MouseButton, button, down, TouchPhase::Began, {}});
 }
@@ -59,12 +57,8 @@ void Input::InjectMouseButton(int button, bool down, Vector2 p) {
     InjectMouseMove(p);
     InjectMouseButton(button, down);
 }
-void Input::InjectScroll(Vector2 d) {
-    Queue({Kind::Scroll, 0, false, TouchPhase::Moved, d});
-}
-void Input::InjectTouch(int finger, TouchPhase phase, Vector2 p) {
-    Queue({Kind::Touch, finger, false, phase, p});
-}
+void Input::InjectScroll(Vector2 d) { Queue({Kind::Scroll, 0, false, TouchPhase::Moved, d}); }
+void Input::InjectTouch(int finger, TouchPhase phase, Vector2 p) { Queue({Kind::Touch, finger, false, phase, p}); }
 void Input::InjectKey(KeyCode key, bool down) {
     Queue({Kind::Key, static_cast<int>(key), down, TouchPhase::Began, {}});
 }
@@ -84,13 +78,9 @@ void Input::ResetInputAxes() {
     s.lastEventTime = -1.0e9;
 }
 
-bool Input::mousePresent() {
-    return S().mouseSeen;
-}
+bool Input::mousePresent() { return S().mouseSeen; }
 
-double Input::secondsSinceInput() {
-    return World::Get().unscaledTime() - S().lastEventTime;
-}
+double Input::secondsSinceInput() { return World::Get().unscaledTime() - S().lastEventTime; }
 
 namespace {
 // The queued events of one frame, in order; what has to wait for the next frame stays queued.
@@ -235,25 +225,13 @@ void Input::BeginFrame() {
     }
 }
 
-bool Input::GetMouseButton(int b) {
-    return b >= 0 && b < 3 && S().mouse[b];
-}
-bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < 3 && S().mouseDown[b];
-}
-bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < 3 && S().mouseUp[b];
-}
-Vector3 Input::mousePosition() {
-    return {S().mousePos.x, S().mousePos.y, 0};
-}
-Vector2 Input::mouseScrollDelta() {
-    return S().scroll;
-}
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouse[b]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
+Vector3 Input::mousePosition() { return {S().mousePos.x, S().mousePos.y, 0}; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
 
-int Input::touchCount() {
-    return static_cast<int>(S().order.size());
-}
+int Input::touchCount() { return static_cast<int>(S().order.size()); }
 Touch Input::GetTouch(int index) {
     State& s = S();
     if (index < 0 || index >= static_cast<int>(s.order.size())) return {};
@@ -265,20 +243,10 @@ std::vector<Touch> Input::touches() {
     return out;
 }
 
-bool Input::GetKey(KeyCode k) {
-    return S().keys.count(static_cast<int>(k)) > 0;
-}
-bool Input::GetKeyDown(KeyCode k) {
-    return S().keysDown.count(static_cast<int>(k)) > 0;
-}
-bool Input::GetKeyUp(KeyCode k) {
-    return S().keysUp.count(static_cast<int>(k)) > 0;
-}
-bool Input::anyKey() {
-    return !S().keys.empty() || S().mouse[0] || S().mouse[1] || S().mouse[2];
-}
-bool Input::anyKeyDown() {
-    return !S().keysDown.empty() || S().mouseDown[0] || S().mouseDown[1] || S().mouseDown[2];
-}
+bool Input::GetKey(KeyCode k) { return S().keys.count(static_cast<int>(k)) > 0; }
+bool Input::GetKeyDown(KeyCode k) { return S().keysDown.count(static_cast<int>(k)) > 0; }
+bool Input::GetKeyUp(KeyCode k) { return S().keysUp.count(static_cast<int>(k)) > 0; }
+bool Input::anyKey() { return !S().keys.empty() || S().mouse[0] || S().mouse[1] || S().mouse[2]; }
+bool Input::anyKeyDown() { return !S().keysDown.empty() || S().mouseDown[0] || S().mouseDown[1] || S().mouseDown[2]; }
 
 }  // namespace engine

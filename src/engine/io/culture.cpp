@@ -23,8 +23,7 @@ Decimal ToDecimal(double value, int precision) {
     Decimal out;
     out.negative = std::signbit(value);
     char buf[48];
-    auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
     const char* p = buf;
     const char* end = res.ptr;
     while (p < end && *p != 'e') {
@@ -155,9 +154,7 @@ std::string FormatDecimals(double value, int decimals, bool groups, int minWhole
     return out;
 }
 
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
@@ -165,15 +162,11 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void UseEnUsCulture() {
-    Application::SetCurrentCulture(kEnUs);
-}
+void UseEnUsCulture() { Application::SetCurrentCulture(kEnUs); }
 
 std::string FormatGeneral(double value) {
     std::string out;
@@ -187,9 +180,7 @@ std::string FormatGeneral(float value) {
     return out;
 }
 
-void AppendGeneral(std::string& out, double value) {
-    AppendGeneralWithPrecision(out, value, 15);
-}
+void AppendGeneral(std::string& out, double value) { AppendGeneralWithPrecision(out, value, 15); }
 
 std::string FormatPlain(double value) {
     std::string out;
@@ -198,15 +189,9 @@ std::string FormatPlain(double value) {
     return out;
 }
 
-std::string FormatFixed(double value, int decimals) {
-    return FormatDecimals(value, decimals, false, 1);
-}
-std::string FormatNumber(double value, int decimals) {
-    return FormatDecimals(value, decimals, true, 1);
-}
-std::string FormatWhole(double value, int minDigits) {
-    return FormatDecimals(value, 0, false, minDigits);
-}
+std::string FormatFixed(double value, int decimals) { return FormatDecimals(value, decimals, false, 1); }
+std::string FormatNumber(double value, int decimals) { return FormatDecimals(value, decimals, true, 1); }
+std::string FormatWhole(double value, int minDigits) { return FormatDecimals(value, 0, false, minDigits); }
 
 double RoundHalfEven(double value, int digits) {
     static constexpr double kPower10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -290,8 +275,7 @@ std::optional<double> TryParseDouble(std::string_view text) {
             value = 0;
         } else {
             // Below the smallest double reads as zero; above the largest is refused.
-            long long magnitude =
-                significantWhole > 0 ? significantWhole + exponent : exponent - leadingFractionZeros;
+            long long magnitude = significantWhole > 0 ? significantWhole + exponent : exponent - leadingFractionZeros;
             if (magnitude > 0) return std::nullopt;
             value = 0;
         }
@@ -327,12 +311,8 @@ std::optional<Int> TryParseInteger(std::string_view text) {
 }
 }  // namespace
 
-std::optional<std::int32_t> TryParseInt32(std::string_view text) {
-    return TryParseInteger<std::int32_t>(text);
-}
-std::optional<std::int64_t> TryParseInt64(std::string_view text) {
-    return TryParseInteger<std::int64_t>(text);
-}
+std::optional<std::int32_t> TryParseInt32(std::string_view text) { return TryParseInteger<std::int32_t>(text); }
+std::optional<std::int64_t> TryParseInt64(std::string_view text) { return TryParseInteger<std::int64_t>(text); }
 
 std::int32_t ParseInt32(std::string_view text) {
     if (auto v = TryParseInt32(text)) return *v;

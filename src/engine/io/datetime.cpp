@@ -21,8 +21,7 @@ constexpr std::int64_t kOADateMinTicks = 31241376000000000;  // 0100-01-01
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                 "Thursday", "Friday", "Saturday"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::mutex g_clockMutex;
 std::optional<DateTime> g_fixedUtcNow;
@@ -52,8 +51,7 @@ void CivilFromDays(std::int64_t days, int& y, int& m, int& d) {
 }
 
 void Check(std::int64_t ticks) {
-    if (ticks < 0 || ticks > DateTime::kMaxTicks)
-        throw DateTimeError("date and time outside 0001-01-01 to 9999-12-31");
+    if (ticks < 0 || ticks > DateTime::kMaxTicks) throw DateTimeError("date and time outside 0001-01-01 to 9999-12-31");
 }
 
 std::int64_t Clamp(std::int64_t ticks) {
@@ -169,8 +167,7 @@ bool ReadTime(Reader& r, std::int64_t& ticks) {
         }
     }
     if (h > 23 || mi > 59 || sec > 59) return false;
-    ticks = h * TimeSpan::kTicksPerHour + mi * TimeSpan::kTicksPerMinute + sec * TimeSpan::kTicksPerSecond +
-            fracTicks;
+    ticks = h * TimeSpan::kTicksPerHour + mi * TimeSpan::kTicksPerMinute + sec * TimeSpan::kTicksPerSecond + fracTicks;
     return true;
 }
 
@@ -208,8 +205,7 @@ bool ReadZone(Reader& r, std::optional<std::int64_t>& zoneSeconds, bool& utc) {
 }
 
 // Builds the result: a zone gives the instant in the wanted form, none an unspecified reading.
-std::optional<DateTime> Finish(std::int64_t ticks, std::optional<std::int64_t> zoneSeconds, bool utc,
-                               bool keepUtc) {
+std::optional<DateTime> Finish(std::int64_t ticks, std::optional<std::int64_t> zoneSeconds, bool utc, bool keepUtc) {
     if (!zoneSeconds) {
         if (ticks < 0 || ticks > DateTime::kMaxTicks) return std::nullopt;
         return DateTime::FromTicks(ticks, DateTimeKind::Unspecified);
@@ -228,8 +224,7 @@ int MonthFromName(std::string_view word) {
         if (word.size() > name.size()) continue;
         bool same = true;
         for (std::size_t k = 0; k < word.size(); ++k)
-            if (std::tolower(static_cast<unsigned char>(word[k])) !=
-                std::tolower(static_cast<unsigned char>(name[k])))
+            if (std::tolower(static_cast<unsigned char>(word[k])) != std::tolower(static_cast<unsigned char>(name[k])))
                 same = false;
         if (same && (word.size() == 3 || word.size() == name.size())) return m + 1;
     }
@@ -276,21 +271,11 @@ std::optional<DateTime> ParseIso(std::string_view text, bool keepUtc, bool asWri
 
 // ---- TimeSpan ----
 
-TimeSpan TimeSpan::FromDays(double d) {
-    return TimeSpan(RoundTicks(d, kTicksPerDay));
-}
-TimeSpan TimeSpan::FromHours(double h) {
-    return TimeSpan(RoundTicks(h, kTicksPerHour));
-}
-TimeSpan TimeSpan::FromMinutes(double m) {
-    return TimeSpan(RoundTicks(m, kTicksPerMinute));
-}
-TimeSpan TimeSpan::FromSeconds(double s) {
-    return TimeSpan(RoundTicks(s, kTicksPerSecond));
-}
-TimeSpan TimeSpan::FromMilliseconds(double ms) {
-    return TimeSpan(RoundTicks(ms, kTicksPerMillisecond));
-}
+TimeSpan TimeSpan::FromDays(double d) { return TimeSpan(RoundTicks(d, kTicksPerDay)); }
+TimeSpan TimeSpan::FromHours(double h) { return TimeSpan(RoundTicks(h, kTicksPerHour)); }
+TimeSpan TimeSpan::FromMinutes(double m) { return TimeSpan(RoundTicks(m, kTicksPerMinute)); }
+TimeSpan TimeSpan::FromSeconds(double s) { return TimeSpan(RoundTicks(s, kTicksPerSecond)); }
+TimeSpan TimeSpan::FromMilliseconds(double ms) { return TimeSpan(RoundTicks(ms, kTicksPerMillisecond)); }
 
 std::string TimeSpan::ToString() const {
     std::int64_t t = ticks_;
@@ -333,8 +318,7 @@ std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text) {
 
 // ---- DateTime ----
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_(kind) {
     if (!ValidDate(year, month, day))
         throw DateTimeError("invalid date " + Pad(year, 4) + "-" + Pad(month, 2) + "-" + Pad(day, 2));
@@ -358,21 +342,14 @@ DateTime DateTime::UtcNow() {
     }
     auto since = std::chrono::system_clock::now().time_since_epoch();
     auto ticks =
-        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(since)
-            .count();
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(since).count();
     return FromTicks(kUnixEpochTicks + ticks, DateTimeKind::Utc);
 }
 
-DateTime DateTime::Now() {
-    return UtcNow().ToLocalTime();
-}
-DateTime DateTime::Today() {
-    return Now().Date();
-}
+DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+DateTime DateTime::Today() { return Now().Date(); }
 
-bool DateTime::IsLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool DateTime::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DateTime::DaysInMonth(int year, int month) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -395,30 +372,18 @@ int DateTime::Day() const {
     CivilFromDays(ticks_ / kTicksPerDay, y, m, d);
     return d;
 }
-int DateTime::DayOfYear() const {
-    return static_cast<int>(ticks_ / kTicksPerDay - DaysFromCivil(Year(), 1, 1)) + 1;
-}
+int DateTime::DayOfYear() const { return static_cast<int>(ticks_ / kTicksPerDay - DaysFromCivil(Year(), 1, 1)) + 1; }
 
 DateTime DateTime::AddTicks(std::int64_t ticks) const {
     if ((ticks > 0 && ticks_ > kMaxTicks - ticks) || (ticks < 0 && ticks_ + ticks < 0))
         throw DateTimeError("date and time outside 0001-01-01 to 9999-12-31");
     return FromTicks(ticks_ + ticks, kind_);
 }
-DateTime DateTime::AddDays(double v) const {
-    return AddTicks(RoundTicks(v, kTicksPerDay));
-}
-DateTime DateTime::AddHours(double v) const {
-    return AddTicks(RoundTicks(v, TimeSpan::kTicksPerHour));
-}
-DateTime DateTime::AddMinutes(double v) const {
-    return AddTicks(RoundTicks(v, TimeSpan::kTicksPerMinute));
-}
-DateTime DateTime::AddSeconds(double v) const {
-    return AddTicks(RoundTicks(v, TimeSpan::kTicksPerSecond));
-}
-DateTime DateTime::AddMilliseconds(double v) const {
-    return AddTicks(RoundTicks(v, TimeSpan::kTicksPerMillisecond));
-}
+DateTime DateTime::AddDays(double v) const { return AddTicks(RoundTicks(v, kTicksPerDay)); }
+DateTime DateTime::AddHours(double v) const { return AddTicks(RoundTicks(v, TimeSpan::kTicksPerHour)); }
+DateTime DateTime::AddMinutes(double v) const { return AddTicks(RoundTicks(v, TimeSpan::kTicksPerMinute)); }
+DateTime DateTime::AddSeconds(double v) const { return AddTicks(RoundTicks(v, TimeSpan::kTicksPerSecond)); }
+DateTime DateTime::AddMilliseconds(double v) const { return AddTicks(RoundTicks(v, TimeSpan::kTicksPerMillisecond)); }
 
 DateTime DateTime::AddMonths(int months) const {
     int y, m, d;
@@ -428,8 +393,7 @@ DateTime DateTime::AddMonths(int months) const {
     int nm = static_cast<int>(total - ny * 12) + 1;
     if (ny < 1 || ny > 9999) throw DateTimeError("date and time outside 0001-01-01 to 9999-12-31");
     int nd = std::min(d, DaysInMonth(static_cast<int>(ny), nm));
-    return FromTicks(DaysFromCivil(static_cast<int>(ny), nm, nd) * kTicksPerDay + ticks_ % kTicksPerDay,
-                     kind_);
+    return FromTicks(DaysFromCivil(static_cast<int>(ny), nm, nd) * kTicksPerDay + ticks_ % kTicksPerDay, kind_);
 }
 
 TimeSpan DateTime::LocalOffset() const {
@@ -491,26 +455,18 @@ DateTime DateTime::FromOADate(double d) {
     return FromTicks(ticks, DateTimeKind::Unspecified);
 }
 
-std::string DateTime::ToIso8601() const {
-    return Format("yyyy-MM-ddTHH:mm:ss.FFFFFFFK");
-}
+std::string DateTime::ToIso8601() const { return Format("yyyy-MM-ddTHH:mm:ss.FFFFFFFK"); }
 
-std::optional<DateTime> DateTime::TryParseIso8601(std::string_view text) {
-    return ParseIso(text, true);
-}
+std::optional<DateTime> DateTime::TryParseIso8601(std::string_view text) { return ParseIso(text, true); }
 
-std::optional<DateTime> DateTime::TryParseIso8601AsWritten(std::string_view text) {
-    return ParseIso(text, true, true);
-}
+std::optional<DateTime> DateTime::TryParseIso8601AsWritten(std::string_view text) { return ParseIso(text, true, true); }
 
 DateTime DateTime::ParseIso8601(std::string_view text) {
     if (auto v = TryParseIso8601(text)) return *v;
     throw DateTimeError("not an ISO 8601 date and time: \"" + std::string(text.substr(0, 60)) + "\"");
 }
 
-std::string DateTime::ToEnUsString() const {
-    return Format("M/d/yyyy h:mm:ss tt");
-}
+std::string DateTime::ToEnUsString() const { return Format("M/d/yyyy h:mm:ss tt"); }
 
 std::optional<DateTime> DateTime::TryParseEnUs(std::string_view text) {
     if (auto iso = ParseIso(text, false)) return iso;
@@ -572,8 +528,7 @@ std::optional<DateTime> DateTime::TryParseEnUs(std::string_view text) {
 
 DateTime DateTime::ParseEnUs(std::string_view text) {
     if (auto v = TryParseEnUs(text)) return *v;
-    throw DateTimeError("String '" + std::string(text.substr(0, 60)) +
-                        "' was not recognized as a valid DateTime.");
+    throw DateTimeError("String '" + std::string(text.substr(0, 60)) + "' was not recognized as a valid DateTime.");
 }
 
 std::string DateTime::Format(std::string_view p) const {
@@ -597,9 +552,7 @@ std::string DateTime::Format(std::string_view p) const {
             }
             case 'M': {
                 int n = run(c);
-                out += n >= 4   ? kMonthNames[mo - 1]
-                       : n == 3 ? std::string(kMonthNames[mo - 1], 3)
-                                : Pad(mo, n);
+                out += n >= 4 ? kMonthNames[mo - 1] : n == 3 ? std::string(kMonthNames[mo - 1], 3) : Pad(mo, n);
                 break;
             }
             case 'd': {
@@ -631,8 +584,7 @@ std::string DateTime::Format(std::string_view p) const {
             case 'f':
             case 'F': {
                 int n = std::min(run(c), 7);
-                std::string digits =
-                    Pad(ticks_ % TimeSpan::kTicksPerSecond, 7).substr(0, static_cast<std::size_t>(n));
+                std::string digits = Pad(ticks_ % TimeSpan::kTicksPerSecond, 7).substr(0, static_cast<std::size_t>(n));
                 if (c == 'F') {
                     while (!digits.empty() && digits.back() == '0') digits.pop_back();
                     // A dot right before trimmed-away digits goes too ("ss.FFF" of a whole second).
@@ -650,8 +602,7 @@ std::string DateTime::Format(std::string_view p) const {
                 break;
             case 'z': {
                 int n = run(c);
-                std::int64_t off =
-                    kind_ == DateTimeKind::Utc ? 0 : LocalOffset().Ticks() / TimeSpan::kTicksPerSecond;
+                std::int64_t off = kind_ == DateTimeKind::Utc ? 0 : LocalOffset().Ticks() / TimeSpan::kTicksPerSecond;
                 if (n >= 3)
                     out += OffsetText(off, true);
                 else
@@ -707,9 +658,7 @@ void json::Codec<DateTime>::Read(const Json& j, DateTime& out, Match) {
     }
 }
 
-json::Json json::Codec<TimeSpan>::Write(const TimeSpan& t) {
-    return t.ToString();
-}
+json::Json json::Codec<TimeSpan>::Write(const TimeSpan& t) { return t.ToString(); }
 
 void json::Codec<TimeSpan>::Read(const Json& j, TimeSpan& out, Match) {
     if (j.is_null()) return;

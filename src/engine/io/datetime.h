@@ -30,8 +30,8 @@ class TimeSpan {
     constexpr TimeSpan(int hours, int minutes, int seconds)
         : ticks_(hours * kTicksPerHour + minutes * kTicksPerMinute + seconds * kTicksPerSecond) {}
     constexpr TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0)
-        : ticks_(days * kTicksPerDay + hours * kTicksPerHour + minutes * kTicksPerMinute +
-                 seconds * kTicksPerSecond + milliseconds * kTicksPerMillisecond) {}
+        : ticks_(days * kTicksPerDay + hours * kTicksPerHour + minutes * kTicksPerMinute + seconds * kTicksPerSecond +
+                 milliseconds * kTicksPerMillisecond) {}
 
     /// From a number of units, rounded to the nearest tick.
     static TimeSpan FromDays(double d);
@@ -96,8 +96,7 @@ class DateTime {
     /// Throws DateTimeError for fields out of range.
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
              DateTimeKind kind = DateTimeKind::Unspecified);
-    DateTime(int year, int month, int day, DateTimeKind kind)
-        : DateTime(year, month, day, 0, 0, 0, 0, kind) {}
+    DateTime(int year, int month, int day, DateTimeKind kind) : DateTime(year, month, day, 0, 0, 0, 0, kind) {}
     /// Throws DateTimeError for ticks out of range.
     static DateTime FromTicks(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
     static constexpr DateTime MinValue() { return DateTime(); }

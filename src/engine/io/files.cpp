@@ -37,8 +37,7 @@ bool CheckName(std::string_view name, std::string* error) {
     for (char c : name) {
         if (c == '\0') return Refuse(error, name, "it contains a NUL character");
         if (c == '/' || c == '\\') return Refuse(error, name, "it contains a path separator");
-        if (static_cast<unsigned char>(c) < 0x20)
-            return Refuse(error, name, "it contains a control character");
+        if (static_cast<unsigned char>(c) < 0x20) return Refuse(error, name, "it contains a control character");
     }
     if (name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
@@ -120,8 +119,8 @@ std::optional<std::string> ReadText(const fs::path& path, std::string* error) {
         return std::nullopt;
     }
     if (!ReadWholeFile(full, out, error)) return std::nullopt;
-    if (out.size() >= 3 && static_cast<unsigned char>(out[0]) == 0xEF &&
-        static_cast<unsigned char>(out[1]) == 0xBB && static_cast<unsigned char>(out[2]) == 0xBF)
+    if (out.size() >= 3 && static_cast<unsigned char>(out[0]) == 0xEF && static_cast<unsigned char>(out[1]) == 0xBB &&
+        static_cast<unsigned char>(out[2]) == 0xBF)
         out.erase(0, 3);
     return out;
 }
@@ -160,8 +159,8 @@ bool WriteNewText(const fs::path& path, std::string_view text, std::string* erro
     return MakeParent(full, error) && WriteNewFileAtomic(full, text, error, exists, access);
 }
 
-bool ReplaceKeepingPrevious(const fs::path& path, std::string_view text, const fs::path& previous,
-                            std::string* error, FileAccess access) {
+bool ReplaceKeepingPrevious(const fs::path& path, std::string_view text, const fs::path& previous, std::string* error,
+                            FileAccess access) {
     fs::path full = Resolve(path);
     return MakeParent(full, error) && ReplaceFileKeepingPrevious(full, text, Resolve(previous), error, access);
 }
@@ -260,16 +259,15 @@ std::optional<std::chrono::system_clock::time_point> LastWriteTime(const fs::pat
         Fail(error, "cannot read the write time of " + full.string(), ec);
         return std::nullopt;
     }
-    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::file_clock::to_sys(t));
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
 }
 
 std::optional<DateTime> LastWriteTimeUtc(const fs::path& path, std::string* error) {
     auto t = LastWriteTime(path, error);
     if (!t) return std::nullopt;
-    auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
-                     t->time_since_epoch())
-                     .count();
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(t->time_since_epoch())
+            .count();
     return DateTime::FromTicks(DateTime::kUnixEpochTicks + ticks, DateTimeKind::Utc);
 }
 

@@ -51,8 +51,7 @@ bool FolderExists(const std::filesystem::path& path);
 /// unreadable.
 std::optional<std::string> ReadText(const std::filesystem::path& path, std::string* error = nullptr);
 /// Whole file as bytes.
-std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path,
-                                                   std::string* error = nullptr);
+std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path, std::string* error = nullptr);
 
 /// Replaces the file atomically (temporary file in the same folder, flush, rename); a crash leaves
 /// the old or the new file. Missing parent folders are created. On failure the old file stays.
@@ -90,8 +89,7 @@ struct Entry {
     bool isFolder = false;
 };
 /// Entries of a folder sorted by name; nullopt when the folder is missing or unreadable.
-std::optional<std::vector<Entry>> ListEntries(const std::filesystem::path& folder,
-                                              std::string* error = nullptr);
+std::optional<std::vector<Entry>> ListEntries(const std::filesystem::path& folder, std::string* error = nullptr);
 /// Full paths of the files (not folders) of a folder, sorted; empty when the folder is missing.
 std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder);
 

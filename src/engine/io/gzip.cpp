@@ -24,8 +24,8 @@ std::optional<std::string> Bad(std::string* error, const std::string& why) {
 
 Bytes Compress(std::string_view data, int level) {
     z_stream zs{};
-    if (deflateInit2(&zs, level < 0 ? Z_DEFAULT_COMPRESSION : level, Z_DEFLATED, kGzipWindow, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs, level < 0 ? Z_DEFAULT_COMPRESSION : level, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw std::runtime_error("gzip: cannot start the compressor");
     Bytes out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -128,9 +128,7 @@ CompressJob CompressJob::Start(std::string data, int level) {
     return job;
 }
 
-bool CompressJob::done() const {
-    return !state_ || state_->done.load(std::memory_order_acquire);
-}
+bool CompressJob::done() const { return !state_ || state_->done.load(std::memory_order_acquire); }
 
 Bytes CompressJob::Take() {
     if (!state_) return {};

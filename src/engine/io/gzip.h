@@ -26,15 +26,11 @@ inline constexpr std::size_t kDefaultMaxOutput = 64u * 1024u * 1024u;
 /// The complete gzip bytes (header, deflate data, trailer) of data. Empty data gives a valid
 /// gzip stream with empty content.
 Bytes Compress(std::string_view data, int level = -1);
-inline Bytes Compress(const Bytes& data, int level = -1) {
-    return Compress(AsText(data), level);
-}
+inline Bytes Compress(const Bytes& data, int level = -1) { return Compress(AsText(data), level); }
 
 /// Whether the bytes start with the gzip magic number.
 bool IsGzip(std::string_view data);
-inline bool IsGzip(const Bytes& data) {
-    return IsGzip(AsText(data));
-}
+inline bool IsGzip(const Bytes& data) { return IsGzip(AsText(data)); }
 
 /// The content of gzip bytes (several concatenated members are read one after the other).
 /// nullopt, with the reason in *error, for bytes that are not gzip, damaged or cut short, or whose
@@ -43,8 +39,7 @@ inline bool IsGzip(const Bytes& data) {
 std::optional<std::string> Decompress(std::string_view data, std::string* error = nullptr,
                                       std::size_t maxOutput = kDefaultMaxOutput, bool* overLimit = nullptr);
 inline std::optional<std::string> Decompress(const Bytes& data, std::string* error = nullptr,
-                                             std::size_t maxOutput = kDefaultMaxOutput,
-                                             bool* overLimit = nullptr) {
+                                             std::size_t maxOutput = kDefaultMaxOutput, bool* overLimit = nullptr) {
     return Decompress(AsText(data), error, maxOutput, overLimit);
 }
 

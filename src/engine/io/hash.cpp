@@ -57,21 +57,14 @@ Bytes Digest(Algorithm algorithm, std::string_view data) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     if (!ctx || EVP_DigestInit_ex(ctx.get(), Md(algorithm), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), out, &len) != 1)
+        EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), out, &len) != 1)
         throw std::runtime_error("digest failed in the crypto library");
     return Bytes(out, out + len);
 }
 
-std::string Hex(const Bytes& bytes) {
-    return HexWith(bytes, "0123456789abcdef", 0);
-}
-std::string HexUpper(const Bytes& bytes) {
-    return HexWith(bytes, "0123456789ABCDEF", 0);
-}
-std::string HexDashed(const Bytes& bytes) {
-    return HexWith(bytes, "0123456789ABCDEF", '-');
-}
+std::string Hex(const Bytes& bytes) { return HexWith(bytes, "0123456789abcdef", 0); }
+std::string HexUpper(const Bytes& bytes) { return HexWith(bytes, "0123456789ABCDEF", 0); }
+std::string HexDashed(const Bytes& bytes) { return HexWith(bytes, "0123456789ABCDEF", '-'); }
 
 std::string Base64Encode(std::string_view data) {
     std::string out;

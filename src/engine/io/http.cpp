@@ -32,9 +32,7 @@ namespace {
 
 using State = Call::State;
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -125,8 +123,7 @@ class Client {
     void Step() {
         if (active_.empty()) return;
         for (auto& s : active_)
-            if (!s->response.done() && s->hasOwner && s->owner.expired())
-                Finish(*s, Outcome::Cancelled, "owner gone");
+            if (!s->response.done() && s->hasOwner && s->owner.expired()) Finish(*s, Outcome::Cancelled, "owner gone");
         int running = 0;
         curl_multi_perform(multi_, &running);
         int left = 0;
@@ -170,9 +167,8 @@ class Client {
     }
 
     void Sweep() {
-        active_.erase(
-            std::remove_if(active_.begin(), active_.end(), [](auto& s) { return s->response.done(); }),
-            active_.end());
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [](auto& s) { return s->response.done(); }),
+                      active_.end());
     }
 
     void Release(State& s) {
@@ -191,8 +187,7 @@ class Client {
         Release(s);
         s.response.outcome = outcome;
         s.response.error = std::move(error);
-        s.response.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+        s.response.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (outcome != Outcome::Completed) s.response.status = 0;
     }
 
@@ -206,8 +201,7 @@ class Client {
         }
         std::string why = s.errorBuffer[0] ? std::string(s.errorBuffer) : curl_easy_strerror(result);
         if (result == CURLE_OPERATION_TIMEDOUT) {
-            Finish(s, Outcome::TimedOut,
-                   "timed out after " + std::to_string(s.request.timeoutSeconds) + " s");
+            Finish(s, Outcome::TimedOut, "timed out after " + std::to_string(s.request.timeoutSeconds) + " s");
         } else if (s.tooLarge) {
             s.response.body.clear();
             Finish(s, Outcome::NetworkError,
@@ -234,8 +228,7 @@ class Client {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         // An https request keeps https through its redirects: its headers would follow in the clear.
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
-                         StartsWithNoCase(r.url, "https://") ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithNoCase(r.url, "https://") ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -274,8 +267,7 @@ class Client {
         }
         bool hasContentType = false;
         for (const auto& [name, value] : r.headers) {
-            if (name.find_first_of(":\r\n") != std::string::npos ||
-                value.find_first_of("\r\n") != std::string::npos) {
+            if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
                 error = "header \"" + name.substr(0, 40) + "\" contains a line break or colon";
                 return false;
             }
@@ -301,8 +293,8 @@ class Client {
 };
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~';
 }
 
 std::string Escape(std::string_view text, bool blankAsPlus) {
@@ -354,8 +346,7 @@ Request Request::Post(std::string url, Bytes body, std::string contentType, doub
 
 Request Request::PostForm(std::string url, const std::vector<std::pair<std::string, std::string>>& fields,
                           double timeoutSeconds) {
-    return Post(std::move(url), ToBytes(EncodeForm(fields)), "application/x-www-form-urlencoded",
-                timeoutSeconds);
+    return Post(std::move(url), ToBytes(EncodeForm(fields)), "application/x-www-form-urlencoded", timeoutSeconds);
 }
 
 std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -369,9 +360,7 @@ std::string EncodeForm(const std::vector<std::pair<std::string, std::string>>& f
     return out;
 }
 
-std::string EscapeUrl(std::string_view text) {
-    return Escape(text, false);
-}
+std::string EscapeUrl(std::string_view text) { return Escape(text, false); }
 
 const char* OutcomeName(Outcome outcome) {
     switch (outcome) {
@@ -404,9 +393,7 @@ std::string Response::Describe() const {
     return out;
 }
 
-bool Call::done() const {
-    return !state_ || state_->response.done();
-}
+bool Call::done() const { return !state_ || state_->response.done(); }
 
 const Response& Call::response() const {
     static const Response kNone = [] {
@@ -432,8 +419,8 @@ Call Send(Request request, Callback onDone, std::weak_ptr<void> owner) {
     s->request = std::move(request);
     s->request.timeoutSeconds = DefaultTimeout(s->request.timeoutSeconds);
     s->onDone = std::move(onDone);
-    s->hasOwner = !owner.expired() || owner.owner_before(std::weak_ptr<void>{}) ||
-                  std::weak_ptr<void>{}.owner_before(owner);
+    s->hasOwner =
+        !owner.expired() || owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
     s->owner = std::move(owner);
     s->response.url = s->request.url;
     s->started = std::chrono::steady_clock::now();
@@ -450,12 +437,8 @@ Response SendBlocking(Request request) {
     return call.response();
 }
 
-std::size_t PendingCount() {
-    return Client::Get().Pending();
-}
+std::size_t PendingCount() { return Client::Get().Pending(); }
 
-void CancelAll() {
-    Client::Get().CancelAll();
-}
+void CancelAll() { Client::Get().CancelAll(); }
 
 }  // namespace engine::http

@@ -8,8 +8,7 @@ namespace engine::json {
 namespace {
 
 std::string ParseMessage(int line, int column, const std::string& reason) {
-    return "JSON parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-           reason;
+    return "JSON parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
 }
 
 void LineColumn(std::string_view text, std::size_t pos, int& line, int& column) {
@@ -70,13 +69,9 @@ std::string ReasonOf(const nlohmann::json::parse_error& e) {
     return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsIntegralDouble(double d) {
-    return std::isfinite(d) && std::floor(d) == d;
-}
+bool IsIntegralDouble(double d) { return std::isfinite(d) && std::floor(d) == d; }
 
 }  // namespace
 

@@ -38,8 +38,8 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -253,15 +253,13 @@ Json WriteValue(const T& v) {
     } else if constexpr (IsMap<T>::value) {
         Json o = Json::object();
         // Map keys are unique already; appending skips the ordered object's linear key search.
-        auto& members =
-            static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
         members.reserve(v.size());
         for (const auto& [k, e] : v) members.emplace_back(KeyToString(k), WriteValue(e));
         return o;
     } else if constexpr (HasFields<T>) {
         Json o = Json::object();
-        std::apply([&](const auto&... f) { ((o[std::string(f.name)] = WriteValue(v.*(f.member))), ...); },
-                   T::Fields());
+        std::apply([&](const auto&... f) { ((o[std::string(f.name)] = WriteValue(v.*(f.member))), ...); }, T::Fields());
         return o;
     } else {
         static_assert(sizeof(T) == 0, "engine::json: no way to write this type (add Fields() or a Codec)");
@@ -299,8 +297,7 @@ void ReadValue(const Json& j, T& out, Match m, const Path* p) {
     } else if constexpr (IsPlainInteger<T>) {
         if (j.is_null()) return;
         if constexpr (std::is_signed_v<T>)
-            out = static_cast<T>(
-                ReadSigned(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), p));
+            out = static_cast<T>(ReadSigned(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), p));
         else
             out = static_cast<T>(ReadUnsigned(j, std::numeric_limits<T>::max(), p));
     } else if constexpr (std::is_floating_point_v<T>) {

@@ -249,8 +249,7 @@ class Listener : public b2ContactListener {
         auto* sa = reinterpret_cast<Shape*>(c->GetFixtureA()->GetUserData().pointer);
         auto* sb = reinterpret_cast<Shape*>(c->GetFixtureB()->GetUserData().pointer);
         if (!sa || !sb || !out) return;
-        PendingContact pc{sa, sb, begin, c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(),
-                          {}, {}, {},    {}};
+        PendingContact pc{sa, sb, begin, c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(), {}, {}, {}, {}};
         if (begin && !pc.trigger) {
             b2WorldManifold wm;
             c->GetWorldManifold(&wm);
@@ -311,9 +310,7 @@ void Prefetch(const T* p, std::size_t size = sizeof(T)) {
     for (std::size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
 }
 
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 /// Whether the world of colliders and the loose world hold an enabled body that a step could move
 /// (every body of ours is dynamic or kinematic), in one look at the bodies.
@@ -403,9 +400,7 @@ b2Body* JoinColliders(Body* b) {
     return body;
 }
 
-float RotationRad(const Transform* t) {
-    return t->eulerAngles().z * mathf::Deg2Rad;
-}
+float RotationRad(const Transform* t) { return t->eulerAngles().z * mathf::Deg2Rad; }
 
 template <class B>
 void ApplyMass(const Body* b, B* body) {
@@ -584,8 +579,7 @@ void SyncBodies() {
                 // bounds and a broad-phase query, so only a moved collider is placed again.
                 Vector3 p = t->position();
                 float angle = RotationRad(t);
-                if (!SameBits(p.x, sh->staticX) || !SameBits(p.y, sh->staticY) ||
-                    !SameBits(angle, sh->staticAngle)) {
+                if (!SameBits(p.x, sh->staticX) || !SameBits(p.y, sh->staticY) || !SameBits(angle, sh->staticAngle)) {
                     sh->staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
                     s.broadPhaseTouched = true;
                 }
@@ -617,12 +611,8 @@ void SyncBodies() {
     s.walked = key;
 }
 
-Collider2D* As2D(Shape* s) {
-    return dynamic_cast<Collider2D*>(s);
-}
-Collider* As3D(Shape* s) {
-    return dynamic_cast<Collider*>(s);
-}
+Collider2D* As2D(Shape* s) { return dynamic_cast<Collider2D*>(s); }
+Collider* As3D(Shape* s) { return dynamic_cast<Collider*>(s); }
 
 void Dispatch(const PendingContact& pc) {
     for (int side = 0; side < 2; ++side) {
@@ -893,16 +883,12 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
     AddTorqueRad(t.z, mode == ForceMode::Impulse || mode == ForceMode::VelocityChange);
 }
 
-Vector2 Physics2D::gravity() {
-    return physics::S().gravity;
-}
+Vector2 Physics2D::gravity() { return physics::S().gravity; }
 void Physics2D::set_gravity(Vector2 g) {
     physics::S().gravity = g;
     if (physics::S().world) physics::S().world->SetGravity(b2Vec2(g.x, g.y));
 }
-void Physics2D::Simulate(float step) {
-    physics::Step(step);
-}
+void Physics2D::Simulate(float step) { physics::Step(step); }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point) {
     for (physics::Shape* sh : physics::S().shapes) {

@@ -143,9 +143,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 class Rigidbody2D : public physics::Body {
   public:
-    RigidbodyType2D bodyType() const {
-        return kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
-    }
+    RigidbodyType2D bodyType() const { return kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
     void set_bodyType(RigidbodyType2D t) { kinematic = t != RigidbodyType2D::Dynamic; }
     bool isKinematic() const { return kinematic; }
     void set_isKinematic(bool k) { kinematic = k; }
@@ -154,12 +152,8 @@ class Rigidbody2D : public physics::Body {
     /// Degrees per second.
     float angularVelocity() const { return angularVelocityRad() * mathf::Rad2Deg; }
     void set_angularVelocity(float d) { setAngularVelocityRad(d * mathf::Deg2Rad); }
-    void AddForce(Vector2 f, ForceMode2D mode = ForceMode2D::Force) {
-        AddForce2D(f, mode == ForceMode2D::Impulse);
-    }
-    void AddTorque(float t, ForceMode2D mode = ForceMode2D::Force) {
-        AddTorqueRad(t, mode == ForceMode2D::Impulse);
-    }
+    void AddForce(Vector2 f, ForceMode2D mode = ForceMode2D::Force) { AddForce2D(f, mode == ForceMode2D::Impulse); }
+    void AddTorque(float t, ForceMode2D mode = ForceMode2D::Force) { AddTorqueRad(t, mode == ForceMode2D::Impulse); }
     void MovePosition(Vector2 p) { MovePosition2D(p); }
 };
 

@@ -63,8 +63,7 @@ class MixerDevice : public audio::AudioDevice {
         if (it != chunks_.end()) return it->second.chunk;
         Entry e;
         if (!clip.fileBytes.empty()) {
-            SDL_RWops* rw =
-                SDL_RWFromConstMem(clip.fileBytes.data(), static_cast<int>(clip.fileBytes.size()));
+            SDL_RWops* rw = SDL_RWFromConstMem(clip.fileBytes.data(), static_cast<int>(clip.fileBytes.size()));
             e.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
             if (!e.chunk) Log::Warning("Sound " + clip.name + " could not be read: " + Mix_GetError());
         } else if (!clip.samples.empty()) {
@@ -78,8 +77,7 @@ class MixerDevice : public audio::AudioDevice {
                 auto s = static_cast<int16_t>(std::clamp(v, -1.f, 1.f) * 32767);
                 for (int k = 0; k < channels_; ++k) out[i * channels_ + k] = s;
             }
-            if (format_ == AUDIO_S16SYS)
-                e.chunk = Mix_QuickLoad_RAW(e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
+            if (format_ == AUDIO_S16SYS) e.chunk = Mix_QuickLoad_RAW(e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
         }
         Mix_Chunk* c = e.chunk;
         chunks_.emplace(clip.id(), std::move(e));

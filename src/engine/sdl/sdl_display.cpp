@@ -48,8 +48,7 @@ KeyCode MapKey(SDL_Keycode k) {
         default:
             break;
     }
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     return KeyCode::None;
 }
 
@@ -80,8 +79,8 @@ class WindowDisplay : public gfx::Display {
         }
         if (frame.width() != texW_ || frame.height() != texH_) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                         frame.width(), frame.height());
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                         frame.height());
             texW_ = frame.width();
             texH_ = frame.height();
             texValid_ = false;
@@ -93,8 +92,8 @@ class WindowDisplay : public gfx::Display {
         } else {
             for (const gfx::FrameRect& r : changed) {
                 const SDL_Rect area{r.x, r.y, r.width, r.height};
-                SDL_UpdateTexture(texture_, &area, frame.pixels().data() + static_cast<std::size_t>(r.y) * frame.width() + r.x,
-                                  pitch);
+                SDL_UpdateTexture(texture_, &area,
+                                  frame.pixels().data() + static_cast<std::size_t>(r.y) * frame.width() + r.x, pitch);
             }
         }
         texValid_ = true;
@@ -126,17 +125,13 @@ class WindowDisplay : public gfx::Display {
                         World::Get().SendApplicationFocus(false);
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        Input::InjectMouseMove(ToScreen(e.motion.x, e.motion.y));
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) Input::InjectMouseMove(ToScreen(e.motion.x, e.motion.y));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                            : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                  : 2;
-                    Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
-                                             ToScreen(e.button.x, e.button.y));
+                    int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                    Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
                     break;
                 }
                 case SDL_MOUSEWHEEL:
@@ -172,9 +167,9 @@ class WindowDisplay : public gfx::Display {
         const int pitch = frame.width() * 4;
         if (surface->w != frame.width() || surface->h != frame.height()) {
             // Between a resize and the frame of the new size: the old frame stretched over it.
-            SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Rgba*>(frame.pixels().data()),
-                                                                  frame.width(), frame.height(), 32, pitch,
-                                                                  SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* src =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Rgba*>(frame.pixels().data()), frame.width(),
+                                                   frame.height(), 32, pitch, SDL_PIXELFORMAT_RGBA32);
             if (src) {
                 SDL_BlitScaled(src, nullptr, surface, nullptr);
                 SDL_FreeSurface(src);
@@ -231,8 +226,7 @@ std::shared_ptr<gfx::Display> MakeHeadlessDisplay(int width, int height) {
     return std::make_shared<HeadlessDisplay>(width > 0 ? width : 540, height > 0 ? height : 960);
 }
 
-std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const char* title, bool vsync,
-                                                bool resizable) {
+std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const char* title, bool vsync, bool resizable) {
     // The game quits on SIGINT, SIGTERM and SIGHUP itself, with its save; SDL's handlers would take
     // the signals over, and its shutdown would put back the default that ends the game unsaved.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -253,8 +247,7 @@ std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const cha
     // serves where a window has no surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
-    SDL_Window* w =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
         Log::Warning(std::string("The window could not be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

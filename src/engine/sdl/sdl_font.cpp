@@ -12,9 +12,7 @@
 
 namespace engine::sdl {
 
-std::string FontFolder() {
-    return Settings::GetString("gfx.fontFolder", "/usr/share/fonts/truetype/dejavu");
-}
+std::string FontFolder() { return Settings::GetString("gfx.fontFolder", "/usr/share/fonts/truetype/dejavu"); }
 
 namespace {
 const char* kFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
@@ -68,8 +66,7 @@ class TtfFontEngine : public gfx::FontEngine {
             f = TTF_OpenFont((std::filesystem::path(FontFolder()) / kFiles[0]).string().c_str(), size);
         if (!f && !warned_) {
             warned_ = true;
-            Log::Warning("The user-interface font could not be opened (" + path.string() +
-                         "): " + TTF_GetError());
+            Log::Warning("The user-interface font could not be opened (" + path.string() + "): " + TTF_GetError());
         }
         fonts_[key] = f;
         return f;

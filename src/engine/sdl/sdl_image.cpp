@@ -26,12 +26,8 @@ size_t SinkWrite(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
 Sint64 SinkSize(SDL_RWops* ctx) {
     return static_cast<Sint64>(static_cast<VectorSink*>(ctx->hidden.unknown.data1)->out->size());
 }
-Sint64 SinkSeek(SDL_RWops* ctx, Sint64, int) {
-    return SinkSize(ctx);
-}
-size_t SinkRead(SDL_RWops*, void*, size_t, size_t) {
-    return 0;
-}
+Sint64 SinkSeek(SDL_RWops* ctx, Sint64, int) { return SinkSize(ctx); }
+size_t SinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 int SinkClose(SDL_RWops* ctx) {
     SDL_FreeRW(ctx);
     return 0;
@@ -134,8 +130,7 @@ gfx::Bitmap SurfaceToBitmap(SDL_Surface* s) {
     out.Resize(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.Row(y),
-                    static_cast<uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+        std::memcpy(out.Row(y), static_cast<uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -18,8 +18,7 @@ std::shared_ptr<gfx::FontEngine> MakeFontEngine();
 /// The display in memory (headless).
 std::shared_ptr<gfx::Display> MakeHeadlessDisplay(int width, int height);
 /// A window, or none when no display can be opened.
-std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const char* title, bool vsync,
-                                                bool resizable);
+std::shared_ptr<gfx::Display> MakeWindowDisplay(int width, int height, const char* title, bool vsync, bool resizable);
 /// The sound device through SDL_mixer, or none when it cannot be opened.
 std::shared_ptr<audio::AudioDevice> MakeMixerDevice();
 

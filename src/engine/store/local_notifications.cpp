@@ -27,13 +27,14 @@ json::Json ChannelJson(const Channel& c) {
 }
 
 json::Json NotificationJson(const Notification& n) {
-    json::Json j = {{"id", n.id},
-                    {"channel", n.channel},
-                    {"title", n.title},
-                    {"text", n.text},
-                    {"smallIcon", n.smallIcon},
-                    {"largeIcon", n.largeIcon},
-                    {"deliveryLocal", DateTime::SpecifyKind(n.delivery.ToLocalTime(), DateTimeKind::Local).ToIso8601()}};
+    json::Json j = {
+        {"id", n.id},
+        {"channel", n.channel},
+        {"title", n.title},
+        {"text", n.text},
+        {"smallIcon", n.smallIcon},
+        {"largeIcon", n.largeIcon},
+        {"deliveryLocal", DateTime::SpecifyKind(n.delivery.ToLocalTime(), DateTimeKind::Local).ToIso8601()}};
     if (n.repeatInterval) j["repeatEvery"] = n.repeatInterval->ToString();
     if (n.timeout) j["timeout"] = n.timeout->ToString();
     if (!n.soundName.empty()) j["sound"] = n.soundName;
@@ -51,16 +52,15 @@ bool Flag(const json::Json& j, const char* key) {
     const json::Json* v = json::Find(j, key);
     return v && v->is_boolean() && v->get<bool>();
 }
-std::optional<DateTime> Time(const json::Json& j, const char* key) {
-    return DateTime::TryParseIso8601(Text(j, key));
-}
+std::optional<DateTime> Time(const json::Json& j, const char* key) { return DateTime::TryParseIso8601(Text(j, key)); }
 
 /// The stand-in: what a phone would hold, in a file a developer can read.
 class FileDevice : public NotificationDevice {
   public:
     void RegisterChannel(const Channel& channel) override {
         Load();
-        auto it = std::find_if(channels_.begin(), channels_.end(), [&](const Channel& c) { return c.id == channel.id; });
+        auto it =
+            std::find_if(channels_.begin(), channels_.end(), [&](const Channel& c) { return c.id == channel.id; });
         if (it != channels_.end())
             *it = channel;
         else
@@ -144,8 +144,8 @@ class FileDevice : public NotificationDevice {
         for (const json::Json& c : items("channels")) {
             if (!c.is_object()) continue;
             channels_.push_back({Text(c, "id"), Text(c, "name"), Text(c, "description"), Flag(c, "showsBadge"),
-                                 Flag(c, "showsLights"), Flag(c, "vibrates"), Flag(c, "highPriority"),
-                                 Text(c, "style"), Text(c, "privacy")});
+                                 Flag(c, "showsLights"), Flag(c, "vibrates"), Flag(c, "highPriority"), Text(c, "style"),
+                                 Text(c, "privacy")});
         }
         for (const json::Json& n : items("pending")) {
             const json::Json* id = n.is_object() ? json::Find(n, "id") : nullptr;

@@ -20,16 +20,10 @@ Canvas::Canvas() {
     gfx::FrameRenderer::Ensure();
     Canvases().push_back(this);
 }
-Canvas::~Canvas() {
-    std::erase(Canvases(), this);
-}
-const std::vector<Canvas*>& Canvas::All() {
-    return Canvases();
-}
+Canvas::~Canvas() { std::erase(Canvases(), this); }
+const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
 
-RectTransform* Canvas::rectTransform() const {
-    return detail::ComponentAs<RectTransform>(transform());
-}
+RectTransform* Canvas::rectTransform() const { return detail::ComponentAs<RectTransform>(transform()); }
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
@@ -53,8 +47,7 @@ int Canvas::EffectiveSortingOrder() const {
 
 RenderMode Canvas::EffectiveMode() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera)
-        return RenderMode::ScreenSpaceOverlay;
+    if (root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera) return RenderMode::ScreenSpaceOverlay;
     return root->renderMode;
 }
 
@@ -123,9 +116,7 @@ void Canvas::UpdateRoot() {
     }
 }
 
-void Canvas::ForceUpdateCanvases() {
-    UpdateAllCanvases();
-}
+void Canvas::ForceUpdateCanvases() { UpdateAllCanvases(); }
 
 float CanvasScaler::ComputeScale(int w, int h) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.f;

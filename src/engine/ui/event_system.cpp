@@ -36,9 +36,7 @@ EventSystem* EventSystem::current() {
     return s.get();
 }
 
-void EventSystem::ProcessFrame() {
-    current()->Process();
-}
+void EventSystem::ProcessFrame() { current()->Process(); }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = selected_.get();
@@ -110,8 +108,7 @@ void EventSystem::Sanitize() {
     std::erase_if(hoveredRefs_, [](const Ref<GameObject>& r) { return !r; });
     p.hovered.clear();
     for (auto& r : hoveredRefs_) p.hovered.push_back(r.get());
-    if (p.pointerPressRaycast.gameObject && !Ref<GameObject>(rawPressRef_))
-        p.pointerPressRaycast = RaycastResult{};
+    if (p.pointerPressRaycast.gameObject && !Ref<GameObject>(rawPressRef_)) p.pointerPressRaycast = RaycastResult{};
 }
 
 void EventSystem::Remember() {
@@ -157,8 +154,7 @@ found:
         GameObject* g = n.get();
         if (!g) continue;
         if (g == common) break;
-        ExecuteEvents::Execute<IPointerEnterHandler>(g,
-                                                     [&](IPointerEnterHandler* h) { h->OnPointerEnter(p); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler* h) { h->OnPointerEnter(p); });
         if (n) hoveredRefs_.push_back(n);
     }
     Sanitize();
@@ -202,16 +198,14 @@ void EventSystem::Move(const std::vector<RaycastResult>&) {
     if (!p.dragging) {
         float th = static_cast<float>(pixelDragThreshold);
         if (!p.useDragThreshold || (p.pressPosition - p.position).sqrMagnitude() >= th * th) {
-            ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag,
-                                                      [&](IBeginDragHandler* h) { h->OnBeginDrag(p); });
+            ExecuteEvents::Execute<IBeginDragHandler>(p.pointerDrag, [&](IBeginDragHandler* h) { h->OnBeginDrag(p); });
             p.dragging = true;
             Sanitize();
         }
     }
     if (!p.dragging) return;
     if (p.pointerPress && p.pointerPress != p.pointerDrag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress,
-                                                  [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress, [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
         p.eligibleForClick = false;
         pressRef_ = nullptr;
         rawPressRef_ = nullptr;
@@ -226,11 +220,9 @@ void EventSystem::Release() {
     PointerEventData& p = pointer_;
     Sanitize();
     if (p.pointerPress)
-        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress,
-                                                  [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
+        ExecuteEvents::Execute<IPointerUpHandler>(p.pointerPress, [&](IPointerUpHandler* h) { h->OnPointerUp(p); });
     Sanitize();
-    GameObject* clickHandler =
-        ExecuteEvents::GetEventHandler<IPointerClickHandler>(p.pointerCurrentRaycast.gameObject);
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(p.pointerCurrentRaycast.gameObject);
     if (p.pointerPress && p.pointerPress == clickHandler && p.eligibleForClick) {
         ++p.clickCount;
         ExecuteEvents::Execute<IPointerClickHandler>(p.pointerPress,
@@ -288,9 +280,7 @@ void EventSystem::Process() {
     }
 }
 
-EventTrigger::Entry& EventTrigger::AddEntry(EventTriggerType type) {
-    return triggers_.emplace_back(type);
-}
+EventTrigger::Entry& EventTrigger::AddEntry(EventTriggerType type) { return triggers_.emplace_back(type); }
 
 void EventTrigger::AddListener(EventTriggerType type, std::function<void(BaseEventData*)> fn) {
     AddEntry(type).callback.Add(std::move(fn));

@@ -247,9 +247,7 @@ class EventTrigger : public Component,
     void OnEndDrag(PointerEventData& e) override { Fire(EventTriggerType::EndDrag, e); }
     void OnDrop(PointerEventData& e) override { Fire(EventTriggerType::Drop, e); }
     void OnScroll(PointerEventData& e) override { Fire(EventTriggerType::Scroll, e); }
-    void OnInitializePotentialDrag(PointerEventData& e) override {
-        Fire(EventTriggerType::InitializePotentialDrag, e);
-    }
+    void OnInitializePotentialDrag(PointerEventData& e) override { Fire(EventTriggerType::InitializePotentialDrag, e); }
     void OnSelect(BaseEventData& e) override { Fire(EventTriggerType::Select, e); }
     void OnDeselect(BaseEventData& e) override { Fire(EventTriggerType::Deselect, e); }
 

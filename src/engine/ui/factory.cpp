@@ -12,8 +12,7 @@ GameObject* NewUiObject(std::string name, Transform* parent) {
     return go;
 }
 
-RectTransform* NewRect(std::string name, Transform* parent, Vector2 amin, Vector2 amax, Vector2 pos,
-                       Vector2 size) {
+RectTransform* NewRect(std::string name, Transform* parent, Vector2 amin, Vector2 amax, Vector2 pos, Vector2 size) {
     auto* rt = static_cast<RectTransform*>(NewUiObject(std::move(name), parent)->transform());
     rt->set_anchorMin(amin);
     rt->set_anchorMax(amax);

@@ -16,10 +16,8 @@ RectTransform* NewRect(std::string name, Transform* parent, Vector2 anchorMin, V
 /// A canvas (with scaler and raycaster). A reference resolution scales with the screen size.
 Canvas* NewCanvas(std::string name, RenderMode mode = RenderMode::ScreenSpaceOverlay,
                   Vector2 referenceResolution = {0, 0}, float matchWidthOrHeight = 0);
-Image* NewImage(std::string name, Transform* parent, Color color = Color::white(),
-                SpritePtr sprite = nullptr);
-Text* NewText(std::string name, Transform* parent, std::string text, int fontSize = 14,
-              Color color = Color::black());
+Image* NewImage(std::string name, Transform* parent, Color color = Color::white(), SpritePtr sprite = nullptr);
+Text* NewText(std::string name, Transform* parent, std::string text, int fontSize = 14, Color color = Color::black());
 /// A button with an image (its target graphic) and a child label.
 Button* NewButton(std::string name, Transform* parent, std::string label, Color color = Color::white());
 

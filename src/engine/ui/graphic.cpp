@@ -9,14 +9,10 @@
 
 namespace engine::ui {
 
-Graphic::Graphic() {
-    gfx::FrameRenderer::Ensure();
-}
+Graphic::Graphic() { gfx::FrameRenderer::Ensure(); }
 Graphic::~Graphic() = default;
 
-RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
-}
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 Canvas* Graphic::canvas() const {
     if (kept_.hierarchy == detail::hierarchyVersion && kept_.activation == detail::activationVersion)
         return kept_.canvas;
@@ -51,9 +47,7 @@ Color Graphic::DrawColor(const UiDrawContext& ctx) const {
 void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
     tint_ = useAlpha ? target : Color{target.r, target.g, target.b, tint_.a};
 }
-void Graphic::CrossFadeAlpha(float alpha, float, bool) {
-    tint_.a = alpha;
-}
+void Graphic::CrossFadeAlpha(float alpha, float, bool) { tint_.a = alpha; }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     Rect r = rectTransform() ? rectTransform()->rect() : Rect{};
@@ -122,8 +116,8 @@ float Image::preferredHeight() {
 
 namespace {
 // Draws part (s0..s1, t0..t1 in 0..1 of the rect) of a sprite.
-void DrawPart(const Graphic& g, UiDrawContext& ctx, Rect r, const Sprite* sprite, Color c, float s0, float t0,
-              float s1, float t1, Vector2 tiles = {1, 1}) {
+void DrawPart(const Graphic& g, UiDrawContext& ctx, Rect r, const Sprite* sprite, Color c, float s0, float t0, float s1,
+              float t1, Vector2 tiles = {1, 1}) {
     Rect local{r.x + r.width * s0, r.y + r.height * t0, r.width * (s1 - s0), r.height * (t1 - t0)};
     gfx::Quad q = g.ScreenQuad(local);
     if (!sprite || !sprite->texture()) {
@@ -150,8 +144,7 @@ void DrawPart(const Graphic& g, UiDrawContext& ctx, Rect r, const Sprite* sprite
     ctx.painter->DrawQuad(q, tex.bitmap(), uv, c, repeat);
 }
 
-void ApplyGradient(const Graphic& g, UiDrawContext& ctx, Rect r, const Sprite* sprite, Color c,
-                   const Gradient& grad) {
+void ApplyGradient(const Graphic& g, UiDrawContext& ctx, Rect r, const Sprite* sprite, Color c, const Gradient& grad) {
     constexpr int kStrips = 16;
     for (int i = 0; i < kStrips; ++i) {
         float t0 = i / float(kStrips), t1 = (i + 1) / float(kStrips);
@@ -192,10 +185,8 @@ void Image::Draw(UiDrawContext& ctx) {
                 DrawPart(*this, ctx, r, sp, c, 0, 0, 1, 1);
                 break;
             }
-            float tw = sp->rect().width / pixelsPerUnitMultiplier,
-                  th = sp->rect().height / pixelsPerUnitMultiplier;
-            DrawPart(*this, ctx, r, sp, c, 0, 0, 1, 1,
-                     {tw > 0 ? r.width / tw : 1, th > 0 ? r.height / th : 1});
+            float tw = sp->rect().width / pixelsPerUnitMultiplier, th = sp->rect().height / pixelsPerUnitMultiplier;
+            DrawPart(*this, ctx, r, sp, c, 0, 0, 1, 1, {tw > 0 ? r.width / tw : 1, th > 0 ? r.height / th : 1});
             break;
         }
         case Type::Sliced: {
@@ -268,8 +259,10 @@ void Image::Draw(UiDrawContext& ctx) {
                         const int from = x;
                         while (x < end && covered(x + 0.5f, y + 0.5f)) ++x;
                         if (x <= from) continue;
-                        const float x0 = std::max(old.x, static_cast<float>(from)), y0 = std::max(old.y, static_cast<float>(y));
-                        const float x1 = std::min(old.xMax(), static_cast<float>(x)), y1 = std::min(old.yMax(), y + 1.f);
+                        const float x0 = std::max(old.x, static_cast<float>(from)),
+                                    y0 = std::max(old.y, static_cast<float>(y));
+                        const float x1 = std::min(old.xMax(), static_cast<float>(x)),
+                                    y1 = std::min(old.yMax(), y + 1.f);
                         if (x1 <= x0 || y1 <= y0) continue;
                         ctx.painter->SetClip({x0, y0, x1 - x0, y1 - y0});
                         DrawPart(*this, ctx, r, sp, c, 0, 0, 1, 1);
@@ -301,11 +294,9 @@ void Image::Draw(UiDrawContext& ctx) {
                     float a0 = startDeg + (fillClockwise ? -1 : 1) * f * total * i / steps;
                     float a1 = startDeg + (fillClockwise ? -1 : 1) * f * total * (i + 1) / steps;
                     Vector2 p0 =
-                        centre +
-                        Vector2{std::cos(a0 * mathf::Deg2Rad), std::sin(a0 * mathf::Deg2Rad)} * radius;
+                        centre + Vector2{std::cos(a0 * mathf::Deg2Rad), std::sin(a0 * mathf::Deg2Rad)} * radius;
                     Vector2 p1 =
-                        centre +
-                        Vector2{std::cos(a1 * mathf::Deg2Rad), std::sin(a1 * mathf::Deg2Rad)} * radius;
+                        centre + Vector2{std::cos(a1 * mathf::Deg2Rad), std::sin(a1 * mathf::Deg2Rad)} * radius;
                     auto toScreen = [&](Vector2 lp) {
                         Vector3 w = transform()->TransformPoint({lp.x, lp.y, 0});
                         const Canvas* cv = canvas();
@@ -336,15 +327,13 @@ void RawImage::Draw(UiDrawContext& ctx) {
         return;
     }
     Rect uv = uvRect;
-    bool repeat = uv.x < 0 || uv.y < 0 || uv.xMax() > 1 || uv.yMax() > 1 ||
-                  texture->wrapMode == TextureWrapMode::Repeat;
+    bool repeat =
+        uv.x < 0 || uv.y < 0 || uv.xMax() > 1 || uv.yMax() > 1 || texture->wrapMode == TextureWrapMode::Repeat;
     ctx.painter->DrawQuad(q, texture->bitmap(), uv, c, repeat);
 }
 
 // ---------------------------------------------------------------- Text
-Text::Text() {
-    color = Color{0.196f, 0.196f, 0.196f, 1};
-}
+Text::Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }
 
 const gfx::TextLayout& Text::CachedLayoutFor(CachedLayout& cache, Vector2 area, const gfx::TextSettings& settings,
                                              int usedSize) const {
@@ -433,9 +422,9 @@ void Text::Draw(UiDrawContext& ctx) {
         g.color = g.color == Color::white() ? c : Color{g.color.r, g.color.g, g.color.b, g.color.a * c.a};
     if (auto* grad = GetComponent<Gradient>(); grad && grad->enabled() && layout.height > 0) {
         for (auto& g : layout.glyphs) {
-            float t = 1.f - mathf::Clamp01(
-                                g.baseline /
-                                std::max(1.f, layout.height + (rt->rect().height * ppu - layout.height) / 2));
+            float t =
+                1.f - mathf::Clamp01(g.baseline /
+                                     std::max(1.f, layout.height + (rt->rect().height * ppu - layout.height) / 2));
             g.color = g.color * Color::Lerp(grad->bottomColor, grad->topColor, t);
         }
     }

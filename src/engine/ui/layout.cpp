@@ -117,9 +117,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 }
 
 // ---------------------------------------------------------------- LayoutGroup
-RectTransform* LayoutGroup::rectTransform() const {
-    return detail::ComponentAs<RectTransform>(transform());
-}
+RectTransform* LayoutGroup::rectTransform() const { return detail::ComponentAs<RectTransform>(transform()); }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     if (auto* rt = rectTransform()) CollectChildren(rt, children_);
@@ -145,8 +143,7 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
-                                         pos, size);
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
     Vector2 sd = child->sizeDelta();
@@ -154,9 +151,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
 }
 
 // ---------------------------------------------------------------- Horizontal / vertical
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
-                                                    bool forceExpand, float& min, float& preferred,
-                                                    float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
+                                                    float& min, float& preferred, float& flexible) const {
     if (!controlSize) {
         Vector2 sd = child->sizeDelta();
         min = axis == 0 ? sd.x : sd.y;
@@ -229,8 +225,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float surplus = size - totalPreferred_[axis];
     if (surplus > 0) {
         if (totalFlexible_[axis] == 0)
-            pos = GetStartOffset(
-                axis, totalPreferred_[axis] - (axis == 0 ? padding.horizontal() : padding.vertical()));
+            pos = GetStartOffset(axis, totalPreferred_[axis] - (axis == 0 ? padding.horizontal() : padding.vertical()));
         else if (totalFlexible_[axis] > 0)
             itemFlexibleMultiplier = surplus / totalFlexible_[axis];
     }
@@ -257,29 +252,17 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
-    CalcAlongAxis(1, false);
-}
-void HorizontalLayoutGroup::SetLayoutHorizontal() {
-    SetChildrenAlongAxis(0, false);
-}
-void HorizontalLayoutGroup::SetLayoutVertical() {
-    SetChildrenAlongAxis(1, false);
-}
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
+void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
+void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() {
-    CalcAlongAxis(1, true);
-}
-void VerticalLayoutGroup::SetLayoutHorizontal() {
-    SetChildrenAlongAxis(0, true);
-}
-void VerticalLayoutGroup::SetLayoutVertical() {
-    SetChildrenAlongAxis(1, true);
-}
+void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
+void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
+void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
 
 // ---------------------------------------------------------------- Grid
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -296,8 +279,7 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     }
     SetLayoutInputForAxis(padding.horizontal() + (cellSize.x + spacing.x) * minColumns - spacing.x,
-                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1,
-                          0);
+                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -309,21 +291,16 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = constraintCount;
     } else {
         float width = rectTransform()->rect().width;
-        int cellCountX =
-            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                    (cellSize.x + spacing.x))));
+        int cellCountX = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                                 (cellSize.x + spacing.x))));
         minRows = static_cast<int>(std::ceil(count / static_cast<float>(cellCountX)));
     }
     float minSpace = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() {
-    SetCellsAlongAxis(0);
-}
-void GridLayoutGroup::SetLayoutVertical() {
-    SetCellsAlongAxis(1);
-}
+void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
+void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     int count = static_cast<int>(children_.size());
@@ -348,28 +325,24 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountX =
             cellSize.x + spacing.x <= 0
                 ? INT_MAX
-                : std::max(1,
-                           static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
-                                                       (cellSize.x + spacing.x))));
+                : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
+                                                          (cellSize.x + spacing.x))));
         cellCountY =
             cellSize.y + spacing.y <= 0
                 ? INT_MAX
-                : std::max(1,
-                           static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
-                                                       (cellSize.y + spacing.y))));
+                : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
+                                                          (cellSize.y + spacing.y))));
     }
     int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
     int cellsPerMainAxis, actualX, actualY;
     if (startAxis == Axis::Horizontal) {
         cellsPerMainAxis = cellCountX;
         actualX = std::clamp(cellCountX, 1, count);
-        actualY = std::clamp(cellCountY, 1,
-                             static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
+        actualY = std::clamp(cellCountY, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
     } else {
         cellsPerMainAxis = cellCountY;
         actualY = std::clamp(cellCountY, 1, count);
-        actualX = std::clamp(cellCountX, 1,
-                             static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
+        actualX = std::clamp(cellCountX, 1, static_cast<int>(std::ceil(count / static_cast<float>(cellsPerMainAxis))));
     }
     Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
                      actualY * cellSize.y + (actualY - 1) * spacing.y};
@@ -394,15 +367,15 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
 void ContentSizeFitter::SetLayoutHorizontal() {
     auto* rt = detail::ComponentAs<RectTransform>(transform());
     if (!rt || horizontalFit == FitMode::Unconstrained) return;
-    float v = horizontalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 0)
-                                                : LayoutUtility::GetPreferredSize(rt, 0);
+    float v =
+        horizontalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 0) : LayoutUtility::GetPreferredSize(rt, 0);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, v);
 }
 void ContentSizeFitter::SetLayoutVertical() {
     auto* rt = detail::ComponentAs<RectTransform>(transform());
     if (!rt || verticalFit == FitMode::Unconstrained) return;
-    float v = verticalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 1)
-                                              : LayoutUtility::GetPreferredSize(rt, 1);
+    float v =
+        verticalFit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, 1) : LayoutUtility::GetPreferredSize(rt, 1);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, v);
 }
 

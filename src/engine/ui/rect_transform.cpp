@@ -54,9 +54,7 @@ void RectTransform::OnTransformChanged() {
     anchored_ = {lp.x - ref.x, lp.y - ref.y};
 }
 
-void RectTransform::Moved() {
-    RefreshLocalPosition();
-}
+void RectTransform::Moved() { RefreshLocalPosition(); }
 
 void RectTransform::Resized() {
     ++rectsVersion_;
@@ -111,12 +109,8 @@ void RectTransform::SetSizeInternal(Vector2 v) {
     Resized();
 }
 
-Vector2 RectTransform::offsetMin() const {
-    return anchored_ - Vector2::Scale(sizeDelta_, pivot_);
-}
-Vector2 RectTransform::offsetMax() const {
-    return anchored_ + Vector2::Scale(sizeDelta_, Vector2{1, 1} - pivot_);
-}
+Vector2 RectTransform::offsetMin() const { return anchored_ - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMax() const { return anchored_ + Vector2::Scale(sizeDelta_, Vector2{1, 1} - pivot_); }
 void RectTransform::set_offsetMin(Vector2 v) {
     Vector2 off = v - offsetMin();
     sizeDelta_ -= off;

@@ -18,9 +18,7 @@ void Selectable::set_interactable(bool on) {
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const {
-    return interactable_ && groups_.Interactable(gameObject());
-}
+bool Selectable::IsInteractable() const { return interactable_ && groups_.Interactable(gameObject()); }
 
 Selectable::State Selectable::currentState() const {
     if (!IsInteractable()) return State::Disabled;
@@ -185,15 +183,9 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
 float Slider::normalizedValue() const {
     return mathf::Approximately(minValue, maxValue) ? 0.f : mathf::InverseLerp(minValue, maxValue, value_);
 }
-void Slider::set_normalizedValue(float v) {
-    set_value(mathf::Lerp(minValue, maxValue, v));
-}
-void Slider::set_value(float v) {
-    Set(v, true);
-}
-void Slider::SetValueWithoutNotify(float v) {
-    Set(v, false);
-}
+void Slider::set_normalizedValue(float v) { set_value(mathf::Lerp(minValue, maxValue, v)); }
+void Slider::set_value(float v) { Set(v, true); }
+void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 void Slider::Set(float v, bool notify) {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = mathf::Clamp(v, lo, hi);
@@ -240,8 +232,7 @@ void Slider::UpdateFromPointer(const PointerEventData& e) {
     Vector3 local = rt->InverseTransformPoint(c->ScreenToWorld(e.position));
     Rect r = rt->rect();
     int axis = direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
-    float t =
-        axis == 0 ? mathf::InverseLerp(r.x, r.xMax(), local.x) : mathf::InverseLerp(r.y, r.yMax(), local.y);
+    float t = axis == 0 ? mathf::InverseLerp(r.x, r.xMax(), local.x) : mathf::InverseLerp(r.y, r.yMax(), local.y);
     if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
     set_normalizedValue(t);
 }

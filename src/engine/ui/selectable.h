@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/event.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {

@@ -10,9 +10,7 @@
 namespace engine::ui {
 namespace {
 
-bool Usable(Canvas* c) {
-    return c && c->isActiveAndEnabled() && !c->IsPendingDestroy();
-}
+bool Usable(Canvas* c) { return c && c->isActiveAndEnabled() && !c->IsPendingDestroy(); }
 
 Rect ScreenBounds(const Graphic* g, RectTransform* rt, const Canvas* canvas) {
     Vector3 corners[4];
@@ -63,8 +61,7 @@ void Walk(GameObject* go, Canvas* batch, Rect clip, bool clipped, float alpha, b
         clip = clipped ? Intersect(clip, b) : b;
         clipped = true;
     }
-    for (GameObject* child : go->children())
-        Walk(child, batch, clip, clipped, alpha, blocks, false, out, depth);
+    for (GameObject* child : go->children()) Walk(child, batch, clip, clipped, alpha, blocks, false, out, depth);
 }
 
 }  // namespace

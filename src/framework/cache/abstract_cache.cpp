@@ -87,8 +87,7 @@ void AbstractCacheBase::LoadCache(const std::string& cacheName) {
     CacheName = cacheName;
     CacheWrapperClass = CacheWrapper{};
     if (!files::CreateFolder(PathToCache(), &why))
-        engine::Log::Error("[Cache] - Could not create the cache folder " + PathToCache().string() + ": " +
-                           why);
+        engine::Log::Error("[Cache] - Could not create the cache folder " + PathToCache().string() + ": " + why);
     std::filesystem::path index = PathToCacheConfig();
     if (!files::FileExists(index)) return;
     std::optional<std::string> text = files::ReadText(index, &why);
@@ -169,8 +168,7 @@ std::optional<engine::Bytes> AbstractCacheBase::ReadCachedBytes(std::string_view
     int i = FindLiveEntry(key);
     if (i < 0) return std::nullopt;
     std::string why;
-    auto bytes =
-        files::ReadBytes(*EntryFile(CacheWrapperClass.CachedFiles[static_cast<std::size_t>(i)].Obj), &why);
+    auto bytes = files::ReadBytes(*EntryFile(CacheWrapperClass.CachedFiles[static_cast<std::size_t>(i)].Obj), &why);
     if (!bytes) DropEntry(key, why);
     return bytes;
 }
@@ -188,8 +186,7 @@ void AbstractCacheBase::DropEntry(std::string_view key, const std::string& why) 
     }
 }
 
-void AbstractCacheBase::AddToCache(const std::string& key, const engine::Bytes& bytes,
-                                   const std::string& expireDate) {
+void AbstractCacheBase::AddToCache(const std::string& key, const engine::Bytes& bytes, const std::string& expireDate) {
     if (HasCached(key)) {
         if (ShowLogs) engine::Log::Warning("[Cache] - File already cached! Not caching again!");
         return;
@@ -267,8 +264,7 @@ void AbstractCacheBase::CleanUpCache() {
     if (removed) SaveCache();
 }
 
-engine::RoutineHandle AbstractCacheBase::DownloadToCache(const std::string& url,
-                                                         const std::string& expireDate) {
+engine::RoutineHandle AbstractCacheBase::DownloadToCache(const std::string& url, const std::string& expireDate) {
     return StartRoutine(DownloadAndCache(url, expireDate));
 }
 
@@ -284,8 +280,7 @@ std::string AbstractCacheBase::FormatExpireDate(std::chrono::system_clock::time_
     return FormatLocalDateTime(when);
 }
 
-std::optional<std::chrono::system_clock::time_point> AbstractCacheBase::ParseExpireDate(
-    std::string_view text) {
+std::optional<std::chrono::system_clock::time_point> AbstractCacheBase::ParseExpireDate(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     DateReader r{text};
@@ -320,8 +315,7 @@ std::optional<std::chrono::system_clock::time_point> AbstractCacheBase::ParseExp
         if (!r.AtEnd()) return std::nullopt;
     }
     static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 ||
-        second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (month == 2 && day == 29 && !leap) return std::nullopt;

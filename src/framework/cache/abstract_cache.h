@@ -64,8 +64,7 @@ class AbstractCacheBase : public engine::Component {
 
     /// Stores bytes under key unless the key is cached already. A failed file write is logged and
     /// the entry recorded all the same (it then reads as not cached).
-    virtual void AddToCache(const std::string& key, const engine::Bytes& bytes,
-                            const std::string& expireDate);
+    virtual void AddToCache(const std::string& key, const engine::Bytes& bytes, const std::string& expireDate);
 
     /// Whether an entry has the key and its file exists, and the stored hash equals hash and the
     /// file's current bytes still hash to it.

@@ -24,9 +24,8 @@ struct CacheEntity {
 
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("ExpireDate", &CacheEntity::ExpireDate),
-                               Field("Hash", &CacheEntity::Hash), Field("FileName", &CacheEntity::FileName),
-                               Field("Url", &CacheEntity::Url),
+        return std::make_tuple(Field("ExpireDate", &CacheEntity::ExpireDate), Field("Hash", &CacheEntity::Hash),
+                               Field("FileName", &CacheEntity::FileName), Field("Url", &CacheEntity::Url),
                                Field("CreationTimestamp", &CacheEntity::CreationTimestamp));
     }
 };
@@ -48,9 +47,7 @@ using UrlEntityPair = StringObjectPair<CacheEntity>;
 struct CacheWrapper {
     std::vector<UrlEntityPair> CachedFiles;
 
-    static auto Fields() {
-        return std::make_tuple(engine::json::Field("CachedFiles", &CacheWrapper::CachedFiles));
-    }
+    static auto Fields() { return std::make_tuple(engine::json::Field("CachedFiles", &CacheWrapper::CachedFiles)); }
 };
 
 }  // namespace game

@@ -17,8 +17,7 @@ class TextureCache : public AbstractCache<engine::TexturePtr> {
 
     std::filesystem::path PathToCache() const override;
     /// Keys (of at least 5 characters) ending in "jpg" are stored as JPEG, everything else as PNG.
-    void AddToCache(const std::string& key, const engine::TexturePtr& texture,
-                    const std::string& expireDate) override;
+    void AddToCache(const std::string& key, const engine::TexturePtr& texture, const std::string& expireDate) override;
 
   protected:
     /// Downloads the picture; a failed download ends without a report.

@@ -26,15 +26,12 @@ std::optional<std::string>& ErrorLogUrlStorage() {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 }  // namespace
 
-ExceptionHandlerModule::~ExceptionHandlerModule() {
-    Unsubscribe();
-}
+ExceptionHandlerModule::~ExceptionHandlerModule() { Unsubscribe(); }
 
 void ExceptionHandlerModule::OnRegister() {
     std::lock_guard lock(mutex_);
@@ -43,10 +40,8 @@ void ExceptionHandlerModule::OnRegister() {
     registered_ = true;
     if (logToken_ == engine::EventToken{}) {
         logToken_ = engine::NewEventToken();
-        engine::Log::MessageReceived().Add(
-            logToken_, [this](const std::string& text, const std::string& trace, engine::LogType type) {
-                HandleLog(text, trace, type);
-            });
+        engine::Log::MessageReceived().Add(logToken_, [this](const std::string& text, const std::string& trace,
+                                                             engine::LogType type) { HandleLog(text, trace, type); });
     }
 }
 
@@ -63,28 +58,21 @@ void ExceptionHandlerModule::Dispose() {
     registered_ = false;
 }
 
-void ExceptionHandlerModule::OnDestroy() {
-    Dispose();
-}
+void ExceptionHandlerModule::OnDestroy() { Dispose(); }
 
 void ExceptionHandlerModule::AddCallback(engine::EventToken token, ExceptionCallback receiver) {
     callback_.Add(token, std::move(receiver));
 }
 
-void ExceptionHandlerModule::RemoveCallback(engine::EventToken token) {
-    callback_.Remove(token);
-}
+void ExceptionHandlerModule::RemoveCallback(engine::EventToken token) { callback_.Remove(token); }
 
 void ExceptionHandlerModule::AddHarmlessTypeName(const std::string& typeName) {
     if (typeName.empty()) return;
     std::lock_guard lock(mutex_);
-    if (std::find(harmless_.begin(), harmless_.end(), typeName) == harmless_.end())
-        harmless_.push_back(typeName);
+    if (std::find(harmless_.begin(), harmless_.end(), typeName) == harmless_.end()) harmless_.push_back(typeName);
 }
 
-void ExceptionHandlerModule::UseGraylog(const GraylogSettings& settings) {
-    graylog_ = settings;
-}
+void ExceptionHandlerModule::UseGraylog(const GraylogSettings& settings) { graylog_ = settings; }
 
 void ExceptionHandlerModule::HandleLog(const std::string& logText, const std::string& stackTrace,
                                        engine::LogType type) {
@@ -103,8 +91,8 @@ void ExceptionHandlerModule::HandleLog(const std::string& logText, const std::st
             std::lock_guard lock(mutex_);
             if (!registered_) return;
             m.IsCritical = std::find(harmless_.begin(), harmless_.end(), m.Type) == harmless_.end();
-            bool queued = std::any_of(queue_.begin(), queue_.end(),
-                                      [&](const ExceptionMessage& q) { return q.Type == m.Type; });
+            bool queued =
+                std::any_of(queue_.begin(), queue_.end(), [&](const ExceptionMessage& q) { return q.Type == m.Type; });
             if (!queued) queue_.push_back(std::move(m));
         }
         if (OnMainThread()) HandleException();
@@ -175,9 +163,7 @@ std::string ExceptionHandlerModule::ErrorLogUrl() {
     return *url;
 }
 
-void ExceptionHandlerModule::SetErrorLogUrl(std::string url) {
-    ErrorLogUrlStorage() = std::move(url);
-}
+void ExceptionHandlerModule::SetErrorLogUrl(std::string url) { ErrorLogUrlStorage() = std::move(url); }
 
 engine::Routine ExceptionHandlerModule::SendRemoteReport(ExceptionMessage m, GraylogSettings s) {
     std::string endpoint = engine::Settings::GetString("framework.exceptionHandler.remoteLogUrl");
@@ -203,8 +189,8 @@ engine::Routine ExceptionHandlerModule::SendRemoteReport(ExceptionMessage m, Gra
 engine::Routine ExceptionHandlerModule::SendErrorReport(ExceptionMessage m) {
     std::string url = ErrorLogUrl();
     if (url.empty()) co_return;
-    engine::http::ScopedCall call = engine::http::Send(
-        engine::http::Request::Post(url, engine::ToBytes(m.ToJsonString()), "application/json"));
+    engine::http::ScopedCall call =
+        engine::http::Send(engine::http::Request::Post(url, engine::ToBytes(m.ToJsonString()), "application/json"));
     co_await call;
 }
 

@@ -38,10 +38,10 @@ struct ExceptionMessage {
         return std::make_tuple(
             Field("Type", &M::Type), Field("Message", &M::Message), Field("StackTrace", &M::StackTrace),
             Field("GameName", &M::GameName), Field("LogType", &M::LogType), Field("Filter", &M::Filter),
-            Field("Timestamp", &M::Timestamp), Field("Version", &M::Version),
-            Field("VersionCode", &M::VersionCode), Field("UserId", &M::UserId),
-            Field("DeviceId", &M::DeviceId), Field("DeviceName", &M::DeviceName), Field("OS", &M::OS),
-            Field("AdditionalLogParams", &M::AdditionalLogParams), Field("Screenshot", &M::Screenshot));
+            Field("Timestamp", &M::Timestamp), Field("Version", &M::Version), Field("VersionCode", &M::VersionCode),
+            Field("UserId", &M::UserId), Field("DeviceId", &M::DeviceId), Field("DeviceName", &M::DeviceName),
+            Field("OS", &M::OS), Field("AdditionalLogParams", &M::AdditionalLogParams),
+            Field("Screenshot", &M::Screenshot));
     }
 };
 
@@ -60,18 +60,18 @@ struct GraylogSettings {
 
 /// Body of the remote report.
 struct GraylogForm {
-    std::string Game, Message, FullMessage, Code, Signature, DeviceId, DeviceType, DeviceModel,
-        OperatingSystem, AppVersion, EngineVersion;
+    std::string Game, Message, FullMessage, Code, Signature, DeviceId, DeviceType, DeviceModel, OperatingSystem,
+        AppVersion, EngineVersion;
 
     static auto Fields() {
         using engine::json::Field;
         using F = GraylogForm;
-        return std::make_tuple(
-            Field("Game", &F::Game), Field("Message", &F::Message), Field("FullMessage", &F::FullMessage),
-            Field("Code", &F::Code), Field("Signature", &F::Signature), Field("DeviceId", &F::DeviceId),
-            Field("DeviceType", &F::DeviceType), Field("DeviceModel", &F::DeviceModel),
-            Field("OperatingSystem", &F::OperatingSystem), Field("AppVersion", &F::AppVersion),
-            Field("EngineVersion", &F::EngineVersion));
+        return std::make_tuple(Field("Game", &F::Game), Field("Message", &F::Message),
+                               Field("FullMessage", &F::FullMessage), Field("Code", &F::Code),
+                               Field("Signature", &F::Signature), Field("DeviceId", &F::DeviceId),
+                               Field("DeviceType", &F::DeviceType), Field("DeviceModel", &F::DeviceModel),
+                               Field("OperatingSystem", &F::OperatingSystem), Field("AppVersion", &F::AppVersion),
+                               Field("EngineVersion", &F::EngineVersion));
     }
 };
 

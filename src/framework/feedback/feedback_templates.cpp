@@ -5,9 +5,9 @@
 #include "engine/gfx/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
-#include "framework/feedback/ui_effects.h"
-#include "framework/feedback/quest_bubble_behaviour.h"
 #include "framework/feedback/nyan_marketing_movement.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
+#include "framework/feedback/ui_effects.h"
 
 namespace game {
 
@@ -148,8 +148,7 @@ GameObject* BuildFlow(Transform* parent) {
 
 GameObject* BuildQuestBubble(Transform* parent) {
     GameObject* root = ui::NewUiObject("QuestBubble", parent);
-    RectTransform* pos =
-        ui::NewRect("BubblePosition", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {48, 48});
+    RectTransform* pos = ui::NewRect("BubblePosition", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {48, 48});
     ui::Image* image = pos->gameObject()->AddComponent<ui::Image>();
     image->raycastTarget = false;
     root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(BubbleController());

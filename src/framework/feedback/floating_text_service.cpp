@@ -54,12 +54,7 @@ constexpr PresetInfo kPresets[] = {
      {0.50f, 0.95f, 0.45f, 1},
      {0.05f, 0.30f, 0.05f, 1},
      36},
-    {FloatingTextPresets::BasicText,
-     "BasicText",
-     "Basic",
-     {1.00f, 1.00f, 1.00f, 1},
-     {0.10f, 0.10f, 0.12f, 1},
-     32},
+    {FloatingTextPresets::BasicText, "BasicText", "Basic", {1.00f, 1.00f, 1.00f, 1}, {0.10f, 0.10f, 0.12f, 1}, 32},
     {FloatingTextPresets::CriticalSuccess,
      "CriticalSuccess",
      "Critical",
@@ -72,12 +67,7 @@ constexpr PresetInfo kPresets[] = {
      {0.70f, 0.45f, 0.95f, 1},
      {0.15f, 0.05f, 0.25f, 1},
      34},
-    {FloatingTextPresets::BossPoints,
-     "BossPoints",
-     "BP",
-     {0.95f, 0.30f, 0.40f, 1},
-     {0.25f, 0.0f, 0.05f, 1},
-     38},
+    {FloatingTextPresets::BossPoints, "BossPoints", "BP", {0.95f, 0.30f, 0.40f, 1}, {0.25f, 0.0f, 0.05f, 1}, 38},
 };
 
 const PresetInfo* Info(FloatingTextPresets preset) {
@@ -87,8 +77,7 @@ const PresetInfo* Info(FloatingTextPresets preset) {
 }
 
 engine::GameObject* BuildTextContainer(const PresetInfo& info, engine::Transform* parent) {
-    engine::GameObject* container =
-        engine::GameObject::Create(std::string("TextContainer_") + info.suffix, parent);
+    engine::GameObject* container = engine::GameObject::Create(std::string("TextContainer_") + info.suffix, parent);
     // The text is a small world-space canvas: 100 canvas units per world unit.
     engine::GameObject* textGo = engine::ui::NewUiObject("FloatingText", container->transform());
     auto* rt = static_cast<engine::RectTransform*>(textGo->transform());
@@ -140,8 +129,7 @@ const char* FloatingTextTemplateSuffix(FloatingTextPresets preset) {
 void RegisterFloatingTextTemplates() {
     static const bool once = [] {
         for (const PresetInfo& info : kPresets) {
-            if (engine::Templates::Load(std::string(FloatingTextService::kTemplatePrefix) + info.suffix))
-                continue;
+            if (engine::Templates::Load(std::string(FloatingTextService::kTemplatePrefix) + info.suffix)) continue;
             engine::Templates::Register(
                 std::string(FloatingTextService::kTemplatePrefix) + info.suffix,
                 [&info](engine::Transform* parent) { return BuildTextContainer(info, parent); });
@@ -153,13 +141,10 @@ void RegisterFloatingTextTemplates() {
 
 // ---------------------------------------------------------------- one text
 
-void FloatingTextBehaviour::Awake() {
-    AllFloatingTexts.emplace_back(this);
-}
+void FloatingTextBehaviour::Awake() { AllFloatingTexts.emplace_back(this); }
 
 void FloatingTextBehaviour::OnDestroy() {
-    std::erase_if(AllFloatingTexts,
-                  [this](const engine::Ref<FloatingTextBehaviour>& r) { return !r || r == this; });
+    std::erase_if(AllFloatingTexts, [this](const engine::Ref<FloatingTextBehaviour>& r) { return !r || r == this; });
 }
 
 engine::GameObject* FloatingTextBehaviour::Container() const {
@@ -292,8 +277,7 @@ FloatingTextBehaviour* FloatingTextService::Take(FloatingTextPresets preset, con
     if (!go) return nullptr;
     auto* t = go->GetComponentInChildren<FloatingTextBehaviour>(true);
     if (!t) {
-        engine::Log::Error(std::string("Floating text template without text: ") +
-                           FloatingTextPresetName(preset));
+        engine::Log::Error(std::string("Floating text template without text: ") + FloatingTextPresetName(preset));
         return nullptr;
     }
     t->Preset = preset;
@@ -309,8 +293,7 @@ void FloatingTextService::ShowFloatingText(engine::Transform* anchor, Vector3, F
     engine::Transform* container = t->Container()->transform();
     container->SetParent(setAsChild ? anchor : transform(), true);
     container->set_position(anchor->position());
-    if (!upwardsAnimation)
-        t->Throw({engine::Random::Range(-5.f, 5.f) * 30, engine::Random::Range(8.f, 12.f) * 30});
+    if (!upwardsAnimation) t->Throw({engine::Random::Range(-5.f, 5.f) * 30, engine::Random::Range(8.f, 12.f) * 30});
     t->Go();
 }
 
@@ -346,8 +329,8 @@ void FloatingTextService::DestroyAllFloatingTexts() {
 std::size_t FloatingTextService::PooledCount(FloatingTextPresets preset) {
     auto it = floatingPool.find(preset);
     if (it == floatingPool.end()) return 0;
-    return static_cast<std::size_t>(std::count_if(it->second.begin(), it->second.end(),
-                                                  [](const auto& r) { return r.get() != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [](const auto& r) { return r.get() != nullptr; }));
 }
 
 }  // namespace game

@@ -106,8 +106,7 @@ class FloatingTextService : public engine::Component, public IService {
 
     void ShowFloatingText(engine::Transform* anchor, engine::Vector3 offset, FloatingTextPresets preset,
                           const std::string& text, bool setAsChild = false, bool upwardsAnimation = false);
-    void ShowFloatingTextPosition(engine::Vector3 position, FloatingTextPresets preset,
-                                  const std::string& text);
+    void ShowFloatingTextPosition(engine::Vector3 position, FloatingTextPresets preset, const std::string& text);
     void DestroyFloatingText(FloatingTextBehaviour* text);
     static void DestroyAllFloatingTexts();
 

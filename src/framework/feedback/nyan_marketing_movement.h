@@ -34,9 +34,7 @@ class NyanMarketingMovement : public engine::Component {
         transform()->Rotate(Angle(p, target) + 180.f);
     }
 
-    void Start() override {
-        SetOff({kTargetX, engine::Random::Range(-kTargetSpreadY, kTargetSpreadY), kTargetZ});
-    }
+    void Start() override { SetOff({kTargetX, engine::Random::Range(-kTargetSpreadY, kTargetSpreadY), kTargetZ}); }
     void Update() override {
         const engine::Vector3 p = transform()->localPosition();
         const engine::Vector3 next =

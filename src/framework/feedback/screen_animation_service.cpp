@@ -9,11 +9,11 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
 #include "framework/feedback/feedback_templates.h"
+#include "framework/feedback/quest_bubble_behaviour.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/feedback/ui_effects.h"
 #include "framework/popup/popup_module.h"
 #include "framework/resources/resources_helper.h"
-#include "framework/feedback/quest_bubble_behaviour.h"
 
 namespace game {
 
@@ -74,8 +74,7 @@ engine::Routine ScreenAnimationService::NyanMarketingRoutine() {
         if (!cam) continue;
         GameObject* flyer = NyanMarketing->Instantiate(cam->transform());
         if (!flyer) continue;
-        if (flyer->transform()->parent() != cam->transform())
-            flyer->transform()->SetParent(cam->transform(), false);
+        if (flyer->transform()->parent() != cam->transform()) flyer->transform()->SetParent(cam->transform(), false);
         flyer->transform()->set_localPosition({-30, engine::Random::Range(-10.f, 10.f), 20});
     }
 }
@@ -94,7 +93,8 @@ Vector3 ScreenAnimationService::CanvasPositionOf(engine::Transform* target) cons
     if (dynamic_cast<RectTransform*>(target))
         if (const auto* canvas = target->gameObject()->GetComponentInParent<engine::ui::Canvas>()) {
             const Vector2 screen = canvas->WorldToScreen(target->position());
-            const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+            const float sw = static_cast<float>(engine::Screen::width()),
+                        sh = static_cast<float>(engine::Screen::height());
             if (sw > 0 && sh > 0) {
                 const float w = popupRect.width, h = popupRect.height;
                 return {screen.x / sw * w - w / 2, screen.y / sh * h - h / 2, 0};
@@ -166,8 +166,7 @@ BlimpSparkle* ScreenAnimationService::PlayGoodieAnimation(Vector3 position, cons
     GameObject* go = Place(BlimpSparkleTemplate);
     auto* sparkle = go ? go->GetComponentInChildren<BlimpSparkle>(true) : nullptr;
     if (!sparkle)
-        throw std::invalid_argument(
-            "ScreenAnimationService: the reward sparkle template has no BlimpSparkle");
+        throw std::invalid_argument("ScreenAnimationService: the reward sparkle template has no BlimpSparkle");
     // A start off the canvas (a point of the interface given as a world point lands far off
     // through the camera) starts from the nearest edge: the fly-in shows and arrives on time.
     Vector3 start = CanvasPosition(position);
@@ -223,8 +222,7 @@ void ScreenAnimationService::PlayPurchaseAnimation(const engine::SpritePtr& item
     SoundSystem::PlaySound(RewardSound, go->transform()->position(), 25, MixerGroups::UISounds, 1);
 }
 
-void ScreenAnimationService::PlayBubbleAnimation(Vector3, RectTransform*,
-                                                 const engine::SpritePtr& bubbleSprite) {
+void ScreenAnimationService::PlayBubbleAnimation(Vector3, RectTransform*, const engine::SpritePtr& bubbleSprite) {
     FindUIs();
     QuestBubbleBehaviour* bubble = nullptr;
     while (!BubblePool.empty() && !bubble) {
@@ -234,8 +232,7 @@ void ScreenAnimationService::PlayBubbleAnimation(Vector3, RectTransform*,
     if (bubble) {
         bubble->gameObject()->SetActive(true);
     } else {
-        engine::Transform* holder =
-            botUi && botUi->BubbleHolder ? botUi->BubbleHolder.get() : popupCanvas.get();
+        engine::Transform* holder = botUi && botUi->BubbleHolder ? botUi->BubbleHolder.get() : popupCanvas.get();
         if (!QuestBubbleTemplate) return;
         GameObject* go = QuestBubbleTemplate->Instantiate(holder);
         if (!go) return;
@@ -251,8 +248,7 @@ void ScreenAnimationService::PlayBubbleAnimation(Vector3, RectTransform*,
 GameObject* ScreenAnimationService::PlayBigAnimation(const std::string& key) {
     const auto& effects = ResourcesHelper::BigEffects();
     auto it = effects.find(key);
-    if (it == effects.end())
-        throw std::out_of_range("The given key '" + key + "' was not present in the dictionary.");
+    if (it == effects.end()) throw std::out_of_range("The given key '" + key + "' was not present in the dictionary.");
     GameObject* go = Place(it->second);
     if (!go) return nullptr;
     go->transform()->SetAsLastSibling();
@@ -295,9 +291,7 @@ void ScreenAnimationService::PlayResetAnimation() {
         reset->EventAnimationDone.RemoveThenAdd(this, &ScreenAnimationService::UnlockUIAfterReset);
 }
 
-void ScreenAnimationService::UnlockUIAfterReset() {
-    SetResetButtons(true);
-}
+void ScreenAnimationService::UnlockUIAfterReset() { SetResetButtons(true); }
 
 void ScreenAnimationService::RegisterUIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
                                                      RectTransform* target, RectTransform* start) {
@@ -313,9 +307,7 @@ void ScreenAnimationService::RegisterUIFlowAnimation(const engine::SpritePtr& sp
     flowAnimations.push_back(std::move(e));
 }
 
-void ScreenAnimationService::FireStoredFlowAnimations(float timeBetween) {
-    StartRoutine(FlowRoutine(timeBetween));
-}
+void ScreenAnimationService::FireStoredFlowAnimations(float timeBetween) { StartRoutine(FlowRoutine(timeBetween)); }
 
 engine::Routine ScreenAnimationService::FlowRoutine(float timeBetween) {
     while (!flowAnimations.empty()) {
@@ -328,8 +320,7 @@ engine::Routine ScreenAnimationService::FlowRoutine(float timeBetween) {
 }
 
 void ScreenAnimationService::UIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
-                                             RectTransform* target, Vector3 startPosition,
-                                             Vector2 startSize) {
+                                             RectTransform* target, Vector3 startPosition, Vector2 startSize) {
     if (!target) return;
     FindUIs();
     GameObject* go = Place(UIFlowAnimationTemplate);

@@ -16,9 +16,9 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/hud_anchors.h"
 #include "framework/registry/i_service.h"
-#include "framework/feedback/blimp_data_block.h"
 
 namespace game {
 
@@ -71,22 +71,18 @@ class ScreenAnimationService : public engine::Component, public IService {
 
     /// Reward sparkle from a world point to the counter of data.Type; done runs when it arrives
     /// (exactly once, also when the sparkle vanishes first).
-    BlimpSparkle* PlayGoodieAnimation(engine::Vector3 position, const BlimpDataBlock& data,
-                                      std::function<void()> done);
+    BlimpSparkle* PlayGoodieAnimation(engine::Vector3 position, const BlimpDataBlock& data, std::function<void()> done);
     void PlayPurchaseAnimation(const engine::SpritePtr& itemSprite, engine::RectTransform* target = nullptr);
-    void PlayBubbleAnimation(engine::Vector3 position, engine::RectTransform* target,
-                             const engine::SpritePtr& bubble);
+    void PlayBubbleAnimation(engine::Vector3 position, engine::RectTransform* target, const engine::SpritePtr& bubble);
     /// The full-screen effect of a key ("TripleA", "Reset"); an unknown key raises std::out_of_range.
     engine::GameObject* PlayBigAnimation(const std::string& key);
     void PlayResetAnimation();
     void RegisterUIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
                                  engine::RectTransform* target, engine::RectTransform* start);
     void FireStoredFlowAnimations(float timeBetween);
-    void UIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text,
-                         engine::RectTransform* target, engine::Vector3 startPosition,
-                         engine::Vector2 startSize);
-    void PlayUiAnimation(engine::Vector3 startPosition, engine::Transform* target,
-                         const engine::SpritePtr& sprite);
+    void UIFlowAnimation(const engine::SpritePtr& sprite, const std::string& text, engine::RectTransform* target,
+                         engine::Vector3 startPosition, engine::Vector2 startSize);
+    void PlayUiAnimation(engine::Vector3 startPosition, engine::Transform* target, const engine::SpritePtr& sprite);
 
     /// Canvas position of a world point through the main camera.
     engine::Vector3 CanvasPosition(engine::Vector3 world) const;

@@ -8,9 +8,9 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "framework/helpers/touch_timer.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
-#include "framework/helpers/touch_timer.h"
 
 namespace game {
 
@@ -89,9 +89,7 @@ engine::AudioSource* SoundSystem::CachedSource(const engine::AudioClipPtr& clip)
     return it == AudioClipUsages.end() ? nullptr : it->second.Source.get();
 }
 
-std::size_t SoundSystem::CachedSourceCount() {
-    return AudioClipUsages.size();
-}
+std::size_t SoundSystem::CachedSourceCount() { return AudioClipUsages.size(); }
 
 engine::AudioSource* SoundSystem::InitializeAudioSource(const engine::AudioClipPtr& clip, bool loop) {
     auto it = AudioClipUsages.find(clip.get());
@@ -120,8 +118,8 @@ engine::AudioSource* SoundSystem::InitializeAudioSource(const engine::AudioClipP
     return source;
 }
 
-void SoundSystem::PlaySound(const engine::AudioClipPtr& clip, engine::Vector3 position, float range,
-                            MixerGroups group, float volume) {
+void SoundSystem::PlaySound(const engine::AudioClipPtr& clip, engine::Vector3 position, float range, MixerGroups group,
+                            float volume) {
     if (!clip) return;
     engine::AudioSource* source = InitializeAudioSource(clip, false);
     if (!source) return;
@@ -148,12 +146,10 @@ void SoundSystem::PlayButtonSound() {
     if (auto* s = instance_.get()) PlaySound(s->ButtonSound, CameraPosition(), 25, MixerGroups::UISounds, 1);
 }
 void SoundSystem::PlayUIOpenSound() {
-    if (auto* s = instance_.get())
-        PlaySound(s->UIOpenSound, CameraPosition(), 25, MixerGroups::UIOpenClose, 1);
+    if (auto* s = instance_.get()) PlaySound(s->UIOpenSound, CameraPosition(), 25, MixerGroups::UIOpenClose, 1);
 }
 void SoundSystem::PlayUICloseSound() {
-    if (auto* s = instance_.get())
-        PlaySound(s->UICloseSound, CameraPosition(), 25, MixerGroups::UIOpenClose, 1);
+    if (auto* s = instance_.get()) PlaySound(s->UICloseSound, CameraPosition(), 25, MixerGroups::UIOpenClose, 1);
 }
 
 void SoundSystem::MuteSound(bool mute) {
@@ -163,9 +159,7 @@ void SoundSystem::MuteSound(bool mute) {
     SetVolume(MixerGroups::UIOpenClose, mute ? kOffDb : kOpenCloseOnDb);
 }
 
-void SoundSystem::MuteMusic(bool mute) {
-    SetVolume(MixerGroups::Music, mute ? kOffDb : kMusicOnDb);
-}
+void SoundSystem::MuteMusic(bool mute) { SetVolume(MixerGroups::Music, mute ? kOffDb : kMusicOnDb); }
 
 void SoundSystem::Update() {
     if (!engine::Input::GetMouseButtonUp(0)) return;

@@ -57,8 +57,8 @@ class SoundSystem : public engine::Component {
 
     static SoundSystem* Instance() { return instance_.get(); }
 
-    static void PlaySound(const engine::AudioClipPtr& clip, engine::Vector3 position, float range,
-                          MixerGroups group, float volume);
+    static void PlaySound(const engine::AudioClipPtr& clip, engine::Vector3 position, float range, MixerGroups group,
+                          float volume);
     static void PlayBuySound();
     static void PlayButtonSound();
     static void PlayUIOpenSound();

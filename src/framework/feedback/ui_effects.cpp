@@ -14,11 +14,9 @@ using engine::Vector3;
 void RegisterUiEffectAnimationEvents() {
     static const bool once = [] {
         using engine::AnimationEvents;
-        AnimationEvents::Register<UIFlowAnimation>("OnStartAnimationOver",
-                                                   &UIFlowAnimation::OnStartAnimationOver);
+        AnimationEvents::Register<UIFlowAnimation>("OnStartAnimationOver", &UIFlowAnimation::OnStartAnimationOver);
         AnimationEvents::Register<UIFlowAnimation>("EndAnimationOver", &UIFlowAnimation::EndAnimationOver);
-        AnimationEvents::Register<PurchaseSparkle>("StartAnimationTrigger",
-                                                   &PurchaseSparkle::StartAnimationTrigger);
+        AnimationEvents::Register<PurchaseSparkle>("StartAnimationTrigger", &PurchaseSparkle::StartAnimationTrigger);
         AnimationEvents::Register<PurchaseSparkle>("DestroySelf", &PurchaseSparkle::DestroySelf);
         AnimationEvents::Register<BlimpSparkle>("StartMoving", &BlimpSparkle::StartMoving);
         AnimationEvents::Register<BlimpSparkle>("AnimationDone", &BlimpSparkle::AnimationDone);
@@ -34,8 +32,7 @@ engine::AnimatorControllerPtr ButtonAnimationManager::DefaultPressController(flo
     c->AddState("Normal", 0.08f, true)
         .Curve(engine::AnimatedProperty::ScaleUniform, engine::AnimationCurve::Constant(0, 0.08f, 1));
     c->AddState("Pressed", 0.08f)
-        .Curve(engine::AnimatedProperty::ScaleUniform,
-               engine::AnimationCurve::Linear(0, 1, 0.08f, pressedScale));
+        .Curve(engine::AnimatedProperty::ScaleUniform, engine::AnimationCurve::Linear(0, 1, 0.08f, pressedScale));
     c->AddBoolTransition("Normal", "Pressed", "PointerDown", true);
     c->AddBoolTransition("Pressed", "Normal", "PointerDown", false);
     return c;
@@ -46,8 +43,7 @@ void ButtonAnimator::Start() {
     animator_ = GetComponent<engine::Animator>();
     if (!trigger_) trigger_ = gameObject()->AddComponent<engine::ui::EventTrigger>();
     if (animator_ && !DontOverride) {
-        auto controller =
-            Slot ? ButtonAnimationManager::SlotController() : ButtonAnimationManager::ButtonController();
+        auto controller = Slot ? ButtonAnimationManager::SlotController() : ButtonAnimationManager::ButtonController();
         if (controller) animator_->set_runtimeAnimatorController(controller);
     }
     using engine::ui::EventTriggerType;
@@ -102,8 +98,8 @@ void UIFlowAnimation::Start() {
 
 void UIFlowAnimation::Update() {
     if (!runUpdate) return;
-    Vector3 pos = Vector3::MoveTowards(transform()->localPosition(), Target,
-                                       engine::Time::deltaTime() * Speed * speedMod);
+    Vector3 pos =
+        Vector3::MoveTowards(transform()->localPosition(), Target, engine::Time::deltaTime() * Speed * speedMod);
     transform()->set_localPosition(pos);
     float d = Vector3::Distance(pos, Target);
     if (d <= 0.01f) {
@@ -185,8 +181,7 @@ void BlimpSparkle::KeepAmountOnScreen() {
 
 void BlimpSparkle::Update() {
     if (!allowMovement) return;
-    Vector3 pos =
-        Vector3::MoveTowards(transform()->localPosition(), MoveToTarget, Speed * engine::Time::deltaTime());
+    Vector3 pos = Vector3::MoveTowards(transform()->localPosition(), MoveToTarget, Speed * engine::Time::deltaTime());
     transform()->set_localPosition(pos);
     if (Vector3::Distance(pos, MoveToTarget) <= 0.01f) {
         allowMovement = false;
@@ -217,8 +212,7 @@ void SimpleWobble::Start() {
 void SimpleWobble::Update() {
     if (!ownTransform) return;
     float T = engine::Time::time() - startTime_;
-    ownTransform->set_anchoredPosition(anchoredStart_ +
-                                       Vector2{std::sin(2 * T), std::cos(2 * T)} * PositionMulti);
+    ownTransform->set_anchoredPosition(anchoredStart_ + Vector2{std::sin(2 * T), std::cos(2 * T)} * PositionMulti);
 }
 
 void SparklingUIParticles::Update() {

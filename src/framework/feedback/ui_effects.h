@@ -33,9 +33,7 @@ class ButtonAnimationManager : public engine::Component {
     static engine::AnimatorControllerPtr ButtonController() {
         return Instance ? Instance->UIButtonController : nullptr;
     }
-    static engine::AnimatorControllerPtr SlotController() {
-        return Instance ? Instance->UISlotController : nullptr;
-    }
+    static engine::AnimatorControllerPtr SlotController() { return Instance ? Instance->UISlotController : nullptr; }
     void Awake() override { Instance = this; }
     /// A controller with the states "Normal" and "Pressed" switched by the bool "PointerDown".
     static engine::AnimatorControllerPtr DefaultPressController(float pressedScale);

@@ -6,9 +6,7 @@
 namespace game {
 
 namespace {
-unsigned Channel(float v) {
-    return static_cast<unsigned>(std::lround(engine::mathf::Clamp01(v) * 255.f));
-}
+unsigned Channel(float v) { return static_cast<unsigned>(std::lround(engine::mathf::Clamp01(v) * 255.f)); }
 }  // namespace
 
 engine::Color ColorExtensions::ChangeSaturation(engine::Color c, float change) {
@@ -24,8 +22,7 @@ std::string ColorExtensions::Hex(engine::Color c) {
 
 std::string ColorExtensions::HexRGBA(engine::Color c) {
     char buf[10];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", Channel(c.r), Channel(c.g), Channel(c.b),
-                  Channel(c.a));
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
     return buf;
 }
 

@@ -22,8 +22,7 @@ engine::Routine::Handle Innermost(engine::Routine::Handle h) {
 }
 }  // namespace
 
-engine::Routine ComponentRoutineExtensions::AfterSteppedRoutine(engine::Routine routine,
-                                                                std::function<void()> call) {
+engine::Routine ComponentRoutineExtensions::AfterSteppedRoutine(engine::Routine routine, std::function<void()> call) {
     // Keep ownership in a Routine so that the frame is freed also when this routine is stopped.
     engine::Routine::Handle root = routine.Release();
     engine::Routine holder(root);

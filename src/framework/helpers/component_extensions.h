@@ -31,8 +31,8 @@ class ComponentRoutineExtensions {
 
     /// Waits for the given engine wait (timed wait, end of frame...), then calls action(args...).
     template <class F, class... Args>
-    static engine::RoutineHandle CallAfterInstruction(engine::Component* component, engine::Wait wait,
-                                                      F&& action, Args&&... args) {
+    static engine::RoutineHandle CallAfterInstruction(engine::Component* component, engine::Wait wait, F&& action,
+                                                      Args&&... args) {
         std::function<void()> call = BindCall(std::forward<F>(action), std::forward<Args>(args)...);
         return component->StartRoutine(AfterWait(std::move(wait), std::move(call)));
     }
@@ -40,8 +40,8 @@ class ComponentRoutineExtensions {
     /// Steps routine once per frame, without waiting for what it waits on, until it ends; then
     /// calls action(args...). The first step runs at once.
     template <class F, class... Args>
-    static engine::RoutineHandle CallAfterInstruction(engine::Component* component, engine::Routine routine,
-                                                      F&& action, Args&&... args) {
+    static engine::RoutineHandle CallAfterInstruction(engine::Component* component, engine::Routine routine, F&& action,
+                                                      Args&&... args) {
         std::function<void()> call = BindCall(std::forward<F>(action), std::forward<Args>(args)...);
         return component->StartRoutine(AfterSteppedRoutine(std::move(routine), std::move(call)));
     }
@@ -49,8 +49,7 @@ class ComponentRoutineExtensions {
     /// Every component of type T in the active scene: each root object and its descendants,
     /// inactive ones included, in root order. The scene argument is not consulted.
     template <class T>
-    static std::vector<T*> FindObjectsInScene(const engine::Component* component,
-                                              const engine::Scene* scene = nullptr);
+    static std::vector<T*> FindObjectsInScene(const engine::Component* component, const engine::Scene* scene = nullptr);
 
   private:
     template <class F, class... Args>
@@ -65,8 +64,7 @@ class ComponentRoutineExtensions {
 };
 
 template <class T>
-std::vector<T*> ComponentRoutineExtensions::FindObjectsInScene(const engine::Component*,
-                                                               const engine::Scene*) {
+std::vector<T*> ComponentRoutineExtensions::FindObjectsInScene(const engine::Component*, const engine::Scene*) {
     std::vector<T*> out;
     for (engine::GameObject* root : ActiveSceneRoots()) {
         auto part = root->GetComponentsInChildren<T>(true);
@@ -98,8 +96,7 @@ class ComponentExtension {
         if (!from || !destination) return nullptr;
         T* copy = destination->AddComponent<T>();
         if constexpr (requires { T::Fields(); }) {
-            std::apply([&](const auto&... f) { ((copy->*(f.member) = from->*(f.member)), ...); },
-                       T::Fields());
+            std::apply([&](const auto&... f) { ((copy->*(f.member) = from->*(f.member)), ...); }, T::Fields());
         }
         return copy;
     }

@@ -11,9 +11,7 @@
 
 namespace game {
 namespace {
-std::string FloatText(float v) {
-    return engine::culture::FormatGeneral(v);
-}
+std::string FloatText(float v) { return engine::culture::FormatGeneral(v); }
 
 std::string Filler(std::size_t index) {
     engine::json::Json fillers = engine::Settings::Get("framework.randomStringFillers");
@@ -23,18 +21,13 @@ std::string Filler(std::size_t index) {
 }
 }  // namespace
 
-std::string CryptoHelper::CreateMD5(std::string_view txt) {
-    return engine::hash::Hex(engine::hash::Md5(txt));
-}
+std::string CryptoHelper::CreateMD5(std::string_view txt) { return engine::hash::Hex(engine::hash::Md5(txt)); }
 
-engine::Bytes CryptoHelper::GetSHA256Hash(std::string_view hashBase) {
-    return engine::hash::Sha256(hashBase);
-}
+engine::Bytes CryptoHelper::GetSHA256Hash(std::string_view hashBase) { return engine::hash::Sha256(hashBase); }
 
 std::string CryptoHelper::GetRandomString(int length) {
     if (length < 0 || length > 64)
-        throw std::invalid_argument("GetRandomString: length " + std::to_string(length) +
-                                    " is not from 0 to 64");
+        throw std::invalid_argument("GetRandomString: length " + std::to_string(length) + " is not from 0 to 64");
     std::string text;
     text += FloatText(engine::Time::deltaTime() + static_cast<float>(engine::Random::Range(1, 999999)));
     text += Filler(0);
@@ -57,9 +50,7 @@ std::string ToAsciiBytes(std::string_view utf8) {
         }
         out.push_back('?');
         // a surrogate pair is one character
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF)
-            ++i;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
     }
     return out;
 }

@@ -8,9 +8,7 @@
 namespace game {
 
 std::string FormatLocalDateTime(std::chrono::system_clock::time_point when);
-inline std::string LocalDateTimeNow() {
-    return FormatLocalDateTime(std::chrono::system_clock::now());
-}
+inline std::string LocalDateTimeNow() { return FormatLocalDateTime(std::chrono::system_clock::now()); }
 
 /// A countdown as "HH:mm:ss" with the hours counted past 24 ("48:00:00"); the seconds are cut
 /// towards zero and a span below zero reads "00:00:00".

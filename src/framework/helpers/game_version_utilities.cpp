@@ -37,30 +37,18 @@ std::int32_t PartNumber(std::string_view version, std::size_t index) {
 }
 }  // namespace
 
-std::int32_t GameVersionUtilities::GetMajorRelease(std::string_view v) {
-    return PartNumber(v, 0);
-}
-std::int32_t GameVersionUtilities::GetMinorRelease(std::string_view v) {
-    return PartNumber(v, 1);
-}
-std::int32_t GameVersionUtilities::GetCurrentBuildNumber(std::string_view v) {
-    return PartNumber(v, 2);
-}
+std::int32_t GameVersionUtilities::GetMajorRelease(std::string_view v) { return PartNumber(v, 0); }
+std::int32_t GameVersionUtilities::GetMinorRelease(std::string_view v) { return PartNumber(v, 1); }
+std::int32_t GameVersionUtilities::GetCurrentBuildNumber(std::string_view v) { return PartNumber(v, 2); }
 std::string GameVersionUtilities::GetGameRelease(std::string_view v) {
     return std::string(Part(v, 0)) + "." + std::string(Part(v, 1));
 }
 
-std::int32_t GameVersionUtilities::GetMajorRelease() {
-    return GetMajorRelease(engine::Application::version());
-}
-std::int32_t GameVersionUtilities::GetMinorRelease() {
-    return GetMinorRelease(engine::Application::version());
-}
+std::int32_t GameVersionUtilities::GetMajorRelease() { return GetMajorRelease(engine::Application::version()); }
+std::int32_t GameVersionUtilities::GetMinorRelease() { return GetMinorRelease(engine::Application::version()); }
 std::int32_t GameVersionUtilities::GetCurrentBuildNumber() {
     return GetCurrentBuildNumber(engine::Application::version());
 }
-std::string GameVersionUtilities::GetGameRelease() {
-    return GetGameRelease(engine::Application::version());
-}
+std::string GameVersionUtilities::GetGameRelease() { return GetGameRelease(engine::Application::version()); }
 
 }  // namespace game

@@ -11,12 +11,8 @@ engine::SystemRandom& Generator() {
 [[maybe_unused]] const bool kGeneratorCreated = (Generator(), true);
 }  // namespace
 
-engine::SystemRandom& ListExtensions::RandomGen() {
-    return Generator();
-}
+engine::SystemRandom& ListExtensions::RandomGen() { return Generator(); }
 
-void ListExtensions::SeedRandomGenForTests(std::int32_t seed) {
-    Generator() = engine::SystemRandom(seed);
-}
+void ListExtensions::SeedRandomGenForTests(std::int32_t seed) { Generator() = engine::SystemRandom(seed); }
 
 }  // namespace game

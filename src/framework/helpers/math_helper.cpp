@@ -12,9 +12,7 @@ std::int32_t FloatExtension::RoundToNextNumberStep(float value, std::int32_t num
     return rest == 0 ? rounded : rounded + (numberStep - rest);
 }
 
-int IntExtension::CountBits(std::int32_t value) {
-    return std::popcount(static_cast<std::uint32_t>(value));
-}
+int IntExtension::CountBits(std::int32_t value) { return std::popcount(static_cast<std::uint32_t>(value)); }
 
 bool TransformExtension::ContainsChild(const engine::Transform* transform, const engine::Transform* child) {
     if (!transform || !child) return false;

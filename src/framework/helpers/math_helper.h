@@ -13,8 +13,7 @@ namespace game {
 class MathHelper {
   public:
     /// Point of the quadratic Bezier curve from p0 to p2 with control point p1 at t.
-    static engine::Vector3 PointOnBezierCurve(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,
-                                              float t) {
+    static engine::Vector3 PointOnBezierCurve(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2, float t) {
         return (p0 - 2.f * p1 + p2) * (t * t) + (2.f * p1 - 2.f * p0) * t + p0;
     }
 };

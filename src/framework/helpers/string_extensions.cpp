@@ -56,9 +56,7 @@ const std::array<std::uint8_t, StringExtensions::kByteMaskLength>& StringExtensi
     return *cached;
 }
 
-void StringExtensions::ReloadByteMask() {
-    CachedMask().reset();
-}
+void StringExtensions::ReloadByteMask() { CachedMask().reset(); }
 
 std::string BytesExtensions::GetString(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() % 2 != 0)

@@ -23,8 +23,6 @@ std::string AmountText(const HexavigesimalNumber& value) {
     return h.ToString();
 }
 
-std::string AmountText(std::int64_t count) {
-    return AmountText(HexavigesimalNumber(static_cast<double>(count)));
-}
+std::string AmountText(std::int64_t count) { return AmountText(HexavigesimalNumber(static_cast<double>(count))); }
 
 }  // namespace game

@@ -50,8 +50,7 @@ bool ParseText(std::string_view text, HexavigesimalNumber& out) {
     if (auto blank = text.find(' '); blank != std::string_view::npos) {
         numberPart = text.substr(0, blank);
         letters = text.substr(blank + 1);
-        if (auto second = letters.find(' '); second != std::string_view::npos)
-            letters = letters.substr(0, second);
+        if (auto second = letters.find(' '); second != std::string_view::npos) letters = letters.substr(0, second);
     }
     auto number = engine::culture::TryParseDouble(numberPart);
     if (!number) return false;
@@ -251,8 +250,7 @@ double HexavigesimalNumber::GetDouble() const {
     if (Exponent > 0)
         for (std::int64_t i = 0; i < Exponent && r != 0 && std::isfinite(r); ++i) r *= 1000;
     else
-        for (std::int64_t i = 0; i < -static_cast<std::int64_t>(Exponent) && r != 0 && std::isfinite(r); ++i)
-            r /= 1000;
+        for (std::int64_t i = 0; i < -static_cast<std::int64_t>(Exponent) && r != 0 && std::isfinite(r); ++i) r /= 1000;
     return r;
 }
 
@@ -312,8 +310,7 @@ int HexavigesimalNumber::CompareTo(const HexavigesimalNumber& other) const {
     return 0;
 }
 
-HexavigesimalNumber HexavigesimalNumber::GetRandom(const HexavigesimalNumber& min,
-                                                   const HexavigesimalNumber& max) {
+HexavigesimalNumber HexavigesimalNumber::GetRandom(const HexavigesimalNumber& min, const HexavigesimalNumber& max) {
     // The draw order is part of the contract: the number first, then the exponent.
     float number = engine::Random::Range(static_cast<float>(min.Number), static_cast<float>(max.Number));
     std::int32_t exponent = engine::Random::Range(min.Exponent, max.Exponent);
@@ -353,8 +350,7 @@ HexavigesimalNumber operator/(const HexavigesimalNumber& a, const HexavigesimalN
         } else {
             // The scaled dividend overflows a double: keep the difference in the exponent.
             q = a.Number / b.Number;
-            e = static_cast<std::int32_t>(
-                std::min<std::int64_t>(diff, std::numeric_limits<std::int32_t>::max()));
+            e = static_cast<std::int32_t>(std::min<std::int64_t>(diff, std::numeric_limits<std::int32_t>::max()));
             CarryUp(q, e);
             while (std::fabs(q) < 1 && e > 0 && q != 0) {
                 q *= 1000;
@@ -438,8 +434,7 @@ HexavigesimalNumber HexaMath::Pow(const HexavigesimalNumber& x, double y) {
     double k = static_cast<double>(nx.Exponent) * y;
     double whole = std::floor(k);
     double number = std::pow(nx.Number, y) * std::pow(1000.0, k - whole);
-    constexpr double kMax = std::numeric_limits<std::int32_t>::max(),
-                     kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max(), kMin = std::numeric_limits<std::int32_t>::min();
     std::int32_t e = std::isnan(whole) ? 0 : static_cast<std::int32_t>(std::clamp(whole, kMin, kMax));
     HexavigesimalNumber r = HexavigesimalNumber::Raw(number, e);
     r.Apply();

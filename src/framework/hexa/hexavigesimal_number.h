@@ -168,8 +168,7 @@ struct HexaMath {
     /// with exponent floor(k), then Apply. Zero gives zero.
     static HexavigesimalNumber Pow(const HexavigesimalNumber& x, double y);
     /// x to the value of y (y.Number * 1000^y.Exponent); repeat has no effect.
-    static HexavigesimalNumber Pow(const HexavigesimalNumber& x, const HexavigesimalNumber& y,
-                                   bool repeat = false);
+    static HexavigesimalNumber Pow(const HexavigesimalNumber& x, const HexavigesimalNumber& y, bool repeat = false);
 };
 
 namespace hexa_detail {

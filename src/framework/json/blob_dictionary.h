@@ -81,8 +81,7 @@ struct engine::json::Codec<game::BlobDictionary> {
     static Json Write(const game::BlobDictionary& blobs) {
         Json o = Json::object();
         // Names are unique already; appending skips the ordered object's key search.
-        auto& members =
-            static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(o.get_ref<Json::object_t&>());
         members.reserve(blobs.size());
         for (const auto& [name, text] : blobs) members.emplace_back(name, Json(text));
         return o;

@@ -30,8 +30,6 @@ std::unique_ptr<JsonHelper::DepthTracker> JsonHelper::DepthPruningContractResolv
     return t;
 }
 
-JsonHelper::DepthTracker* JsonHelper::DepthPruningContractResolver::Current() {
-    return g_current;
-}
+JsonHelper::DepthTracker* JsonHelper::DepthPruningContractResolver::Current() { return g_current; }
 
 }  // namespace game

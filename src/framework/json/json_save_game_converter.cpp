@@ -43,9 +43,7 @@ struct Scanner {
     }
 };
 
-std::string Where(std::size_t index) {
-    return "blob " + std::to_string(index);
-}
+std::string Where(std::size_t index) { return "blob " + std::to_string(index); }
 }  // namespace
 
 std::string JsonSaveGameConverter::StripWhiteSpaceOutsideStrings(std::string_view text) {
@@ -84,8 +82,7 @@ JsonSaveGameConverter::Blobs JsonSaveGameConverter::Read(std::string_view jsonTe
         throw TypeError(std::string("save blobs: expected a list, got ") + engine::json::KindName(parsed));
     for (std::size_t n = 0; n < parsed.size(); ++n) {
         const Json& obj = parsed[n];
-        if (!obj.is_object())
-            throw TypeError(Where(n) + ": expected an object, got " + engine::json::KindName(obj));
+        if (!obj.is_object()) throw TypeError(Where(n) + ": expected an object, got " + engine::json::KindName(obj));
         const Json* name = engine::json::Find(obj, "name");
         if (!name || !name->is_string()) throw TypeError(Where(n) + ": \"name\" must be a text");
         if (!engine::json::Find(obj, "data")) throw TypeError(Where(n) + ": no \"data\" member");
@@ -116,8 +113,6 @@ JsonSaveGameConverter::Blobs JsonSaveGameConverter::ReadValue(const Json& value)
     return Read(engine::json::Dump(value));
 }
 
-Json JsonSaveGameConverter::Write(const Blobs& blobs) {
-    return engine::json::Write(blobs);
-}
+Json JsonSaveGameConverter::Write(const Blobs& blobs) { return engine::json::Write(blobs); }
 
 }  // namespace game

@@ -59,9 +59,7 @@ JsonArray::JsonArray(Value value) : value_(std::move(value)) {
         throw TypeError(std::string("JsonArray: expected a list, got ") + engine::json::KindName(value_));
 }
 
-const Value* JsonArray::At(std::size_t index) const {
-    return index < value_.size() ? &value_[index] : nullptr;
-}
+const Value* JsonArray::At(std::size_t index) const { return index < value_.size() ? &value_[index] : nullptr; }
 
 std::optional<std::int32_t> JsonArray::GetInt(std::size_t index) const {
     const Value* v = At(index);
@@ -101,13 +99,9 @@ void JsonObject::SetValue(Value v, const std::string& key) {
     value_[key] = std::move(v);
 }
 
-bool JsonObject::Contains(std::string_view key) const {
-    return engine::json::Find(value_, key) != nullptr;
-}
+bool JsonObject::Contains(std::string_view key) const { return engine::json::Find(value_, key) != nullptr; }
 
-const Value* JsonObject::Member(std::string_view key) const {
-    return engine::json::Find(value_, key);
-}
+const Value* JsonObject::Member(std::string_view key) const { return engine::json::Find(value_, key); }
 
 std::optional<std::int32_t> JsonObject::GetInt(std::string_view key) const {
     auto text = GetString(key);
@@ -117,19 +111,13 @@ std::optional<double> JsonObject::GetDouble(std::string_view key) const {
     auto text = GetString(key);
     return text ? engine::culture::TryParseDouble(*text) : std::nullopt;
 }
-std::optional<bool> JsonObject::GetBool(std::string_view key) const {
-    return BoolOfText(GetString(key));
-}
+std::optional<bool> JsonObject::GetBool(std::string_view key) const { return BoolOfText(GetString(key)); }
 std::optional<std::string> JsonObject::GetString(std::string_view key) const {
     const Value* v = Member(key);
     return v ? NonEmpty(ElementText(*v)) : std::nullopt;
 }
-std::optional<JsonObject> JsonObject::GetObject(std::string_view key) const {
-    return ObjectOfText(GetString(key));
-}
-std::optional<JsonArray> JsonObject::GetArray(std::string_view key) const {
-    return ArrayOfText(GetString(key));
-}
+std::optional<JsonObject> JsonObject::GetObject(std::string_view key) const { return ObjectOfText(GetString(key)); }
+std::optional<JsonArray> JsonObject::GetArray(std::string_view key) const { return ArrayOfText(GetString(key)); }
 
 // ---------------------------------------------------------------- JsonTable
 JsonTable::JsonTable(Value value) : value_(std::move(value)) {
@@ -143,28 +131,21 @@ const Value& JsonTable::Member(std::string_view key) const {
     return *v;
 }
 
-JsonTable JsonTable::GetSubtable(std::string_view key) const {
-    return JsonTable(Member(key));
-}
-JsonArray JsonTable::ToArray(std::string_view key) const {
-    return JsonArray(Member(key));
-}
+JsonTable JsonTable::GetSubtable(std::string_view key) const { return JsonTable(Member(key)); }
+JsonArray JsonTable::ToArray(std::string_view key) const { return JsonArray(Member(key)); }
 
 std::string JsonTable::ToJson(std::string_view key) const {
     const Value& v = Member(key);
     if (v.is_object() || v.is_string() || v.is_boolean()) return engine::json::Dump(v);
     if (v.is_number_integer()) {
-        auto n =
-            v.is_number_unsigned() ? static_cast<long double>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
+        auto n = v.is_number_unsigned() ? static_cast<long double>(v.get<std::uint64_t>()) : v.get<std::int64_t>();
         if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max())
             return v.dump();
     }
     return {};
 }
 
-std::string JsonTable::ToJson() const {
-    return engine::json::Dump(value_);
-}
+std::string JsonTable::ToJson() const { return engine::json::Dump(value_); }
 
 std::int32_t JsonTable::ToInt(std::string_view key) const {
     const Value& v = Member(key);
@@ -207,16 +188,10 @@ bool JsonTable::ToBoolean(std::string_view key) const {
     throw std::invalid_argument("JsonTable: \"" + std::string(key) + "\" cannot be read as a flag");
 }
 
-std::string JsonTable::ToString(std::string_view key) const {
-    return ElementText(Member(key)).value_or("");
-}
+std::string JsonTable::ToString(std::string_view key) const { return ElementText(Member(key)).value_or(""); }
 
-bool JsonTable::IsArray(std::string_view key) const {
-    return Member(key).is_array();
-}
-bool JsonTable::IsTable(std::string_view key) const {
-    return Member(key).is_object();
-}
+bool JsonTable::IsArray(std::string_view key) const { return Member(key).is_array(); }
+bool JsonTable::IsTable(std::string_view key) const { return Member(key).is_object(); }
 
 // ---------------------------------------------------------------- Json
 Value Json::decode(std::string_view text) {
@@ -248,8 +223,7 @@ std::optional<double> Json::DecodeDouble(std::string_view text) {
 std::optional<bool> Json::DecodeBool(std::string_view text) {
     Value v = decode(text);
     if (v.is_null()) return std::nullopt;
-    if (!v.is_boolean())
-        throw TypeError(std::string("DecodeBool: expected a flag, got ") + engine::json::KindName(v));
+    if (!v.is_boolean()) throw TypeError(std::string("DecodeBool: expected a flag, got ") + engine::json::KindName(v));
     return v.get<bool>();
 }
 

@@ -35,10 +35,10 @@ enum Id : int {
 }  // namespace popup_layer
 
 // Names for OpenPopup's two switches.
-inline constexpr bool kCloseOthers = true;   ///< hide the layer's open popups first
-inline constexpr bool kKeepOthers = false;   ///< leave them open
-inline constexpr bool kShowBlocker = true;   ///< show the layer's click blocker
-inline constexpr bool kNoBlocker = false;    ///< leave taps through to what lies behind
+inline constexpr bool kCloseOthers = true;  ///< hide the layer's open popups first
+inline constexpr bool kKeepOthers = false;  ///< leave them open
+inline constexpr bool kShowBlocker = true;  ///< show the layer's click blocker
+inline constexpr bool kNoBlocker = false;   ///< leave taps through to what lies behind
 
 class IPopupModule : public IModule {
   public:
@@ -53,8 +53,8 @@ class IPopupModule : public IModule {
 
     /// Opens a popup from its template on a layer and returns the live instance. closeOthers hides
     /// the layer's open popups first; showClickBlocker shows the layer's blocker.
-    virtual IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data,
-                              std::optional<int> layer, bool closeOthers, bool showClickBlocker) = 0;
+    virtual IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data, std::optional<int> layer,
+                              bool closeOthers, bool showClickBlocker) = 0;
     /// The same, keeping the layer's other popups and showing the blocker.
     virtual IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data,
                               std::optional<int> layer) = 0;

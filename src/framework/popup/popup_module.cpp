@@ -91,9 +91,7 @@ void PopupModule::Dispose() {
     current_ = {};
 }
 
-IPopup* PopupModule::CurrentPopup() const {
-    return current_.alive() ? current_.popup : nullptr;
-}
+IPopup* PopupModule::CurrentPopup() const { return current_.alive() ? current_.popup : nullptr; }
 
 std::vector<IPopup*> PopupModule::ActivePopups() const {
     std::vector<IPopup*> out;
@@ -133,8 +131,7 @@ void PopupModule::AddBlocker(PopupLayer* layer) {
     engine::TemplateRef blocker = LayerBlockerTemplate ? LayerBlockerTemplate : DefaultBlockerTemplate();
     GameObject* go = blocker->Instantiate(layer->transform());
     if (!go) return;
-    if (go->transform()->parent() != layer->transform())
-        go->transform()->SetParent(layer->transform(), false);
+    if (go->transform()->parent() != layer->transform()) go->transform()->SetParent(layer->transform(), false);
     Stretch(go->transform());
     layer->Blocker = go;
 }
@@ -192,8 +189,7 @@ IPopup* PopupModule::OpenPopup(const engine::TemplateRef& popupTemplate, PopupDa
                                std::optional<int> requestedLayer, bool closeOthers, bool showClickBlocker) {
     int layer = ResolveLayer(requestedLayer);
     if (closeOthers) HideLayerPopups(layer);
-    if (!popupTemplate)
-        throw NullReferenceError("Popup prefab is null! Did you maybe forget assigning a reference?");
+    if (!popupTemplate) throw NullReferenceError("Popup prefab is null! Did you maybe forget assigning a reference?");
     if (layer > maxLayer_) maxLayer_ = layer;
 
     auto poolIt = pools_.find(popupTemplate.get());
@@ -214,8 +210,7 @@ IPopup* PopupModule::OpenPopup(const engine::TemplateRef& popupTemplate, PopupDa
     PopupLayer* target = ShowLayer(layer, showClickBlocker);
     GameObject* go = popupTemplate->Instantiate(target->transform());
     if (!go) throw NullReferenceError("Popup prefab is null! Did you maybe forget assigning a reference?");
-    if (go->transform()->parent() != target->transform())
-        go->transform()->SetParent(target->transform(), false);
+    if (go->transform()->parent() != target->transform()) go->transform()->SetParent(target->transform(), false);
     IPopup* popup = nullptr;
     for (auto& c : go->components())
         if ((popup = dynamic_cast<IPopup*>(c.get()))) break;
@@ -271,9 +266,7 @@ void PopupModule::HideLayerPopups(int layer) {
     for (IPopup* p : onLayer) OnPopupClose(p);
 }
 
-void PopupModule::CloseAllPopups(int) {
-    throw NotImplementedError("CloseAllPopups(layer) is not implemented");
-}
+void PopupModule::CloseAllPopups(int) { throw NotImplementedError("CloseAllPopups(layer) is not implemented"); }
 
 void PopupModule::CloseAllPopups() {
     std::vector<Slot> snapshot = opened_;
@@ -306,16 +299,13 @@ void PopupModule::Update() {
     HandleBackKey();
 }
 
-void PopupModule::OnCloseGameConfirmed(IPopup*) {
-    engine::Application::Quit();
-}
+void PopupModule::OnCloseGameConfirmed(IPopup*) { engine::Application::Quit(); }
 
 void PopupModule::HandleBackKey() {
     if (IPopup* current = CurrentPopup()) {
         current->OnClickClose();
         IPopup* after = CurrentPopup();
-        if (after && dynamic_cast<ICloseGamePopup*>(after) &&
-            CloseAppWhenPressingEscOrBackIfCloseAppPopupIsOpen)
+        if (after && dynamic_cast<ICloseGamePopup*>(after) && CloseAppWhenPressingEscOrBackIfCloseAppPopupIsOpen)
             engine::Application::Quit();
         return;
     }
@@ -323,8 +313,7 @@ void PopupModule::HandleBackKey() {
     IPopup* popup =
         OpenPopup(CloseGamePopup, nullptr, std::max(CloseAppPopupMinLayer, maxLayer_ + 1), kKeepOthers, kShowBlocker);
     if (auto* closeGame = dynamic_cast<ICloseGamePopup*>(popup))
-        closeGame->EventCloseGame().RemoveThenAdd(static_cast<PopupModule*>(this),
-                                                  &PopupModule::OnCloseGameConfirmed);
+        closeGame->EventCloseGame().RemoveThenAdd(static_cast<PopupModule*>(this), &PopupModule::OnCloseGameConfirmed);
 }
 
 void FactoryPopups::HandleBackKey() {
@@ -333,8 +322,7 @@ void FactoryPopups::HandleBackKey() {
         if (go && go->CompareTag(kIgnoreEscCloseTag)) return;
         current->OnClickClose();
         IPopup* after = CurrentPopup();
-        if (after && dynamic_cast<ICloseGamePopup*>(after) &&
-            CloseAppWhenPressingEscOrBackIfCloseAppPopupIsOpen)
+        if (after && dynamic_cast<ICloseGamePopup*>(after) && CloseAppWhenPressingEscOrBackIfCloseAppPopupIsOpen)
             engine::Application::Quit();
         return;
     }
@@ -344,8 +332,7 @@ void FactoryPopups::HandleBackKey() {
 void FactoryPopups::OpenClosePopup() {
     IPopup* popup = OpenPopup(CloseGamePopup, nullptr, kCloseGameLayer);
     if (auto* closeGame = dynamic_cast<ICloseGamePopup*>(popup))
-        closeGame->EventCloseGame().RemoveThenAdd(static_cast<PopupModule*>(this),
-                                                  &PopupModule::OnCloseGameConfirmed);
+        closeGame->EventCloseGame().RemoveThenAdd(static_cast<PopupModule*>(this), &PopupModule::OnCloseGameConfirmed);
 }
 
 }  // namespace game

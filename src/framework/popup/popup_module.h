@@ -63,8 +63,7 @@ class PopupModule : public engine::Component, public IPopupModule {
     engine::Event<IPopup*>& EventPopupClosed() override { return eventPopupClosed_; }
     IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data, std::optional<int> layer,
                       bool closeOthers, bool showClickBlocker) override;
-    IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data,
-                      std::optional<int> layer) override {
+    IPopup* OpenPopup(const engine::TemplateRef& popupTemplate, PopupDataPtr data, std::optional<int> layer) override {
         return OpenPopup(popupTemplate, std::move(data), layer, kKeepOthers, kShowBlocker);
     }
     void CloseAllPopups(int layer) override;

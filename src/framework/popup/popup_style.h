@@ -5,8 +5,8 @@
 namespace game {
 
 /// A centred label that ignores taps; with bestFit it shrinks down to minSize to fit its box.
-inline engine::ui::Text* StyleLabel(engine::ui::Text* t, int size, engine::FontStyle style,
-                                    engine::Color color, bool bestFit = true, int minSize = 14) {
+inline engine::ui::Text* StyleLabel(engine::ui::Text* t, int size, engine::FontStyle style, engine::Color color,
+                                    bool bestFit = true, int minSize = 14) {
     t->fontSize = size;
     t->fontStyle = style;
     t->color = color;

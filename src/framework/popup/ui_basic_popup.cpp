@@ -21,8 +21,7 @@ void UIBasicPopup::OnOpen(PopupDataPtr data) {
     }
     if (!data) throw NullReferenceError("UIBasicPopup opened without a UIBasicPopupData record");
     auto record = std::dynamic_pointer_cast<UIBasicPopupData>(data);
-    if (!record)
-        throw InvalidCastError("Specified cast is not valid: UIBasicPopup takes a UIBasicPopupData record");
+    if (!record) throw InvalidCastError("Specified cast is not valid: UIBasicPopup takes a UIBasicPopupData record");
     popupData_ = std::move(record);
     if (TitleText) TitleText->set_text(popupData_->HeadText);
     if (BodyText) BodyText->set_text(popupData_->BodyText);
@@ -81,8 +80,8 @@ engine::AnimatorControllerPtr OpenAnimation() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto c = std::make_shared<engine::AnimatorController>("UIBasicPopup");
         c->AddState("Open", 0.18f)
-            .Curve(engine::AnimatedProperty::ScaleUniform,
-                   engine::AnimationCurve::EaseInOut(0, 0.85f, 0.18f, 1), "Panel");
+            .Curve(engine::AnimatedProperty::ScaleUniform, engine::AnimationCurve::EaseInOut(0, 0.85f, 0.18f, 1),
+                   "Panel");
         c->AddState("Idle", 1, true);
         c->AddExitTransition("Open", "Idle");
         c->AddTriggerTransition("", "Open", "Open");
@@ -112,8 +111,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     header->set_anchoredPosition({0, 0});
     Framed(header->gameObject()->AddComponent<ui::Image>(), "header_orange", {26, 4, 26, 26})->raycastTarget = false;
 
-    ui::Text* title = StyleLabel(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold,
-                                 Color::white(), false);
+    ui::Text* title =
+        StyleLabel(ui::NewText("TitleText", header, "", 32), 32, engine::FontStyle::Bold, Color::white(), false);
     title->rectTransform()->StretchToParent();
     title->rectTransform()->set_offsetMin({64, 6});
     title->rectTransform()->set_offsetMax({-64, -6});
@@ -124,8 +123,8 @@ engine::GameObject* BuildBasicPopup(Transform* parent) {
     shadow->effectColor = Color{0.35f, 0.16f, 0.04f, 0.8f};
     shadow->effectDistance = {2, -2};
 
-    ui::Text* body = StyleLabel(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal,
-                                kBodyInk, false);
+    ui::Text* body =
+        StyleLabel(ui::NewText("BodyText", panelRect, "", 24), 24, engine::FontStyle::Normal, kBodyInk, false);
     body->rectTransform()->StretchToParent();
     body->rectTransform()->set_offsetMin({34, 132});
     body->rectTransform()->set_offsetMax({-34, -112});

@@ -4,8 +4,9 @@
 //
 //   auto data = std::make_shared<UIBasicPopupData>();
 //   data->HeadText = ...; data->BodyText = ...; data->ButtonText = ...;
-//   auto* popup = dynamic_cast<UIBasicPopup*>(module->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage));
-//   popup->ConfirmEvent.RemoveThenAdd(this, &Caller::OnConfirmed);   // runs after the popup closed
+//   auto* popup = dynamic_cast<UIBasicPopup*>(module->OpenPopup(UIBasicPopup::LoadTemplate(), data,
+//   popup_layer::kMessage)); popup->ConfirmEvent.RemoveThenAdd(this, &Caller::OnConfirmed);   // runs after the popup
+//   closed
 //
 // Opening empties ConfirmEvent and adds the popup's own OnClickClose first, so handlers added by
 // the caller run after the popup has closed. Hiding empties both events, so no handler of one

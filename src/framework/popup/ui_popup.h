@@ -55,7 +55,8 @@ class UIPopup : public engine::Component, public IPopup, public IPopupCloseAnima
     void Awake() override {
         detail::RegisterPopupAnimationEvents();
         animator_ = GetComponent<engine::Animator>();
-        if (engine::Animator* animator = animator_.get()) animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+        if (engine::Animator* animator = animator_.get())
+            animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
     }
 
     void OnClickClose() override {

@@ -15,8 +15,7 @@ std::string ClassName(const IModule* module) {
 
 }  // namespace
 
-std::string ModuleLogger::FormatLine(std::string_view colour, std::string_view className,
-                                     std::string_view msg) {
+std::string ModuleLogger::FormatLine(std::string_view colour, std::string_view className, std::string_view msg) {
     std::string line;
     line.reserve(48 + className.size() + msg.size());
     line += "<color=";

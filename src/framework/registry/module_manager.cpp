@@ -28,8 +28,7 @@ void ModuleManager::WarnDuplicate(const std::string& typeName) {
 }
 
 void ModuleManager::WarnCannotRegister(const std::exception& ex) {
-    engine::Log::Warning("Module cannot be registered! " + engine::ShortTypeName(typeid(ex)) + ": " +
-                         ex.what());
+    engine::Log::Warning("Module cannot be registered! " + engine::ShortTypeName(typeid(ex)) + ": " + ex.what());
 }
 
 void ModuleManager::UnregisterModule(std::type_index key) {
@@ -61,12 +60,8 @@ std::vector<IModule*> ModuleManager::Modules() {
     return out;
 }
 
-std::size_t ModuleManager::Count() {
-    return Storage().size();
-}
+std::size_t ModuleManager::Count() { return Storage().size(); }
 
-void ModuleManager::ResetForTests() {
-    Storage().Clear();
-}
+void ModuleManager::ResetForTests() { Storage().Clear(); }
 
 }  // namespace game

@@ -54,12 +54,8 @@ std::vector<IService*> ServiceManager::Services() {
     return out;
 }
 
-std::size_t ServiceManager::Count() {
-    return Storage().size();
-}
+std::size_t ServiceManager::Count() { return Storage().size(); }
 
-void ServiceManager::ResetForTests() {
-    Storage().Clear();
-}
+void ServiceManager::ResetForTests() { Storage().Clear(); }
 
 }  // namespace game

@@ -56,8 +56,7 @@ class ServiceManager {
     static T* Register(T* service) {
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
         if (auto* e = Existing<T>()) return e->alive() ? static_cast<T*>(e->typed) : nullptr;
-        if (!service)
-            throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
+        if (!service) throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
         return StoreEntry<T>(NewEntry<T>(), service);
     }
 
@@ -66,8 +65,7 @@ class ServiceManager {
     static T* Register(std::unique_ptr<T> service) {
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
         if (auto* e = Existing<T>()) return e->alive() ? static_cast<T*>(e->typed) : nullptr;
-        if (!service)
-            throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
+        if (!service) throw std::invalid_argument("Service " + engine::ShortTypeName<T>() + " has no instance");
         auto e = NewEntry<T>();
         T* raw = service.get();
         e->owned = std::move(service);

@@ -39,12 +39,8 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string Name(E e) {
-    return std::string(EnumName(e));
-}
-std::string Name(S s) {
-    return std::string(EnumName(s));
-}
+std::string Name(E e) { return std::string(EnumName(e)); }
+std::string Name(S s) { return std::string(EnumName(s)); }
 
 constexpr E kRoles[] = {E::Artist,     E::Designer,   E::Janitor, E::Lead,   E::Marketing,
                         E::Programmer, E::Technician, E::Trainer, E::Support};
@@ -80,9 +76,8 @@ struct Tables {
     ResourcesHelper::SpriteTable<OfferType> offerButtonsGreen, offerButtonsRed, offerSprites, offerTypeIcons;
     ResourcesHelper::SpriteTable<InvestorType> investorPlaygroundPoster;
     ResourcesHelper::SpriteTable<VendingMachineType> vendingMachinePoster, vendingMachineSprite;
-    ResourcesHelper::SpriteTable<int> investorPlaygroundSprite, improvementIcons, onlyImprovementIcons,
-        overheadBubbles, eventImages, rarityBackground, ticketIcons, buffImprovementSprites,
-        buffEmployeeEffectIcons;
+    ResourcesHelper::SpriteTable<int> investorPlaygroundSprite, improvementIcons, onlyImprovementIcons, overheadBubbles,
+        eventImages, rarityBackground, ticketIcons, buffImprovementSprites, buffEmployeeEffectIcons;
     ResourcesHelper::TemplateTable<EmployeeKeyStruct> previewDesks, employeeDesk, employeeTemplate;
     ResourcesHelper::SpriteTable<S> questBubbleSprites, subTypeFullCircles, subTypeFullCirclesBW,
         subTypeProgressCircles, subTypeProgressBackground;
@@ -92,8 +87,7 @@ struct Tables {
     ResourcesHelper::ColorTable<int> rarityTextColor, buffColors;
     ResourcesHelper::SpriteTable<std::string> paymentSprites, bossShopPaths;
     ResourcesHelper::PathTable<int> buffIcons, moneyIcons, needRoomUpgradeSprites;
-    ResourcesHelper::PathTable<OT> employeeCircles, employeeCircleFaces, employeeCirclesBW,
-        employeeCircleFacesBW;
+    ResourcesHelper::PathTable<OT> employeeCircles, employeeCircleFaces, employeeCirclesBW, employeeCircleFacesBW;
     ResourcesHelper::PathTable<RoomUpgradeStruct> upgradedOfficeSprites;
     ResourcesHelper::PathTable<NeedRoomUpgradeStruct> needRoomSprites;
     ResourcesHelper::PathTable<E> employeeIcons;
@@ -142,10 +136,10 @@ Tables::Tables() {
                                {O::ScienceOffer, "Graphics/Icons/NewLevel/employee_training"},
                                {O::BossPointOffer, "Graphics/Icons/icon_BossPoints_smallSize"},
                                {O::HardCurrencyOffer, "Graphics/Icons/NoteBundle/money_2"}});
-    investorPlaygroundPoster = Sprites<InvestorType>(
-        {{InvestorType::Golf, "Graphics/SpecialAdditions/spezialraum_golf"},
-         {InvestorType::Bow, "Graphics/SpecialAdditions/spezialraum_bogenschiessen"},
-         {InvestorType::Jump, "Graphics/SpecialAdditions/spezialraum_fallschirmsprung"}});
+    investorPlaygroundPoster =
+        Sprites<InvestorType>({{InvestorType::Golf, "Graphics/SpecialAdditions/spezialraum_golf"},
+                               {InvestorType::Bow, "Graphics/SpecialAdditions/spezialraum_bogenschiessen"},
+                               {InvestorType::Jump, "Graphics/SpecialAdditions/spezialraum_fallschirmsprung"}});
     using V = VendingMachineType;
     vendingMachinePoster = Sprites<V>({{V::Love, "Graphics/SpecialAdditions/automat_streicheln_poster"},
                                        {V::Coffee, "Graphics/SpecialAdditions/automat_coffee_poster"},
@@ -168,8 +162,7 @@ Tables::Tables() {
                                              {12, "Graphics/SpecialAdditions/Rooms/playground_investor_5"}});
 
     for (const EmployeeKeyStruct& key : EmployeeKeys()) {
-        std::string suffix =
-            ResourcesHelper::IsBasicEmployee(key.SubType) ? Name(key.Employee) : Name(key.SubType);
+        std::string suffix = ResourcesHelper::IsBasicEmployee(key.SubType) ? Name(key.Employee) : Name(key.SubType);
         previewDesks[key] = {"Prefabs/Factory/Previews/EmployeePreview_" + suffix};
         employeeTemplate[key] = {"Prefabs/Factory/Employees/Employee_" + suffix};
     }
@@ -397,21 +390,19 @@ Tables::Tables() {
                 "Graphics/Rooms/" + role + "/office_" + std::to_string(level) + "_" + Lower(role);
         }
     const std::string nr = "Graphics/Rooms/NeedRooms/";
-    needRoomSprites = {
-        {{0, RoomType::Diner}, nr + "kitchen_0"},    {{0, RoomType::Funzone}, nr + "playroom_0"},
-        {{0, RoomType::Toilet}, nr + "restroom_0"},  {{1, RoomType::Diner}, nr + "kitchen_1"},
-        {{1, RoomType::Funzone}, nr + "playroom_1"}, {{1, RoomType::Toilet}, nr + "restroom_1"}};
+    needRoomSprites = {{{0, RoomType::Diner}, nr + "kitchen_0"},    {{0, RoomType::Funzone}, nr + "playroom_0"},
+                       {{0, RoomType::Toilet}, nr + "restroom_0"},  {{1, RoomType::Diner}, nr + "kitchen_1"},
+                       {{1, RoomType::Funzone}, nr + "playroom_1"}, {{1, RoomType::Toilet}, nr + "restroom_1"}};
     needRoomUpgradeSprites = {{13, nr + "kitchen_1"}, {14, nr + "playroom_1"}, {12, nr + "restroom_1"}};
 
-    bossShopPaths =
-        Sprites<std::string>({{"MoneyBoost", "Graphics/Icons/Improvements/icn_moremoney"},
-                              {"ScienceBoost", "Graphics/Icons/NewLevel/employee_training"},
-                              {"LevelBoost", "Graphics/Misc/icn_mehrstockwerke"},
-                              {"Elevator_0", "Graphics/Icons/BossShop/button_elevators_stairs"},
-                              {"Elevator_1", "Graphics/Icons/BossShop/button_elevators_paternoster"},
-                              {"Elevator_2", "Graphics/Icons/BossShop/button_elevators_shaft"},
-                              {"Elevator_3", "Graphics/Icons/BossShop/button_elevators_tunnel"},
-                              {"ElevatorCabin", "Graphics/Icons/Elevators/button_elevators_cabin"}});
+    bossShopPaths = Sprites<std::string>({{"MoneyBoost", "Graphics/Icons/Improvements/icn_moremoney"},
+                                          {"ScienceBoost", "Graphics/Icons/NewLevel/employee_training"},
+                                          {"LevelBoost", "Graphics/Misc/icn_mehrstockwerke"},
+                                          {"Elevator_0", "Graphics/Icons/BossShop/button_elevators_stairs"},
+                                          {"Elevator_1", "Graphics/Icons/BossShop/button_elevators_paternoster"},
+                                          {"Elevator_2", "Graphics/Icons/BossShop/button_elevators_shaft"},
+                                          {"Elevator_3", "Graphics/Icons/BossShop/button_elevators_tunnel"},
+                                          {"ElevatorCabin", "Graphics/Icons/Elevators/button_elevators_cabin"}});
     offerTypeIcons = Sprites<O>({{O::OlympiaOffer, "Graphics/Icons/icon_currrencyOlympia"},
                                  {O::ScienceOffer, "Graphics/Icons/NewLevel/employee_training"},
                                  {O::BossPointOffer, "Graphics/Icons/icon_BossPoints"},
@@ -427,11 +418,10 @@ Tables::Tables() {
                      {ElevatorType::Hypertube, el + "button_elevators_tunnel"}};
     using SA = SettingAttribute;
     const std::string nl = "Graphics/Icons/NewLevel/";
-    settingIcons = {
-        {SA::BreakChance, nl + "broken_pc"},        {SA::DirtChance, nl + "garbage"},
-        {SA::HappinessModifier, nl + "icon_happy"}, {SA::IdleTime, nl + "idle_time"},
-        {SA::KitchenTime, nl + "kitchen_time"},     {SA::ResearchModifier, nl + "employee_training"},
-        {SA::ToiletTime, nl + "restroom_time"},     {SA::FunZoneTime, nl + "playroom_time"}};
+    settingIcons = {{SA::BreakChance, nl + "broken_pc"},        {SA::DirtChance, nl + "garbage"},
+                    {SA::HappinessModifier, nl + "icon_happy"}, {SA::IdleTime, nl + "idle_time"},
+                    {SA::KitchenTime, nl + "kitchen_time"},     {SA::ResearchModifier, nl + "employee_training"},
+                    {SA::ToiletTime, nl + "restroom_time"},     {SA::FunZoneTime, nl + "playroom_time"}};
     const std::string iu = "Graphics/Icons/Improvements/Rooms/";
     officeUpgradeSprites = Sprites<OT>({{OT::Artist, iu + "artist_upgrade"},
                                         {OT::Trainer, iu + "forscher_upgrade"},
@@ -499,9 +489,7 @@ const Tables& T() {
 
 }  // namespace
 
-engine::TemplateRef TemplatePath::get() const {
-    return ResourcesHelper::LoadTemplate(path);
-}
+engine::TemplateRef TemplatePath::get() const { return ResourcesHelper::LoadTemplate(path); }
 
 engine::TemplateRef ResourcesHelper::LoadTemplate(const std::string& path) {
     if (auto t = engine::Templates::Load(path)) return t;
@@ -511,8 +499,7 @@ engine::TemplateRef ResourcesHelper::LoadTemplate(const std::string& path) {
         slot = std::make_shared<engine::Template>(path, [path](engine::Transform* parent) {
             // A template nobody registered yet shows as its path's placeholder picture.
             auto slash = path.find_last_of('/');
-            auto* go = engine::GameObject::Create(slash == std::string::npos ? path : path.substr(slash + 1),
-                                                  parent);
+            auto* go = engine::GameObject::Create(slash == std::string::npos ? path : path.substr(slash + 1), parent);
             go->AddComponent<engine::SpriteRenderer>()->sprite = engine::Sprites::Placeholder(path);
             return go;
         });
@@ -524,20 +511,12 @@ int ResourcesHelper::LoadedSpriteCount() {
     return SpriteLoads();
 }
 
-engine::TemplateRef ResourcesHelper::InvestorObject() {
-    return T().investorObject.get();
-}
-const SpritePtr& ResourcesHelper::GrayButton() {
-    return T().grayButton;
-}
-engine::TemplateRef ResourcesHelper::MoonTemplate() {
-    return T().moonTemplate.get();
-}
+engine::TemplateRef ResourcesHelper::InvestorObject() { return T().investorObject.get(); }
+const SpritePtr& ResourcesHelper::GrayButton() { return T().grayButton; }
+engine::TemplateRef ResourcesHelper::MoonTemplate() { return T().moonTemplate.get(); }
 
-#define HM_TABLE(Type, Fn, field)       \
-    const Type& ResourcesHelper::Fn() { \
-        return T().field;               \
-    }
+#define HM_TABLE(Type, Fn, field) \
+    const Type& ResourcesHelper::Fn() { return T().field; }
 HM_TABLE(ResourcesHelper::SpriteTable<HeightUnlockId>, HeightGoalSprite, heightGoalSprite)
 HM_TABLE(ResourcesHelper::SpriteTable<OfferType>, OfferButtonsGreen, offerButtonsGreen)
 HM_TABLE(ResourcesHelper::SpriteTable<OfferType>, OfferButtonsRed, offerButtonsRed)
@@ -637,9 +616,7 @@ EmployeeSubType ResourcesHelper::GetSubTypeByCode(Employee employee, int code) {
         case E::Marketing:
             return code == 0 ? S::Basis_Marketing : code == 1 ? S::Marketing_Online : S::Marketing_Social;
         case E::Programmer:
-            return code == 0   ? S::Basis_Programmer
-                   : code == 1 ? S::Programmer_Frontend
-                               : S::Programmer_Backend;
+            return code == 0 ? S::Basis_Programmer : code == 1 ? S::Programmer_Frontend : S::Programmer_Backend;
         case E::Support:
             return code == 0 ? S::Basis_Support : code == 1 ? S::Support_QA : S::Support_Admin;
         default:
@@ -694,17 +671,14 @@ int ImprovementRow(OfficeType type) {
 }
 }  // namespace
 
-SpritePtr ResourcesHelper::GetImprovementIcon(OfficeType type) {
-    return T().improvementIcons.at(ImprovementRow(type));
-}
+SpritePtr ResourcesHelper::GetImprovementIcon(OfficeType type) { return T().improvementIcons.at(ImprovementRow(type)); }
 SpritePtr ResourcesHelper::GetImprovementIconOnly(OfficeType type) {
     return T().onlyImprovementIcons.at(ImprovementRow(type));
 }
 
 void ResourcesHelper::SetBuffValues(int buffId, engine::SpriteRenderer* particleOne,
-                                    engine::SpriteRenderer* particleTwo,
-                                    engine::SpriteRenderer* particleThree, engine::SpriteRenderer* bodyGlow,
-                                    engine::SpriteRenderer* buffIcon) {
+                                    engine::SpriteRenderer* particleTwo, engine::SpriteRenderer* particleThree,
+                                    engine::SpriteRenderer* bodyGlow, engine::SpriteRenderer* buffIcon) {
     const Tables& t = T();
     engine::SpriteRenderer* particles[] = {particleOne, particleTwo, particleThree};
     for (int i = 0; i < 3; ++i)

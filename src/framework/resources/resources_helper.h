@@ -19,16 +19,16 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
 #include "framework/globals.h"
-#include "framework/types/olympia_types.h"
-#include "framework/types/height_unlock_id.h"
-#include "framework/types/need_room_upgrade_struct.h"
-#include "framework/types/room_upgrade_struct.h"
-#include "framework/types/employee_key_struct.h"
 #include "framework/types/employee.h"
+#include "framework/types/employee_key_struct.h"
 #include "framework/types/environment.h"
+#include "framework/types/height_unlock_id.h"
 #include "framework/types/investor_type.h"
+#include "framework/types/need_room_upgrade_struct.h"
 #include "framework/types/offer_type.h"
+#include "framework/types/olympia_types.h"
 #include "framework/types/room_type.h"
+#include "framework/types/room_upgrade_struct.h"
 #include "framework/types/vending_machine_type.h"
 
 namespace game {
@@ -122,9 +122,9 @@ class ResourcesHelper {
     static Employee GetEmployeeParentType(EmployeeSubType subtype);
     static engine::SpritePtr GetImprovementIcon(OfficeType type);
     static engine::SpritePtr GetImprovementIconOnly(OfficeType type);
-    static void SetBuffValues(int buffId, engine::SpriteRenderer* particleOne,
-                              engine::SpriteRenderer* particleTwo, engine::SpriteRenderer* particleThree,
-                              engine::SpriteRenderer* bodyGlow, engine::SpriteRenderer* buffIcon);
+    static void SetBuffValues(int buffId, engine::SpriteRenderer* particleOne, engine::SpriteRenderer* particleTwo,
+                              engine::SpriteRenderer* particleThree, engine::SpriteRenderer* bodyGlow,
+                              engine::SpriteRenderer* buffIcon);
 
     /// The registered template of a path, or a placeholder template that shows the path's
     /// placeholder sprite (never null).

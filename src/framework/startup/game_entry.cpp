@@ -7,13 +7,9 @@
 
 namespace game {
 
-void RegisterGameContent() {
-    RegisterStartupScenes();
-}
+void RegisterGameContent() { RegisterStartupScenes(); }
 
-std::string StartSceneName() {
-    return "Boot";
-}
+std::string StartSceneName() { return "Boot"; }
 
 std::string StartupError() {
     const GameManager* manager = engine::Object::FindObjectOfType<GameManager>();

@@ -10,15 +10,15 @@
 #include "backend/logging_service.h"
 #include "backend/logging_sub_module.h"
 #include "backend/notification_sub_module.h"
-#include "backend/payment_sub_module.h"
 #include "backend/payment_module.h"
 #include "backend/payment_service.h"
+#include "backend/payment_sub_module.h"
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
-#include "ui/popups/formula_error_popup.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
+#include "config/price_service.h"
 #include "config/serializer.h"
 #include "devtools/developer_run.h"
 #include "engine/core/application.h"
@@ -30,14 +30,14 @@
 #include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/game_version_utilities.h"
-#include "framework/popup/no_connection_notice.h"
+#include "framework/helpers/survive_scene_loads.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/startup/loading_screen.h"
-#include "framework/helpers/survive_scene_loads.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
@@ -62,14 +62,14 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "config/price_service.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/touch_service.h"
 #include "ui/message_popups.h"
+#include "ui/popups/formula_error_popup.h"
+#include "ui/touch_service.h"
 
 namespace game {
 
@@ -93,9 +93,7 @@ void GameManager::RegisterInstance() {
     NoConnectionNotice::Install(this, [this] { OpenNoConnectionPopup(); });
 }
 
-void GameManager::OnTranslationsLoaded() {
-    translationsReady_ = true;
-}
+void GameManager::OnTranslationsLoaded() { translationsReady_ = true; }
 
 void GameManager::Start() {
     engine::Application::SetRunInBackground(false);
@@ -212,13 +210,11 @@ void GameManager::RegisterModules() {
              if (popupModule_) popupModule_->CloseAllPopups();
          },
          [this](const fe::FormulaErrorPopupRequest& request) { FormulaError(request.Formula); }});
-    ModuleManager::RegisterModule<INotificationModule>(
-        engine::Object::FindObjectOfType<NotificationModule>());
+    ModuleManager::RegisterModule<INotificationModule>(engine::Object::FindObjectOfType<NotificationModule>());
 }
 
 void GameManager::ForceCzechTranslations() {
-    if (auto* translations = ModuleManager::GetModule<TranslationModule>())
-        translations->ChangeLanguage("cz");
+    if (auto* translations = ModuleManager::GetModule<TranslationModule>()) translations->ChangeLanguage("cz");
 }
 
 // ---------------------------------------------------------------- configuration ready
@@ -261,26 +257,26 @@ void GameManager::LoadAllSheets(bool fromCacheOnly) {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return cached.count(name) > 0;
     };
-#define HM_LOAD_SHEET(id, name, Row)                                                        \
-    if (fromCacheOnly) {                                                                    \
-        config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);                \
-    } else {                                                                                \
-        std::shared_ptr<ConfigSheet<Row>> sheet;                                            \
-        if (isCached(name)) {                                                               \
-            try {                                                                           \
+#define HM_LOAD_SHEET(id, name, Row)                                                         \
+    if (fromCacheOnly) {                                                                     \
+        config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id);                 \
+    } else {                                                                                 \
+        std::shared_ptr<ConfigSheet<Row>> sheet;                                             \
+        if (isCached(name)) {                                                                \
+            try {                                                                            \
                 sheet = config->LoadConfigFromFile<Row>(config->GetLocalFilePath(name), id); \
-            } catch (const std::exception&) {                                               \
-                sheet = nullptr;                                                            \
-            }                                                                               \
-            if (!sheet) brokenCachedSheet = true;                                           \
-        }                                                                                   \
-        if (!sheet) {                                                                       \
-            try {                                                                           \
-                config->LoadConfigFromResources<Row>(std::string("Configs/") + (name), id); \
-            } catch (const std::exception& e) {                                             \
-                throw std::runtime_error(std::string("sheet ") + (name) + ": " + e.what()); \
-            }                                                                               \
-        }                                                                                   \
+            } catch (const std::exception&) {                                                \
+                sheet = nullptr;                                                             \
+            }                                                                                \
+            if (!sheet) brokenCachedSheet = true;                                            \
+        }                                                                                    \
+        if (!sheet) {                                                                        \
+            try {                                                                            \
+                config->LoadConfigFromResources<Row>(std::string("Configs/") + (name), id);  \
+            } catch (const std::exception& e) {                                              \
+                throw std::runtime_error(std::string("sheet ") + (name) + ": " + e.what());  \
+            }                                                                                \
+        }                                                                                    \
     }
     HM_LOADED_CONFIG_SHEETS(HM_LOAD_SHEET)
 #undef HM_LOAD_SHEET
@@ -332,8 +328,7 @@ void GameManager::SaveModuleDone() {
 }
 
 engine::Routine GameManager::WaitForUserServiceRoutine() {
-    while (!(ServiceManager::TryGetService<UserService>() && configModuleReady_))
-        co_await engine::NextFrame();
+    while (!(ServiceManager::TryGetService<UserService>() && configModuleReady_)) co_await engine::NextFrame();
     UserService* user = ServiceManager::GetService<UserService>();
     while (!(user->Ready && translationsReady_)) co_await engine::NextFrame();
     ForceCzechTranslations();
@@ -366,8 +361,8 @@ engine::Routine GameManager::LoadGameSceneRoutine(double delaySeconds) {
 }
 
 void GameManager::LoadGameScene() {
-    engine::SceneManager::sceneLoaded().Add(
-        sceneLoadedToken_, [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
+    engine::SceneManager::sceneLoaded().Add(sceneLoadedToken_,
+                                            [this](engine::Scene& s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
     engine::SceneManager::LoadSceneAsync("Game");
 }
 
@@ -402,9 +397,7 @@ void GameManager::DestroyLoadingScreen() {
 
 // ---------------------------------------------------------------- popups of no screen
 
-void GameManager::OpenNoConnectionPopup() {
-    StartRoutine(OpenNoConnectionPopupRoutine());
-}
+void GameManager::OpenNoConnectionPopup() { StartRoutine(OpenNoConnectionPopupRoutine()); }
 
 engine::Routine GameManager::OpenNoConnectionPopupRoutine() {
     while (!popupModule_) {
@@ -435,7 +428,8 @@ void GameManager::TellSavesKeptOnDevice() {
 
 engine::Routine GameManager::OpenMessageRoutine(std::shared_ptr<UIBasicPopupData> data) {
     while (!(servicesRegistered_ && translationsReady_ && popupModule_)) co_await engine::NextFrame();
-    popupModule_->OpenPopup(engine::Templates::Load("Prefabs/Popups/UIBasicPopup"), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
+    popupModule_->OpenPopup(engine::Templates::Load("Prefabs/Popups/UIBasicPopup"), data, popup_layer::kMessage,
+                            kKeepOthers, kShowBlocker);
 }
 
 void GameManager::FormulaError(const std::string& formula) {
@@ -471,18 +465,15 @@ void GameManager::BlockWithMessage(const std::string& bodyKey) {
 engine::Routine GameManager::OpenPopupRoutine(std::shared_ptr<UIBasicPopupData> data) {
     while (!(servicesRegistered_ && translationsReady_)) co_await engine::NextFrame();
     auto tmpl = engine::Templates::Load("Prefabs/Popups/UIBasicPopup");
-    IPopup* popup = popupModule_ ? popupModule_->OpenPopup(tmpl, data, popup_layer::kMessage, kKeepOthers, kShowBlocker) : nullptr;
+    IPopup* popup =
+        popupModule_ ? popupModule_->OpenPopup(tmpl, data, popup_layer::kMessage, kKeepOthers, kShowBlocker) : nullptr;
     if (auto* basic = popup ? dynamic_cast<UIBasicPopup*>(popup->PopupComponent()) : nullptr)
         basic->ConfirmEvent.RemoveThenAdd(this, &GameManager::ConfirmBlockedMessage);
 }
 
-void GameManager::ConfirmBlockedMessage() {
-    engine::Application::Quit();
-}
+void GameManager::ConfirmBlockedMessage() { engine::Application::Quit(); }
 
-void GameManager::EventSaveCorrupt() {
-    StartRoutine(ShowSaveProblemRoutine());
-}
+void GameManager::EventSaveCorrupt() { StartRoutine(ShowSaveProblemRoutine()); }
 
 engine::Routine GameManager::ShowSaveProblemRoutine() {
     while (!translationsReady_) co_await engine::NextFrame();

@@ -2,6 +2,7 @@
 
 #include "backend/logging_service.h"
 #include "backend/payment_service.h"
+#include "config/price_service.h"
 #include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/service_manager.h"
@@ -25,7 +26,6 @@
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"
-#include "config/price_service.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"

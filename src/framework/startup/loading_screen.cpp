@@ -29,16 +29,15 @@ engine::GameObject* LoadingScreen::Create() {
     bandRect->set_anchoredPosition({0, 60});
     bandRect->set_sizeDelta({0, 160});
 
-    ui::Text* title =
-        ui::NewText("Title", root->transform(), "Hollowmarch", 56, Color::FromBytes(255, 214, 102));
+    ui::Text* title = ui::NewText("Title", root->transform(), "Hollowmarch", 56, Color::FromBytes(255, 214, 102));
     auto* titleRect = title->gameObject()->GetComponent<ui::RectTransform>();
     titleRect->set_anchoredPosition({0, 70});
     titleRect->set_sizeDelta({520, 90});
     title->alignment = engine::TextAnchor::MiddleCenter;
     title->fontStyle = engine::FontStyle::Bold;
 
-    ui::Text* subtitle = ui::NewText("Subtitle", root->transform(), "a tower of game makers", 22,
-                                     Color::FromBytes(220, 226, 240));
+    ui::Text* subtitle =
+        ui::NewText("Subtitle", root->transform(), "a tower of game makers", 22, Color::FromBytes(220, 226, 240));
     auto* subRect = subtitle->gameObject()->GetComponent<ui::RectTransform>();
     subRect->set_anchoredPosition({0, 10});
     subRect->set_sizeDelta({520, 40});

@@ -13,9 +13,8 @@ std::string NameOf(const char* const (&names)[N], int value) {
     return std::to_string(value);
 }
 
-const char* const kSettingAttributes[] = {"IdleTime",         "KitchenTime",      "ToiletTime",
-                                          "FunZoneTime",      "DirtChance",       "BreakChance",
-                                          "ResearchModifier", "HappinessModifier"};
+const char* const kSettingAttributes[] = {"IdleTime",   "KitchenTime", "ToiletTime",       "FunZoneTime",
+                                          "DirtChance", "BreakChance", "ResearchModifier", "HappinessModifier"};
 const char* const kElevatorTypes[] = {"Stairs", "Paternoster", "Lift", "Hypertube", "LiftCabin"};
 const char* const kEmployees[] = {"Default",   "Artist",     "Designer",   "Janitor", "Lead",
                                   "Marketing", "Programmer", "Technician", "Trainer", "Support"};
@@ -24,47 +23,29 @@ const char* const kEmployeeSubTypes[] = {
     "Artist_3D",       "Artist_Sound",     "Programmer_Frontend", "Programmer_Backend", "Support_QA",
     "Support_Admin",   "Basis_Artist",     "Basis_Designer",      "Basis_Janitor",      "Basis_Lead",
     "Basis_Marketing", "Basis_Programmer", "Basis_Technician",    "Basis_Trainer",      "Basis_Support"};
-const char* const kRoomTypes[] = {"Office",   "Diner",          "Toilet",  "Funzone",
-                                  "Elevator", "VendingMachine", "Investor"};
+const char* const kRoomTypes[] = {"Office", "Diner", "Toilet", "Funzone", "Elevator", "VendingMachine", "Investor"};
 const char* const kPurchasableTypes[] = {"Room", "Elevator", "Employee"};
-const char* const kOfficeTypes[] = {"Default",   "Artist",     "Designer",   "Janitor", "Lead",
-                                    "Marketing", "Programmer", "Technician", "Trainer", "Support",
-                                    "Kitchen",   "Toilet",     "FunZone"};
+const char* const kOfficeTypes[] = {"Default",    "Artist",  "Designer", "Janitor", "Lead",   "Marketing", "Programmer",
+                                    "Technician", "Trainer", "Support",  "Kitchen", "Toilet", "FunZone"};
 const char* const kOfferTypes[] = {"BossPointOffer", "HardCurrencyOffer", "SoftCurrencyOffer",
                                    "OlympiaOffer",   "ScienceOffer",      "OtherOffer"};
 
 constexpr int kEmployeeSubTypeDefault = 999;
 
-std::string NoTranslation(const std::string& name) {
-    return "no translation found for: " + name;
-}
+std::string NoTranslation(const std::string& name) { return "no translation found for: " + name; }
 
 }  // namespace
 
-std::string SettingAttributeName(int v) {
-    return NameOf(kSettingAttributes, v);
-}
-std::string ElevatorTypeName(int v) {
-    return NameOf(kElevatorTypes, v);
-}
-std::string EmployeeName(int v) {
-    return NameOf(kEmployees, v);
-}
+std::string SettingAttributeName(int v) { return NameOf(kSettingAttributes, v); }
+std::string ElevatorTypeName(int v) { return NameOf(kElevatorTypes, v); }
+std::string EmployeeName(int v) { return NameOf(kEmployees, v); }
 std::string EmployeeSubTypeName(int v) {
     return v == kEmployeeSubTypeDefault ? std::string("Default") : NameOf(kEmployeeSubTypes, v);
 }
-std::string RoomTypeName(int v) {
-    return NameOf(kRoomTypes, v);
-}
-std::string PurchasableTypeName(int v) {
-    return NameOf(kPurchasableTypes, v);
-}
-std::string OfficeTypeName(int v) {
-    return NameOf(kOfficeTypes, v);
-}
-std::string OfferTypeName(int v) {
-    return NameOf(kOfferTypes, v);
-}
+std::string RoomTypeName(int v) { return NameOf(kRoomTypes, v); }
+std::string PurchasableTypeName(int v) { return NameOf(kPurchasableTypes, v); }
+std::string OfficeTypeName(int v) { return NameOf(kOfficeTypes, v); }
+std::string OfferTypeName(int v) { return NameOf(kOfferTypes, v); }
 
 std::string EnviromentEffectKey(bool positive, int effect) {
     return SettingAttributeName(effect) + "_" + (positive ? "positive" : "negative");
@@ -93,11 +74,10 @@ std::string ElevatorKey(int type) {
 
 std::string EmployeeKey(int type) {
     static const std::string* const keys[] = {
-        &TranslationKeys::Employees,          &TranslationKeys::EmployeeArtist,
-        &TranslationKeys::EmployeeDesigner,   &TranslationKeys::EmployeeJanitor,
-        &TranslationKeys::EmployeeLead,       &TranslationKeys::EmployeeMarketing,
-        &TranslationKeys::EmployeeProgrammer, &TranslationKeys::EmployeeTechnician,
-        &TranslationKeys::EmployeeTrainer,    &TranslationKeys::EmployeeSupport};
+        &TranslationKeys::Employees,          &TranslationKeys::EmployeeArtist,     &TranslationKeys::EmployeeDesigner,
+        &TranslationKeys::EmployeeJanitor,    &TranslationKeys::EmployeeLead,       &TranslationKeys::EmployeeMarketing,
+        &TranslationKeys::EmployeeProgrammer, &TranslationKeys::EmployeeTechnician, &TranslationKeys::EmployeeTrainer,
+        &TranslationKeys::EmployeeSupport};
     if (type >= 0 && type < 10) return *keys[type];
     return NoTranslation(EmployeeName(type));
 }
@@ -145,12 +125,11 @@ std::string PurchasableTypeKey(int type) {
 }
 
 std::string OfficeTypeKey(int type) {
-    static const std::string* const keys[] = {
-        &TranslationKeys::BaseOffice,       &TranslationKeys::OfficeArtist,
-        &TranslationKeys::OfficeDesigner,   &TranslationKeys::OfficeJanitor,
-        &TranslationKeys::OfficeLead,       &TranslationKeys::OfficeMarketing,
-        &TranslationKeys::OfficeProgrammer, &TranslationKeys::OfficeTechnician,
-        &TranslationKeys::OfficeTrainer,    &TranslationKeys::OfficeSupport};
+    static const std::string* const keys[] = {&TranslationKeys::BaseOffice,       &TranslationKeys::OfficeArtist,
+                                              &TranslationKeys::OfficeDesigner,   &TranslationKeys::OfficeJanitor,
+                                              &TranslationKeys::OfficeLead,       &TranslationKeys::OfficeMarketing,
+                                              &TranslationKeys::OfficeProgrammer, &TranslationKeys::OfficeTechnician,
+                                              &TranslationKeys::OfficeTrainer,    &TranslationKeys::OfficeSupport};
     if (type >= 0 && type < 10) return *keys[type];
     return NoTranslation(OfficeTypeName(type));
 }
@@ -167,14 +146,11 @@ std::string OfficeUpgradeKey(int type, int level) {
          &TranslationKeys::OfficeJanitorDescriptionLevel3},
         {&TranslationKeys::OfficeLeadDescriptionLevel1, &TranslationKeys::OfficeLeadDescriptionLevel2,
          &TranslationKeys::OfficeLeadDescriptionLevel3},
-        {&TranslationKeys::OfficeMarketingDescriptionLevel1,
-         &TranslationKeys::OfficeMarketingDescriptionLevel2,
+        {&TranslationKeys::OfficeMarketingDescriptionLevel1, &TranslationKeys::OfficeMarketingDescriptionLevel2,
          &TranslationKeys::OfficeMarketingDescriptionLevel3},
-        {&TranslationKeys::OfficeProgrammerDescriptionLevel1,
-         &TranslationKeys::OfficeProgrammerDescriptionLevel2,
+        {&TranslationKeys::OfficeProgrammerDescriptionLevel1, &TranslationKeys::OfficeProgrammerDescriptionLevel2,
          &TranslationKeys::OfficeProgrammerDescriptionLevel3},
-        {&TranslationKeys::OfficeTechnicianDescriptionLevel1,
-         &TranslationKeys::OfficeTechnicianDescriptionLevel2,
+        {&TranslationKeys::OfficeTechnicianDescriptionLevel1, &TranslationKeys::OfficeTechnicianDescriptionLevel2,
          &TranslationKeys::OfficeTechnicianDescriptionLevel3},
         {&TranslationKeys::OfficeTrainerDescriptionLevel1, &TranslationKeys::OfficeTrainerDescriptionLevel2,
          &TranslationKeys::OfficeTrainerDescriptionLevel3},
@@ -196,8 +172,7 @@ std::string OlympiaAttributeKey(int type) {
         case 3:
             return TranslationKeys::OlympiaAttributeCoolness;
         default:
-            throw std::out_of_range(
-                "Specified argument was out of the range of valid values. (Parameter 'type')");
+            throw std::out_of_range("Specified argument was out of the range of valid values. (Parameter 'type')");
     }
 }
 

@@ -8,49 +8,14 @@
 namespace game {
 namespace {
 
-const char* const kLanguageNames[] = {"Afrikaans",
-                                      "Arabic",
-                                      "Basque",
-                                      "Belarusian",
-                                      "Bulgarian",
-                                      "Catalan",
-                                      "Chinese",
-                                      "Czech",
-                                      "Danish",
-                                      "Dutch",
-                                      "English",
-                                      "Estonian",
-                                      "Faroese",
-                                      "Finnish",
-                                      "French",
-                                      "German",
-                                      "Greek",
-                                      "Hebrew",
-                                      "Hungarian",
-                                      "Icelandic",
-                                      "Indonesian",
-                                      "Italian",
-                                      "Japanese",
-                                      "Korean",
-                                      "Latvian",
-                                      "Lithuanian",
-                                      "Norwegian",
-                                      "Polish",
-                                      "Portuguese",
-                                      "Romanian",
-                                      "Russian",
-                                      "SerboCroatian",
-                                      "Slovak",
-                                      "Slovenian",
-                                      "Spanish",
-                                      "Swedish",
-                                      "Thai",
-                                      "Turkish",
-                                      "Ukrainian",
-                                      "Vietnamese",
-                                      "ChineseSimplified",
-                                      "ChineseTraditional",
-                                      "Unknown"};
+const char* const kLanguageNames[] = {
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Unknown"};
 constexpr int kLanguageCount = static_cast<int>(sizeof(kLanguageNames) / sizeof(kLanguageNames[0]));
 
 std::string Lower(std::string_view s) {
@@ -144,13 +109,12 @@ const std::vector<std::pair<SystemLanguage, std::string>>& LanguageHelper::Langu
 
 const std::vector<std::pair<std::string, std::string>>& LanguageHelper::SteamLanguages() {
     static const std::vector<std::pair<std::string, std::string>> table = {
-        {"arabic", "AR"},    {"bulgarian", "BG"}, {"schinese", "ZH"},   {"tchinese", "ZH"},
-        {"czech", "CS"},     {"danish", "DA"},    {"dutch", "NL"},      {"english", "EN"},
-        {"finnish", "FI"},   {"french", "FR"},    {"german", "DE"},     {"greek", "EL"},
-        {"hungarian", "HU"}, {"italian", "IT"},   {"japanese", "JA"},   {"koreana", "KO"},
-        {"norwegian", "NO"}, {"polish", "PL"},    {"portuguese", "PT"}, {"romanian", "RO"},
-        {"russian", "RU"},   {"spanish", "ES"},   {"swedish", "SV"},    {"thai", "TH"},
-        {"turkish", "TR"},   {"ukrainian", "UK"},
+        {"arabic", "AR"},    {"bulgarian", "BG"}, {"schinese", "ZH"},  {"tchinese", "ZH"},   {"czech", "CS"},
+        {"danish", "DA"},    {"dutch", "NL"},     {"english", "EN"},   {"finnish", "FI"},    {"french", "FR"},
+        {"german", "DE"},    {"greek", "EL"},     {"hungarian", "HU"}, {"italian", "IT"},    {"japanese", "JA"},
+        {"koreana", "KO"},   {"norwegian", "NO"}, {"polish", "PL"},    {"portuguese", "PT"}, {"romanian", "RO"},
+        {"russian", "RU"},   {"spanish", "ES"},   {"swedish", "SV"},   {"thai", "TH"},       {"turkish", "TR"},
+        {"ukrainian", "UK"},
     };
     return table;
 }
@@ -200,9 +164,7 @@ const CultureInfo* LanguageHelper::GetDefaultCultureInfo(SystemLanguage language
     return d.culture;
 }
 
-void LanguageHelper::ResetDefaultCultureForTests() {
-    Default() = {};
-}
+void LanguageHelper::ResetDefaultCultureForTests() { Default() = {}; }
 
 std::string MarlixLanguageHelper::GetLanguageCode(SystemLanguage language) {
     switch (language) {
@@ -230,8 +192,8 @@ const std::vector<std::pair<std::string, std::string>>& MarlixLanguageTool::lang
             {"Afrikaans", {"af-za"}},
             {"Albanian", {"sq-al"}},
             {"Arabic",
-             {"ar-dz", "ar-bh", "ar-eg", "ar-iq", "ar-jo", "ar-kw", "ar-lb", "ar-ly", "ar-ma", "ar-om",
-              "ar-qa", "ar-sa", "ar-sy", "ar-tn", "ar-ae", "ar-ye"}},
+             {"ar-dz", "ar-bh", "ar-eg", "ar-iq", "ar-jo", "ar-kw", "ar-lb", "ar-ly", "ar-ma", "ar-om", "ar-qa",
+              "ar-sa", "ar-sy", "ar-tn", "ar-ae", "ar-ye"}},
             {"Armenian", {"hy-am"}},
             {"Azeri", {"cy-az-az", "lt-az-az"}},
             {"Basque", {"eu-es"}},
@@ -245,8 +207,8 @@ const std::vector<std::pair<std::string, std::string>>& MarlixLanguageTool::lang
             {"Dhivehi", {"div-mv"}},
             {"Dutch", {"nl-be", "nl-nl"}},
             {"English",
-             {"en-au", "en-bz", "en-ca", "en-cb", "en-ie", "en-jm", "en-nz", "en-ph", "en-za", "en-tt",
-              "en-gb", "en-us", "en-zw"}},
+             {"en-au", "en-bz", "en-ca", "en-cb", "en-ie", "en-jm", "en-nz", "en-ph", "en-za", "en-tt", "en-gb",
+              "en-us", "en-zw"}},
             {"Estonian", {"et-ee"}},
             {"Faroese", {"fo-fo"}},
             {"Farsi", {"fa-ir"}},
@@ -285,8 +247,8 @@ const std::vector<std::pair<std::string, std::string>>& MarlixLanguageTool::lang
             {"Slovak", {"sk-sk"}},
             {"Slovenian", {"sl-si"}},
             {"Spanish",
-             {"es-ar", "es-bo", "es-cl", "es-co", "es-cr", "es-do", "es-ec", "es-sv", "es-gt", "es-hn",
-              "es-mx", "es-ni", "es-pa", "es-py", "es-pe", "es-pr", "es-es", "es-uy", "es-ve"}},
+             {"es-ar", "es-bo", "es-cl", "es-co", "es-cr", "es-do", "es-ec", "es-sv", "es-gt", "es-hn", "es-mx",
+              "es-ni", "es-pa", "es-py", "es-pe", "es-pr", "es-es", "es-uy", "es-ve"}},
             {"Swahili", {"sw-ke"}},
             {"Swedish", {"sv-fi", "sv-se"}},
             {"Syriac", {"syr-sy"}},

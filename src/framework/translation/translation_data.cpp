@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 #include <ctime>
+#include <stdexcept>
 
 namespace game {
 
@@ -81,21 +81,19 @@ std::optional<long long> ParseServerDateToUnixSeconds(std::string_view text) {
     std::string_view s = text.substr(b, e - b);
     std::size_t i = 0;
     int year, month, day, hour = 0, minute = 0, second = 0;
-    if (!ReadNumber(s, i, 4, year) || !Expect(s, i, '-') || !ReadNumber(s, i, 2, month) ||
-        !Expect(s, i, '-') || !ReadNumber(s, i, 2, day))
+    if (!ReadNumber(s, i, 4, year) || !Expect(s, i, '-') || !ReadNumber(s, i, 2, month) || !Expect(s, i, '-') ||
+        !ReadNumber(s, i, 2, day))
         return std::nullopt;
     if (i < s.size() && (s[i] == ' ' || s[i] == 'T')) {
         ++i;
-        if (!ReadNumber(s, i, 2, hour) || !Expect(s, i, ':') || !ReadNumber(s, i, 2, minute))
-            return std::nullopt;
+        if (!ReadNumber(s, i, 2, hour) || !Expect(s, i, ':') || !ReadNumber(s, i, 2, minute)) return std::nullopt;
         if (Expect(s, i, ':')) {
             if (!ReadNumber(s, i, 2, second)) return std::nullopt;
             if (Expect(s, i, '.'))  // fractions of a second do not reach whole seconds
                 while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
         }
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
     std::optional<int> offsetSeconds;
     if (i < s.size()) {
         if (s[i] == 'Z' && i + 1 == s.size()) {

@@ -10,10 +10,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "engine/io/json.h"
 

@@ -16,24 +16,16 @@ std::string TranslationKeys::GetEnviromentEffectKey(bool positive, SettingAttrib
 std::string TranslationKeys::GetEnviromentTownName(bool positive, SettingAttribute effect) {
     return key_builders::EnviromentTownName(positive, N(effect));
 }
-std::string TranslationKeys::GetElevatorTranslation(ElevatorType type) {
-    return key_builders::ElevatorKey(N(type));
-}
-std::string TranslationKeys::GetEmployeeTranslation(Employee type) {
-    return key_builders::EmployeeKey(N(type));
-}
+std::string TranslationKeys::GetElevatorTranslation(ElevatorType type) { return key_builders::ElevatorKey(N(type)); }
+std::string TranslationKeys::GetEmployeeTranslation(Employee type) { return key_builders::EmployeeKey(N(type)); }
 std::string TranslationKeys::GetEmployeeSubTranslation(EmployeeSubType type) {
     return key_builders::EmployeeSubKey(N(type));
 }
-std::string TranslationKeys::GetRoomTranslation(RoomType type) {
-    return key_builders::RoomKey(N(type));
-}
+std::string TranslationKeys::GetRoomTranslation(RoomType type) { return key_builders::RoomKey(N(type)); }
 std::string TranslationKeys::GetPurchasableTypeTranslation(PurchasableType type) {
     return key_builders::PurchasableTypeKey(N(type));
 }
-std::string TranslationKeys::GetOfficeTypeTranslation(OfficeType type) {
-    return key_builders::OfficeTypeKey(N(type));
-}
+std::string TranslationKeys::GetOfficeTypeTranslation(OfficeType type) { return key_builders::OfficeTypeKey(N(type)); }
 std::string TranslationKeys::GetOfficeUpgradeTranslation(OfficeType type, int level) {
     return key_builders::OfficeUpgradeKey(N(type), level);
 }
@@ -43,9 +35,7 @@ std::string TranslationKeys::GetOlympiaAttribute(OlympiaAttribute type) {
 std::string TranslationKeys::GetTicketEffectKey(int employeeId, int ticketEffectId) {
     return key_builders::TicketEffectKey(employeeId, ticketEffectId);
 }
-std::string TranslationKeys::GetCurrencyKey(OfferType type) {
-    return key_builders::CurrencyKey(N(type));
-}
+std::string TranslationKeys::GetCurrencyKey(OfferType type) { return key_builders::CurrencyKey(N(type)); }
 
 const std::vector<std::pair<std::string_view, const std::string*>>& TranslationKeys::All() {
     static const std::vector<std::pair<std::string_view, const std::string*>> all = {

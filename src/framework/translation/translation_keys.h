@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "framework/types/olympia_types.h"
 #include "framework/types/employee.h"
 #include "framework/types/environment.h"
 #include "framework/types/offer_type.h"
+#include "framework/types/olympia_types.h"
 #include "framework/types/room_type.h"
 #include "framework/types/ui_types.h"
 

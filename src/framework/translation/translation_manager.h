@@ -26,9 +26,7 @@ class TranslationManager : public engine::Component {
     static std::string GetTranslation(const char* key) {
         return GetTranslation(key ? std::string_view(key) : std::string_view());
     }
-    static std::string GetTranslation(const std::string& key) {
-        return GetTranslation(std::string_view(key));
-    }
+    static std::string GetTranslation(const std::string& key) { return GetTranslation(std::string_view(key)); }
 
     static TranslationManager* Instance() { return instance_.get(); }
     /// The module created or found by the component (none once it is destroyed).

@@ -45,12 +45,8 @@ Statics& S() {
 
 }  // namespace
 
-AllLanguageData& TranslationModule::AllData() {
-    return S().allData;
-}
-engine::Event<>& TranslationModule::OnLanguageLoaded() {
-    return S().onLanguageLoaded;
-}
+AllLanguageData& TranslationModule::AllData() { return S().allData; }
+engine::Event<>& TranslationModule::OnLanguageLoaded() { return S().onLanguageLoaded; }
 
 void TranslationModule::ResetStaticsForTests() {
     S().allData = AllLanguageData{};
@@ -64,9 +60,7 @@ void TranslationModule::SetTranslationModule(std::string apiKey, std::string ver
     while (!url_.empty() && url_.back() == '/') url_.pop_back();
 }
 
-bool TranslationModule::IsTranslationLoaded() const {
-    return hasCurrentLanguage_ && !currentLanguage_.empty();
-}
+bool TranslationModule::IsTranslationLoaded() const { return hasCurrentLanguage_ && !currentLanguage_.empty(); }
 
 std::vector<std::string> TranslationModule::GetAvailableLanguages() const {
     std::vector<std::string> codes;
@@ -96,9 +90,7 @@ void TranslationModule::CheckProjectLanguages() {
     if (!AllData().content.contains(languageCode_)) languageCode_ = kFallbackLanguage;
 }
 
-void TranslationModule::OnRegister() {
-    StartRoutine(GetLastModificationTimestamp());
-}
+void TranslationModule::OnRegister() { StartRoutine(GetLastModificationTimestamp()); }
 
 std::string TranslationModule::DeviceLanguageCode() const {
     return Lower(LanguageHelper::GetLanguageCode(DeviceSystemLanguage()));
@@ -115,8 +107,7 @@ void TranslationModule::ReadVersionList(const std::string& body) {
         if (v.version != version_ || !v.active) continue;
         auto seconds = ParseServerDateToUnixSeconds(v.last_translation_modification.date);
         if (!seconds) {
-            engine::Log::Warning("Translation version date unreadable: " +
-                                 v.last_translation_modification.date);
+            engine::Log::Warning("Translation version date unreadable: " + v.last_translation_modification.date);
             continue;
         }
         serverLastModifiedUnixTime_ = static_cast<int>(*seconds);
@@ -126,16 +117,14 @@ void TranslationModule::ReadVersionList(const std::string& body) {
 namespace {
 /// The game already has cached or shipped texts, so a silent server may not hold start-up longer
 /// than the configuration download may.
-double TranslationRequestTimeout() {
-    return engine::Settings::GetDouble("config.timeoutSeconds", 10);
-}
+double TranslationRequestTimeout() { return engine::Settings::GetDouble("config.timeoutSeconds", 10); }
 }  // namespace
 
 engine::Routine TranslationModule::GetLastModificationTimestamp() {
     // Without a server address no request goes out: the local or shipped texts are used.
     if (!url_.empty()) {
-        engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(
-            url_ + "/api/project/" + apiKey_ + "/versions", TranslationRequestTimeout()));
+        engine::http::ScopedCall call = engine::http::Send(
+            engine::http::Request::Get(url_ + "/api/project/" + apiKey_ + "/versions", TranslationRequestTimeout()));
         co_await call;
         const engine::http::Response& r = call.response();
         if (!r.ok())
@@ -159,7 +148,8 @@ std::string MissingLanguage(const AllLanguageData& data, const std::vector<std::
 /// nor lost; answers that name, or nullopt with the reason.
 std::optional<std::string> KeepLocalFileAside(const std::string& text, std::string* error) {
     for (int n = 1; n <= 999; ++n) {
-        const std::string name = std::string("translationData.unusable") + (n == 1 ? "" : "." + std::to_string(n)) + ".txt";
+        const std::string name =
+            std::string("translationData.unusable") + (n == 1 ? "" : "." + std::to_string(n)) + ".txt";
         bool exists = false;
         if (engine::files::WriteNewText(name, text, error, &exists)) {
             std::string why;
@@ -187,7 +177,8 @@ void TranslationModule::LoadLanguageData() {
         shippedText = *text;
         std::string error;
         shippedRead = ParseAllLanguageData(*text, shipped, &error);
-        if (!shippedRead) shippedProblem = std::string("the shipped file ") + kShippedResource + " does not read: " + error;
+        if (!shippedRead)
+            shippedProblem = std::string("the shipped file ") + kShippedResource + " does not read: " + error;
     } else {
         shippedProblem = std::string("the shipped file ") + kShippedResource + " is missing";
     }
@@ -284,10 +275,9 @@ engine::Routine TranslationModule::GetAllTranslationData() {
     loadingData_ = true;
     bool replaced = false;
     if (!url_.empty()) {
-        engine::http::ScopedCall call = engine::http::Send(
-            engine::http::Request::Get(url_ + "/api/project/all/" + apiKey_ + "/" + version_ + "$" +
-                                           std::to_string(serverLastModifiedUnixTime_),
-                                       TranslationRequestTimeout()));
+        engine::http::ScopedCall call = engine::http::Send(engine::http::Request::Get(
+            url_ + "/api/project/all/" + apiKey_ + "/" + version_ + "$" + std::to_string(serverLastModifiedUnixTime_),
+            TranslationRequestTimeout()));
         co_await call;
         const engine::http::Response& r = call.response();
         if (!r.ok()) {

@@ -11,17 +11,11 @@ void TranslationText::OnEnable() {
     if (module && module->IsTranslationLoaded()) SetText();
 }
 
-void TranslationText::Start() {
-    TranslationModule::OnLanguageLoaded().RemoveThenAdd(this, &TranslationText::SetText);
-}
+void TranslationText::Start() { TranslationModule::OnLanguageLoaded().RemoveThenAdd(this, &TranslationText::SetText); }
 
-void TranslationText::OnDisable() {
-    TranslationModule::OnLanguageLoaded().Remove(this, &TranslationText::SetText);
-}
+void TranslationText::OnDisable() { TranslationModule::OnLanguageLoaded().Remove(this, &TranslationText::SetText); }
 
-void TranslationText::OnDestroy() {
-    TranslationModule::OnLanguageLoaded().Remove(this, &TranslationText::SetText);
-}
+void TranslationText::OnDestroy() { TranslationModule::OnLanguageLoaded().Remove(this, &TranslationText::SetText); }
 
 void TranslationText::SetText() {
     TranslationModule* module = ModuleManager::GetModule<TranslationModule>();

@@ -21,12 +21,9 @@ enum class OfferType : std::int32_t {
 template <>
 struct EnumInfo<OfferType> {
     static constexpr EnumEntry<OfferType> entries[] = {
-        {OfferType::BossPointOffer, "BossPointOffer"},
-        {OfferType::HardCurrencyOffer, "HardCurrencyOffer"},
-        {OfferType::SoftCurrencyOffer, "SoftCurrencyOffer"},
-        {OfferType::OlympiaOffer, "OlympiaOffer"},
-        {OfferType::ScienceOffer, "ScienceOffer"},
-        {OfferType::OtherOffer, "OtherOffer"},
+        {OfferType::BossPointOffer, "BossPointOffer"},       {OfferType::HardCurrencyOffer, "HardCurrencyOffer"},
+        {OfferType::SoftCurrencyOffer, "SoftCurrencyOffer"}, {OfferType::OlympiaOffer, "OlympiaOffer"},
+        {OfferType::ScienceOffer, "ScienceOffer"},           {OfferType::OtherOffer, "OtherOffer"},
     };
 };
 

@@ -20,14 +20,12 @@ struct RoomUpgradeStruct {
 
     static auto Fields() {
         using engine::json::Field;
-        return std::make_tuple(Field("Level", &RoomUpgradeStruct::Level),
-                               Field("Type", &RoomUpgradeStruct::Type));
+        return std::make_tuple(Field("Level", &RoomUpgradeStruct::Level), Field("Type", &RoomUpgradeStruct::Type));
     }
 };
 
 inline std::string ToString(const RoomUpgradeStruct& key) {
-    return "(level " + std::to_string(key.Level) + ", office type " +
-           std::to_string(static_cast<int>(key.Type)) + ")";
+    return "(level " + std::to_string(key.Level) + ", office type " + std::to_string(static_cast<int>(key.Type)) + ")";
 }
 
 }  // namespace game

@@ -33,8 +33,7 @@ std::int32_t MathUtilities::GetGreatestCommonFactor(std::int32_t z1, std::int32_
 }
 
 MathUtilities::Permutation::Permutation(std::int32_t len) : Len(len) {
-    if (len <= 0)
-        throw std::invalid_argument("Permutation: length " + std::to_string(len) + " is not positive");
+    if (len <= 0) throw std::invalid_argument("Permutation: length " + std::to_string(len) + " is not positive");
     Init = Draw(0, len - 2);
     if (len <= 4) {
         // 2 is not coprime to 4 and would map two indexes onto one: draw again as for longer ones.
@@ -49,13 +48,11 @@ MathUtilities::Permutation::Permutation(std::int32_t len) : Len(len) {
 }
 
 MathUtilities::Permutation::Permutation(std::int32_t len, bool) : Len(len) {
-    if (len <= 0)
-        throw std::invalid_argument("Permutation: length " + std::to_string(len) + " is not positive");
+    if (len <= 0) throw std::invalid_argument("Permutation: length " + std::to_string(len) + " is not positive");
     Sequence.resize(static_cast<std::size_t>(len));
     for (std::int32_t i = 0; i < len; ++i) Sequence[static_cast<std::size_t>(i)] = i;
     for (std::int32_t i = 0; i < len; ++i)
-        std::swap(Sequence[static_cast<std::size_t>(i)],
-                  Sequence[static_cast<std::size_t>(Draw(0, len - 1))]);
+        std::swap(Sequence[static_cast<std::size_t>(i)], Sequence[static_cast<std::size_t>(Draw(0, len - 1))]);
 }
 
 std::int32_t MathUtilities::Permutation::GetPermutatedIndex(std::int32_t index) const {

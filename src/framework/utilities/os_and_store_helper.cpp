@@ -35,8 +35,7 @@ std::string OsAndStoreHelper::OS() {
 }
 
 const AppStoreObject& OsAndStoreHelper::AppStore() {
-    return engine::SystemInfo::deviceModel().find("Amazon") != std::string::npos ? AmazonStore()
-                                                                                 : GoogleStore();
+    return engine::SystemInfo::deviceModel().find("Amazon") != std::string::npos ? AmazonStore() : GoogleStore();
 }
 
 }  // namespace game

@@ -7,8 +7,7 @@ namespace game {
 namespace {
 void CheckSize(int w, int h) {
     if (w <= 0 || h <= 0)
-        throw std::invalid_argument("texture size " + std::to_string(w) + "x" + std::to_string(h) +
-                                    " is not positive");
+        throw std::invalid_argument("texture size " + std::to_string(w) + "x" + std::to_string(h) + " is not positive");
 }
 
 engine::Color Bilinear(const engine::Texture2D& t, float u, float v) {

@@ -14,8 +14,7 @@ class WWWHeaders {
     static std::string CreateAuthorization(std::string_view aUserName, std::string_view aPassword);
     /// Each adds one field and returns the table; a field the table holds already throws
     /// std::invalid_argument.
-    static Table& AddAuthorizationHeader(Table& headers, std::string_view userName,
-                                         std::string_view password);
+    static Table& AddAuthorizationHeader(Table& headers, std::string_view userName, std::string_view password);
     static Table& AddCookieHeader(Table& headers, std::string_view cookie);
     static Table& AddHeaderField(Table& headers, std::string_view name, std::string_view value);
 };

@@ -42,8 +42,7 @@ void DesignerBehaviour::GenerateDailyTasks() {
 }
 
 void DesignerBehaviour::EmptyCallback() {
-    tasks.push_back(
-        std::make_shared<Task_WaitForWork>(this, 1.5f, "work", EmployeeState::WaitingForWork));
+    tasks.push_back(std::make_shared<Task_WaitForWork>(this, 1.5f, "work", EmployeeState::WaitingForWork));
 }
 
 }  // namespace game

@@ -15,8 +15,8 @@
 #include "progression/buff_service.h"
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
-#include "simulation/employees/employee_templates.h"
 #include "simulation/employees/employee_skeleton_controller.h"
+#include "simulation/employees/employee_templates.h"
 #include "simulation/employees/lead_behaviour.h"
 #include "simulation/employees/vending_buff_base.h"
 #include "simulation/factory_service.h"
@@ -269,8 +269,8 @@ Task::Parking EmployeeBehaviour::Parking() const {
         // frame looks at the locker; the locker's dismissal or destruction wakes the employee.
         if (!Locked || Fired || task->parking != P::Timer || LockerGone(*this)) return P::None;
         const std::type_info& kind = typeid(*task);
-        const bool plain = kind == typeid(Task_Idle) || kind == typeid(Task_ProgrammerWork) ||
-                           kind == typeid(Task_ArtistWork);
+        const bool plain =
+            kind == typeid(Task_Idle) || kind == typeid(Task_ProgrammerWork) || kind == typeid(Task_ArtistWork);
         return plain ? P::Timer : P::None;
     }
     switch (task->parking) {
@@ -625,8 +625,8 @@ void EmployeeBehaviour::GenerateDailyTasks() {
     maxWorkstart = TimeService::GetTimeAtHour(workStartHourMax);
     float start = engine::Random::Range(minWorkstart, maxWorkstart);
     float ticketFactor = ticketService ? ticketService->GetWorkTimeMultiplier(Type) : 1.f;
-    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) *
-                                                       60.f * ticketFactor);
+    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) * 60.f *
+                                                       ticketFactor);
     float day = TimeService::MaximumTimeDay;
     if (end >= day) {
         start -= end - day;
@@ -736,7 +736,8 @@ void EmployeeBehaviour::AddBuff(std::shared_ptr<VendingBuffBase> buff) {
 
 void EmployeeBehaviour::SetUpgradeEvents() {
     OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
-    if (auto* old = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get())) old->OfficeLevelChanged.Remove(officeToken_);
+    if (auto* old = dynamic_cast<OfficeRoomBehaviour*>(subscribedOffice_.get()))
+        old->OfficeLevelChanged.Remove(officeToken_);
     subscribedOffice_.reset();
     if (!office) return;
     if (officeToken_ == engine::EventToken{}) officeToken_ = engine::NewEventToken();

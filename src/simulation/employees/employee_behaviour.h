@@ -9,8 +9,8 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "simulation/tasks/task.h"
 #include "framework/types/employee.h"
+#include "simulation/tasks/task.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -173,10 +173,10 @@ class EmployeeBehaviour : public engine::Component {
     /// Whether the next frames' Update would do nothing until something wakes the employee (it
     /// only waits for the transport), or only count the timed task at hand, which is not due.
     Task::Parking Parking() const;
-    int pausedIndex_ = -1;  // place in the list of waiting employees, -1 while awake
-    int timerIndex_ = -1;   // place of the counting task's timer in the list stepped at frame start
-    bool lockParked_ = false;  // parked while locked: listed among those whose locker may go
-    int bubbleIndex_ = -1;  // place of a waiting lead's or designer's bubble timer
+    int pausedIndex_ = -1;      // place in the list of waiting employees, -1 while awake
+    int timerIndex_ = -1;       // place of the counting task's timer in the list stepped at frame start
+    bool lockParked_ = false;   // parked while locked: listed among those whose locker may go
+    int bubbleIndex_ = -1;      // place of a waiting lead's or designer's bubble timer
     uint64_t bubbleFrame_ = 0;  // the frame whose time bubbleTimer holds last
     static void InstallBubbleStep();
     static void InstallTimerStep();

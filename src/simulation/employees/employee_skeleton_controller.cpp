@@ -82,7 +82,8 @@ void EmployeeSkeletonController::OnBecameInvisible() {
 }
 
 void EmployeeSkeletonController::Awake() {
-    if (!Animator) Animator = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
+    if (!Animator)
+        Animator = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
     HookAnimator();
     SetRandomSkin();
     Figures().push_back(this);

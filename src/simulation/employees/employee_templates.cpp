@@ -25,16 +25,26 @@ using S = EmployeeSubType;
 
 EmployeeBehaviour* AddRole(engine::GameObject* go, Employee role) {
     switch (role) {
-        case E::Artist: return go->AddComponent<ArtistBehaviour>();
-        case E::Designer: return go->AddComponent<DesignerBehaviour>();
-        case E::Janitor: return go->AddComponent<JanitorBehaviour>();
-        case E::Lead: return go->AddComponent<LeadBehaviour>();
-        case E::Marketing: return go->AddComponent<MarketingBehaviour>();
-        case E::Programmer: return go->AddComponent<ProgrammerBehaviour>();
-        case E::Technician: return go->AddComponent<TechnicianBehaviour>();
-        case E::Trainer: return go->AddComponent<TrainerBehaviour>();
-        case E::Support: return go->AddComponent<SupportBehaviour>();
-        case E::Default: break;
+        case E::Artist:
+            return go->AddComponent<ArtistBehaviour>();
+        case E::Designer:
+            return go->AddComponent<DesignerBehaviour>();
+        case E::Janitor:
+            return go->AddComponent<JanitorBehaviour>();
+        case E::Lead:
+            return go->AddComponent<LeadBehaviour>();
+        case E::Marketing:
+            return go->AddComponent<MarketingBehaviour>();
+        case E::Programmer:
+            return go->AddComponent<ProgrammerBehaviour>();
+        case E::Technician:
+            return go->AddComponent<TechnicianBehaviour>();
+        case E::Trainer:
+            return go->AddComponent<TrainerBehaviour>();
+        case E::Support:
+            return go->AddComponent<SupportBehaviour>();
+        case E::Default:
+            break;
     }
     return go->AddComponent<EmployeeBehaviour>();
 }
@@ -71,10 +81,14 @@ engine::GameObject* BuildEmployee(Employee role, EmployeeSubType subType, engine
     employee->BuffGroup = engine::Ref<engine::GameObject>(buff);
     employee->BuffMask = engine::Ref<engine::GameObject>(buff);
     employee->BuffAnimation = engine::Ref<engine::GameObject>(buff);
-    employee->ParticleOne = engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleOne", buff->transform(), {0, 0.4f, 0}));
-    employee->ParticleTwo = engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleTwo", buff->transform(), {0, 0.6f, 0}));
-    employee->ParticleThree = engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleThree", buff->transform(), {0, 0.8f, 0}));
-    employee->BodyGlow = engine::Ref<engine::SpriteRenderer>(AddSprite("BodyGlow", buff->transform(), {0, 0.5f, 0.01f}));
+    employee->ParticleOne =
+        engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleOne", buff->transform(), {0, 0.4f, 0}));
+    employee->ParticleTwo =
+        engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleTwo", buff->transform(), {0, 0.6f, 0}));
+    employee->ParticleThree =
+        engine::Ref<engine::SpriteRenderer>(AddSprite("ParticleThree", buff->transform(), {0, 0.8f, 0}));
+    employee->BodyGlow =
+        engine::Ref<engine::SpriteRenderer>(AddSprite("BodyGlow", buff->transform(), {0, 0.5f, 0.01f}));
     employee->BuffIcon = engine::Ref<engine::SpriteRenderer>(AddSprite("BuffIcon", buff->transform(), {0.3f, 1.3f, 0}));
     buff->transform()->set_localScale({0, 0, 0});
 
@@ -88,15 +102,24 @@ engine::GameObject* BuildEmployee(Employee role, EmployeeSubType subType, engine
 
 const std::vector<std::pair<Employee, EmployeeSubType>>& EmployeeTemplateKeys() {
     static const std::vector<std::pair<Employee, EmployeeSubType>> keys = {
-        {E::Artist, S::Basis_Artist},         {E::Artist, S::Artist_3D},
-        {E::Artist, S::Artist_Sound},         {E::Designer, S::Basis_Designer},
-        {E::Designer, S::Designer_Writer},    {E::Designer, S::Designer_Level},
-        {E::Janitor, S::Basis_Janitor},       {E::Lead, S::Basis_Lead},
-        {E::Marketing, S::Basis_Marketing},   {E::Marketing, S::Marketing_Online},
-        {E::Marketing, S::Marketing_Social},  {E::Programmer, S::Basis_Programmer},
-        {E::Programmer, S::Programmer_Frontend}, {E::Programmer, S::Programmer_Backend},
-        {E::Technician, S::Basis_Technician}, {E::Trainer, S::Basis_Trainer},
-        {E::Support, S::Basis_Support},       {E::Support, S::Support_QA},
+        {E::Artist, S::Basis_Artist},
+        {E::Artist, S::Artist_3D},
+        {E::Artist, S::Artist_Sound},
+        {E::Designer, S::Basis_Designer},
+        {E::Designer, S::Designer_Writer},
+        {E::Designer, S::Designer_Level},
+        {E::Janitor, S::Basis_Janitor},
+        {E::Lead, S::Basis_Lead},
+        {E::Marketing, S::Basis_Marketing},
+        {E::Marketing, S::Marketing_Online},
+        {E::Marketing, S::Marketing_Social},
+        {E::Programmer, S::Basis_Programmer},
+        {E::Programmer, S::Programmer_Frontend},
+        {E::Programmer, S::Programmer_Backend},
+        {E::Technician, S::Basis_Technician},
+        {E::Trainer, S::Basis_Trainer},
+        {E::Support, S::Basis_Support},
+        {E::Support, S::Support_QA},
         {E::Support, S::Support_Admin},
     };
     return keys;
@@ -117,14 +140,35 @@ engine::spine::SkeletonDataPtr EmployeeSkeletonData() {
         for (const auto& entry : EnumInfo<EmployeeSubType>::entries)
             addSkins(EmployeeSkeletonController::SkinBaseName(E::Artist, entry.value));
         addSkins("investor");
-        std::vector<std::string> animations = {
-            "walk", "still", "idle", "idle_designer-technician-trainer", "beat", "beatothers_lead",
-            "exhausted", "trash", "work", "work_janitor", "work_artist", "work_designer-programmer",
-            "work_sounddesigner", "work_backend_developer", "work_online_marketing", "work_marketing",
-            "work_trainer", "work_server_admin", "work_support", "work_technician",
-            "entertainother_designer", "fallschirm_investor_start:2.5", "fallschirm_investor_loop",
-            "fallschirm_investor_ende", "spiel_golf_investor_start", "spiel_golf_investor_loop",
-            "bogenschieszen_investor_start", "bogenschieszen_investor_loop", "use"};
+        std::vector<std::string> animations = {"walk",
+                                               "still",
+                                               "idle",
+                                               "idle_designer-technician-trainer",
+                                               "beat",
+                                               "beatothers_lead",
+                                               "exhausted",
+                                               "trash",
+                                               "work",
+                                               "work_janitor",
+                                               "work_artist",
+                                               "work_designer-programmer",
+                                               "work_sounddesigner",
+                                               "work_backend_developer",
+                                               "work_online_marketing",
+                                               "work_marketing",
+                                               "work_trainer",
+                                               "work_server_admin",
+                                               "work_support",
+                                               "work_technician",
+                                               "entertainother_designer",
+                                               "fallschirm_investor_start:2.5",
+                                               "fallschirm_investor_loop",
+                                               "fallschirm_investor_ende",
+                                               "spiel_golf_investor_start",
+                                               "spiel_golf_investor_loop",
+                                               "bogenschieszen_investor_start",
+                                               "bogenschieszen_investor_loop",
+                                               "use"};
         return engine::spine::SkeletonData::Create("employee", skins, animations);
     }();
     return data;
@@ -132,9 +176,10 @@ engine::spine::SkeletonDataPtr EmployeeSkeletonData() {
 
 void RegisterEmployeeTemplates() {
     for (const auto& [role, subType] : EmployeeTemplateKeys())
-        engine::Templates::Register(EmployeeTemplatePath(role, subType), [role = role, subType = subType](engine::Transform* parent) {
-            return BuildEmployee(role, subType, parent);
-        });
+        engine::Templates::Register(EmployeeTemplatePath(role, subType),
+                                    [role = role, subType = subType](engine::Transform* parent) {
+                                        return BuildEmployee(role, subType, parent);
+                                    });
 }
 
 }  // namespace game

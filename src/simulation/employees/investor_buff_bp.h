@@ -1,8 +1,8 @@
 #pragma once
 // The boss points an investor earns after a golf or bow play, paid in ticks while it walks on.
+#include "config/investor_data.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/employees/vending_buff_base.h"
-#include "config/investor_data.h"
 
 namespace game {
 

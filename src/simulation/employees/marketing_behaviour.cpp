@@ -10,7 +10,8 @@ namespace game {
 
 void MarketingBehaviour::Awake() {
     EmployeeBehaviour::Awake();
-    noUrgentTask = std::make_shared<Task_MarketingWork>(this, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.ProgrammerTime));
+    noUrgentTask = std::make_shared<Task_MarketingWork>(
+        this, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.ProgrammerTime));
 }
 
 }  // namespace game

@@ -10,7 +10,8 @@ namespace game {
 
 void SupportBehaviour::Awake() {
     EmployeeBehaviour::Awake();
-    noUrgentTask = std::make_shared<Task_SupportWork>(this, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.ArtistTime));
+    noUrgentTask = std::make_shared<Task_SupportWork>(
+        this, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.ArtistTime));
 }
 
 }  // namespace game

@@ -3,8 +3,8 @@
 // boss-point buff). The owner steps it every frame and drops it once Update reports false.
 #include <memory>
 
-#include "engine/core/world.h"
 #include "config/vending_machine_data.h"
+#include "engine/core/world.h"
 
 namespace game {
 

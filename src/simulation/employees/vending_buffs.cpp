@@ -45,8 +45,9 @@ VendingBuffSC::VendingBuffSC(EmployeeBehaviour* employee, const VendingMachineDa
 
 void VendingBuffSC::OnApply() {
     // Fixed at the start: later income does not change what each tick pays.
-    addedMoney = userService ? userService->GetCurrency(OfferType::SoftCurrencyOffer) * static_cast<double>(Effect(Data))
-                             : HexavigesimalNumber();
+    addedMoney = userService
+                     ? userService->GetCurrency(OfferType::SoftCurrencyOffer) * static_cast<double>(Effect(Data))
+                     : HexavigesimalNumber();
 }
 
 void VendingBuffSC::OnEffect() {
@@ -60,7 +61,8 @@ VendingBuffHappyness::VendingBuffHappyness(EmployeeBehaviour* employee, const Ve
       happinessService(ServiceManager::TryGetService<HappinessService>()) {}
 
 void VendingBuffHappyness::OnEffect() {
-    ShowOver(floatingText, Employee, FloatingTextPresets::ArtistHappiness, engine::culture::FormatGeneral(Effect(Data)));
+    ShowOver(floatingText, Employee, FloatingTextPresets::ArtistHappiness,
+             engine::culture::FormatGeneral(Effect(Data)));
     if (happinessService) happinessService->AddHappiness(Effect(Data));
 }
 
@@ -102,13 +104,20 @@ void VendingBuffBubble::OnEffect() {
 std::shared_ptr<VendingBuffBase> MakeVendingBuff(VendingMachineType type, EmployeeBehaviour* employee,
                                                  const VendingMachineData* data) {
     switch (type) {
-        case VendingMachineType::Energy: return std::make_shared<VendingBuffSpeed>(employee, data);
-        case VendingMachineType::Coffee: return std::make_shared<VendingBuffSC>(employee, data);
-        case VendingMachineType::Chocolate: return std::make_shared<VendingBuffHappyness>(employee, data);
-        case VendingMachineType::Love: return std::make_shared<VendingBuffLove>(employee, data);
-        case VendingMachineType::Motivation: return std::make_shared<VendingBuffBP>(employee, data);
-        case VendingMachineType::BubbleTea: return std::make_shared<VendingBuffBubble>(employee, data);
-        default: break;
+        case VendingMachineType::Energy:
+            return std::make_shared<VendingBuffSpeed>(employee, data);
+        case VendingMachineType::Coffee:
+            return std::make_shared<VendingBuffSC>(employee, data);
+        case VendingMachineType::Chocolate:
+            return std::make_shared<VendingBuffHappyness>(employee, data);
+        case VendingMachineType::Love:
+            return std::make_shared<VendingBuffLove>(employee, data);
+        case VendingMachineType::Motivation:
+            return std::make_shared<VendingBuffBP>(employee, data);
+        case VendingMachineType::BubbleTea:
+            return std::make_shared<VendingBuffBubble>(employee, data);
+        default:
+            break;
     }
     throw std::out_of_range("type");
 }

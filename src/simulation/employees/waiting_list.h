@@ -41,8 +41,8 @@ class WaitingList {
     }
     /// Removes the member; false when it was not listed.
     bool Remove(const T* member) {
-        auto it = std::find_if(items_.begin(), items_.end(),
-                               [&](const engine::Ref<T>& r) { return r.get() == member; });
+        auto it =
+            std::find_if(items_.begin(), items_.end(), [&](const engine::Ref<T>& r) { return r.get() == member; });
         if (it == items_.end()) return false;
         items_.erase(it);
         return true;

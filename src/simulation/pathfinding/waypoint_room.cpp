@@ -40,10 +40,14 @@ void WaypointRoom::Setup() {
 
 NeighborDirection WaypointRoom::GetOpposite(NeighborDirection direction) {
     switch (direction) {
-        case NeighborDirection::Left: return NeighborDirection::Right;
-        case NeighborDirection::Right: return NeighborDirection::Left;
-        case NeighborDirection::Up: return NeighborDirection::Down;
-        case NeighborDirection::Down: return NeighborDirection::Up;
+        case NeighborDirection::Left:
+            return NeighborDirection::Right;
+        case NeighborDirection::Right:
+            return NeighborDirection::Left;
+        case NeighborDirection::Up:
+            return NeighborDirection::Down;
+        case NeighborDirection::Down:
+            return NeighborDirection::Up;
     }
     engine::Log::Error("Couldnt find opposite Direction: " + EnumToString(direction));
     return NeighborDirection::Left;

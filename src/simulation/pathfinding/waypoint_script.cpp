@@ -18,10 +18,14 @@ bool WaypointScript::IsOpen(NeighborDirection side) const {
     auto it = ConnectionStatus.find(side);
     if (it != ConnectionStatus.end()) return it->second == game::ConnectionStatus::Open;
     switch (side) {
-        case NeighborDirection::Left: return Left == game::ConnectionStatus::Open;
-        case NeighborDirection::Right: return Right == game::ConnectionStatus::Open;
-        case NeighborDirection::Up: return Up == game::ConnectionStatus::Open;
-        case NeighborDirection::Down: return Down == game::ConnectionStatus::Open;
+        case NeighborDirection::Left:
+            return Left == game::ConnectionStatus::Open;
+        case NeighborDirection::Right:
+            return Right == game::ConnectionStatus::Open;
+        case NeighborDirection::Up:
+            return Up == game::ConnectionStatus::Open;
+        case NeighborDirection::Down:
+            return Down == game::ConnectionStatus::Open;
     }
     return false;
 }

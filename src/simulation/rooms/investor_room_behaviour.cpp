@@ -28,7 +28,8 @@ void InvestorRoomBehaviour::SetupRoom(RoomDataPtr roomData, FactoryBehaviour* fa
 void InvestorRoomBehaviour::BreakRoom() {
     // The broken picture of a kind is listed ten above its whole one.
     const auto& sprites = ResourcesHelper::InvestorPlaygroundSprite();
-    if (auto it = sprites.find(static_cast<int>(InvestorType) + 10); it != sprites.end() && PlaygroundSprite && it->second)
+    if (auto it = sprites.find(static_cast<int>(InvestorType) + 10);
+        it != sprites.end() && PlaygroundSprite && it->second)
         PlaygroundSprite->sprite = it->second;
     Status = InvestorRoomStatus::Broken;
 }

@@ -21,7 +21,8 @@
 
 namespace game {
 
-NeedRoomData::NeedRoomData(RoomType type) : RoomData(type), ticketService(ServiceManager::TryGetService<TicketService>()) {}
+NeedRoomData::NeedRoomData(RoomType type)
+    : RoomData(type), ticketService(ServiceManager::TryGetService<TicketService>()) {}
 
 int NeedRoomData::Capacity() const {
     // A record made before the services were registered asks for them now.
@@ -128,7 +129,8 @@ engine::SpritePtr UpgradedNeedRoomSprite(int buffId, float height) {
     // Scaled to the drawn height of the room, which also gives the height of its floor.
     if (height <= 0) height = FactoryBehaviour::kFloorHeight;
     engine::SpritePtr source = engine::Sprites::Load(it->second);
-    auto sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
+    auto sprite =
+        engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
     sprite->name = it->second;
     sprite->isPlaceholder = source->isPlaceholder;
     return sprite;

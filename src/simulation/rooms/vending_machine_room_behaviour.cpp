@@ -79,13 +79,20 @@ engine::Routine VendingMachineRoomBehaviour::LinkToNeedRoom() {
 
 std::string VendingMachineRoomBehaviour::GetSkinName(VendingMachineType type) {
     switch (type) {
-        case VendingMachineType::Energy: return "energy";
-        case VendingMachineType::Coffee: return "coffee";
-        case VendingMachineType::Chocolate: return "schokolade";
-        case VendingMachineType::Love: return "streicheln";
-        case VendingMachineType::Motivation: return "motivation";
-        case VendingMachineType::BubbleTea: return "bubble_tea";
-        default: break;
+        case VendingMachineType::Energy:
+            return "energy";
+        case VendingMachineType::Coffee:
+            return "coffee";
+        case VendingMachineType::Chocolate:
+            return "schokolade";
+        case VendingMachineType::Love:
+            return "streicheln";
+        case VendingMachineType::Motivation:
+            return "motivation";
+        case VendingMachineType::BubbleTea:
+            return "bubble_tea";
+        default:
+            break;
     }
     throw std::out_of_range("type");
 }

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "config/vending_machine_data.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/core/templates.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/tower/room_behaviour.h"
-#include "config/vending_machine_data.h"
 
 namespace engine::spine {
 class TrackEntry;

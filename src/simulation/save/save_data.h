@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "config/enviroment_setting.h"
+#include "config/event_data.h"
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "config/event_data.h"
-#include "config/enviroment_setting.h"
-#include "framework/types/room_upgrade_struct.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/employee.h"
 #include "framework/types/room_type.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "simulation/save/save_records.h"
 #include "simulation/user_data.h"
 
 namespace game {
@@ -79,11 +79,11 @@ struct SaveData {
             Field("MoneyBoosts", &S::MoneyBoosts), Field("ScienceBoosts", &S::ScienceBoosts),
             Field("UnlockedEmployees", &S::UnlockedEmployees), Field("UnlockedLift", &S::UnlockedLift),
             Field("NumberOfLiftCabins", &S::NumberOfLiftCabins),
-            Field("UnlockedRoomUpgrades", &S::UnlockedRoomUpgrades),
-            Field("UnlockedNeedRooms", &S::UnlockedNeedRooms), Field("TicketSave", &S::TicketSave),
-            Field("EventSave", &S::EventSave), Field("UnlockedEventRewards", &S::UnlockedEventRewards),
-            Field("VideoBoostEnding", &S::VideoBoostEnding), Field("Setting", &S::Setting),
-            Field("RunningQuest", &S::RunningQuest), Field("MiniQuestData", &S::MiniQuestData));
+            Field("UnlockedRoomUpgrades", &S::UnlockedRoomUpgrades), Field("UnlockedNeedRooms", &S::UnlockedNeedRooms),
+            Field("TicketSave", &S::TicketSave), Field("EventSave", &S::EventSave),
+            Field("UnlockedEventRewards", &S::UnlockedEventRewards), Field("VideoBoostEnding", &S::VideoBoostEnding),
+            Field("Setting", &S::Setting), Field("RunningQuest", &S::RunningQuest),
+            Field("MiniQuestData", &S::MiniQuestData));
     }
 };
 

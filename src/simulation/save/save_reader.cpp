@@ -6,8 +6,8 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/io/json.h"
-#include "simulation/save/profile_holds.h"
 #include "simulation/factory_service.h"
+#include "simulation/save/profile_holds.h"
 
 namespace game {
 
@@ -22,7 +22,8 @@ constexpr int kDesksPerOffice = 4;
 constexpr int kMostDirtPerOffice = 1000;
 
 bool PlacesAFloor(const SaveRoomData& entry) {
-    return entry.RoomType >= static_cast<int>(RoomType::Office) && entry.RoomType <= static_cast<int>(RoomType::Funzone);
+    return entry.RoomType >= static_cast<int>(RoomType::Office) &&
+           entry.RoomType <= static_cast<int>(RoomType::Funzone);
 }
 
 std::string FallbackText(const std::string& path) {
@@ -66,7 +67,8 @@ SaveRecordRead ReadSaveRecord(std::string_view text) {
     for (const engine::json::Skipped& s : skipped) {
         std::string fallback = FallbackText(s.path);
         // The minimum date would count the time away from year 1: offline earnings start now instead.
-        if (UserData* user = out.save->UserData.get(); user && (s.path == "UserData.LastTime" || s.path == "UserData.LastOffer")) {
+        if (UserData* user = out.save->UserData.get();
+            user && (s.path == "UserData.LastTime" || s.path == "UserData.LastOffer")) {
             (s.path == "UserData.LastTime" ? user->LastTime : user->LastOffer) = engine::DateTime::Now();
             fallback = s.path + " takes the present time";
         }
@@ -82,7 +84,8 @@ std::string TowerProblem(std::string_view text) {
     std::string error;
     auto json = engine::json::TryParse(text, &error);
     if (!json) return "its player record is not JSON (" + error + ")";
-    if (!json->is_object()) return std::string("its player record is not an object but ") + engine::json::KindName(*json);
+    if (!json->is_object())
+        return std::string("its player record is not an object but ") + engine::json::KindName(*json);
     // What the tower and its balances are rebuilt from; without it the player would start over.
     static const char* const kEssential[] = {"UserData", "Money", "BuildLevels", "Employees", "SubEmployees"};
     for (const char* name : kEssential) {
@@ -125,9 +128,8 @@ void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
     if (keep < save.BuildLevels.size()) {
         const auto dropped = std::count_if(save.BuildLevels.begin() + static_cast<std::ptrdiff_t>(keep),
                                            save.BuildLevels.end(), PlacesAFloor);
-        warnings.push_back("Save value BuildLevels holds " + std::to_string(floors + dropped) +
-                           " floors; the lowest " + std::to_string(floors) +
-                           " are kept (the highest tower the game builds)");
+        warnings.push_back("Save value BuildLevels holds " + std::to_string(floors + dropped) + " floors; the lowest " +
+                           std::to_string(floors) + " are kept (the highest tower the game builds)");
         save.BuildLevels.resize(keep);
         if (save.UserData) HoldReachedFloors(*save.UserData, floors, warnings);
     }
@@ -145,12 +147,12 @@ void BoundSavedCounts(SaveData& save, std::vector<std::string>& warnings) {
                            " side rooms dropped (one side room per floor of the tower)");
 
     const int mostCabins = highest > 0 ? highest : std::max(floors, kLiftOwnCabins);
-    HoldCount(save.CabinCount, mostCabins - kLiftOwnCabins, "CabinCount", "one lift cabin per floor of the highest tower",
-              warnings);
+    HoldCount(save.CabinCount, mostCabins - kLiftOwnCabins, "CabinCount",
+              "one lift cabin per floor of the highest tower", warnings);
     HoldCount(save.NumberOfDirt, offices * kMostDirtPerOffice, "NumberOfDirt",
               std::to_string(kMostDirtPerOffice) + " spots per office", warnings);
-    HoldCount(save.NumberOfBrokenComputer, static_cast<std::int32_t>(desks), "NumberOfBrokenComputer",
-              "one per desk", warnings);
+    HoldCount(save.NumberOfBrokenComputer, static_cast<std::int32_t>(desks), "NumberOfBrokenComputer", "one per desk",
+              warnings);
 
     // Every gain is turned into slots at once, so no save the game writes holds more points than the
     // next slot costs; more would buy slots one at a time at start for as long as it lasts.

@@ -7,11 +7,11 @@
 #include <string>
 #include <tuple>
 
+#include "config/types/quest_types.h"
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/hexa/hexa_json.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "config/types/quest_types.h"
 #include "framework/types/employee.h"
 
 namespace game {
@@ -152,9 +152,8 @@ struct QuestData {
                                Field("StartPoint", &QuestData::StartPoint),
                                Field("NeededBubbles", &QuestData::NeededBubbles),
                                Field("ProgressBubbles", &QuestData::ProgressBubbles),
-                               Field("QuestRewardId", &QuestData::QuestRewardId),
-                               Field("State", &QuestData::State), Field("DayId", &QuestData::DayId),
-                               Field("RewardClaimed", &QuestData::RewardClaimed));
+                               Field("QuestRewardId", &QuestData::QuestRewardId), Field("State", &QuestData::State),
+                               Field("DayId", &QuestData::DayId), Field("RewardClaimed", &QuestData::RewardClaimed));
     }
 };
 
@@ -171,8 +170,12 @@ struct MiniQuestSaveData {
     MiniQuestSaveData() = default;
     MiniQuestSaveData(std::string goalType, std::string rewardType, std::string specificReward,
                       std::string rewardAmount, HexavigesimalNumber progress, HexavigesimalNumber goal)
-        : Item1(std::move(goalType)), Item2(std::move(rewardType)), Item3(std::move(specificReward)),
-          Item4(std::move(rewardAmount)), Item5(progress), Item6(goal) {}
+        : Item1(std::move(goalType)),
+          Item2(std::move(rewardType)),
+          Item3(std::move(specificReward)),
+          Item4(std::move(rewardAmount)),
+          Item5(progress),
+          Item6(goal) {}
     friend bool operator==(const MiniQuestSaveData&, const MiniQuestSaveData&) = default;
     static auto Fields() {
         using engine::json::Field;

@@ -67,9 +67,7 @@ struct TaskTimeStruct {
     float Time = 0;
     TaskPtr Task;
     bool done = false;
-    bool operator==(const TaskTimeStruct& o) const {
-        return Time == o.Time && Task == o.Task && done == o.done;
-    }
+    bool operator==(const TaskTimeStruct& o) const { return Time == o.Time && Task == o.Task && done == o.done; }
 };
 
 }  // namespace game

@@ -7,8 +7,8 @@
 #include "simulation/factory_service.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/tasks/task_helpers.h"
-#include "simulation/tasks/task_walk_to.h"
 #include "simulation/tasks/task_wait_for_work.h"
+#include "simulation/tasks/task_walk_to.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
@@ -40,8 +40,7 @@ void Task_DesignerWork::PickUp() {
             auto* programmer = dynamic_cast<ProgrammerBehaviour*>(candidate);
             // The buff is walked to at the programmer's desk.
             if (!programmer || !programmer->Desk) continue;
-            if (programmer->currentState() != EmployeeState::Work || programmer->Buffed || programmer->Locked)
-                continue;
+            if (programmer->currentState() != EmployeeState::Work || programmer->Buffed || programmer->Locked) continue;
             nearest.Offer(programmer, engine::Vector3::Distance(here, task_detail::PositionOf(programmer)));
         }
     }
@@ -49,12 +48,13 @@ void Task_DesignerWork::PickUp() {
     if (auto* target = nearest.best) {
         target->LockBy(e);
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, target->Desk->HomeWaypoint.get()));
-        Enqueue(tasks, std::make_shared<Task_DesignerBuff>(
-                           e, target, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.DesignerBuffTime)));
+        Enqueue(tasks,
+                std::make_shared<Task_DesignerBuff>(
+                    e, target, TimeService::GetTimeForMinutes(LoadPartsOfConfig::GeneralEmployee.DesignerBuffTime)));
         Enqueue(tasks, std::make_shared<Task_WalkTo>(e, task_detail::DeskWaypoint(e)));
     } else {
-        Enqueue(tasks, std::make_shared<Task_WaitForWork>(e, 2.f, "work_designer-programmer",
-                                                          EmployeeState::WaitingForWork));
+        Enqueue(tasks,
+                std::make_shared<Task_WaitForWork>(e, 2.f, "work_designer-programmer", EmployeeState::WaitingForWork));
         e->GenerateBubble();
     }
 }

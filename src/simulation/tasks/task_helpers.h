@@ -43,9 +43,7 @@ void TintSkeleton(engine::spine::SkeletonAnimation* skeleton, float alpha);
 /// A floating text over the owner (zero offset).
 void ShowText(EmployeeBehaviour* employee, FloatingTextPresets preset, const std::string& text);
 /// The critical-success text over the owner.
-inline void ShowCritical(EmployeeBehaviour* employee) {
-    ShowText(employee, FloatingTextPresets::CriticalSuccess, "");
-}
+inline void ShowCritical(EmployeeBehaviour* employee) { ShowText(employee, FloatingTextPresets::CriticalSuccess, ""); }
 /// Whether the role's critical roll from the tickets succeeds (never without the ticket service).
 bool RollCrit(Employee role);
 

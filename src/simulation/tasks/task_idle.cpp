@@ -2,10 +2,10 @@
 
 #include <typeinfo>
 
+#include "config/enviroment_setting.h"
 #include "engine/core/world.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
-#include "config/enviroment_setting.h"
 #include "simulation/factory_service.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
-#include "engine/io/culture.h"
 #include "engine/core/world.h"
+#include "engine/io/culture.h"
 #include "framework/feedback/floating_text_service.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"

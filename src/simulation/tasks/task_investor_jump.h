@@ -2,10 +2,10 @@
 // An investor's parachute jump from a jump playground, paying boss points while it lasts.
 #include <string>
 
+#include "config/investor_data.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "config/investor_data.h"
 #include "simulation/tasks/task.h"
 
 namespace game {

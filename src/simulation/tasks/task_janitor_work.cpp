@@ -32,7 +32,7 @@ void Task_JanitorWork::PickUp() {
     auto* tower = factoryService ? factoryService->CurrentFactory.get() : nullptr;
 
     DirtBehaviour* dirt = tower ? task_detail::NearestIn<DirtBehaviour>(tower->AllDirt, task_detail::PositionOf(e),
-                                                                     [](DirtBehaviour* d) { return !d->locked; })
+                                                                        [](DirtBehaviour* d) { return !d->locked; })
                                 : nullptr;
     if (dirt) {
         dirt->locked = true;

@@ -33,12 +33,11 @@ void Task_LeadWork::PickUp() {
 
     // The wake-up is walked to at the idle employee's desk.
     EmployeeBehaviour* target =
-        tower ? task_detail::NearestIn<EmployeeBehaviour>(tower->AllEmployees, task_detail::PositionOf(e),
-                                                          [e](EmployeeBehaviour* c) {
-                                                              return c != e && c->Desk &&
-                                                                     c->currentState() == EmployeeState::Idle &&
-                                                                     !c->Locked;
-                                                          })
+        tower ? task_detail::NearestIn<EmployeeBehaviour>(
+                    tower->AllEmployees, task_detail::PositionOf(e),
+                    [e](EmployeeBehaviour* c) {
+                        return c != e && c->Desk && c->currentState() == EmployeeState::Idle && !c->Locked;
+                    })
               : nullptr;
     if (target) {
         target->LockBy(e);

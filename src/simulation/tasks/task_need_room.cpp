@@ -17,8 +17,8 @@
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
-#include "simulation/work_time_service.h"
 #include "simulation/tutorial_gates.h"
+#include "simulation/work_time_service.h"
 
 namespace game {
 
@@ -66,8 +66,8 @@ void Task_NeedRoom::PickUp() {
 
     auto* room = factory ? factory->GetNextFreeNeedRoom(type, e) : nullptr;
     if (room) {
-        const bool vendingStop = room->VendingMachineSet &&
-                                 engine::Random::value() < LoadPartsOfConfig::GeneralFactory.BuffRoomChance;
+        const bool vendingStop =
+            room->VendingMachineSet && engine::Random::value() < LoadPartsOfConfig::GeneralFactory.BuffRoomChance;
         const float visit = minutes(false);
         SetEmployeeState();
         e->SetNeedRoom(room);

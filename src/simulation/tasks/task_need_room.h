@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "engine/core/object.h"
-#include "simulation/tasks/task.h"
 #include "framework/types/room_type.h"
+#include "simulation/tasks/task.h"
 
 namespace game {
 

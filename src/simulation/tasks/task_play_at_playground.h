@@ -5,8 +5,8 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "simulation/tasks/task.h"
 #include "framework/types/investor_type.h"
+#include "simulation/tasks/task.h"
 
 namespace game {
 

@@ -29,8 +29,7 @@ std::string CycleAnimation(const EmployeeBehaviour* e) {
 
 }  // namespace
 
-Task_ProgrammerWork::Task_ProgrammerWork(EmployeeBehaviour* employee, float idleTime)
-    : Task_Idle(employee, idleTime) {
+Task_ProgrammerWork::Task_ProgrammerWork(EmployeeBehaviour* employee, float idleTime) : Task_Idle(employee, idleTime) {
     WorkState = EmployeeState::Work;
     setState = true;
     AnimationName = CycleAnimation(employee);

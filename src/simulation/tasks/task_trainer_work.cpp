@@ -37,7 +37,8 @@ void Task_TrainerWork::FinishedTask() {
         points = points * 2.0;
         task_detail::ShowCritical(e);
     }
-    if (auto* factoryService = ServiceManager::TryGetService<FactoryService>()) factoryService->AddSciencePoints(points);
+    if (auto* factoryService = ServiceManager::TryGetService<FactoryService>())
+        factoryService->AddSciencePoints(points);
     task_detail::ShowText(e, FloatingTextPresets::TrainerPoints, AmountText(points));
     // Trainers emit no project bubble.
     PlayJobSound();

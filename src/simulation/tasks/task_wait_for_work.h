@@ -8,8 +8,7 @@ namespace game {
 
 class Task_WaitForWork : public Task_Idle {
   public:
-    Task_WaitForWork(EmployeeBehaviour* employee, float idleTime, std::string animationName,
-                     EmployeeState newState);
+    Task_WaitForWork(EmployeeBehaviour* employee, float idleTime, std::string animationName, EmployeeState newState);
 
     /// The idle pick-up, then one project bubble unless the owner's desk is broken.
     void PickUp() override;

@@ -11,8 +11,7 @@
 
 namespace game {
 
-Task_WorkStart::Task_WorkStart(EmployeeBehaviour* employee)
-    : Task_WorkStart(employee, employee->GetTasks()) {}
+Task_WorkStart::Task_WorkStart(EmployeeBehaviour* employee) : Task_WorkStart(employee, employee->GetTasks()) {}
 
 Task_WorkStart::Task_WorkStart(EmployeeBehaviour* employee, TaskQueue& queue)
     : Task(employee), tasks(&queue), skeleton(task_detail::SkeletonOf(employee)) {

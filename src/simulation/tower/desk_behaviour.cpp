@@ -39,8 +39,8 @@ engine::Routine RepairWatch(DeskBehaviour* desk, engine::Ref<EmployeeBehaviour> 
             const std::shared_ptr<const Task> live = task.lock();
             return live && live.get() == current;
         };
-        const bool onTheJob = current && (is(walkTask) || is(repairTask) ||
-                                          dynamic_cast<const Task_TechnicianWork*>(current) != nullptr);
+        const bool onTheJob =
+            current && (is(walkTask) || is(repairTask) || dynamic_cast<const Task_TechnicianWork*>(current) != nullptr);
         if (!onTheJob) break;
     }
     desk->repairOnTheWay = false;
@@ -154,7 +154,8 @@ void DeskBehaviour::OpenConfirmSalePopup() {
     data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(Type)) + " " +
                      TranslationManager::GetTranslation(TranslationKeys::FireEmployeeConfirm);
     data->SaleValue = -205;
-    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker);
+    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers,
+                                      kShowBlocker);
     confirmSalePopup() = popup;
     auto* confirm = dynamic_cast<UIConfirmSalePopup*>(popup);
     if (!confirm) return;
@@ -164,8 +165,10 @@ void DeskBehaviour::OpenConfirmSalePopup() {
     confirm->ConfirmEvent.Add([self, dialog] {
         if (DeskBehaviour* desk = self.get()) desk->SellEmployee();
         if (UIConfirmSalePopup* p = dialog.get()) p->OnCloseAnimFinished();
-        if (self) self->ReEnableSellMode();
-        else GameModeManager::CurrentMode = GameMode::SellEmployees;
+        if (self)
+            self->ReEnableSellMode();
+        else
+            GameModeManager::CurrentMode = GameMode::SellEmployees;
     });
 }
 
@@ -187,15 +190,16 @@ void DeskBehaviour::SellEmployee() {
             desk->HomeRoom = engine::Ref<RoomBehaviour>(office);
             desk->PositionInRoom = PositionInRoom;
             desk->HomeWaypoint = engine::Ref<WaypointScript>(anchor->GetComponent<WaypointScript>());
-            go->transform()->set_localPosition({OfficeRoomBehaviour::kDeskX, OfficeRoomBehaviour::kDeskY,
-                                                OfficeRoomBehaviour::kDeskZ});
+            go->transform()->set_localPosition(
+                {OfficeRoomBehaviour::kDeskX, OfficeRoomBehaviour::kDeskY, OfficeRoomBehaviour::kDeskZ});
             desk->Free = true;
             if (factory) factory->BreakableDesks.emplace_back(desk);
         }
     }
     if (worker) worker->Fire();
     if (factory) {
-        std::erase_if(factory->AllEmployees, [worker](const engine::Ref<EmployeeBehaviour>& e) { return e.get() == worker; });
+        std::erase_if(factory->AllEmployees,
+                      [worker](const engine::Ref<EmployeeBehaviour>& e) { return e.get() == worker; });
         if (factoryService) factoryService->set_CurrentEmployees(static_cast<int>(factory->AllEmployees.size()));
         std::erase_if(factory->BreakableDesks, [this](const engine::Ref<DeskBehaviour>& d) { return d.get() == this; });
     }

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/core/object.h"
+#include "framework/types/employee.h"
 #include "simulation/tower/tower_tap.h"
 #include "simulation/types/desk_state.h"
-#include "framework/types/employee.h"
 
 namespace game {
 

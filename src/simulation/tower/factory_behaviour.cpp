@@ -31,6 +31,7 @@
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/save/save_data.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
@@ -39,9 +40,8 @@
 #include "simulation/tower/tower_templates.h"
 #include "simulation/transport/base_lift_controller.h"
 #include "simulation/transport/lift_controller.h"
-#include "simulation/save/save_data.h"
-#include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
+#include "simulation/user_service.h"
 
 namespace game {
 
@@ -176,8 +176,7 @@ void FactoryBehaviour::LinkToStreet(RoomBehaviour* room) {
     room->WaypointRoom->SetSingleNeighbor(RightHome.get(), NeighborDirection::Right);
 }
 
-engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int position, bool preview,
-                                                bool loaded) {
+engine::GameObject* FactoryBehaviour::PlaceRoom(RoomDataPtr roomData, Vector2Int position, bool preview, bool loaded) {
     if (!roomData) return nullptr;
     const int levels = factoryService ? factoryService->CurrentLevels() : BuildingLevel();
     // Floors placed before the tower knew its service count too: no tower grows past the highest.
@@ -505,7 +504,8 @@ engine::GameObject* FactoryBehaviour::HireWorker(const EmployeeData& data, bool 
                 message->HeadText = TranslationManager::GetTranslation("not_possible");
                 message->BodyText = TranslationManager::GetTranslation("additional_employee_science_description");
                 message->ButtonText = TranslationManager::GetTranslation(TranslationKeys::OK);
-                popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), message, popup_layer::kMessage, kKeepOthers, kNoBlocker);
+                popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), message, popup_layer::kMessage, kKeepOthers,
+                                       kNoBlocker);
             }
         }
         // The purchase flow's desk preview stays where it is; nothing is hired.
@@ -784,7 +784,8 @@ void FactoryBehaviour::LoadFactory(const SaveData& save) {
         }
         const int floor = BuildingLevel() - 1;
         if (auto m = machines.find(floor); m != machines.end()) {
-            if (auto* room = PlaceVendingRoom({kSideColumn, floor}, static_cast<VendingMachineType>(m->second->RoomType), true))
+            if (auto* room =
+                    PlaceVendingRoom({kSideColumn, floor}, static_cast<VendingMachineType>(m->second->RoomType), true))
                 room->SetCharges(m->second->Charges);
         } else if (auto i = playgrounds.find(floor); i != playgrounds.end()) {
             auto* room = PlaceInvestorRoom({kSideColumn, floor}, static_cast<InvestorType>(i->second->RoomType), true);
@@ -818,7 +819,8 @@ void FactoryBehaviour::BuildTutorialOffice() {
             for (int d = 0; d < 4; ++d) {
                 EmployeeData data(Employee::Programmer, EmployeeSubType::Basis_Programmer);
                 auto* office = go->GetComponent<OfficeRoomBehaviour>();
-                DeskBehaviour* desk = office && d < static_cast<int>(office->Desks.size()) ? office->Desks[d].get() : nullptr;
+                DeskBehaviour* desk =
+                    office && d < static_cast<int>(office->Desks.size()) ? office->Desks[d].get() : nullptr;
                 HireWorker(data, false, desk, true, false);
             }
         }

@@ -11,12 +11,12 @@
 #include "engine/audio/audio.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "simulation/tower/room_data.h"
-#include "simulation/tower/vector2_int.h"
 #include "framework/types/employee.h"
 #include "framework/types/investor_type.h"
 #include "framework/types/room_type.h"
 #include "framework/types/vending_machine_type.h"
+#include "simulation/tower/room_data.h"
+#include "simulation/tower/vector2_int.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -113,8 +113,7 @@ class FactoryBehaviour : public engine::Component {
     void AddCabin();
     void UpgradeElevator(ElevatorType targetType);
     void UpdateRoomMap(RoomBehaviour* room);
-    VendingMachineRoomBehaviour* PlaceVendingRoom(Vector2Int position, VendingMachineType machineType,
-                                                  bool loaded);
+    VendingMachineRoomBehaviour* PlaceVendingRoom(Vector2Int position, VendingMachineType machineType, bool loaded);
     InvestorRoomBehaviour* PlaceInvestorRoom(Vector2Int position, InvestorType type, bool loaded);
     /// Whether a vending machine or a playground stands beside the floor (each floor takes one).
     bool HasSideRoom(int floor) const;
@@ -160,6 +159,5 @@ class FactoryBehaviour : public engine::Component {
     // (floors, slots, unlocks) would refuse it: dropping it would lose it at the next autosave.
     bool restoring_ = false;
 };
-
 
 }  // namespace game

@@ -61,7 +61,8 @@ void OfficeRoomBehaviour::UpgradeRoom(game::OfficeType targetType, int level) {
     engine::SpritePtr source = engine::Sprites::Load(it->second);
     // Keep the office's drawn size: the new picture is scaled to the room.
     float height = CurrentOfficeSprite->size.y > 0 ? CurrentOfficeSprite->size.y : FactoryBehaviour::kFloorHeight;
-    auto sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
+    auto sprite =
+        engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
     sprite->name = it->second;
     sprite->isPlaceholder = source->isPlaceholder;
     CurrentOfficeSprite->sprite = sprite;

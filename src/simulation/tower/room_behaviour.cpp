@@ -83,7 +83,8 @@ DirtBehaviour* RoomBehaviour::SpawnDirtAt(float offsetX, int waypointIndex) {
     engine::GameObject* go = engine::Templates::Instantiate(DirtBehaviour::kTemplatePath, nullptr);
     auto* dirt = go ? go->GetComponent<DirtBehaviour>() : nullptr;
     if (!dirt) return nullptr;
-    WaypointScript* waypoint = waypoints[static_cast<std::size_t>(std::clamp(waypointIndex, 0, static_cast<int>(waypoints.size()) - 1))];
+    WaypointScript* waypoint =
+        waypoints[static_cast<std::size_t>(std::clamp(waypointIndex, 0, static_cast<int>(waypoints.size()) - 1))];
     go->transform()->SetParent(waypoint->transform(), false);
     dirt->DirtWaypoint = engine::Ref<WaypointScript>(waypoint);
     go->transform()->set_position(waypoint->transform()->position() + engine::Vector3{offsetX, 0.1f, -0.2f});
@@ -148,7 +149,8 @@ void RoomBehaviour::OpenConfirmSalePopup() {
     data->BodyText = TranslationManager::GetTranslation(RoomNameKey(Type)) + ": " +
                      TranslationManager::GetTranslation(TranslationKeys::SellRoomConfirm);
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIBasicPopup*>(popupModule->OpenPopup(
+        UIBasicPopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
     if (!popup) return;
     // The popup hides itself first; then the floor goes and the selling mode comes back.
     engine::Ref<RoomBehaviour> self(this);

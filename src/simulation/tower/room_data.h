@@ -47,7 +47,6 @@ class ElevatorData : public RoomData {
     explicit ElevatorData(RoomType type) : RoomData(type) {}
 };
 
-
 /// A kitchen (Diner), toilet or fun zone.
 class NeedRoomData : public RoomData {
   public:
@@ -70,8 +69,7 @@ class InvestorRoomData : public RoomData {
 class VendingMachineRoomData : public RoomData {
   public:
     VendingMachineType MachineType = VendingMachineType::Energy;
-    VendingMachineRoomData(VendingMachineType machineType, RoomType type)
-        : RoomData(type), MachineType(machineType) {}
+    VendingMachineRoomData(VendingMachineType machineType, RoomType type) : RoomData(type), MachineType(machineType) {}
 };
 
 /// The tower record. The first profile's template fills money, town and days; the tower reads none.

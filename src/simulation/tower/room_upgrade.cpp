@@ -14,8 +14,8 @@
 #include "progression/spy_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_popup_request.h"
-#include "simulation/user_service.h"
 #include "simulation/tutorial_gates.h"
+#include "simulation/user_service.h"
 #include "ui/game_mode_manager.h"
 
 namespace game {

@@ -49,8 +49,8 @@ void ShaftUpgradeCanvas::OnShaftClicked() {
             data->BodyText = TranslationManager::GetTranslation(TranslationKeys::MaxElevatorReached);
             data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
             data->HeadText = TranslationManager::GetTranslation(TranslationKeys::ElevatorHypertube);
-            popupModule->OpenPopup(UIMaxElevatorLevel ? UIMaxElevatorLevel : UIBasicPopup::LoadTemplate(), data, popup_layer::kScreen,
-                                   kKeepOthers, kShowBlocker);
+            popupModule->OpenPopup(UIMaxElevatorLevel ? UIMaxElevatorLevel : UIBasicPopup::LoadTemplate(), data,
+                                   popup_layer::kScreen, kKeepOthers, kShowBlocker);
             break;
         }
         case ElevatorType::Lift:

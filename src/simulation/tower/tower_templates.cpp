@@ -13,9 +13,9 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
 #include "framework/resources/resources_helper.h"
+#include "simulation/employees/employee_templates.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
-#include "simulation/employees/employee_templates.h"
 #include "simulation/pillars/new_pillar_script.h"
 #include "simulation/pillars/pillar_spawn.h"
 #include "simulation/rooms/investor_room_behaviour.h"
@@ -73,8 +73,7 @@ GameObject* Child(const std::string& name, Transform* parent, Vector3 local = {}
     return go;
 }
 
-engine::SpriteRenderer* AddSprite(GameObject* go, const std::string& path, Vector2 size, Color tint,
-                                  int order = 0) {
+engine::SpriteRenderer* AddSprite(GameObject* go, const std::string& path, Vector2 size, Color tint, int order = 0) {
     auto* sr = go->AddComponent<engine::SpriteRenderer>();
     sr->sprite = SpriteOfHeight(path, size.y);
     sr->drawMode = engine::SpriteDrawMode::Sliced;
@@ -140,9 +139,9 @@ GameObject* BuildOffice(Transform* parent) {
     office->Size = {3, 1};
     AddWaypointRoom(root, office);
     AddCollider(root, {kRoomCentreX, 0}, {kOfficeWidth, kRoomHeight});
-    office->CurrentOfficeSprite = AddSprite(Child("OfficeSprite", root->transform(), {kRoomCentreX, 0, 0.01f}),
-                                            "Graphics/Rooms/Default/office_0", {kOfficeWidth, kRoomHeight},
-                                            Color{0.93f, 0.86f, 0.72f, 1});
+    office->CurrentOfficeSprite =
+        AddSprite(Child("OfficeSprite", root->transform(), {kRoomCentreX, 0, 0.01f}), "Graphics/Rooms/Default/office_0",
+                  {kOfficeWidth, kRoomHeight}, Color{0.93f, 0.86f, 0.72f, 1});
     GameObject* buttons = Child("UpgradeButtonGroup", root->transform(), {kRoomCentreX, 0.55f, -0.1f});
     buttons->SetActive(false);
     tap->ButtonGroup = engine::Ref<GameObject>(buttons);
@@ -272,12 +271,12 @@ struct DeskLook {
 };
 
 const DeskLook kDesks[] = {
-    {"DefaultDesk", {0.70f, 0.70f, 0.70f, 1}},   {"DeskArtist", {0.95f, 0.55f, 0.65f, 1}},
+    {"DefaultDesk", {0.70f, 0.70f, 0.70f, 1}},     {"DeskArtist", {0.95f, 0.55f, 0.65f, 1}},
     {"DeskSoundArtist", {0.85f, 0.45f, 0.75f, 1}}, {"DeskDesigner", {0.55f, 0.75f, 0.95f, 1}},
     {"DeskLevelDesign", {0.45f, 0.65f, 0.90f, 1}}, {"DeskJanitor", {0.60f, 0.80f, 0.45f, 1}},
-    {"DeskLead", {0.95f, 0.80f, 0.30f, 1}},       {"DeskMarketing", {0.95f, 0.60f, 0.30f, 1}},
+    {"DeskLead", {0.95f, 0.80f, 0.30f, 1}},        {"DeskMarketing", {0.95f, 0.60f, 0.30f, 1}},
     {"DeskSocialMedia", {0.90f, 0.50f, 0.25f, 1}}, {"DeskProgrammer", {0.35f, 0.55f, 0.85f, 1}},
-    {"DeskTechnician", {0.55f, 0.55f, 0.60f, 1}}, {"DeskTrainer", {0.70f, 0.45f, 0.90f, 1}},
+    {"DeskTechnician", {0.55f, 0.55f, 0.60f, 1}},  {"DeskTrainer", {0.70f, 0.45f, 0.90f, 1}},
     {"DeskSupport", {0.40f, 0.80f, 0.75f, 1}},
 };
 
@@ -329,10 +328,9 @@ GameObject* BuildInvestorRoom(Transform* parent) {
     root->AddComponent<PillarSpawn>();
     AddWaypointRoom(root, room);
     AddCollider(root, {0, 0}, {kSideRoomWidth, kRoomHeight});
-    room->PlaygroundSprite =
-        AddSprite(Child("PlaygroundSprite", root->transform(), {0, 0, 0.01f}),
-                  "Graphics/SpecialAdditions/Rooms/playground_investor_0", {kSideRoomWidth, kRoomHeight},
-                  Color{0.60f, 0.85f, 0.50f, 1});
+    room->PlaygroundSprite = AddSprite(Child("PlaygroundSprite", root->transform(), {0, 0, 0.01f}),
+                                       "Graphics/SpecialAdditions/Rooms/playground_investor_0",
+                                       {kSideRoomWidth, kRoomHeight}, Color{0.60f, 0.85f, 0.50f, 1});
     AddWaypoint(root->transform(), "PlaygroundPoint", {0, kWalkY, 0}, {.left = true});
     return root;
 }
@@ -464,12 +462,15 @@ void RegisterTowerTemplates() {
     Templates::Register("Prefabs/Factory/Elevators/HypertubeWaypoints",
                         [](Transform* parent) { return BuildShaftRoom(parent, "HypertubeWaypoints", false, true); });
     const Color shaft{0.45f, 0.47f, 0.52f, 1};
-    Templates::Register("Prefabs/Factory/Elevators/shaft_bottom",
-                        [shaft](Transform* parent) { return BuildShaftSprite(parent, "shaft_bottom", kRoomHeight, shaft); });
-    Templates::Register("Prefabs/Factory/Elevators/shaft_center",
-                        [shaft](Transform* parent) { return BuildShaftSprite(parent, "shaft_center", kRoomHeight, shaft); });
-    Templates::Register("Prefabs/Factory/Elevators/shaft_top",
-                        [shaft](Transform* parent) { return BuildShaftSprite(parent, "shaft_top", kRoomHeight, shaft); });
+    Templates::Register("Prefabs/Factory/Elevators/shaft_bottom", [shaft](Transform* parent) {
+        return BuildShaftSprite(parent, "shaft_bottom", kRoomHeight, shaft);
+    });
+    Templates::Register("Prefabs/Factory/Elevators/shaft_center", [shaft](Transform* parent) {
+        return BuildShaftSprite(parent, "shaft_center", kRoomHeight, shaft);
+    });
+    Templates::Register("Prefabs/Factory/Elevators/shaft_top", [shaft](Transform* parent) {
+        return BuildShaftSprite(parent, "shaft_top", kRoomHeight, shaft);
+    });
 
     Templates::Register(VendingMachineRoomBehaviour::kTemplatePath, BuildVendingRoom);
     Templates::Register(InvestorRoomBehaviour::kTemplatePath, BuildInvestorRoom);

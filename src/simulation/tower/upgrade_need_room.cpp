@@ -10,9 +10,7 @@
 
 namespace game {
 
-void UpgradeNeedRoom::Awake() {
-    popupModule = ModuleManager::GetModule<IPopupModule>();
-}
+void UpgradeNeedRoom::Awake() { popupModule = ModuleManager::GetModule<IPopupModule>(); }
 
 void UpgradeNeedRoom::OnTapped() {
     if (!TutorialGates::Done) return;

@@ -165,8 +165,7 @@ void HypertubeController::OnEnable() {
     }
     auto hopping = hoppingEmployees;
     hoppingEmployees.clear();
-    for (auto& e : hopping)
-        transport::ResetRider(e.get());
+    for (auto& e : hopping) transport::ResetRider(e.get());
 }
 
 }  // namespace game

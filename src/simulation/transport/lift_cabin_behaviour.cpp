@@ -67,8 +67,7 @@ void LiftCabinBehaviour::RemovePassanger(const CabinPassanger& passanger) {
 
 void LiftCabinBehaviour::ResetAllPassangers() {
     auto riders = exitPoints;
-    for (auto& p : riders)
-        transport::ResetRider(p.Passanger.get());
+    for (auto& p : riders) transport::ResetRider(p.Passanger.get());
     exitPoints.clear();
 }
 
@@ -109,7 +108,9 @@ engine::Routine LiftCabinBehaviour::EmployeeHopOut(engine::Ref<EmployeeBehaviour
     }
     if (!passanger) co_return;
     transport::DropOff(passanger.get(), exitWaypoint.get(),
-                       exitWaypoint ? exitWaypoint->transform() : Controller ? Controller->transform()->parent() : nullptr);
+                       exitWaypoint ? exitWaypoint->transform()
+                       : Controller ? Controller->transform()->parent()
+                                    : nullptr);
     if (Controller) std::erase(Controller->HoppingEmployees, passanger);
 }
 

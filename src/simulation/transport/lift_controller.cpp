@@ -54,8 +54,7 @@ void LiftController::RegisterEmployee(EmployeeBehaviour* target) {
                 cabin->RegisterPassanger(target);
                 return;
             }
-            if (!nearest ||
-                std::abs(level - cabin->LastCheckedLevel) < std::abs(level - nearest->LastCheckedLevel))
+            if (!nearest || std::abs(level - cabin->LastCheckedLevel) < std::abs(level - nearest->LastCheckedLevel))
                 nearest = cabin;
         }
         if (nearest) {
@@ -124,8 +123,8 @@ void LiftController::IdleMessage(LiftCabinBehaviour* cabin) {
         }
         return false;
     };
-    const bool found = cabin->LastCheckedLevel <= top / 2 ? (upFromBottom() || downFromTop())
-                                                          : (downFromTop() || upFromBottom());
+    const bool found =
+        cabin->LastCheckedLevel <= top / 2 ? (upFromBottom() || downFromTop()) : (downFromTop() || upFromBottom());
     if (!found) cabin->SetState(LiftStates::Idle);
 }
 
@@ -217,8 +216,7 @@ void LiftController::OnEnable() {
     // Back from being hidden: the hops that ran on the cabins are gone.
     auto hopping = HoppingEmployees;
     HoppingEmployees.clear();
-    for (auto& e : hopping)
-        transport::ResetRider(e.get());
+    for (auto& e : hopping) transport::ResetRider(e.get());
     for (LiftCabinBehaviour* cabin : allLiftCabins) cabin->ResetAllPassangers();
 }
 

@@ -25,7 +25,8 @@ PaternosterCabinBehaviour* TakeCabin(std::vector<PaternosterCabinBehaviour*>& po
         pool.erase(pool.begin());
         cabin->gameObject()->SetActive(true);
     } else if (tmpl) {
-        if (engine::GameObject* object = tmpl->Instantiate(parent)) cabin = object->GetComponent<PaternosterCabinBehaviour>();
+        if (engine::GameObject* object = tmpl->Instantiate(parent))
+            cabin = object->GetComponent<PaternosterCabinBehaviour>();
     }
     if (cabin) cabin->transform()->SetParent(parent, false);
     return cabin;

@@ -90,7 +90,8 @@ void AddCabinPicture(engine::GameObject* cabin, const std::string& path, float h
     engine::SpritePtr& sprite = sized[{path, height}];
     if (!sprite)
         if (engine::SpritePtr source = engine::Sprites::Load(path)) {
-            sprite = engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
+            sprite =
+                engine::Sprite::Create(source->texture(), source->rect(), {0.5f, 0.5f}, source->rect().height / height);
             sprite->name = source->name;
             sprite->isPlaceholder = source->isPlaceholder;
         }

@@ -40,13 +40,11 @@ struct StarPlace {
     bool big;
 };
 constexpr StarPlace kStars[] = {
-    {-3.3f, 7.1f, false},  {-1.9f, 6.2f, true},  {-0.4f, 7.5f, false},  {1.2f, 6.6f, false},
-    {2.9f, 7.3f, true},    {-2.8f, 4.9f, false}, {0.6f, 5.2f, false},   {3.2f, 4.4f, false},
-    {-3.5f, 3.1f, true},   {-1.2f, 3.6f, false}, {2.2f, 2.9f, false},   {-2.4f, 1.4f, false},
-    {0.2f, 1.9f, true},    {3.4f, 1.1f, false},  {-3.1f, -0.6f, false}, {1.6f, -0.2f, false},
-    {-0.9f, -1.8f, false}, {2.8f, -2.4f, true},  {-3.4f, -3.2f, false}, {0.9f, -3.9f, false},
-    {-2.0f, -5.1f, true},  {3.1f, -5.6f, false}, {-0.3f, -6.4f, false}, {1.9f, -7.2f, false},
-    {-3.2f, -7.6f, false},
+    {-3.3f, 7.1f, false}, {-1.9f, 6.2f, true},   {-0.4f, 7.5f, false},  {1.2f, 6.6f, false},   {2.9f, 7.3f, true},
+    {-2.8f, 4.9f, false}, {0.6f, 5.2f, false},   {3.2f, 4.4f, false},   {-3.5f, 3.1f, true},   {-1.2f, 3.6f, false},
+    {2.2f, 2.9f, false},  {-2.4f, 1.4f, false},  {0.2f, 1.9f, true},    {3.4f, 1.1f, false},   {-3.1f, -0.6f, false},
+    {1.6f, -0.2f, false}, {-0.9f, -1.8f, false}, {2.8f, -2.4f, true},   {-3.4f, -3.2f, false}, {0.9f, -3.9f, false},
+    {-2.0f, -5.1f, true}, {3.1f, -5.6f, false},  {-0.3f, -6.4f, false}, {1.9f, -7.2f, false},  {-3.2f, -7.6f, false},
 };
 
 // Drawing order, back to front (the sky's colour is the camera's): stars, sun, clouds, moon, skyline (its
@@ -63,8 +61,8 @@ SpritePtr Picture(const std::string& path, Vector2 pivot) {
     return sprite;
 }
 
-engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent, Vector3 local,
-                                     const std::string& path, Vector2 pivot, int order) {
+engine::SpriteRenderer* SpriteObject(const std::string& name, Transform* parent, Vector3 local, const std::string& path,
+                                     Vector2 pivot, int order) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->set_localPosition(local);
     auto* r = go->AddComponent<engine::SpriteRenderer>();
@@ -89,8 +87,7 @@ GameObject* BuildMoon(Transform* parent) {
     sign->transform()->set_localPosition({kMoonX, -2.75f, -0.01f});
     sign->transform()->set_localScale({0.01f, 0.01f, 1});
     canvas->sortingOrder = kMoonOrder;
-    auto* box =
-        engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
+    auto* box = engine::ui::NewRect("Panel", sign->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
     engine::ui::Text* text = StyleLabel(engine::ui::NewText("Text", box, ""), 24, engine::FontStyle::Bold,
                                         engine::Color{0.96f, 0.95f, 0.86f, 1});
     auto* rect = text->rectTransform();
@@ -126,11 +123,10 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     day->EndPosition = {4.6f, 1.2f, 29};
 
     // The town behind the tower, standing on the street.
-    engine::SpriteRenderer* skyline = SpriteObject("Skyline", t, {kViewX, kStreetTop, 20},
-                                                   "Graphics/Enviroments/" + town, {0.5f, 0}, kSkylineOrder);
-    engine::SpriteRenderer* lights =
-        SpriteObject("Lights", t, {kViewX, kStreetTop, 19.9f}, "Graphics/Enviroments/Night/" + town,
-                     {0.5f, 0}, kLightsOrder);
+    engine::SpriteRenderer* skyline =
+        SpriteObject("Skyline", t, {kViewX, kStreetTop, 20}, "Graphics/Enviroments/" + town, {0.5f, 0}, kSkylineOrder);
+    engine::SpriteRenderer* lights = SpriteObject("Lights", t, {kViewX, kStreetTop, 19.9f},
+                                                  "Graphics/Enviroments/Night/" + town, {0.5f, 0}, kLightsOrder);
     engine::SpriteRenderer* street =
         SpriteObject("Street", t, {kViewX, kStreetTop, 2}, "Graphics/Tower/street", {0.5f, 1}, kStreetOrder);
     day->BackgroundElements = {engine::Ref<engine::SpriteRenderer>(skyline),
@@ -149,8 +145,7 @@ GameObject* BuildTown(Transform* parent, const std::string& town) {
     scroll->ForegroundYPosition = kStreetTop - 1.45f;
     scroll->BackgroundYPosition = kStreetTop;
     scroll->FarBackgroundYPosition = kStreetTop;
-    for (const std::string& path : CloudTemplatePaths())
-        scroll->Clouds.push_back(engine::Templates::Load(path));
+    for (const std::string& path : CloudTemplatePaths()) scroll->Clouds.push_back(engine::Templates::Load(path));
 
     // The happiness weather is there, but nothing fills it or starts it.
     root->AddComponent<HappynessVisualizer>();
@@ -171,8 +166,7 @@ const std::vector<std::string>& CloudTemplatePaths() {
 }
 
 const std::vector<std::string>& DarkCloudTemplatePaths() {
-    static const std::vector<std::string> paths = {"Prefabs/Ambience/DarkCloud1",
-                                                   "Prefabs/Ambience/DarkCloud2"};
+    static const std::vector<std::string> paths = {"Prefabs/Ambience/DarkCloud1", "Prefabs/Ambience/DarkCloud2"};
     return paths;
 }
 
@@ -235,8 +229,7 @@ void RegisterAmbienceTemplates() {
     }
     Templates::Register(ResourcesHelper::MoonPrefab, BuildMoon);
     for (const std::string& town : AmbienceTowns())
-        Templates::Register("Prefabs/Enviroments/" + town,
-                            [town](Transform* p) { return BuildTown(p, town); });
+        Templates::Register("Prefabs/Enviroments/" + town, [town](Transform* p) { return BuildTown(p, town); });
 }
 
 }  // namespace game

@@ -61,8 +61,7 @@ void BackgroundTimeController::Awake() {
     // The moon marks the highest floor the tower can reach.
     if (engine::TemplateRef moon = engine::Templates::Load(ResourcesHelper::MoonPrefab)) {
         if (engine::GameObject* go = moon->Instantiate(transform())) {
-            go->transform()->set_localPosition(
-                {0, MoonHeight(LoadPartsOfConfig::GeneralFactory.MaxLevelMoon), 0});
+            go->transform()->set_localPosition({0, MoonHeight(LoadPartsOfConfig::GeneralFactory.MaxLevelMoon), 0});
             if (auto* text = go->GetComponentInChildren<engine::ui::Text>(true))
                 text->set_text(TranslationManager::GetTranslation(TranslationKeys::ComingSoon));
             Moon = engine::Ref<engine::GameObject>(go);
@@ -74,8 +73,7 @@ void BackgroundTimeController::MakeShadows() {
     for (auto& element : BackgroundElements) {
         engine::SpriteRenderer* source = element.get();
         if (!source) continue;
-        engine::GameObject* copy =
-            engine::GameObject::Create(source->gameObject()->name() + "_shadow", transform());
+        engine::GameObject* copy = engine::GameObject::Create(source->gameObject()->name() + "_shadow", transform());
         engine::Transform* t = copy->transform();
         t->set_position(source->transform()->position());
         // The copy covers its source exactly: same picture, size and turn.
@@ -105,9 +103,7 @@ void BackgroundTimeController::Start() {
         if (engine::SpriteRenderer* r = sprite.get()) r->color = {r->color.r, r->color.g, r->color.b, 0};
 }
 
-void BackgroundTimeController::Update() {
-    Apply(DayFraction(timeService));
-}
+void BackgroundTimeController::Update() { Apply(DayFraction(timeService)); }
 
 void SunMovement::Start() {
     timeService = ServiceManager::TryGetService<TimeService>();
@@ -118,8 +114,8 @@ void SunMovement::Update() {
     const float f = DayFraction(timeService);
     engine::GameObject* sun = Sun.get();
     if (!sun || f < StartTime || f > EndTime || durationValue <= 0) return;
-    sun->transform()->set_localPosition(MathHelper::PointOnBezierCurve(StartPosition, HelpVector, EndPosition,
-                                                                       (f - StartTime) / durationValue));
+    sun->transform()->set_localPosition(
+        MathHelper::PointOnBezierCurve(StartPosition, HelpVector, EndPosition, (f - StartTime) / durationValue));
 }
 
 }  // namespace game

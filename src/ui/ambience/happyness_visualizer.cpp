@@ -18,9 +18,7 @@ void HappynessVisualizer::Awake() {
     happinessService = ServiceManager::TryGetService<HappinessService>();
 }
 
-float HappynessVisualizer::Happiness() const {
-    return happinessService ? happinessService->currentHappiness() : 100.f;
-}
+float HappynessVisualizer::Happiness() const { return happinessService ? happinessService->currentHappiness() : 100.f; }
 
 void HappynessVisualizer::CheckForHappiness() {
     const int target = 100 - static_cast<int>(Happiness());

@@ -14,13 +14,11 @@ namespace {
 float TileWidth(const engine::SpritePtr& sprite) {
     return sprite && sprite->pixelsPerUnit() > 0 ? sprite->rect().width / sprite->pixelsPerUnit() : 0.f;
 }
-float WorldX(const engine::Ref<engine::GameObject>& go) {
-    return go ? go->transform()->position().x : 0.f;
-}
+float WorldX(const engine::Ref<engine::GameObject>& go) { return go ? go->transform()->position().x : 0.f; }
 }  // namespace
 
-void InfiniteBackgroundScroll::MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite,
-                                       float width, float y, float z, int order) {
+void InfiniteBackgroundScroll::MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite, float width,
+                                       float y, float z, int order) {
     for (int i = 0; i < 3; ++i) {
         engine::GameObject* tile = engine::GameObject::Create(name + std::to_string(i), transform());
         tile->transform()->set_localPosition({(i - 1) * width, y, z});
@@ -103,8 +101,7 @@ void InfiniteBackgroundScroll::LateUpdate() {
 void InfiniteBackgroundScroll::SpawnClouds(engine::Vector3 p) {
     const int n = engine::Random::Range(0, kMaxCloudsPerSpawn + 1);
     for (int i = 0; i < n; ++i) {
-        const engine::Vector2 spot =
-            engine::Random::insideUnitCircle() * engine::Random::Range(0.1f, kCloudSpread);
+        const engine::Vector2 spot = engine::Random::insideUnitCircle() * engine::Random::Range(0.1f, kCloudSpread);
         const float z = engine::Random::Range(0.f, 10.f);
         if (Clouds.empty()) continue;
         const engine::TemplateRef& cloud =

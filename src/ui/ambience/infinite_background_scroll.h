@@ -45,8 +45,7 @@ class InfiniteBackgroundScroll : public engine::Component {
     using Row = std::array<engine::Ref<engine::GameObject>, 3>;
     static void ShiftLeft(Row& row, float width);
     static void ShiftRight(Row& row, float width);
-    void MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite, float width, float y, float z,
-                 int order);
+    void MakeRow(Row& row, const char* name, const engine::SpritePtr& sprite, float width, float y, float z, int order);
     void RemoveCloudsOutOfReach();
     std::vector<engine::Ref<engine::GameObject>> clouds_;
 };

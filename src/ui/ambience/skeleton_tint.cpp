@@ -5,8 +5,7 @@
 namespace Marlix::MarlixFactory::Various {
 
 void SkeletonAnimationColorController::Awake() {
-    skeletonAnimation =
-        engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
+    skeletonAnimation = engine::Ref<engine::spine::SkeletonAnimation>(GetComponent<engine::spine::SkeletonAnimation>());
     StartRoutine(ChangeColor());
 }
 
@@ -28,8 +27,7 @@ namespace game {
 
 void ChoseRandomSkin::Awake() {
     if (!skeletonGraphic)
-        skeletonGraphic =
-            engine::Ref<engine::spine::SkeletonGraphic>(GetComponent<engine::spine::SkeletonGraphic>());
+        skeletonGraphic = engine::Ref<engine::spine::SkeletonGraphic>(GetComponent<engine::spine::SkeletonGraphic>());
     if (engine::spine::SkeletonGraphic* graphic = skeletonGraphic.get()) {
         graphic->Initialize();
         graphic->skeleton().SetSkin(SkinName(engine::Random::Range(kFirstSkin, kLastSkin + 1)));

@@ -116,7 +116,8 @@ void BuffItemAnchorBP::UpdateTexts() {
     if (SCText)
         SCText->set_text(kit::Amount(userService_ ? userService_->GetCurrency(OfferType::SoftCurrencyOffer)
                                                   : HexavigesimalNumber()));
-    if (BPText) BPText->set_text(kit::Amount(buffService_ ? buffService_->GetBosspointsForTripleA() : HexavigesimalNumber()));
+    if (BPText)
+        BPText->set_text(kit::Amount(buffService_ ? buffService_->GetBosspointsForTripleA() : HexavigesimalNumber()));
 }
 
 engine::Routine BuffItemAnchorBP::RefreshRoutine() {
@@ -137,7 +138,8 @@ void BuffPlaneControllerNew::Awake() {
     std::vector<ShopBuffs> buffs;
     for (const auto& [id, buff] : buffService_->GetAllShopBuffs()) buffs.push_back(buff);
     // Equal prices keep the table's order, which is that of the shop ids.
-    std::stable_sort(buffs.begin(), buffs.end(), [](const ShopBuffs& a, const ShopBuffs& b) { return a.Price < b.Price; });
+    std::stable_sort(buffs.begin(), buffs.end(),
+                     [](const ShopBuffs& a, const ShopBuffs& b) { return a.Price < b.Price; });
     engine::Transform* parent = ContentPanel ? ContentPanel.get() : transform();
     for (const ShopBuffs& buff : buffs) {
         const engine::TemplateRef& tpl = buff.InternalBuffId == 5 ? BuffObjectBPPrefab : BuffObjectPrefab;
@@ -231,7 +233,8 @@ engine::GameObject* BuildEntry(engine::Transform* parent) {
     static_cast<RectTransform*>(root->transform())->set_sizeDelta({50, 56});
     ui::Button* button = ui::NewButton("BuffButton", root->transform(), "");
     for (ui::Text* t : button->GetComponentsInChildren<ui::Text>(true)) engine::Object::Destroy(t->gameObject());
-    if (auto* image = button->GetComponent<ui::Image>()) image->sprite = engine::Sprites::Load("Graphics/UI/TopBar/buff_entry");
+    if (auto* image = button->GetComponent<ui::Image>())
+        image->sprite = engine::Sprites::Load("Graphics/UI/TopBar/buff_entry");
     static_cast<RectTransform*>(button->transform())->StretchToParent();
     auto* item = root->AddComponent<BuffItem>();
     item->BuffIcon = ui::NewImage("BuffIcon", button->transform());
@@ -286,7 +289,8 @@ void TripleABuffItem::OnDestroy() {
 
 void TripleABuffItem::UpdateText(HexavigesimalNumber money) {
     if (SCText) SCText->set_text(kit::Amount(money));
-    if (BPText) BPText->set_text(kit::Amount(buffService_ ? buffService_->GetBosspointsForTripleA() : HexavigesimalNumber()));
+    if (BPText)
+        BPText->set_text(kit::Amount(buffService_ ? buffService_->GetBosspointsForTripleA() : HexavigesimalNumber()));
 }
 
 }  // namespace game

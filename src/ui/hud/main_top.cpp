@@ -55,7 +55,8 @@ void MainTop::Start() {
     factory_ = ServiceManager::TryGetService<FactoryService>();
 
     engine::GameObject* popups = engine::GameObject::Find("POPUPS");
-    engine::GameObject* go = engine::Templates::Instantiate(UIMainTopNew::kTemplatePath, popups ? popups->transform() : nullptr);
+    engine::GameObject* go =
+        engine::Templates::Instantiate(UIMainTopNew::kTemplatePath, popups ? popups->transform() : nullptr);
     UIMainTopNew* view = go ? go->GetComponent<UIMainTopNew>() : nullptr;
     if (!view) {
         engine::Log::Error("MainTop: the top bar's template did not build");
@@ -156,7 +157,8 @@ void MainTop::UpdateMoney(HexavigesimalNumber value) {
 }
 
 void MainTop::UpdatePremium(int value) {
-    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText) view->PremiumText->set_text(kit::Amount(value));
+    if (UIMainTopNew* view = currentUi.get(); view && view->PremiumText)
+        view->PremiumText->set_text(kit::Amount(value));
 }
 
 void MainTop::UpdateBosspoints(HexavigesimalNumber value) {
@@ -192,7 +194,8 @@ void MainTop::UpdateWorkerState() {
 }
 
 void MainTop::UpdateMiniQuestStatus(float value) {
-    if (UIMainTopNew* view = currentUi.get(); view && view->MiniQuestFill) view->MiniQuestFill->fillAmount = kit::Fill(value);
+    if (UIMainTopNew* view = currentUi.get(); view && view->MiniQuestFill)
+        view->MiniQuestFill->fillAmount = kit::Fill(value);
 }
 
 void MainTop::UpdateBuffBar(std::vector<InternalBuffs*> runningBuffs) {

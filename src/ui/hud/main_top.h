@@ -6,12 +6,12 @@
 // opens.
 #include <map>
 
-#include "ui/shop/i_shop_navigation.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "progression/buff_data.h"
+#include "ui/shop/i_shop_navigation.h"
 
 namespace game {
 

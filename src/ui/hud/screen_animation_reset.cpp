@@ -84,13 +84,14 @@ void ScreenAnimationReset::OnEnable() {
     animationPhase = GateDropping;
     UpdateValuesResetWindow = false;
     // The figures of the payout just paid (or, without one, of the tower as it stands).
-    const ResetPayout* paid = bossPoints_ && users_ && users_.get()->ResetPending() ? bossPoints_->PaidReset() : nullptr;
+    const ResetPayout* paid =
+        bossPoints_ && users_ && users_.get()->ResetPending() ? bossPoints_->PaidReset() : nullptr;
     payout_ = paid ? *paid : bossPoints_ ? bossPoints_->QuoteReset(premiumResets) : ResetPayout();
     premiumMultiplier = static_cast<float>(payout_.PremiumResets + 1);
     SetText(PremiumResetBonus, "+ " + std::to_string(100 * payout_.PremiumResets) + "%");
     SetText(PointsForTickets, "+ " + kit::Amount(payout_.TicketBoost * 100.0) + "%");
-    for (auto* text : {&PointsForEmployees, &PointsForMoney, &PremiumPoints, &PremiumOutline, &TotalPoints,
-                       &PremiumRegularPoints})
+    for (auto* text :
+         {&PointsForEmployees, &PointsForMoney, &PremiumPoints, &PremiumOutline, &TotalPoints, &PremiumRegularPoints})
         SetText(*text, "0");
     currentMoney = HexavigesimalNumber();
     currentEmployee = HexavigesimalNumber();
@@ -125,7 +126,8 @@ HexavigesimalNumber ScreenAnimationReset::EmployeePoints() const { return payout
 HexavigesimalNumber ScreenAnimationReset::MoneyPoints() const { return payout_.ForMoney; }
 
 HexavigesimalNumber ScreenAnimationReset::PayoutPoints(int premiumResets) const {
-    return premiumResets == payout_.PremiumResets ? payout_.PremiumTotal : payout_.WithPremium(premiumResets).PremiumTotal;
+    return premiumResets == payout_.PremiumResets ? payout_.PremiumTotal
+                                                  : payout_.WithPremium(premiumResets).PremiumTotal;
 }
 
 void ScreenAnimationReset::UpdateTotalValues() {
@@ -136,7 +138,8 @@ void ScreenAnimationReset::UpdateTotalValues() {
         SetTotalPremiumValue(payout_.PremiumTotal);
         return;
     }
-    const HexavigesimalNumber total = (currentMoney + currentEmployee) * (HexavigesimalNumber(1.0, true) + TicketBoost());
+    const HexavigesimalNumber total =
+        (currentMoney + currentEmployee) * (HexavigesimalNumber(1.0, true) + TicketBoost());
     SetText(TotalPoints, kit::Amount(total));
     SetTotalPremiumValue(total * static_cast<double>(premiumMultiplier));
 }

@@ -70,9 +70,8 @@ AnimatorControllerPtr Controller() {
         auto c = std::make_shared<AnimatorController>("ScreenAnimationReset");
         // The gate with the counter falls in and bounces; the particles start as it lands.
         c->AddState("GateDrop", 1.0f)
-            .Curve(AnimatedProperty::AnchoredY, Keys({{0, kAbove}, {0.7f, kGateDown - 25}, {0.85f, kGateDown + 18},
-                                                      {1.0f, kGateDown}}),
-                   "Gate")
+            .Curve(AnimatedProperty::AnchoredY,
+                   Keys({{0, kAbove}, {0.7f, kGateDown - 25}, {0.85f, kGateDown + 18}, {1.0f, kGateDown}}), "Gate")
             .Curve(AnimatedProperty::AnchoredY, AnimationCurve::Constant(0, 1, kAbove), "TownShield")
             .Event(0.9f, "StartBossPointParticles")
             .Event(1.0f, "GateAnimationDropDone");
@@ -86,8 +85,8 @@ AnimatorControllerPtr Controller() {
             .Curve(AnimatedProperty::Active, AnimationCurve::Constant(0, 0.5f, 0), "TapToSkipText");
         c->AddState("Town", 0.9f)
             .Curve(AnimatedProperty::AnchoredY, AnimationCurve::Constant(0, 0.9f, kAbove), "Gate")
-            .Curve(AnimatedProperty::AnchoredY, Keys({{0, kAbove}, {0.55f, kShieldDown - 30}, {0.75f, kShieldDown + 12},
-                                                      {0.9f, kShieldDown}}),
+            .Curve(AnimatedProperty::AnchoredY,
+                   Keys({{0, kAbove}, {0.55f, kShieldDown - 30}, {0.75f, kShieldDown + 12}, {0.9f, kShieldDown}}),
                    "TownShield")
             .Event(0.9f, "TownAnimationDone");
         c->AddState("TownIdle", 1.0f, true)
@@ -111,8 +110,8 @@ AnimatorControllerPtr Controller() {
 }
 
 /// One line of the counter: its label on the left, its value on the right.
-void CounterRow(RectTransform* gate, float y, const char* label, const char* value,
-                engine::Ref<ui::Text>& labelField, engine::Ref<ui::Text>& valueField) {
+void CounterRow(RectTransform* gate, float y, const char* label, const char* value, engine::Ref<ui::Text>& labelField,
+                engine::Ref<ui::Text>& valueField) {
     labelField = Label(label, gate, 26, kInk, {-80, y}, {270, 48}, engine::TextAnchor::MiddleLeft);
     valueField = Label(value, gate, 28, kInk, {130, y}, {170, 48}, engine::TextAnchor::MiddleRight);
 }
@@ -144,8 +143,8 @@ void BuildGate(ScreenAnimationReset* screen, Transform* root) {
     outline->effectDistance = {3, -3};
     screen->PremiumPoints = Label("PremiumPoints", totals, 58, kGold, {40, 0}, {320, 90});
     screen->PremiumRegularPoints->gameObject()->AddComponent<ui::Outline>()->effectColor = kInk;
-    screen->PremiumResetBonus = Label("PremiumResetBonus", gate, 22, Color{0.85f, 0.25f, 0.45f, 1}, {40, -218},
-                                      {300, 30});
+    screen->PremiumResetBonus =
+        Label("PremiumResetBonus", gate, 22, Color{0.85f, 0.25f, 0.45f, 1}, {40, -218}, {300, 30});
 }
 
 void BuildParticles(ScreenAnimationReset* screen, Transform* root) {
@@ -188,10 +187,10 @@ void BuildShield(ScreenAnimationReset* screen, Transform* root) {
     screen->NewTownName = Label("NewTownName", shield, 32, kInk, {0, 226}, {360, 60});
 
     RectTransform* effects = ui::NewRect("EffectSpace", shield, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {400, 260});
-    EffectRow(effects, "Positive", 66, Color{0.49f, 0.70f, 0.26f, 0.35f}, screen->PositiveImage,
-              screen->PositiveArrow, screen->PositiveText);
-    EffectRow(effects, "Negative", -66, Color{0.90f, 0.33f, 0.29f, 0.30f}, screen->NegativeImage,
-              screen->NegativeArrow, screen->NegativeText);
+    EffectRow(effects, "Positive", 66, Color{0.49f, 0.70f, 0.26f, 0.35f}, screen->PositiveImage, screen->PositiveArrow,
+              screen->PositiveText);
+    EffectRow(effects, "Negative", -66, Color{0.90f, 0.33f, 0.29f, 0.30f}, screen->NegativeImage, screen->NegativeArrow,
+              screen->NegativeText);
     screen->EffectSpace = effects->gameObject();
 
     RectTransform* same = ui::NewRect("EquivalentSpace", shield, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {400, 260});
@@ -200,7 +199,8 @@ void BuildShield(ScreenAnimationReset* screen, Transform* root) {
     screen->EquivalentSpace = same->gameObject();
     same->gameObject()->SetActive(false);
 
-    ui::Image* start = Picture("StartButton", shield, Art("Graphics/Effects/ResetScreen/start_button"), {0, -205}, {260, 84});
+    ui::Image* start =
+        Picture("StartButton", shield, Art("Graphics/Effects/ResetScreen/start_button"), {0, -205}, {260, 84});
     screen->StartText = Label("StartText", start->rectTransform(), 34, Color::white(), {0, 2}, {220, 64});
     screen->StartText->gameObject()->AddComponent<ui::Outline>()->effectColor = kInk;
 

@@ -173,7 +173,8 @@ engine::GameObject* BuildEffect(engine::Transform* parent) {
     kit::Place(effect->BuffText->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80});
     effect->BuffText->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
 
-    RectTransform* target = ui::NewRect("CoinTargets", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {10, 10});
+    RectTransform* target =
+        ui::NewRect("CoinTargets", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {10, 10});
     effect->CoinTargets = target;
     effect->CoinParent = ui::NewRect("CoinParent", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     effect->CoinPrefab = engine::Templates::Load(kCoinPath);
@@ -195,7 +196,8 @@ engine::GameObject* BuildEffect(engine::Transform* parent) {
     auto* graphic = burst->AddComponent<SparklingUIParticles>();
     graphic->raycastTarget = false;
     graphic->particleSys = system;
-    if (auto sprite = engine::Sprites::Load("Graphics/Effects/TripleA/coin")) graphic->particleTexture = sprite->texture();
+    if (auto sprite = engine::Sprites::Load("Graphics/Effects/TripleA/coin"))
+        graphic->particleTexture = sprite->texture();
     effect->Particles = system;
 
     auto* animator = root->AddComponent<engine::Animator>();
@@ -210,8 +212,8 @@ void TripleAEffect::RegisterTemplate() {
         engine::AnimationEvents::Register<TripleAEffect>("ParticleBurst", &TripleAEffect::ParticleBurst);
         engine::AnimationEvents::Register<TripleAEffect>("CoinEffect", &TripleAEffect::CoinEffect);
         engine::AnimationEvents::Register<TripleAEffect>("BossPointEffect", &TripleAEffect::BossPointEffect);
-        engine::Templates::Register(kCoinPath,
-                                    [](engine::Transform* p) { return Icon("Coin", p, "Graphics/Effects/TripleA/coin", 44); });
+        engine::Templates::Register(
+            kCoinPath, [](engine::Transform* p) { return Icon("Coin", p, "Graphics/Effects/TripleA/coin", 44); });
         engine::Templates::Register(kBossPointPath, [](engine::Transform* p) {
             engine::GameObject* go = Icon("BossPoint", p, "Graphics/Icons/icon_BossPoints", 44);
             go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(IconController());

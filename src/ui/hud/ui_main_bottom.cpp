@@ -18,7 +18,7 @@ namespace game {
 void UIMainBottom::Awake() {
     AllButtons.clear();
     ButtonByName.clear();
-        // The fold-outs' items count too: they are put together closed.
+    // The fold-outs' items count too: they are put together closed.
     for (engine::ui::Button* button : gameObject()->GetComponentsInChildren<engine::ui::Button>(true)) {
         const std::string& name = button->gameObject()->name();
         if (ButtonByName.count(name)) throw std::logic_error("The bottom bar has two buttons named " + name);
@@ -192,7 +192,8 @@ struct FoldOut {
 engine::AnimatorControllerPtr FoldOutAnimation() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto c = std::make_shared<engine::AnimatorController>("FoldOut");
-        c->AddState("Closed", 1, true).Curve(engine::AnimatedProperty::Active, engine::AnimationCurve::Constant(0, 1, 0), "Panel");
+        c->AddState("Closed", 1, true)
+            .Curve(engine::AnimatedProperty::Active, engine::AnimationCurve::Constant(0, 1, 0), "Panel");
         c->AddState("Opened", 0.14f)
             .Curve(engine::AnimatedProperty::Active, engine::AnimationCurve::Constant(0, 0.14f, 1), "Panel")
             .Curve(engine::AnimatedProperty::ScaleY, engine::AnimationCurve::EaseInOut(0, 0.6f, 0.14f, 1), "Panel");
@@ -272,8 +273,10 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
     staff.panel->gameObject()->set_tag(kEmployeeMenuTag);
 
     // Rooms: the four main rooms.
-    const std::pair<const char*, RoomType> roomItems[] = {
-        {"Office", RoomType::Office}, {"Kitchen", RoomType::Diner}, {"Toilet", RoomType::Toilet}, {"FunZone", RoomType::Funzone}};
+    const std::pair<const char*, RoomType> roomItems[] = {{"Office", RoomType::Office},
+                                                          {"Kitchen", RoomType::Diner},
+                                                          {"Toilet", RoomType::Toilet},
+                                                          {"FunZone", RoomType::Funzone}};
     for (int i = 0; i < 4; ++i) {
         const char* name = roomItems[i].first;
         const auto type = roomItems[i].second;
@@ -348,14 +351,15 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
                                       {150, 104}, Tr(key));
         OnClick(item, bar, [type](UIMainBottom* b) { b->OnClickSellItem(static_cast<int>(type)); });
     }
-    const std::pair<const char*, ShopMenuType> shopItems[] = {
-        {"ShopPremium", ShopMenuType::Premium}, {"ShopTickets", ShopMenuType::Ticket}, {"ShopBoss", ShopMenuType::Boss}};
+    const std::pair<const char*, ShopMenuType> shopItems[] = {{"ShopPremium", ShopMenuType::Premium},
+                                                              {"ShopTickets", ShopMenuType::Ticket},
+                                                              {"ShopBoss", ShopMenuType::Boss}};
     const char* shopIcons[] = {"shop_premium", "shop_tickets", "shop_boss"};
     for (int i = 0; i < 3; ++i) {
         const char* name = shopItems[i].first;
         const auto type = shopItems[i].second;
-        ui::Button* item = IconButton(sell.panel, name, MenuSprite(shopIcons[i]), {137 + 122.f * static_cast<float>(i), 66},
-                                      {112, 104});
+        ui::Button* item = IconButton(sell.panel, name, MenuSprite(shopIcons[i]),
+                                      {137 + 122.f * static_cast<float>(i), 66}, {112, 104});
         OnClick(item, bar, [type](UIMainBottom* b) { b->OnClickShopItem(static_cast<int>(type)); });
     }
 
@@ -375,7 +379,8 @@ engine::GameObject* BuildMainBottom(engine::Transform* parent) {
     std::map<std::string, ui::Button*> row_buttons;
     for (int i = 0; i < 7; ++i) {
         const MainButton& m = mains[i];
-        ui::Button* button = IconButton(row, m.name, MenuSprite(m.icon), {39 + 77.f * static_cast<float>(i), 56}, {72, 92});
+        ui::Button* button =
+            IconButton(row, m.name, MenuSprite(m.icon), {39 + 77.f * static_cast<float>(i), 56}, {72, 92});
         auto handler = m.handler;
         OnClick(button, bar, [handler](UIMainBottom* b) { (b->*handler)(); });
         row_buttons[m.name] = button;

@@ -31,9 +31,9 @@ class UIMainBottom : public BottomBarAnchors {
     static engine::TemplateRef LoadTemplate();
     static constexpr int kRoles = 9;
 
-    std::array<Employee, kRoles> EmployeeOrder{Employee::Artist,     Employee::Designer, Employee::Janitor,
+    std::array<Employee, kRoles> EmployeeOrder{Employee::Artist,     Employee::Designer,  Employee::Janitor,
                                                Employee::Lead,       Employee::Marketing, Employee::Programmer,
-                                               Employee::Technician, Employee::Trainer,  Employee::Support};
+                                               Employee::Technician, Employee::Trainer,   Employee::Support};
     std::array<engine::Ref<engine::ui::Image>, kRoles> CircleImages, HeadImages, BuyEmployeeImage;
     /// Attention markers; entry 2 is the olympia marker.
     std::vector<engine::Ref<engine::ui::Image>> AttentionMarker;

@@ -224,8 +224,8 @@ engine::Routine UIMainTopNew::VideoAttentionRoutine() {
 float UIMainTopNew::MiniQuestScale(float elapsed, bool showing) {
     constexpr float kBig = 1.2f, kTurn = 0.33f;
     if (elapsed >= kMiniQuestScaleSeconds) return showing ? 1.f : 0.f;
-    const float p = showing ? (kMiniQuestScaleSeconds - elapsed) / kMiniQuestScaleSeconds
-                            : elapsed / kMiniQuestScaleSeconds;
+    const float p =
+        showing ? (kMiniQuestScaleSeconds - elapsed) / kMiniQuestScaleSeconds : elapsed / kMiniQuestScaleSeconds;
     if (p <= kTurn) {
         const float u = p / kTurn;
         return kBig * u + (1 - u);

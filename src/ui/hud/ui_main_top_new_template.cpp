@@ -95,8 +95,8 @@ engine::AnimatorControllerPtr DiscoController() {
         auto c = std::make_shared<engine::AnimatorController>("PartyDisco");
         // The ball hangs up out of sight; during a boost it comes down and turns; now and then it
         // peeks out to draw attention to the boost.
-        c->AddState("BallIn", 0.25f, true).Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Constant(0, 0.25f, 0),
-                                                 "DiscoBall");
+        c->AddState("BallIn", 0.25f, true)
+            .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Constant(0, 0.25f, 0), "DiscoBall");
         c->AddState("BallOut", 1.6f, true)
             .Curve(AnimatedProperty::ScaleUniform, AnimationCurve::Constant(0, 1.6f, 1), "DiscoBall")
             .Curve(AnimatedProperty::RotationZ, AnimationCurve::Linear(0, 0, 1.6f, 360), "DiscoBall");
@@ -187,7 +187,8 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     auto* science = scienceBack->gameObject()->AddComponent<ui::Slider>();
     science->transition = ui::Selectable::Transition::None;
     science->set_interactable(false);
-    ui::Image* fill = ui::NewImage("EmployeeFillBar", scienceRect, Color{0.42f, 0.70f, 0.36f, 1}, kit::KitSprite("bar_fill"));
+    ui::Image* fill =
+        ui::NewImage("EmployeeFillBar", scienceRect, Color{0.42f, 0.70f, 0.36f, 1}, kit::KitSprite("bar_fill"));
     fill->raycastTarget = false;
     fill->type = ui::Image::Type::Filled;
     fill->fillMethod = ui::Image::FillMethod::Horizontal;
@@ -243,7 +244,8 @@ void BuildBars(UIMainTopNew* view, Transform* bar) {
     ui::Slider* textSlider = slider("HappinessSliderText");
     view->HappinessSliderText = textSlider;
     view->HappinessMultiplierText = Text("HappinessMultiplierText", trackRect, 20, kit::kWhite, 0, 0, 210, 32);
-    view->ProductivityAnchor = ui::NewRect("ProductivityAnchor", trackRect, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+    view->ProductivityAnchor =
+        ui::NewRect("ProductivityAnchor", trackRect, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
 
     // The party's rainbow edges above and below the track.
     for (int i = 0; i < 2; ++i) {
@@ -305,8 +307,8 @@ void BuildExtras(UIMainTopNew* view, Transform* bar) {
     ui::Image* giftBack = Picture("GiftboxProgressBack", gift->transform(), kit::KitSprite("bar_back"), 4, 50, 52, 10);
     giftBack->type = ui::Image::Type::Sliced;
     giftBack->preserveAspect = false;
-    ui::Image* giftFill = Picture("GiftboxProgressBar", giftBack->transform(), kit::KitSprite("bar_fill"), 2, 2, 48, 6,
-                                  kGold);
+    ui::Image* giftFill =
+        Picture("GiftboxProgressBar", giftBack->transform(), kit::KitSprite("bar_fill"), 2, 2, 48, 6, kGold);
     giftFill->type = ui::Image::Type::Filled;
     giftFill->fillMethod = ui::Image::FillMethod::Horizontal;
     giftFill->preserveAspect = false;
@@ -358,8 +360,8 @@ engine::GameObject* BuildTopBar(Transform* parent) {
 
 void UIMainTopNew::RegisterTemplate() {
     static const bool once = [] {
-        engine::AnimationEvents::Register<VideoBoostSparkleController>("OnPlayEffectSparkle",
-                                                                       &VideoBoostSparkleController::OnPlayEffectSparkle);
+        engine::AnimationEvents::Register<VideoBoostSparkleController>(
+            "OnPlayEffectSparkle", &VideoBoostSparkleController::OnPlayEffectSparkle);
         if (!engine::Templates::Load(kTemplatePath)) engine::Templates::Register(kTemplatePath, BuildTopBar);
         return true;
     }();

@@ -37,9 +37,7 @@ std::string Countdown(double seconds) {
     return buf;
 }
 
-std::string Countdown(engine::TimeSpan remaining) {
-    return Countdown(remaining.TotalSeconds());
-}
+std::string Countdown(engine::TimeSpan remaining) { return Countdown(remaining.TotalSeconds()); }
 
 std::string ShortCountdown(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) return "00:00";
@@ -54,9 +52,7 @@ std::string ShortCountdown(double seconds) {
     return buf;
 }
 
-std::string Date(const engine::DateTime& date) {
-    return date.Format("M/d/yyyy");
-}
+std::string Date(const engine::DateTime& date) { return date.Format("M/d/yyyy"); }
 
 float Fill(double value) {
     if (std::isnan(value) || value <= 0) return 0.f;

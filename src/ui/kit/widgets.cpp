@@ -21,10 +21,10 @@ namespace {
 // Nine-slice borders (left, bottom, right, top) of the kit's pictures, in their pixels.
 const std::map<std::string, engine::Vector4>& Borders() {
     static const std::map<std::string, engine::Vector4> borders = {
-        {"panel", {30, 30, 30, 30}},        {"card", {24, 24, 24, 24}},       {"header_orange", {26, 4, 26, 26}},
-        {"header_blue", {26, 4, 26, 26}},   {"header_red", {26, 4, 26, 26}},  {"bar_back", {14, 13, 14, 13}},
-        {"bar_fill", {8, 8, 8, 8}},     {"tab_on", {22, 20, 22, 20}},     {"tab_off", {22, 20, 22, 20}},
-        {"button_green", {26, 26, 26, 26}}, {"button_red", {26, 26, 26, 26}}, {"button_orange", {26, 26, 26, 26}},
+        {"panel", {30, 30, 30, 30}},        {"card", {24, 24, 24, 24}},        {"header_orange", {26, 4, 26, 26}},
+        {"header_blue", {26, 4, 26, 26}},   {"header_red", {26, 4, 26, 26}},   {"bar_back", {14, 13, 14, 13}},
+        {"bar_fill", {8, 8, 8, 8}},         {"tab_on", {22, 20, 22, 20}},      {"tab_off", {22, 20, 22, 20}},
+        {"button_green", {26, 26, 26, 26}}, {"button_red", {26, 26, 26, 26}},  {"button_orange", {26, 26, 26, 26}},
         {"button_blue", {26, 26, 26, 26}},  {"button_grey", {26, 26, 26, 26}},
     };
     return borders;
@@ -32,11 +32,16 @@ const std::map<std::string, engine::Vector4>& Borders() {
 
 const char* ButtonSprite(ButtonColour c) {
     switch (c) {
-        case ButtonColour::Green: return "button_green";
-        case ButtonColour::Red: return "button_red";
-        case ButtonColour::Orange: return "button_orange";
-        case ButtonColour::Blue: return "button_blue";
-        case ButtonColour::Grey: return "button_grey";
+        case ButtonColour::Green:
+            return "button_green";
+        case ButtonColour::Red:
+            return "button_red";
+        case ButtonColour::Orange:
+            return "button_orange";
+        case ButtonColour::Blue:
+            return "button_blue";
+        case ButtonColour::Grey:
+            return "button_grey";
     }
     return "button_grey";
 }
@@ -110,14 +115,13 @@ ui::Button* NewButton(engine::Transform* parent, const std::string& name, Button
     return button;
 }
 
-ui::Text* ButtonLabel(ui::Button* button) {
-    return button ? button->GetComponentInChildren<ui::Text>(true) : nullptr;
-}
+ui::Text* ButtonLabel(ui::Button* button) { return button ? button->GetComponentInChildren<ui::Text>(true) : nullptr; }
 
 void SetButtonEnabled(ui::Button* button, bool enabled, ButtonColour onColour) {
     if (!button) return;
     button->set_interactable(enabled);
-    if (auto* img = button->GetComponent<ui::Image>()) img->sprite = KitSprite(ButtonSprite(enabled ? onColour : ButtonColour::Grey));
+    if (auto* img = button->GetComponent<ui::Image>())
+        img->sprite = KitSprite(ButtonSprite(enabled ? onColour : ButtonColour::Grey));
 }
 
 // ---------------------------------------------------------------- panel
@@ -204,7 +208,8 @@ PriceButton* NewPriceButton(engine::Transform* parent, const std::string& name, 
     price->button = button;
     price->image = img;
     // The currency picture sits on the left fifth of the button art; the price takes the rest.
-    ui::Text* text = Label(img->transform(), "PriceText", 28, kWhite, Wrap::OneLine, engine::TextAnchor::MiddleCenter, 12);
+    ui::Text* text =
+        Label(img->transform(), "PriceText", 28, kWhite, Wrap::OneLine, engine::TextAnchor::MiddleCenter, 12);
     Inset(text->rectTransform(), size.x * 0.36f, 8, 12, 8);
     text->fontStyle = engine::FontStyle::Bold;
     price->priceText = text;
@@ -294,8 +299,8 @@ CardGrid* NewCardGrid(engine::Transform* parent, const std::string& name, Vector
     scroll->vertical = true;
     scroll->movementType = ui::ScrollRect::MovementType::Clamped;
     scroll->scrollSensitivity = cellSize.y * 0.5f;
-    RectTransform* content = Place(ui::NewRect("Content", view, {0, 1}, {1, 1}, {0, 0}, {0, 0}), {0, 1}, {1, 1},
-                                   {0.5f, 1}, {0, 0}, {0, 0});
+    RectTransform* content =
+        Place(ui::NewRect("Content", view, {0, 1}, {1, 1}, {0, 0}, {0, 0}), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
     auto* grid = content->gameObject()->AddComponent<ui::GridLayoutGroup>();
     grid->cellSize = cellSize;
     grid->spacing = {12, 12};
@@ -349,13 +354,15 @@ Bar* NewBar(engine::Transform* parent, const std::string& name, Vector2 size, Co
 void Stars::Set(int lit) {
     lit_ = std::clamp(lit, 0, static_cast<int>(stars.size()));
     for (std::size_t i = 0; i < stars.size(); ++i)
-        if (ui::Image* img = stars[i].get()) img->sprite = KitSprite(static_cast<int>(i) < lit_ ? "star_on" : "star_off");
+        if (ui::Image* img = stars[i].get())
+            img->sprite = KitSprite(static_cast<int>(i) < lit_ ? "star_on" : "star_off");
 }
 
 Stars* NewStars(engine::Transform* parent, const std::string& name, int count, float starSize) {
     const int n = std::max(0, count);
-    RectTransform* row = ui::NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                     {starSize * static_cast<float>(n) + 4.f * static_cast<float>(std::max(0, n - 1)), starSize});
+    RectTransform* row =
+        ui::NewRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                    {starSize * static_cast<float>(n) + 4.f * static_cast<float>(std::max(0, n - 1)), starSize});
     auto* layout = row->gameObject()->AddComponent<ui::HorizontalLayoutGroup>();
     layout->spacing = 4;
     auto* stars = row->gameObject()->AddComponent<Stars>();

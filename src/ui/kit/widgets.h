@@ -96,8 +96,7 @@ class PriceButton : public engine::Component {
     bool affordable_ = true;
     OfferType currency_ = OfferType::SoftCurrencyOffer;
 };
-PriceButton* NewPriceButton(engine::Transform* parent, const std::string& name,
-                            engine::Vector2 size = {200, 80});
+PriceButton* NewPriceButton(engine::Transform* parent, const std::string& name, engine::Vector2 size = {200, 80});
 
 /// A row of tabs; one is selected at a time.
 class TabBar : public engine::Component {

@@ -26,30 +26,30 @@
 #include "progression/quest_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
-#include "ui/menu/new_room_panel.h"
 #include "simulation/pillars/plain_popup_template.h"
 #include "simulation/tower/desk_behaviour.h"
-#include "simulation/tower/room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/room_behaviour.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_templates.h"
 #include "simulation/user_service.h"
-#include "ui/tower_view.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
-#include "ui/shop/premium_plane_controller.h"
-#include "ui/shop/ui_complete_shop_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/menu/highlight_fade_controller.h"
+#include "ui/menu/new_room_panel.h"
 #include "ui/menu/ui_purchase_popup.h"
 #include "ui/menu/ui_sell_popup.h"
 #include "ui/message_popups.h"
 #include "ui/popups/unlock_explenation_data.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_stairs_upgrade.h"
+#include "ui/shop/premium_plane_controller.h"
+#include "ui/shop/ui_complete_shop_controller.h"
+#include "ui/tower_view.h"
 
 namespace game {
 
@@ -180,7 +180,8 @@ void GameMenu::Awake() {
         if (auto* region = bar->QuestRunningRegion.get()) region->gameObject()->SetActive(false);
         if (auto* text = bar->QuestUnlockText.get()) {
             text->gameObject()->SetActive(true);
-            text->set_text(Tr(TranslationKeys::ShortLevel) + " " + std::to_string(LoadPartsOfConfig::GetQuestUnlockLevel()));
+            text->set_text(Tr(TranslationKeys::ShortLevel) + " " +
+                           std::to_string(LoadPartsOfConfig::GetQuestUnlockLevel()));
         }
     }
 
@@ -271,12 +272,14 @@ void GameMenu::CheckOlympiaHighlight() {
     UIMainBottom* bar = uiMainBottom.get();
     if (!bar) return;
     const UserData* user = userService ? userService->User() : nullptr;
-    const bool show = user && user->OlympiaUnlocked && engine::DateTime::Now().Date() != user->LastDayOlympiaPlayed.Date();
+    const bool show =
+        user && user->OlympiaUnlocked && engine::DateTime::Now().Date() != user->LastDayOlympiaPlayed.Date();
     bar->ShowOlympiaMarker(show);
 }
 
 void GameMenu::OnRewardReady() {
-    if (UIMainBottom* bar = uiMainBottom.get()) bar->ShowAttentionMarker(eventService && eventService->CollectionReady());
+    if (UIMainBottom* bar = uiMainBottom.get())
+        bar->ShowAttentionMarker(eventService && eventService->CollectionReady());
 }
 
 void GameMenu::SetQuestStatus(bool active) {
@@ -318,10 +321,11 @@ void GameMenu::RefreshRoleIcons() {
         const Employee role = bar->EmployeeOrder[i];
         const bool unlocked = bossService && bossService->IsEmployeeUnlocked(role);
         if (auto* circle = bar->CircleImages[i].get())
-            circle->sprite = sprite(unlocked ? ResourcesHelper::EmployeeCircles() : ResourcesHelper::EmployeeCirclesBW(), role);
+            circle->sprite =
+                sprite(unlocked ? ResourcesHelper::EmployeeCircles() : ResourcesHelper::EmployeeCirclesBW(), role);
         if (auto* head = bar->HeadImages[i].get())
-            head->sprite =
-                sprite(unlocked ? ResourcesHelper::EmployeeCircleFaces() : ResourcesHelper::EmployeeCircleFacesBW(), role);
+            head->sprite = sprite(
+                unlocked ? ResourcesHelper::EmployeeCircleFaces() : ResourcesHelper::EmployeeCircleFacesBW(), role);
         if (auto* buy = bar->BuyEmployeeImage[i].get())
             buy->gameObject()->SetActive(!unlocked && user && TutorialService::IsDone(*user));
     }
@@ -418,7 +422,8 @@ IPopup* GameMenu::OpenByPath(const std::string& path, int layer, bool closeOther
 IPopup* GameMenu::OpenCompleteShop(int shop, int tab) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !CompleteShopPrefab) return nullptr;
-    IPopup* popup = popupModule->OpenPopup(CompleteShopPrefab, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
+    IPopup* popup =
+        popupModule->OpenPopup(CompleteShopPrefab, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
     if (shop >= 0)
         if (auto* navigation = dynamic_cast<IShopNavigation*>(popup)) navigation->ShowShopTab(shop, tab);
     return popup;
@@ -453,7 +458,8 @@ void GameMenu::OnClickShopMenuItem(ShopMenuType type) {
             // Offline first: the player learns why, also when the payment lists never arrived.
             if (BackendCoreModule::Offline) {
                 if (!NoConnectionNotice::Show() && popupModule)
-                    popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, popup_layer::kConnection, kKeepOthers, kShowBlocker);
+                    popupModule->OpenPopup(NoConnectionPopup::LoadTemplate(), nullptr, popup_layer::kConnection,
+                                           kKeepOthers, kShowBlocker);
                 return;
             }
             if (!PaymentSubModule::PaymentInitialized()) return;
@@ -469,10 +475,12 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
     const UserData* user = userService ? userService->User() : nullptr;
     switch (type) {
         case EventMenuType::Rewards:
-            if (eventService && eventService->CollectionReady()) OpenByPath("Prefabs/Popups/UICollectRewardNew", popup_layer::kScreen, kCloseOthers);
+            if (eventService && eventService->CollectionReady())
+                OpenByPath("Prefabs/Popups/UICollectRewardNew", popup_layer::kScreen, kCloseOthers);
             break;
         case EventMenuType::Events:
-            if (eventService && eventService->IsAnyEventRunning()) OpenByPath("Prefabs/Popups/UIEventOverview", popup_layer::kScreen, kCloseOthers);
+            if (eventService && eventService->IsAnyEventRunning())
+                OpenByPath("Prefabs/Popups/UIEventOverview", popup_layer::kScreen, kCloseOthers);
             break;
         case EventMenuType::Olympia: {
             if (user && user->OlympiaUnlocked) {
@@ -485,11 +493,12 @@ void GameMenu::OnClickEventsMenuItem(EventMenuType type) {
                              " " + std::to_string(LoadPartsOfConfig::GetOlympiaUnlockLevel()) + ".";
             data->HeadText = Tr(TranslationKeys::OlympiaExplenationHead);
             data->ButtonText = Tr(TranslationKeys::Confirm);
-            data->UnlockSprites = {engine::Sprites::Load("Graphics/Icons/Tickets/qoTel_ausbildung_Ausbilder_Trillerpfeife"),
-                                   engine::Sprites::Load("Graphics/icon_olympiaGame_Tackerweitwurf"),
-                                   ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::tickets_01),
-                                   ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_olympia_row),
-                                   ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::olympia_full)};
+            data->UnlockSprites = {
+                engine::Sprites::Load("Graphics/Icons/Tickets/qoTel_ausbildung_Ausbilder_Trillerpfeife"),
+                engine::Sprites::Load("Graphics/icon_olympiaGame_Tackerweitwurf"),
+                ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::tickets_01),
+                ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_olympia_row),
+                ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::olympia_full)};
             popupModule->OpenPopup(ExplanationPopupPrefab, data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
             break;
         }
@@ -665,7 +674,8 @@ UIPurchasePopup* GameMenu::OpenPurchasePopup(std::shared_ptr<UIPurchasePopupData
     if (!popupModule) return nullptr;
     engine::TemplateRef tpl =
         specialEmployee ? UIPurchaseEmployeePopup::LoadTemplate() : UIPurchasePopup::LoadTemplate();
-    auto* popup = dynamic_cast<UIPurchasePopup*>(popupModule->OpenPopup(tpl, popupData, popup_layer::kScreen, kCloseOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIPurchasePopup*>(
+        popupModule->OpenPopup(tpl, popupData, popup_layer::kScreen, kCloseOthers, kShowBlocker));
     uiPurchasePopup = engine::Ref<UIPurchasePopup>(popup);
     if (!popup) return nullptr;
     popup->ClickCloseEvent.RemoveThenAdd(popup, &UIPurchasePopup::OnCloseAnimFinished);
@@ -714,7 +724,8 @@ void GameMenu::BuyPurchasable(std::shared_ptr<AbstractPurchasable> purchasable) 
             }
             if (popup) popup->OnCloseAnimFinished();
             if (answer.refusal == PurchaseRefusal::FloorLimit)
-                OpenMessage(TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked, true);
+                OpenMessage(TranslationKeys::NotEnoughFloorsUnlockedHead, TranslationKeys::NotEnoughFloorsUnlocked,
+                            true);
             if (answer.Allowed()) offer->Bought = true;
             return;
         }
@@ -793,7 +804,8 @@ void GameMenu::OnClickSellMenuItem(PurchasableType type) {
             auto data = std::make_shared<UISellPopupData>();
             data->TitleText = Tr(TranslationKeys::FireEmployeeHead);
             data->BodyText = Tr(TranslationKeys::FireEmployeeDescription);
-            if (UISellPopup* popup = OpenSellPopup(data)) popup->EventClose().RemoveThenAdd(this, &GameMenu::ResetGameMode);
+            if (UISellPopup* popup = OpenSellPopup(data))
+                popup->EventClose().RemoveThenAdd(this, &GameMenu::ResetGameMode);
             return;
         }
         default:
@@ -804,8 +816,8 @@ void GameMenu::OnClickSellMenuItem(PurchasableType type) {
 UISellPopup* GameMenu::OpenSellPopup(std::shared_ptr<UISellPopupData> popupData) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule) return nullptr;
-    auto* popup = dynamic_cast<UISellPopup*>(
-        popupModule->OpenPopup(UISellPopup::LoadTemplate(), std::move(popupData), popup_layer::kScreen, kKeepOthers, kNoBlocker));
+    auto* popup = dynamic_cast<UISellPopup*>(popupModule->OpenPopup(UISellPopup::LoadTemplate(), std::move(popupData),
+                                                                    popup_layer::kScreen, kKeepOthers, kNoBlocker));
     uiSellPopup = engine::Ref<UISellPopup>(popup);
     if (popup) popup->ClickCloseEvent.RemoveThenAdd(popup, &UISellPopup::OnCloseAnimFinished);
     return popup;
@@ -820,7 +832,8 @@ void GameMenu::OpenConfirmSalePopup() {
     data->SaleValue = -205;
     auto* module = ModuleManager::GetModule<IPopupModule>();
     if (!module) return;
-    auto* popup = dynamic_cast<UIConfirmSalePopup*>(module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
+    auto* popup = dynamic_cast<UIConfirmSalePopup*>(module->OpenPopup(
+        UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers, kShowBlocker));
     if (!popup) return;
     popup->ClickCloseEvent.RemoveThenAdd(popup, &UIConfirmSalePopup::OnCloseAnimFinished);
     popup->ConfirmEvent.RemoveThenAdd(this, &GameMenu::SellRoom);

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "ui/shop/i_shop_navigation.h"
 #include "engine/anim/animator.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/purchase.h"
 #include "framework/types/employee.h"
 #include "framework/types/room_type.h"
-#include "ui/menu/purchasables.h"
 #include "framework/types/ui_types.h"
+#include "progression/purchase.h"
+#include "ui/menu/purchasables.h"
+#include "ui/shop/i_shop_navigation.h"
 
 namespace game {
 

@@ -89,7 +89,8 @@ void HighlightFadeController::Track() {
 void HighlightFadeController::Dim(engine::Color colour) {
     for (auto* image : {Above.get(), Below.get()})
         if (image) image->color = colour;
-    if (auto* band = Band.get()) band->color = colour.a > 0 ? BandColor : engine::Color{BandColor.r, BandColor.g, BandColor.b, 0};
+    if (auto* band = Band.get())
+        band->color = colour.a > 0 ? BandColor : engine::Color{BandColor.r, BandColor.g, BandColor.b, 0};
 }
 
 }  // namespace game

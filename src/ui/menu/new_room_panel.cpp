@@ -1,8 +1,8 @@
 #include "ui/menu/new_room_panel.h"
 
 #include "config/load_parts_of_config.h"
-#include "engine/gfx/camera.h"
 #include "engine/core/templates.h"
+#include "engine/gfx/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/graphic.h"
@@ -158,8 +158,8 @@ ui::Button* RoomCard(engine::Transform* parent, const char* name, RoomType type,
     icon->raycastTarget = false;
     icon->preserveAspect = true;
     kit::Inset(icon->rectTransform(), 12, 30, 12, 8);
-    ui::Text* label = kit::Label(face->transform(), "Label", 18, kit::kInk, kit::Wrap::OneLine,
-                                 engine::TextAnchor::MiddleCenter, 10);
+    ui::Text* label =
+        kit::Label(face->transform(), "Label", 18, kit::kInk, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, 10);
     kit::Place(label->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {-10, 24});
     label->set_text(TranslationManager::GetTranslation(TranslationKeys::GetRoomTranslation(type)));
     // Shown while the room is locked (the tutorial and the boss shop unlock it).

@@ -6,10 +6,10 @@
 
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup.h"
-#include "simulation/employees/employee_data.h"
-#include "simulation/tower/room_data.h"
 #include "framework/types/room_type.h"
 #include "framework/types/ui_types.h"
+#include "simulation/employees/employee_data.h"
+#include "simulation/tower/room_data.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "ui/menu/ui_purchase_popup.h"
 
 #include "config/load_parts_of_config.h"
+#include "engine/ui/factory.h"
 #include "framework/globals.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
@@ -8,7 +9,6 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
-#include "engine/ui/factory.h"
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
@@ -74,8 +74,9 @@ engine::GameObject* BuildPurchaseEmployeePopup(engine::Transform* parent) {
     popup->PurchasableName = engine::Ref<ui::Text>(name);
     for (int i = 0; i < UIPurchaseEmployeePopup::kSlots; ++i) {
         const float x = (static_cast<float>(i) - 1) * 150;
-        RectTransform* slot = kit::Place(ui::NewRect("Slot" + std::to_string(i), panel.body, {0, 0}, {0, 0}, {0, 0}, {0, 0}),
-                                         {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, -12}, {140, 168});
+        RectTransform* slot =
+            kit::Place(ui::NewRect("Slot" + std::to_string(i), panel.body, {0, 0}, {0, 0}, {0, 0}, {0, 0}), {0.5f, 0},
+                       {0.5f, 0}, {0.5f, 0}, {x, -12}, {140, 168});
         // The mark behind the circle of the sub-type being hired.
         ui::Image* mark = ui::NewImage("Selected", slot, engine::Color(0.98f, 0.78f, 0.2f, 1), kit::KitSprite("card"));
         kit::Place(mark->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 2}, {80, 80});
@@ -99,9 +100,10 @@ engine::GameObject* BuildPurchaseEmployeePopup(engine::Transform* parent) {
         popup->ButtonImages[i] = buy->image;
         popup->SelectedMarks[i] = engine::Ref<ui::Image>(mark);
         engine::Ref<UIPurchaseEmployeePopup> self(popup);
-        if (auto* button = buy->button.get()) button->onClick.Add([self, i] {
-            if (auto* p = self.get()) p->OnBuyClick(i);
-        });
+        if (auto* button = buy->button.get())
+            button->onClick.Add([self, i] {
+                if (auto* p = self.get()) p->OnBuyClick(i);
+            });
         circleButton->onClick.Add([self, i] {
             if (auto* p = self.get()) p->OnEmployeeSpecialCircleClick(i);
         });
@@ -167,8 +169,7 @@ void UIPurchasePopup::OnClickPurchase() {
 // ---------------------------------------------------------------- the hire
 
 engine::TemplateRef UIPurchaseEmployeePopup::LoadTemplate() {
-    if (!engine::Templates::Load(kTemplatePath))
-        engine::Templates::Register(kTemplatePath, BuildPurchaseEmployeePopup);
+    if (!engine::Templates::Load(kTemplatePath)) engine::Templates::Register(kTemplatePath, BuildPurchaseEmployeePopup);
     return engine::Templates::Load(kTemplatePath);
 }
 
@@ -203,7 +204,8 @@ void UIPurchaseEmployeePopup::OnOpen(PopupDataPtr data) {
             name->set_text(TranslationManager::GetTranslation(TranslationKeys::GetEmployeeSubTranslation(sub)));
         if (auto* image = EmployeeImage[i].get()) {
             const bool unlocked = bossService && bossService->IsEmployeeUnlocked(sub);
-            const auto& table = unlocked ? ResourcesHelper::SubTypeFullCircles() : ResourcesHelper::SubTypeFullCirclesBW();
+            const auto& table =
+                unlocked ? ResourcesHelper::SubTypeFullCircles() : ResourcesHelper::SubTypeFullCirclesBW();
             auto it = table.find(sub);
             image->sprite = it != table.end() ? it->second : nullptr;
         }
@@ -233,7 +235,8 @@ void UIPurchaseEmployeePopup::RefreshSlot(int slot) {
         return;
     }
     auto cost = LoadPartsOfConfig::EmployeeUnlockCost.find(sub);
-    const HexavigesimalNumber value = cost != LoadPartsOfConfig::EmployeeUnlockCost.end() ? cost->second : HexavigesimalNumber();
+    const HexavigesimalNumber value =
+        cost != LoadPartsOfConfig::EmployeeUnlockCost.end() ? cost->second : HexavigesimalNumber();
     if (price) price->set_text(kit::Amount(value));
     const bool affordable = userService && userService->CanAfford(value, OfferType::BossPointOffer);
     if (button) button->sprite = affordable ? BossPrice : RedBossPrice;

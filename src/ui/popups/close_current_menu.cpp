@@ -13,13 +13,9 @@
 
 namespace game {
 
-void CloseCurrentMenu::Awake() {
-    popupModule = ModuleManager::GetModule<IPopupModule>();
-}
+void CloseCurrentMenu::Awake() { popupModule = ModuleManager::GetModule<IPopupModule>(); }
 
-void CloseCurrentMenu::OnPointerClick(engine::ui::PointerEventData&) {
-    OnLayerBlockerClick();
-}
+void CloseCurrentMenu::OnPointerClick(engine::ui::PointerEventData&) { OnLayerBlockerClick(); }
 
 bool CloseCurrentMenu::OverOtherUi() {
     for (engine::GameObject* go : CameraController::ElementsUnderPointer()) {
@@ -52,7 +48,8 @@ void CloseCurrentMenu::OnLayerBlockerClick() {
     }
     if (OverOtherUi()) return;
     if (!current) return;
-    if (engine::GameObject* go = current->GetGameObject(); go && go->CompareTag(PopupModule::kIgnoreEscCloseTag)) return;
+    if (engine::GameObject* go = current->GetGameObject(); go && go->CompareTag(PopupModule::kIgnoreEscCloseTag))
+        return;
     current->OnClickClose();
 }
 

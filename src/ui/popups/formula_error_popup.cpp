@@ -13,8 +13,7 @@ namespace game {
 
 void FormulaError::Awake() {
     if (HeadText) HeadText->set_text(TranslationManager::GetTranslation(TranslationKeys::FormulaErrorHead));
-    if (RestartAppText)
-        RestartAppText->set_text(TranslationManager::GetTranslation(TranslationKeys::RestartApp));
+    if (RestartAppText) RestartAppText->set_text(TranslationManager::GetTranslation(TranslationKeys::RestartApp));
     UIPopup<IPopupData>::Awake();
 }
 
@@ -28,8 +27,7 @@ void FormulaError::OnOpen(PopupDataPtr data) {
 }
 
 void FormulaError::OnClickClose() {
-    if (auto* popups = dynamic_cast<FactoryPopups*>(ModuleManager::GetModule<IPopupModule>()))
-        popups->OpenClosePopup();
+    if (auto* popups = dynamic_cast<FactoryPopups*>(ModuleManager::GetModule<IPopupModule>())) popups->OpenClosePopup();
 }
 
 engine::TemplateRef FormulaError::LoadTemplate() {

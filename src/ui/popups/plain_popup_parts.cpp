@@ -37,8 +37,10 @@ ui::Button* BottomButton(RectTransform* panel, const char* name, Color color, fl
     ui::Button* button = ui::NewButton(name, panel, "", Color::white());
     // The kit's button of the nearest colour (a white one gets its picture from its popup).
     const char* sprite = "button_green";
-    if (color.b > color.r && color.b > color.g) sprite = "button_blue";
-    else if (color.r > color.g + 0.15f) sprite = "button_orange";
+    if (color.b > color.r && color.b > color.g)
+        sprite = "button_blue";
+    else if (color.r > color.g + 0.15f)
+        sprite = "button_orange";
     if (ui::Image* image = button->GetComponent<ui::Image>()) {
         image->sprite = kit::KitSprite(sprite);
         image->type = ui::Image::Type::Sliced;

@@ -21,9 +21,7 @@ namespace ui = engine::ui;
 
 namespace {
 
-std::string T(const std::string& key) {
-    return TranslationManager::GetTranslation(key);
-}
+std::string T(const std::string& key) { return TranslationManager::GetTranslation(key); }
 
 RectTransform* Bottom(ui::Button* b, float x, engine::Vector2 size) {
     return kit::Place(static_cast<RectTransform*>(b->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 4}, size);
@@ -125,7 +123,8 @@ namespace {
 
 engine::GameObject* BuildConfirm(engine::Transform* parent) {
     kit::Panel panel = kit::BuildPanel("UIConfirmPopup", parent, {460, 400}, kit::HeaderColour::Orange);
-    ui::Text* body = kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
+    ui::Text* body =
+        kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
     kit::Inset(body->rectTransform(), 8, 104, 8, 0);
     ui::Button* confirm = kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Green, {190, 84});
     Bottom(confirm, 100, {190, 84});
@@ -161,7 +160,8 @@ engine::GameObject* BuildCollectedOffline(engine::Transform* parent) {
     panel.title->set_text(T(TranslationKeys::Collect));
     ui::Text* money = AmountRow(panel.body, "MoneyText", "Graphics/Icons/BossShop/Coin", -10);
     ui::Text* science = AmountRow(panel.body, "ScienceText", "Graphics/Icons/NewLevel/employee_training", -92);
-    ui::Button* ok = kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Green, {260, 84}, T(TranslationKeys::OK));
+    ui::Button* ok =
+        kit::NewButton(panel.body, "ConfirmButton", kit::ButtonColour::Green, {260, 84}, T(TranslationKeys::OK));
     Bottom(ok, 0, {260, 84});
     panel.root->AddComponent<engine::Animator>()->set_runtimeAnimatorController(kit::PopupAnimation());
     auto* popup = panel.root->AddComponent<UICollectedOffline>();
@@ -185,7 +185,8 @@ engine::AnimatorControllerPtr WaitingAnimation() {
 
 engine::GameObject* BuildWaiting(engine::Transform* parent) {
     kit::Panel panel = kit::BuildPanel("UIWaitingForPayment", parent, {440, 400}, kit::HeaderColour::Blue, false);
-    ui::Text* body = kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
+    ui::Text* body =
+        kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
     kit::Inset(body->rectTransform(), 8, 110, 8, 0);
     ui::Image* nyan = ui::NewImage("NyanMarketing", panel.body, engine::Color::white(),
                                    engine::Sprites::Load("Graphics/Effects/NyanMarketing"));

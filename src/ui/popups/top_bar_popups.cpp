@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backend/backend_core_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -18,7 +19,6 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "backend/backend_core_module.h"
 #include "services/ad_service.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
@@ -270,13 +270,14 @@ engine::GameObject* BuildInfo(engine::Transform* parent) {
     popup->VideoOptButtonText = kit::ButtonLabel(video);
     popup->VideoOptButtonText.get()->gameObject()->set_name("VideoOptButtonText");
     kit::Inset(popup->VideoOptButtonText.get()->rectTransform(), 70, 8, 16, 8);
-    popup->VideosActivatedImage = Picture(video->transform(), "VideosActivatedImage", "Graphics/UI/TopBar/video_on",
-                                          {-150, 0}, {52, 52});
-    popup->VideosDeactivedImage = Picture(video->transform(), "VideosDeactivedImage", "Graphics/UI/TopBar/video_off",
-                                          {-150, 0}, {52, 52});
+    popup->VideosActivatedImage =
+        Picture(video->transform(), "VideosActivatedImage", "Graphics/UI/TopBar/video_on", {-150, 0}, {52, 52});
+    popup->VideosDeactivedImage =
+        Picture(video->transform(), "VideosDeactivedImage", "Graphics/UI/TopBar/video_off", {-150, 0}, {52, 52});
     video->onClick.Add(popup, &UIInfoPopup::OnVideoOptButtonClick);
     LinkButton(panel.body, "AGBButton", -96, popup->AGBText)->onClick.Add(popup, &UIInfoPopup::OnAGBClick);
-    LinkButton(panel.body, "ImpressumButton", -166, popup->Impressum)->onClick.Add(popup, &UIInfoPopup::OnImpressumClick);
+    LinkButton(panel.body, "ImpressumButton", -166, popup->Impressum)
+        ->onClick.Add(popup, &UIInfoPopup::OnImpressumClick);
     LinkButton(panel.body, "PrivacyButton", -236, popup->Privacy)->onClick.Add(popup, &UIInfoPopup::OnPrivacyClick);
     LinkButton(panel.body, "EnginePrivacyButton", -306, popup->EnginePrivacyText)
         ->onClick.Add(popup, &UIInfoPopup::OnEnginePrivacyClick);

@@ -14,15 +14,15 @@ using engine::RectTransform;
 void UICloseGamePopup::Awake() {
     if (HeadText) HeadText->set_text(TranslationManager::GetTranslation(TranslationKeys::CloseGameHead));
     if (BodyText) BodyText->set_text(TranslationManager::GetTranslation(TranslationKeys::CloseGameBody));
-    if (ButtonText)
-        ButtonText->set_text(TranslationManager::GetTranslation(TranslationKeys::CloseGameButton));
+    if (ButtonText) ButtonText->set_text(TranslationManager::GetTranslation(TranslationKeys::CloseGameButton));
 }
 
 namespace {
 
 engine::GameObject* BuildCloseGamePopup(engine::Transform* parent) {
     kit::Panel panel = kit::BuildPanel("UICloseGamePopup", parent, {440, 380}, kit::HeaderColour::Red);
-    ui::Text* body = kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
+    ui::Text* body =
+        kit::Label(panel.body, "BodyText", 24, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 14);
     kit::Inset(body->rectTransform(), 8, 104, 8, 0);
     ui::Button* quit = kit::NewButton(panel.body, "QuitButton", kit::ButtonColour::Red, {260, 84});
     kit::Place(static_cast<RectTransform*>(quit->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 4}, {260, 84});

@@ -95,7 +95,8 @@ void UIGoodyBoxPopup::GenerateBlimpDataBlock() {
     blimpDataBlock.Sprite = GetCurrencyIcon(box.RewardType);
     blimpDataBlock.Type = box.RewardType;
     if (box.Percentage) {
-        if (userService_) blimpDataBlock.Amount = kit::Amount(userService_->GetPercentValue(box.PercentageAmount, box.RewardType));
+        if (userService_)
+            blimpDataBlock.Amount = kit::Amount(userService_->GetPercentValue(box.PercentageAmount, box.RewardType));
     } else {
         const float bonus = ticketService_ ? ticketService_->GetGoodieBoxOfferBonusValue(box.RewardType) : 0.f;
         blimpDataBlock.Amount = kit::Amount(box.Amount + static_cast<double>(bonus));
@@ -175,7 +176,8 @@ engine::GameObject* BuildGoodyBoxPopup(engine::Transform* parent) {
     popup->ContainsText = plain_popup::Label(panel, "ContainsText", 22, {24, 320}, {-24, -70});
     popup->CurrencyIcon = plain_popup::Picture(panel, "CurrencyIcon", {0, 40}, {110, 110});
     popup->AmountText = plain_popup::Label(panel, "AmountText", 30, {24, 110}, {-24, -260});
-    ui::Button* collect = plain_popup::BottomButton(panel, "CollectButton", engine::Color{0.30f, 0.60f, 0.30f, 1}, -105);
+    ui::Button* collect =
+        plain_popup::BottomButton(panel, "CollectButton", engine::Color{0.30f, 0.60f, 0.30f, 1}, -105);
     popup->CollectButtonText = plain_popup::ButtonLabel(collect);
     ui::Button* video = plain_popup::BottomButton(panel, "VideoButton", engine::Color{0.85f, 0.55f, 0.15f, 1}, 105);
     popup->VideoButtonText = plain_popup::ButtonLabel(video);

@@ -5,13 +5,13 @@
 // has arrived and the game has the focus again. Closed any other way it pays the single reward.
 #include <memory>
 
+#include "config/goody_box_data.h"
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/texture.h"
 #include "engine/ui/graphic.h"
-#include "framework/popup/ui_popup.h"
-#include "config/goody_box_data.h"
 #include "framework/feedback/blimp_data_block.h"
+#include "framework/popup/ui_popup.h"
 
 namespace game {
 

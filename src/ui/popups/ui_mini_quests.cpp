@@ -49,7 +49,8 @@ engine::SpritePtr Lookup(const Table& table, const Key& key) {
 
 std::string UIMiniQuests::GoalDescription(const MiniQuest& quest) {
     std::string kind(EnumName(quest.Trigger));
-    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::string text = TranslationManager::GetTranslation("mini_quest_description_" + kind);
     Fill(text, "{0}", kit::Amount(quest.GoalValue));
     if (quest.Trigger == MiniQuestTrigger::Hire && quest.EmployeeExtraTrigger != Employee::Default)
@@ -108,19 +109,34 @@ void UIMiniQuests::OnOpen(PopupDataPtr data) {
 void UIMiniQuests::SetQuestImage(MiniQuestTrigger trigger) {
     engine::SpritePtr sprite;
     switch (trigger) {
-        case MiniQuestTrigger::Level: sprite = Lookup(ResourcesHelper::BossShopPaths(), std::string("LevelBoost")); break;
-        case MiniQuestTrigger::Hire: sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::ScienceOffer); break;
-        case MiniQuestTrigger::Box: sprite = BoxRewardSprite; break;
-        case MiniQuestTrigger::BP: sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::BossPointOffer); break;
-        case MiniQuestTrigger::SC: sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::SoftCurrencyOffer); break;
-        case MiniQuestTrigger::Science: sprite = Lookup(ResourcesHelper::BossShopPaths(), std::string("ScienceBoost")); break;
+        case MiniQuestTrigger::Level:
+            sprite = Lookup(ResourcesHelper::BossShopPaths(), std::string("LevelBoost"));
+            break;
+        case MiniQuestTrigger::Hire:
+            sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::ScienceOffer);
+            break;
+        case MiniQuestTrigger::Box:
+            sprite = BoxRewardSprite;
+            break;
+        case MiniQuestTrigger::BP:
+            sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::BossPointOffer);
+            break;
+        case MiniQuestTrigger::SC:
+            sprite = Lookup(ResourcesHelper::OfferTypeIcons(), OfferType::SoftCurrencyOffer);
+            break;
+        case MiniQuestTrigger::Science:
+            sprite = Lookup(ResourcesHelper::BossShopPaths(), std::string("ScienceBoost"));
+            break;
         case MiniQuestTrigger::Machine:
             // Our art has the machine itself where no icon of its own is drawn.
             sprite = engine::Sprites::Load("Graphics/SpecialAdditions/icn_automat");
             if (!sprite) sprite = engine::Sprites::Load("Graphics/SpecialAdditions/automat");
             break;
-        case MiniQuestTrigger::Spy: sprite = ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_spy); break;
-        default: throw std::out_of_range("trigger");
+        case MiniQuestTrigger::Spy:
+            sprite = ResourcesHelper::GetHeightGoalSprite(HeightUnlockId::unlock_spy);
+            break;
+        default:
+            throw std::out_of_range("trigger");
     }
     if (QuestImage) QuestImage->sprite = sprite;
 }
@@ -129,7 +145,8 @@ void UIMiniQuests::UpdateQuestProgress(float value) {
     if (FillBar) FillBar->fillAmount = kit::Fill(value);
     const MiniQuest* quest = RunningQuest();
     if (ProgressText)
-        ProgressText->set_text(quest ? kit::Amount(quest->currentValue) + " / " + kit::Amount(quest->GoalValue) : std::string());
+        ProgressText->set_text(quest ? kit::Amount(quest->currentValue) + " / " + kit::Amount(quest->GoalValue)
+                                     : std::string());
 }
 
 void UIMiniQuests::UpdateBuffPart() {
@@ -155,10 +172,12 @@ void UIMiniQuests::UpdateBuffPart() {
     auto* users = ServiceManager::TryGetService<UserService>();
     const bool affordable = users && users->CanAfford(offer->Price, OfferType::HardCurrencyOffer);
     if (BuffPurchaseButtonImage)
-        BuffPurchaseButtonImage->sprite = Lookup(affordable ? ResourcesHelper::OfferButtonsGreen() : ResourcesHelper::OfferButtonsRed(),
-                                                 OfferType::HardCurrencyOffer);
+        BuffPurchaseButtonImage->sprite =
+            Lookup(affordable ? ResourcesHelper::OfferButtonsGreen() : ResourcesHelper::OfferButtonsRed(),
+                   OfferType::HardCurrencyOffer);
     if (BuffPurchaseOutline)
-        BuffPurchaseOutline->effectColor = affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
+        BuffPurchaseOutline->effectColor =
+            affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
     if (!TutorialService::TutorialDone) {
         if (BuffPurchasePrice) BuffPurchasePrice->set_text("");
         if (BuffPurchaseButtonImage) BuffPurchaseButtonImage->sprite = ResourcesHelper::GrayButton();
@@ -192,7 +211,8 @@ void UIMiniQuests::OnCloseAnimFinished() {
 
 namespace {
 
-ui::Image* Pic(engine::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Color colour = Color::white()) {
+ui::Image* Pic(engine::Transform* parent, const std::string& name, Vector2 pos, Vector2 size,
+               Color colour = Color::white()) {
     ui::Image* image = ui::NewImage(name, parent, colour);
     kit::Place(image->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, pos, size);
     image->preserveAspect = true;
@@ -229,7 +249,8 @@ engine::GameObject* BuildMiniQuests(engine::Transform* parent) {
     popup->BuffShopIcon = Pic(b, "BuffShopIcon", {-150, -420}, {90, 90});
     popup->BuffEffectIcon = Pic(b, "BuffEffectIcon", {-110, -450}, {40, 40});
     kit::PriceButton* price = kit::NewPriceButton(b, "BuffPurchaseButton", {220, 80});
-    kit::Place(static_cast<RectTransform*>(price->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {60, -420}, {220, 80});
+    kit::Place(static_cast<RectTransform*>(price->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {60, -420},
+               {220, 80});
     popup->BuffPurchaseButton = price->button;
     popup->BuffPurchaseButtonImage = price->image;
     popup->BuffPurchasePrice = price->priceText;

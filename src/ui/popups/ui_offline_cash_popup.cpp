@@ -70,8 +70,9 @@ engine::GameObject* BuildOfflineCashPopup(engine::Transform* parent) {
     popup->HeadText = panel.title;
     // The amounts, each beside its currency's picture.
     auto amount = [&](const char* name, const char* icon, float y, engine::Color colour) {
-        RectTransform* row = kit::Place(ui::NewRect(std::string(name) + "Row", panel.body, {0, 1}, {1, 1}, {0, 0}, {0, 0}),
-                                        {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, 76});
+        RectTransform* row =
+            kit::Place(ui::NewRect(std::string(name) + "Row", panel.body, {0, 1}, {1, 1}, {0, 0}, {0, 0}), {0, 1},
+                       {1, 1}, {0.5f, 1}, {0, y}, {0, 76});
         ui::Image* img = ui::NewImage("Icon", row, Color::white(), engine::Sprites::Load(icon));
         kit::Place(img->rectTransform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {64, 64});
         img->preserveAspect = true;
@@ -88,7 +89,8 @@ engine::GameObject* BuildOfflineCashPopup(engine::Transform* parent) {
     popup->BodyText = kit::Label(panel.body, "BodyText", 20, kit::kInk, kit::Wrap::Lines);
     popup->BodyText->gameObject()->SetActive(false);
     ui::Button* collect = kit::NewButton(panel.body, "CollectButton", kit::ButtonColour::Green, {200, 84});
-    kit::Place(static_cast<RectTransform*>(collect->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-108, 4}, {200, 84});
+    kit::Place(static_cast<RectTransform*>(collect->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-108, 4},
+               {200, 84});
     ui::Button* twice = kit::NewButton(panel.body, "PremiumButton", kit::ButtonColour::Orange, {200, 84});
     kit::Place(static_cast<RectTransform*>(twice->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {108, 4}, {200, 84});
     popup->SubmitText = kit::ButtonLabel(collect);

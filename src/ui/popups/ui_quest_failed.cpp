@@ -56,16 +56,16 @@ engine::GameObject* BuildQuestFailedPopup(engine::Transform* parent) {
     premiumRect->set_sizeDelta({200, 82});
     premiumRect->set_anchoredPosition({-110, 32});
     popup->PriceText = p.buttonLabel;
-    engine::ui::Button* cancel = engine::ui::NewButton("CancelButton", premiumRect->parent(), "",
-                                                       Color{0.55f, 0.55f, 0.58f, 1});
+    engine::ui::Button* cancel =
+        engine::ui::NewButton("CancelButton", premiumRect->parent(), "", Color{0.55f, 0.55f, 0.58f, 1});
     auto* cancelRect = static_cast<engine::RectTransform*>(cancel->transform());
     cancelRect->set_anchorMin({0.5f, 0});
     cancelRect->set_anchorMax({0.5f, 0});
     cancelRect->set_pivot({0.5f, 0});
     cancelRect->set_sizeDelta({200, 82});
     cancelRect->set_anchoredPosition({110, 32});
-    popup->CancelText = StyleLabel(cancel->GetComponentInChildren<engine::ui::Text>(true), 24,
-                                   engine::FontStyle::Bold, Color::white());
+    popup->CancelText =
+        StyleLabel(cancel->GetComponentInChildren<engine::ui::Text>(true), 24, engine::FontStyle::Bold, Color::white());
     p.close->gameObject()->SetActive(false);
     p.button->onClick.Add(popup, &UIQuestFailed::OnPremiumClick);
     cancel->onClick.Add(popup, &UIQuestFailed::OnCancelClick);

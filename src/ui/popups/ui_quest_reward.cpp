@@ -31,7 +31,8 @@ void UIQuestReward::OnOpen(PopupDataPtr data) {
         }
         ClaimButtonOutline->color = preview ? kInactiveOutline : claimOutline_;
     }
-    if (DescriptionText) DescriptionText->set_text(TranslationManager::GetTranslation(TranslationKeys::QuestRewardDescription));
+    if (DescriptionText)
+        DescriptionText->set_text(TranslationManager::GetTranslation(TranslationKeys::QuestRewardDescription));
     const QuestReward_Base* reward = d ? d->Reward.get() : nullptr;
     if (RewardImage) RewardImage->sprite = reward ? reward->GetRewardImage() : nullptr;
     if (RewardText) RewardText->set_text(reward ? reward->GetRewardText() : std::string());

@@ -163,8 +163,8 @@ void UIReset::OnPremiumClick() {
     if (answered_ || IsClosing() || !users_ || !users_->User()) return;
     UserData& user = *users_->User();
     // The price shown is the one paid.
-    const PurchaseAnswer answer = ItemPurchase::Buy(
-        users_, Quoted(HexavigesimalNumber(costsThisRun), OfferType::HardCurrencyOffer), [&user] {
+    const PurchaseAnswer answer =
+        ItemPurchase::Buy(users_, Quoted(HexavigesimalNumber(costsThisRun), OfferType::HardCurrencyOffer), [&user] {
             ++user.CurrentPremiumResetCounter;
             return true;
         });
@@ -350,11 +350,13 @@ engine::GameObject* BuildReset(engine::Transform* parent) {
     auto* rainbow = ui::NewUiObject("RainbowText", body)->AddComponent<ui::RawImage>();
     rainbow->raycastTarget = false;
     At(rainbow->rectTransform(), {0.5f, 1}, {0, -430}, {440, 60});
-    if (auto sprite = engine::Sprites::Load("Graphics/Effects/ResetScreen/rainbow")) rainbow->texture = sprite->texture();
+    if (auto sprite = engine::Sprites::Load("Graphics/Effects/ResetScreen/rainbow"))
+        rainbow->texture = sprite->texture();
     popup->RainbowText = rainbow;
-    popup->BossPointImages.emplace_back(Icon(body, "BossPointImage0", Offer(OfferType::BossPointOffer), {-170, -430}, {54, 54}));
     popup->BossPointImages.emplace_back(
-        Icon(body, "BossPointImage1", engine::Sprites::Load("Graphics/UI/TopBar/boss_premium"), {-170, -430}, {60, 60}));
+        Icon(body, "BossPointImage0", Offer(OfferType::BossPointOffer), {-170, -430}, {54, 54}));
+    popup->BossPointImages.emplace_back(Icon(
+        body, "BossPointImage1", engine::Sprites::Load("Graphics/UI/TopBar/boss_premium"), {-170, -430}, {60, 60}));
     popup->TotalPremiumResetOutline = Line(body, "TotalPremiumResetOutline", 34, kit::kInk, {30, -430}, {300, 50});
     popup->TotalPremiumResetOutline->gameObject()->AddComponent<ui::Outline>()->effectColor = kit::kInk;
     popup->TotalPremiumResetValue = Line(body, "TotalPremiumResetValue", 34, kGold, {30, -430}, {300, 50});
@@ -373,7 +375,8 @@ engine::GameObject* BuildReset(engine::Transform* parent) {
     auto* sparkles = particles->AddComponent<SparklingUIParticles>();
     sparkles->raycastTarget = false;
     sparkles->particleSys = system;
-    if (auto sprite = engine::Sprites::Load("Graphics/Effects/ResetScreen/particle")) sparkles->particleTexture = sprite->texture();
+    if (auto sprite = engine::Sprites::Load("Graphics/Effects/ResetScreen/particle"))
+        sparkles->particleTexture = sprite->texture();
     popup->Particles = system;
 
     ui::Button* premium = kit::NewButton(body, "PremiumButton", kit::ButtonColour::Orange, {300, 76});
@@ -381,7 +384,8 @@ engine::GameObject* BuildReset(engine::Transform* parent) {
     popup->PremiumResetButtonText = kit::ButtonLabel(premium);
     popup->PremiumResetButtonText->gameObject()->set_name("PremiumResetButtonText");
     kit::Inset(popup->PremiumResetButtonText->rectTransform(), 16, 8, 130, 8);
-    ui::Image* premiumIcon = ui::NewImage("PremiumIcon", premium->transform(), Color::white(), Offer(OfferType::HardCurrencyOffer));
+    ui::Image* premiumIcon =
+        ui::NewImage("PremiumIcon", premium->transform(), Color::white(), Offer(OfferType::HardCurrencyOffer));
     premiumIcon->raycastTarget = false;
     premiumIcon->preserveAspect = true;
     kit::Place(premiumIcon->rectTransform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-86, 0}, {44, 44});

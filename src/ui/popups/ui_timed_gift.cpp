@@ -56,7 +56,8 @@ engine::GameObject* BuildTimedGift(const std::string& name, bool withDescription
     auto* popup = root->AddComponent<UITimedGift>();
     popup->HeadText = plain_popup::Label(panel, "HeadText", 30, {24, top}, {-24, -14});
     popup->RewardHeadText = plain_popup::Label(panel, "RewardHeadText", 22, {24, top - 50}, {-24, -64});
-    if (withDescription) popup->ExplanationText = plain_popup::Label(panel, "ExplanationText", 20, {24, 300}, {-24, -116});
+    if (withDescription)
+        popup->ExplanationText = plain_popup::Label(panel, "ExplanationText", 20, {24, 300}, {-24, -116});
     for (int i = 0; i < UITimedGift::kRewards; ++i) {
         engine::RectTransform* box = engine::ui::NewRect("RewardBox" + std::to_string(i), panel, {0.5f, 0.5f},
                                                          {0.5f, 0.5f}, {-140.f + 140.f * i, -10}, {120, 150});
@@ -64,7 +65,8 @@ engine::GameObject* BuildTimedGift(const std::string& name, bool withDescription
         popup->ItemImages.emplace_back(plain_popup::Picture(box, "ItemImage", {0, 20}, {96, 96}));
         popup->AmountTexts.emplace_back(plain_popup::Label(box, "AmountText", 22, {0, 0}, {0, -110}));
     }
-    ui::Button* collect = plain_popup::BottomButton(panel, "CollectButton", engine::Color{0.30f, 0.60f, 0.30f, 1}, 0, 240);
+    ui::Button* collect =
+        plain_popup::BottomButton(panel, "CollectButton", engine::Color{0.30f, 0.60f, 0.30f, 1}, 0, 240);
     popup->ButtonText = plain_popup::ButtonLabel(collect);
     collect->onClick.Add(popup, &UITimedGift::OnCollectClick);
     return root;

@@ -135,8 +135,8 @@ engine::GameObject* BuildTimedOffer(engine::Transform* parent) {
     popup->HeadText = plain_popup::Label(panel, "HeadText", 30, {24, 540}, {-24, -12});
     popup->BoxNameText = plain_popup::Label(panel, "BoxNameText", 22, {24, 500}, {-24, -62});
     for (int i = 0; i < kRewardSlots; ++i) {
-        engine::RectTransform* box = engine::ui::NewRect("Reward" + std::to_string(i), panel, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                         {-165.f + 110.f * i, 130}, {100, 120});
+        engine::RectTransform* box = engine::ui::NewRect("Reward" + std::to_string(i), panel, {0.5f, 0.5f},
+                                                         {0.5f, 0.5f}, {-165.f + 110.f * i, 130}, {100, 120});
         popup->RewardImages.emplace_back(plain_popup::Picture(box, "RewardImage", {0, 18}, {80, 80}));
         popup->RewardAmountTexts.emplace_back(plain_popup::Label(box, "RewardAmountText", 20, {0, 0}, {0, -92}));
     }

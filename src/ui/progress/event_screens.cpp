@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "config/event_data.h"
 #include "engine/core/log.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "framework/feedback/screen_animation_service.h"
-#include "config/event_data.h"
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"
@@ -62,7 +62,8 @@ void UIEventOverview::BuildButtons() {
     eventInternId.clear();
     eventButtons.clear();
     if (engine::Transform* parent = EventButtonParent.get())
-        for (int i = parent->childCount() - 1; i >= 0; --i) engine::Object::DestroyImmediate(parent->GetChild(i)->gameObject());
+        for (int i = parent->childCount() - 1; i >= 0; --i)
+            engine::Object::DestroyImmediate(parent->GetChild(i)->gameObject());
     currentlySelected = 0;
     EventService* events = Events();
     std::vector<EventData*> running = events ? events->GetAllEvents() : std::vector<EventData*>{};
@@ -86,8 +87,10 @@ void UIEventOverview::BuildButtons() {
         }
         ++position;
     }
-    if (auto it = eventButtons.find(0); it != eventButtons.end() && it->second) it->second->OnClick();
-    else ChangeCurrentEvent(0);
+    if (auto it = eventButtons.find(0); it != eventButtons.end() && it->second)
+        it->second->OnClick();
+    else
+        ChangeCurrentEvent(0);
 }
 
 void UIEventOverview::ChangeCurrentEvent(int position) {
@@ -176,7 +179,8 @@ void UICollectRewards::UpdateTicket() {
     if (PrefReward) PrefReward->set_interactable(rewardCounter > 0);
     if (ClaimButton) ClaimButton->set_interactable(ticket != nullptr);
     if (RewardCounter) RewardCounter->set_text(std::to_string(rewardCounter + 1) + " / " + std::to_string(rewards));
-    if (TicketCounter) TicketCounter->set_text(std::to_string(count == 0 ? 0 : ticketCounter + 1) + " / " + std::to_string(count));
+    if (TicketCounter)
+        TicketCounter->set_text(std::to_string(count == 0 ? 0 : ticketCounter + 1) + " / " + std::to_string(count));
     const EventData* event = events->GetEvent(reward.EventId);
     if (EventName) EventName->set_text(event ? event->Name : std::string());
     if (RewardLevel) RewardLevel->set_text(Tr(TranslationKeys::Level) + " " + std::to_string(reward.RewardLevel));
@@ -217,8 +221,10 @@ void UICollectRewards::Claim() {
     events->ConsumeReward(reward);
     rewardCounter = std::max(rewardCounter - 1, 0);
     ticketCounter = 0;
-    if (events->RewardsToCollect.empty()) OnClickClose();
-    else UpdateTicket();
+    if (events->RewardsToCollect.empty())
+        OnClickClose();
+    else
+        UpdateTicket();
 }
 
 // ---------------------------------------------------------------- layouts
@@ -233,8 +239,8 @@ ui::Text* Text(engine::Transform* parent, const std::string& name, int size, Vec
     return t;
 }
 
-ui::Button* Button(engine::Transform* parent, const std::string& name, kit::ButtonColour colour, Vector2 anchor, Vector2 pos,
-                   Vector2 size, const std::string& label = {}) {
+ui::Button* Button(engine::Transform* parent, const std::string& name, kit::ButtonColour colour, Vector2 anchor,
+                   Vector2 pos, Vector2 size, const std::string& label = {}) {
     ui::Button* b = kit::NewButton(parent, name, colour, size, label);
     kit::Place(static_cast<RectTransform*>(b->transform()), anchor, anchor, {0.5f, 0.5f}, pos, size);
     return b;
@@ -270,7 +276,8 @@ engine::GameObject* BuildOverview(engine::Transform* parent) {
     image->raycastTarget = false;
     popup->EventImage = image;
     popup->EventDuration = Text(panel.body, "EventDuration", 22, {0, -420}, {440, 32});
-    ui::Button* previous = Button(panel.body, "PreviousButton", kit::ButtonColour::Blue, {0, 1}, {50, -270}, {64, 64}, "<");
+    ui::Button* previous =
+        Button(panel.body, "PreviousButton", kit::ButtonColour::Blue, {0, 1}, {50, -270}, {64, 64}, "<");
     ui::Button* next = Button(panel.body, "NextButton", kit::ButtonColour::Blue, {1, 1}, {-50, -270}, {64, 64}, ">");
     ui::Button* shop = Button(panel.body, "ShopButton", kit::ButtonColour::Green, {0.5f, 0}, {0, 50}, {320, 80});
     popup->ShopButtonText = kit::ButtonLabel(shop);
@@ -296,16 +303,25 @@ engine::GameObject* BuildCollect(engine::Transform* parent, const char* name) {
     popup->TicketName = Text(panel.body, "TicketName", 24, {0, -344}, {400, 34});
     popup->TicketCounter = Text(panel.body, "TicketCounter", 20, {0, -382}, {200, 28});
     popup->PrefReward = Button(panel.body, "PrevReward", kit::ButtonColour::Orange, {0, 1}, {46, -104}, {60, 44}, "<<");
-    popup->NextReward = Button(panel.body, "NextReward", kit::ButtonColour::Orange, {1, 1}, {-46, -104}, {60, 44}, ">>");
+    popup->NextReward =
+        Button(panel.body, "NextReward", kit::ButtonColour::Orange, {1, 1}, {-46, -104}, {60, 44}, ">>");
     popup->PrevTicket = Button(panel.body, "PrevTicket", kit::ButtonColour::Blue, {0, 1}, {56, -230}, {64, 64}, "<");
     popup->NextTicket = Button(panel.body, "NextTicket", kit::ButtonColour::Blue, {1, 1}, {-56, -230}, {64, 64}, ">");
     popup->ClaimButton = Button(panel.body, "ClaimButton", kit::ButtonColour::Green, {0.5f, 0}, {0, 50}, {260, 80});
     popup->ClaimRewardText = kit::ButtonLabel(popup->ClaimButton.get());
     engine::Ref<UICollectRewards> ref(popup);
-    popup->PrefReward->onClick.Add([ref] { if (auto* p = ref.get()) p->NextRewardButtonClick(false); });
-    popup->NextReward->onClick.Add([ref] { if (auto* p = ref.get()) p->NextRewardButtonClick(true); });
-    popup->PrevTicket->onClick.Add([ref] { if (auto* p = ref.get()) p->NextTicketClick(false); });
-    popup->NextTicket->onClick.Add([ref] { if (auto* p = ref.get()) p->NextTicketClick(true); });
+    popup->PrefReward->onClick.Add([ref] {
+        if (auto* p = ref.get()) p->NextRewardButtonClick(false);
+    });
+    popup->NextReward->onClick.Add([ref] {
+        if (auto* p = ref.get()) p->NextRewardButtonClick(true);
+    });
+    popup->PrevTicket->onClick.Add([ref] {
+        if (auto* p = ref.get()) p->NextTicketClick(false);
+    });
+    popup->NextTicket->onClick.Add([ref] {
+        if (auto* p = ref.get()) p->NextTicketClick(true);
+    });
     popup->ClaimButton->onClick.Add(popup, &UICollectRewards::Claim);
     panel.close->onClick.Add(popup, &UICollectRewards::OnClickClose);
     return panel.root;

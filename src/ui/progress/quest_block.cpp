@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
@@ -11,8 +13,6 @@
 #include "progression/boss_point_service.h"
 #include "progression/quest_reward.h"
 #include "progression/quest_service.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_transform.h"
 #include "ui/employee_daily_note.h"
 #include "ui/popups/ui_quest_reward.h"
 
@@ -64,8 +64,8 @@ void QuestBlock::OnRewardClick() {
     data->Reward = thisQuest->QuestReward();
     data->AllowClosing = true;
     data->DisableClaimButton = true;
-    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers,
-                      kShowBlocker);
+    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data,
+                      popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 bool QuestBlock::EveryRoleLocked() const {

@@ -9,8 +9,8 @@
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
-#include "simulation/save/save_records.h"
 #include "framework/types/employee.h"
+#include "simulation/save/save_records.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "engine/ui/selectable.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "ui/progress/quest_block.h"
 #include "ui/kit/widgets.h"
+#include "ui/progress/quest_block.h"
 #include "ui/progress/quest_screens.h"
 
 namespace game {
@@ -74,8 +74,8 @@ ui::Button* Button(engine::Transform* parent, const std::string& name, kit::Butt
 engine::GameObject* BuildNote(engine::Transform* parent, bool progress) {
     engine::GameObject* root = ui::NewUiObject(progress ? "EmployeeDailyNoteProgress" : "EmployeeDailyNote", parent);
     static_cast<RectTransform*>(root->transform())->set_sizeDelta({progress ? 88.f : 60.f, 110});
-    EmployeeDailyNote* note = progress ? root->AddComponent<EmployeeDailyNoteProgress>()
-                                       : root->AddComponent<EmployeeDailyNote>();
+    EmployeeDailyNote* note =
+        progress ? root->AddComponent<EmployeeDailyNoteProgress>() : root->AddComponent<EmployeeDailyNote>();
     if (progress) {
         ui::Image* back = Pic(root->transform(), "ProgressBackground", {0.5f, 1}, {0, -40}, {80, 80}, kGrey);
         ui::Image* ring = Filled(Pic(back->transform(), "ProgressCircle", {0.5f, 0.5f}, {0, 0}, {80, 80}, kGreen),
@@ -106,11 +106,13 @@ engine::GameObject* BuildCard(engine::Transform* parent) {
     row->childForceExpandWidth = row->childForceExpandHeight = false;
     block->ContentArea = notes;
     block->EmployeeHeadPrefab = engine::Templates::Load(kNotePath);
-    ui::Button* reward = Button(root->transform(), "RewardButton", kit::ButtonColour::Blue, {1, 1}, {-70, -50}, {120, 76});
+    ui::Button* reward =
+        Button(root->transform(), "RewardButton", kit::ButtonColour::Blue, {1, 1}, {-70, -50}, {120, 76});
     block->RewardImage = Pic(reward->transform(), "RewardImage", {0.5f, 0.5f}, {-28, 0}, {44, 44});
-    block->RewardAmount = Text(reward->transform(), "RewardAmount", 20, {0.5f, 0.5f}, {24, 0}, {64, 40}, kit::Wrap::OneLine,
-                               Color::white());
-    ui::Button* start = Button(root->transform(), "StartButton", kit::ButtonColour::Green, {1, 0}, {-70, 40}, {120, 60});
+    block->RewardAmount = Text(reward->transform(), "RewardAmount", 20, {0.5f, 0.5f}, {24, 0}, {64, 40},
+                               kit::Wrap::OneLine, Color::white());
+    ui::Button* start =
+        Button(root->transform(), "StartButton", kit::ButtonColour::Green, {1, 0}, {-70, 40}, {120, 60});
     block->StartProject = kit::ButtonLabel(start);
     reward->onClick.Add(block, &QuestBlock::OnRewardClick);
     start->onClick.Add(block, &QuestBlock::OnAcceptClick);
@@ -153,7 +155,8 @@ engine::GameObject* BuildHighlighter(engine::Transform* parent) {
     }
     engine::GameObject* part = ui::NewUiObject("ProgressPart", root->transform());
     kit::Inset(static_cast<RectTransform*>(part->transform()), 0, 0, 0, 0);
-    h->FillImage = Filled(Pic(part->transform(), "FillImage", {0.5f, 0}, {0, 5}, {56, 8}, kGreen), ui::Image::FillMethod::Horizontal);
+    h->FillImage = Filled(Pic(part->transform(), "FillImage", {0.5f, 0}, {0, 5}, {56, 8}, kGreen),
+                          ui::Image::FillMethod::Horizontal);
     h->ProgressText = Text(part->transform(), "ProgressText", 14, {0.5f, 1}, {0, -8}, {60, 16});
     h->ProgressPart = part;
     return root;
@@ -203,8 +206,8 @@ void BuildStreak(engine::GameObject* tab) {
     streak->CalenderDayPrefab = engine::Templates::Load(kDayPath);
     streak->CalenderProgressPrefab = engine::Templates::Load(kHighlighterPath);
     if (engine::Application::isDevelopmentBuild()) {
-    ui::Button* debug = Button(t, "DEBUGNEXTDAY", kit::ButtonColour::Grey, {0, 1}, {50, -24}, {80, 36}, "+1d");
-    debug->onClick.Add(streak, &StreakPlaneController::DEBUGNEXTDAY);
+        ui::Button* debug = Button(t, "DEBUGNEXTDAY", kit::ButtonColour::Grey, {0, 1}, {50, -24}, {80, 36}, "+1d");
+        debug->onClick.Add(streak, &StreakPlaneController::DEBUGNEXTDAY);
     }
 }
 
@@ -242,14 +245,15 @@ void BuildProjects(engine::GameObject* tab) {
     plane->ProgressPrefab = engine::Templates::Load(kProgressNotePath);
     ui::Button* reward = Button(t, "RewardButton", kit::ButtonColour::Blue, {0.5f, 1}, {0, -330}, {200, 100});
     plane->RewardImage = Pic(reward->transform(), "RewardImage", {0.5f, 0.5f}, {-50, 0}, {64, 64});
-    plane->RewardAmount = Text(reward->transform(), "RewardAmount", 24, {0.5f, 0.5f}, {36, 0}, {100, 40}, kit::Wrap::OneLine,
-                               Color::white());
+    plane->RewardAmount = Text(reward->transform(), "RewardAmount", 24, {0.5f, 0.5f}, {36, 0}, {100, 40},
+                               kit::Wrap::OneLine, Color::white());
     reward->onClick.Add(plane, &ActiveQuestPlane::OnRewardClick);
     if (engine::Application::isDevelopmentBuild()) {
-    ui::Button* finish = Button(t, "DEBUGFINISHQUEST", kit::ButtonColour::Grey, {0, 0}, {70, 30}, {120, 40}, "finish");
-    finish->onClick.Add(plane, &ActiveQuestPlane::DEBUGFINISHQUEST);
-    ui::Button* fail = Button(t, "DEBUGFAILQUEST", kit::ButtonColour::Grey, {1, 0}, {-70, 30}, {120, 40}, "fail");
-    fail->onClick.Add(plane, &ActiveQuestPlane::DEBUGFAILQUEST);
+        ui::Button* finish =
+            Button(t, "DEBUGFINISHQUEST", kit::ButtonColour::Grey, {0, 0}, {70, 30}, {120, 40}, "finish");
+        finish->onClick.Add(plane, &ActiveQuestPlane::DEBUGFINISHQUEST);
+        ui::Button* fail = Button(t, "DEBUGFAILQUEST", kit::ButtonColour::Grey, {1, 0}, {-70, 30}, {120, 40}, "fail");
+        fail->onClick.Add(plane, &ActiveQuestPlane::DEBUGFAILQUEST);
     }
     controller->ChoseQuestPlane = choose;
     controller->ActiveQuestPlane = active;
@@ -267,8 +271,9 @@ engine::GameObject* BuildQuestMenu(engine::Transform* parent) {
     }
     RectTransform* tabs = Rect(panel.body, "Tabs", {0.5f, 1}, {0, -34}, {440, 60});
     for (int i = 0; i < 2; ++i) {
-        ui::Button* tab = Button(tabs, "Tab" + std::to_string(i), i == 0 ? kit::ButtonColour::Orange : kit::ButtonColour::Blue,
-                                 {0.5f, 0.5f}, {-112.f + 224.f * i, 0}, {216, 56});
+        ui::Button* tab =
+            Button(tabs, "Tab" + std::to_string(i), i == 0 ? kit::ButtonColour::Orange : kit::ButtonColour::Blue,
+                   {0.5f, 0.5f}, {-112.f + 224.f * i, 0}, {216, 56});
         (i == 0 ? menu->DailyProjectTabText : menu->StreakTabText) = kit::ButtonLabel(tab);
         engine::Ref<UIQuestMenu> ref(menu);
         tab->onClick.Add([ref, i] {
@@ -278,7 +283,10 @@ engine::GameObject* BuildQuestMenu(engine::Transform* parent) {
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* content = ui::NewUiObject(i == 0 ? "ProjectsTab" : "StreakTab", panel.body);
         kit::Inset(static_cast<RectTransform*>(content->transform()), 0, 0, 0, 70);
-        if (i == 0) BuildProjects(content); else BuildStreak(content);
+        if (i == 0)
+            BuildProjects(content);
+        else
+            BuildStreak(content);
         menu->ContentArea.emplace_back(content);
     }
     panel.close->onClick.Add(menu, &UIQuestMenu::OnClickClose);

@@ -12,7 +12,6 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "ui/progress/quest_block.h"
 #include "progression/quest_reward.h"
 #include "progression/quest_service.h"
 #include "simulation/user_data.h"
@@ -20,6 +19,7 @@
 #include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
 #include "ui/popups/ui_quest_reward.h"
+#include "ui/progress/quest_block.h"
 
 namespace game {
 
@@ -140,7 +140,8 @@ void ActiveQuestPlane::OnEnable() {
 
 void ActiveQuestPlane::Update() {
     QuestService* quests = Quests();
-    if (TimeValueText) TimeValueText->set_text(kit::Countdown(quests ? quests->GetRemainingQuestTime() : engine::TimeSpan()));
+    if (TimeValueText)
+        TimeValueText->set_text(kit::Countdown(quests ? quests->GetRemainingQuestTime() : engine::TimeSpan()));
 }
 
 void ActiveQuestPlane::UpdateQuestProgress(float value) {
@@ -163,7 +164,8 @@ void ActiveQuestPlane::OnRewardClick() {
     data->Reward = quests->RunningQuest->QuestReward();
     data->AllowClosing = true;
     data->DisableClaimButton = true;
-    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
+    popups->OpenPopup(QuestUIRewardPrefab ? QuestUIRewardPrefab : UIQuestReward::LoadTemplate(), data,
+                      popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
 
 void ActiveQuestPlane::DEBUGFINISHQUEST() {
@@ -205,7 +207,8 @@ void CalenderProgressBehaviour::Start() {
 }
 
 void CalenderProgressBehaviour::OnDestroy() {
-    if (QuestService* quests = Quests()) quests->QuestUpdateEvent.Remove(this, &CalenderProgressBehaviour::UpdateQuestProgress);
+    if (QuestService* quests = Quests())
+        quests->QuestUpdateEvent.Remove(this, &CalenderProgressBehaviour::UpdateQuestProgress);
 }
 
 void CalenderProgressBehaviour::UpdateQuestProgress(float value) {
@@ -298,7 +301,8 @@ void StreakPlaneController::UpdateCalender() {
         }
         if (i == h && CalenderProgressPrefab) {
             if (engine::GameObject* old = CurrentHighlighter.get()) engine::Object::DestroyImmediate(old);
-            CurrentHighlighter = engine::Ref<engine::GameObject>(CalenderProgressPrefab->Instantiate(cell->transform()));
+            CurrentHighlighter =
+                engine::Ref<engine::GameObject>(CalenderProgressPrefab->Instantiate(cell->transform()));
         }
     }
     if (!quests || !user) return;

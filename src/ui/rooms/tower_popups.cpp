@@ -49,8 +49,8 @@ ui::Image* Picture(engine::Transform* parent, const std::string& name, engine::S
 /// Nine-slice borders (left, bottom, right, top) of the pictures these popups add to the kit's.
 engine::SpritePtr RoomSprite(const std::string& name) {
     static const std::map<std::string, engine::Vector4> borders = {
-        {"ribbon", {22, 8, 22, 8}},        {"banner_ready", {20, 20, 20, 20}}, {"banner_done", {20, 20, 20, 20}},
-        {"banner_out", {20, 20, 20, 20}},  {"cabin_counter", {92, 24, 28, 24}},
+        {"ribbon", {22, 8, 22, 8}},       {"banner_ready", {20, 20, 20, 20}},  {"banner_done", {20, 20, 20, 20}},
+        {"banner_out", {20, 20, 20, 20}}, {"cabin_counter", {92, 24, 28, 24}},
     };
     engine::SpritePtr sprite = kit::KitSprite(name);
     auto it = borders.find(name);
@@ -74,8 +74,8 @@ kit::PriceButton* Price(engine::Transform* parent, const std::string& name, Vect
     return kit::NewPriceButton(parent, name, size);
 }
 
-ui::Button* BottomButton(RectTransform* body, const std::string& name, kit::ButtonColour colour, float x,
-                         Vector2 size, const std::string& label) {
+ui::Button* BottomButton(RectTransform* body, const std::string& name, kit::ButtonColour colour, float x, Vector2 size,
+                         const std::string& label) {
     ui::Button* b = kit::NewButton(body, name, colour, size, label);
     kit::Place(Rect(b->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 0}, size);
     return b;
@@ -94,7 +94,8 @@ void BuildOfficeParts(UIRoomPopup* popup, const kit::Panel& panel) {
     TopLeft(office->rectTransform(), {0, 0}, {168, 96});
     popup->OfficeImage = office;
     for (int i = 0; i < 4; ++i) {
-        ui::Image* circle = ui::NewImage("Desk" + std::to_string(i), panel.body, Color::white(), popup->NoEmployeeCircle);
+        ui::Image* circle =
+            ui::NewImage("Desk" + std::to_string(i), panel.body, Color::white(), popup->NoEmployeeCircle);
         TopLeft(circle->rectTransform(), {182.f + static_cast<float>(i) * 68.f, 14}, {64, 64});
         circle->preserveAspect = true;
         auto* button = circle->gameObject()->AddComponent<ui::Button>();
@@ -110,7 +111,8 @@ void BuildOfficeParts(UIRoomPopup* popup, const kit::Panel& panel) {
             if (auto* p = popup.get()) p->FireEmployeeByID(i);
         });
     }
-    ui::Button* sell = BottomButton(panel.body, "SellButton", kit::ButtonColour::Red, 0, {240, 60}, T(TranslationKeys::SellRoom));
+    ui::Button* sell =
+        BottomButton(panel.body, "SellButton", kit::ButtonColour::Red, 0, {240, 60}, T(TranslationKeys::SellRoom));
     sell->onClick.Add(popup, &UIRoomPopup::OnDestroyClick);
     panel.close->onClick.Add(popup, &UIRoomPopup::OnClickClose);
 }
@@ -122,7 +124,8 @@ engine::GameObject* BuildSpecialiseSlot(engine::Transform* parent) {
     auto* slot = root->gameObject()->AddComponent<SpecialiseSlot>();
     ui::Image* ribbon = Sliced(root, "Ribbon", "ribbon");
     kit::Place(ribbon->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-4, 34});
-    ui::Text* head = Text(ribbon->transform(), "HeadText", 18, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
+    ui::Text* head =
+        Text(ribbon->transform(), "HeadText", 18, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
     kit::Inset(head->rectTransform(), 10, 2, 10, 2);
     ui::Image* desk = Picture(root, "DeskImage", nullptr);
     kit::Place(desk->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {-16, -44}, {72, 60});
@@ -183,10 +186,12 @@ engine::GameObject* BuildRoomPopupAdvanced(engine::Transform* parent, bool upgra
     if (upgrade) {
         ui::Image* block = Sliced(panel.body, "UpgradeBlock", "card");
         TopLeft(block->rectTransform(), {0, y}, {452, 236});
-        ui::Text* to = Text(block->transform(), "UpgradeToText", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
+        ui::Text* to =
+            Text(block->transform(), "UpgradeToText", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
         TopLeft(to->rectTransform(), {16, 10}, {420, 36});
         to->fontStyle = engine::FontStyle::Bold;
-        ui::Text* next = Text(block->transform(), "NextLevelDescription", 22, kit::Wrap::Lines, engine::TextAnchor::UpperLeft);
+        ui::Text* next =
+            Text(block->transform(), "NextLevelDescription", 22, kit::Wrap::Lines, engine::TextAnchor::UpperLeft);
         TopLeft(next->rectTransform(), {16, 52}, {420, 84});
         kit::PriceButton* buy = Price(block->transform(), "UpgradeButton", {240, 70});
         kit::Place(Rect(buy->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {240, 70});
@@ -219,10 +224,11 @@ engine::GameObject* BuildSpecialiseOverlay(engine::Transform* parent) {
     for (int id = 1; id <= 9; ++id) {
         const auto type = static_cast<OfficeType>(id);
         const int i = id - 1;
-        ui::Image* back = ui::NewImage("SpecialiseButton" + std::to_string(id), panel.body, Color::white(),
-                                       popup->NormalBackground);
+        ui::Image* back =
+            ui::NewImage("SpecialiseButton" + std::to_string(id), panel.body, Color::white(), popup->NormalBackground);
         back->type = ui::Image::Type::Sliced;
-        TopLeft(back->rectTransform(), {static_cast<float>(i % 3) * 150.f, static_cast<float>(i / 3) * 200.f}, {144, 192});
+        TopLeft(back->rectTransform(), {static_cast<float>(i % 3) * 150.f, static_cast<float>(i / 3) * 200.f},
+                {144, 192});
         auto* button = back->gameObject()->AddComponent<ui::Button>();
         button->targetGraphic = back;
         SpecialiseButton b;
@@ -235,11 +241,13 @@ engine::GameObject* BuildSpecialiseOverlay(engine::Transform* parent) {
         TopCentre(b.DeskImage->rectTransform(), 40, {72, 60}, -20);
         b.EffectImage = Picture(back->transform(), "EffectImage", nullptr);
         TopCentre(b.EffectImage->rectTransform(), 44, {40, 40}, 40);
-        b.PriceBackGround = ui::NewImage("PriceBackGround", back->transform(), Color::white(), popup->CanAffordSoftSprite);
+        b.PriceBackGround =
+            ui::NewImage("PriceBackGround", back->transform(), Color::white(), popup->CanAffordSoftSprite);
         b.PriceBackGround->type = ui::Image::Type::Sliced;
         b.PriceBackGround->raycastTarget = false;
         kit::Place(b.PriceBackGround->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 8}, {128, 48});
-        b.PriceText = Text(back->transform(), "PriceText", 20, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
+        b.PriceText =
+            Text(back->transform(), "PriceText", 20, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
         kit::Place(b.PriceText->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 8}, {116, 48});
         b.LockImage = Picture(back->transform(), "Lock", kit::KitSprite("lock"));
         kit::Place(b.LockImage->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 72});
@@ -270,7 +278,8 @@ engine::GameObject* BuildNeedRoomPopup(engine::Transform* parent) {
     popup->CapacityValue = capacity;
     ui::Image* ready = Sliced(panel.body, "UpgradeReadyBanner", "banner_ready");
     TopCentre(ready->rectTransform(), 212, {432, 54});
-    ui::Text* readyText = Text(ready->transform(), "Text", 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
+    ui::Text* readyText =
+        Text(ready->transform(), "Text", 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
     kit::Inset(readyText->rectTransform(), 16, 4, 16, 4);
     readyText->set_text(T(TranslationKeys::Upgrade));
     ui::Image* done = Sliced(panel.body, "UpgradeDoneBanner", "banner_done");
@@ -289,7 +298,8 @@ engine::GameObject* BuildNeedRoomPopup(engine::Transform* parent) {
     ui::Text* info = Text(panel.body, "RemoveRoomInfo", 20, kit::Wrap::Lines);
     kit::Place(info->rectTransform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 66}, {432, 56});
     popup->RemoveRoomInfo = info;
-    ui::Button* sell = BottomButton(panel.body, "SellButton", kit::ButtonColour::Red, 0, {240, 60}, T(TranslationKeys::SellRoom));
+    ui::Button* sell =
+        BottomButton(panel.body, "SellButton", kit::ButtonColour::Red, 0, {240, 60}, T(TranslationKeys::SellRoom));
     popup->RemoveLevelButton = sell;
     sell->onClick.Add(popup, &UISpecialRoomPopup::RemoveRoomClick);
     panel.close->onClick.Add(popup, &UISpecialRoomPopup::OnClickClose);
@@ -318,7 +328,8 @@ engine::GameObject* BuildRefillPopup(engine::Transform* parent) {
     popup->MaximumCharges = maximum;
     ui::Image* out = Sliced(panel.body, "OutOfOrderBlock", "banner_out");
     TopLeft(out->rectTransform(), {0, 236}, {452, 58});
-    ui::Text* outText = Text(out->transform(), "OutOfOrder", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
+    ui::Text* outText =
+        Text(out->transform(), "OutOfOrder", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
     kit::Inset(outText->rectTransform(), 16, 4, 16, 4);
     outText->fontStyle = engine::FontStyle::Bold;
     popup->OutOfOrderBlock = out->gameObject();
@@ -344,7 +355,8 @@ engine::GameObject* BuildRepairPopup(engine::Transform* parent) {
     popup->RoomImage = room;
     ui::Image* out = Sliced(panel.body, "OutOfOrderBlock", "banner_out");
     TopLeft(out->rectTransform(), {0, 214}, {432, 58});
-    ui::Text* outText = Text(out->transform(), "OutOfOrderText", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
+    ui::Text* outText =
+        Text(out->transform(), "OutOfOrderText", 26, kit::Wrap::OneLine, engine::TextAnchor::MiddleCenter, kit::kWhite);
     kit::Inset(outText->rectTransform(), 16, 4, 16, 4);
     outText->fontStyle = engine::FontStyle::Bold;
     popup->OutOfOrderBlock = out->gameObject();
@@ -416,8 +428,8 @@ engine::GameObject* BuildAddSideRoom(engine::Transform* parent) {
 engine::GameObject* BuildStairsUpgrade(engine::Transform* parent, bool lift) {
     kit::Panel panel = kit::BuildPanel(lift ? "UIStairsUpgradeElevator" : "UIStairsUpgrade", parent,
                                        {480, lift ? 660.f : 480.f}, kit::HeaderColour::Blue);
-    UIStairsUpgrade* popup = lift ? panel.root->AddComponent<UIStairsUpgradeElevator>()
-                                  : panel.root->AddComponent<UIStairsUpgrade>();
+    UIStairsUpgrade* popup =
+        lift ? panel.root->AddComponent<UIStairsUpgradeElevator>() : panel.root->AddComponent<UIStairsUpgrade>();
     popup->HeadText = panel.title;
     for (int side = 0; side < 2; ++side) {
         const char* name = side == 0 ? "Left" : "Right";
@@ -439,7 +451,8 @@ engine::GameObject* BuildStairsUpgrade(engine::Transform* parent, bool lift) {
         auto* elevator = static_cast<UIStairsUpgradeElevator*>(popup);
         ui::Image* counter = Sliced(panel.body, "CabinCounter", "cabin_counter");
         TopLeft(counter->rectTransform(), {0, 330}, {452, 150});
-        ui::Text* cabinText = Text(counter->transform(), "CabinText", 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
+        ui::Text* cabinText =
+            Text(counter->transform(), "CabinText", 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
         TopLeft(cabinText->rectTransform(), {110, 12}, {320, 34});
         ui::Text* count = Text(counter->transform(), "LiftCabinCounter", 40, kit::Wrap::OneLine,
                                engine::TextAnchor::MiddleCenter, kit::kWhite);
@@ -472,9 +485,11 @@ engine::GameObject* BuildUpgradeRoom(engine::Transform* parent) {
         ui::Image* row = Sliced(panel.body, "Row_" + role, "card");
         TopLeft(row->rectTransform(), {0, y}, {452, 80});
         UIUpgradeRoom::Row r;
-        r.OfficeName = Text(row->transform(), "OfficeName_" + role, 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
+        r.OfficeName =
+            Text(row->transform(), "OfficeName_" + role, 22, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
         TopLeft(r.OfficeName->rectTransform(), {14, 6}, {220, 34});
-        r.UpgradePrice = Text(row->transform(), "UpgradePrice_" + role, 20, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
+        r.UpgradePrice =
+            Text(row->transform(), "UpgradePrice_" + role, 20, kit::Wrap::OneLine, engine::TextAnchor::MiddleLeft);
         TopLeft(r.UpgradePrice->rectTransform(), {14, 42}, {220, 30});
         ui::Button* buy = kit::NewButton(row->transform(), "Button_" + role, kit::ButtonColour::Green, {180, 60},
                                          T(TranslationKeys::Upgrade));
@@ -533,7 +548,8 @@ void RegisterIfMissing(const char* path, engine::Template::Builder builder) {
 void RegisterTowerPopupTemplates() {
     RegisterIfMissing(tower_popups::kSpecialiseSlot, BuildSpecialiseSlot);
     RegisterIfMissing(tower_popups::kRoomBasic, BuildRoomPopupBasic);
-    RegisterIfMissing(tower_popups::kRoomAdvanced, [](engine::Transform* p) { return BuildRoomPopupAdvanced(p, true); });
+    RegisterIfMissing(tower_popups::kRoomAdvanced,
+                      [](engine::Transform* p) { return BuildRoomPopupAdvanced(p, true); });
     RegisterIfMissing(tower_popups::kRoomMax, [](engine::Transform* p) { return BuildRoomPopupAdvanced(p, false); });
     RegisterIfMissing(UISpecialiseOverlay::kTemplatePath, BuildSpecialiseOverlay);
     RegisterIfMissing(tower_popups::kNeedRoom, BuildNeedRoomPopup);

@@ -64,7 +64,8 @@ bool AdditionalRoomCard::Unlocked() const {
 void AdditionalRoomCard::ShowLocked() {
     if (auto* t = HeadText.get()) t->set_text(kUnknown);
     if (auto* t = PriceText.get()) t->set_text(kUnknown);
-    if (auto* p = PosterImage.get()) p->sprite = TableSprite(ResourcesHelper::VendingMachinePoster(), VendingMachineType::Unknown);
+    if (auto* p = PosterImage.get())
+        p->sprite = TableSprite(ResourcesHelper::VendingMachinePoster(), VendingMachineType::Unknown);
     // No button to press: a clear picture that takes no taps.
     if (kit::PriceButton* look = PurchaseButtonImage.get()) {
         if (auto* img = look->image.get()) {
@@ -81,7 +82,8 @@ void AdditionalRoomCard::SetType(int id, int kind) {
     if (auto* t = UnlockText.get()) t->set_text("");
     if (type == kVendingMachine && static_cast<VendingMachineType>(id) == VendingMachineType::BubbleTea)
         if (auto* t = UnlockText.get())
-            t->set_text(T(TranslationKeys::ShortLevel) + " " + std::to_string(LoadPartsOfConfig::GetVendingBubbleUnlockLevel()));
+            t->set_text(T(TranslationKeys::ShortLevel) + " " +
+                        std::to_string(LoadPartsOfConfig::GetVendingBubbleUnlockLevel()));
     UpdateSelf();
 }
 
@@ -151,16 +153,18 @@ void UIAddSideRoom::Awake() {
             auto* card = cardGo ? cardGo->GetComponent<AdditionalRoomCard>() : nullptr;
             if (!card) continue;
             cardGo->set_name((g == 0 ? "MachineCard" : "PlaygroundCard") + std::to_string(id));
-            card->EventButtonClicked.Add(this, g == 0 ? &UIAddSideRoom::BuildVendingMachineRoom
-                                                      : &UIAddSideRoom::BuildInvestorPlayground);
+            card->EventButtonClicked.Add(
+                this, g == 0 ? &UIAddSideRoom::BuildVendingMachineRoom : &UIAddSideRoom::BuildInvestorPlayground);
             card->SetType(id, g);
             allCards.emplace_back(card);
             // Three cards to a row below the holder's title.
             kit::Place(static_cast<RectTransform*>(cardGo->transform()), {0, 1}, {0, 1}, {0, 1},
-                       {static_cast<float>(id % 3) * kCardStep.x, -static_cast<float>(id / 3) * kCardStep.y}, kCardSize);
+                       {static_cast<float>(id % 3) * kCardStep.x, -static_cast<float>(id / 3) * kCardStep.y},
+                       kCardSize);
         }
         const float height = kHolderTitle + static_cast<float>((groups[g].second + 2) / 3) * kCardStep.y;
-        kit::Place(static_cast<RectTransform*>(holderGo->transform()), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, height});
+        kit::Place(static_cast<RectTransform*>(holderGo->transform()), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top},
+                   {0, height});
         top += height + 6;
     }
 }
@@ -223,7 +227,8 @@ void BuyNextLevelPanel::Awake() {
     bossService = ServiceManager::TryGetService<BossPointService>();
     userService = ServiceManager::TryGetService<UserService>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
-    if (factoryService) factoryService->EventMaxLevelsChanged.RemoveThenAdd(this, &BuyNextLevelPanel::OnMaxLevelChanged);
+    if (factoryService)
+        factoryService->EventMaxLevelsChanged.RemoveThenAdd(this, &BuyNextLevelPanel::OnMaxLevelChanged);
     OnMaxLevelChanged();
 }
 
@@ -240,7 +245,8 @@ void BuyNextLevelPanel::OnMaxLevelChanged() {
     if (!factoryService) return;
     const int limit = factoryService->MaxLevels();
     if (limit >= LoadPartsOfConfig::GeneralFactory.MaxLevelMoon) gameObject()->SetActive(false);
-    if (auto* t = NextLevelBossPrice.get()) t->set_text(bossService ? kit::Amount(bossService->GetpriceMoreLevel()) : "");
+    if (auto* t = NextLevelBossPrice.get())
+        t->set_text(bossService ? kit::Amount(bossService->GetpriceMoreLevel()) : "");
     transform()->set_localPosition({0, static_cast<float>(limit) * 1.5f - 1.9f, 0});
 }
 
@@ -269,7 +275,8 @@ engine::GameObject* BuildNextLevelPanel(engine::Transform* parent) {
     auto* panel = root->AddComponent<BuyNextLevelPanel>();
     panel->Canvas = engine::Ref<ui::Canvas>(canvas);
     kit::PriceButton* buy = kit::NewPriceButton(root->transform(), "NextLevelButton", {260, 80});
-    kit::Place(static_cast<RectTransform*>(buy->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {260, 80});
+    kit::Place(static_cast<RectTransform*>(buy->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+               {260, 80});
     buy->Show(std::string(), OfferType::BossPointOffer, true);
     panel->NextLevelBossPrice = buy->priceText;
     buy->button->onClick.Add(panel, &BuyNextLevelPanel::NextLevelButtonClick);
@@ -308,8 +315,8 @@ HeigthCounter* BuildHeigthCounter(engine::Transform* parent) {
     kit::Inset(back->rectTransform(), 0, 0, 0, 0);
     back->type = ui::Image::Type::Sliced;
     back->raycastTarget = false;
-    ui::Text* text = kit::Label(rect, "RoomCounterText", 30, kit::kWhite, kit::Wrap::OneLine,
-                                engine::TextAnchor::MiddleRight, 14);
+    ui::Text* text =
+        kit::Label(rect, "RoomCounterText", 30, kit::kWhite, kit::Wrap::OneLine, engine::TextAnchor::MiddleRight, 14);
     kit::Inset(text->rectTransform(), 56, 6, 16, 6);
     text->fontStyle = engine::FontStyle::Bold;
     auto* counter = rect->gameObject()->AddComponent<HeigthCounter>();

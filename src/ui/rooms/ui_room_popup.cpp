@@ -22,8 +22,8 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/kit/format.h"
 #include "ui/hud/ui_main_bottom.h"
+#include "ui/kit/format.h"
 #include "ui/rooms/sell_floor_question.h"
 
 namespace game {
@@ -63,7 +63,8 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 
 void PlayAtCamera(const engine::AudioClipPtr& clip) {
     engine::Camera* camera = engine::Camera::main();
-    SoundSystem::PlaySound(clip, camera ? camera->transform()->position() : engine::Vector3{}, 25, MixerGroups::UISounds, 1);
+    SoundSystem::PlaySound(clip, camera ? camera->transform()->position() : engine::Vector3{}, 25,
+                           MixerGroups::UISounds, 1);
 }
 
 template <class P>
@@ -166,7 +167,8 @@ void UIRoomPopup::FireEmployeeByID(int id) {
     data->BodyText = T(TranslationKeys::FireEmployeeBody);
     // The text of the key is the end of a sentence ("will be fired."), not a button's label.
     data->ButtonText = T(TranslationKeys::FireEmployee);
-    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    IPopup* opened =
+        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     if (auto* message = opened ? dynamic_cast<UIBasicPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UIRoomPopup> self(this);
         const int chosen = id;
@@ -323,7 +325,8 @@ void UIRoomPopupAdvanced::SetupUIAtRoom() {
     if (auto* t = CurrentDescription.get()) t->set_text(T(TranslationKeys::GetOfficeUpgradeTranslation(type, level)));
     if (auto* t = RemoveSpecialisation.get()) t->set_text(T(TranslationKeys::DowngradeRoom));
     if (level > 2) return;
-    if (auto* t = UpgradeToText.get()) t->set_text(T(TranslationKeys::UpgradeToLevel) + " " + std::to_string(level + 1));
+    if (auto* t = UpgradeToText.get())
+        t->set_text(T(TranslationKeys::UpgradeToLevel) + " " + std::to_string(level + 1));
     if (auto* t = NextLevelDescription.get())
         t->set_text(T(TranslationKeys::GetOfficeUpgradeTranslation(type, level + 1)));
     const OfficeLevelPrice p = PriceOfOfficeLevel(bossService, type, level + 1);
@@ -385,7 +388,8 @@ void UIRoomPopupAdvanced::OnRemoveSpecialisationClick() {
     data->HeadText = T(TranslationKeys::ResetOfficeHead);
     data->BodyText = T(TranslationKeys::ResetOfficeBody);
     data->ButtonText = T(TranslationKeys::Confirm);
-    IPopup* opened = popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    IPopup* opened =
+        popupModule->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kCloseOthers, kShowBlocker);
     if (auto* message = opened ? dynamic_cast<UIBasicPopup*>(opened->PopupComponent()) : nullptr) {
         engine::Ref<UIRoomPopupAdvanced> self(this);
         engine::Ref<OfficeRoomBehaviour> asked(office);
@@ -462,7 +466,8 @@ void UISpecialiseOverlay::OnSelectButtonClick(int id) {
 }
 
 void UISpecialiseOverlay::OnConfirmClick() {
-    if (selectedOffice != OfficeType::Default && !EventUpgradeResponse.empty()) EventUpgradeResponse.Invoke(selectedOffice);
+    if (selectedOffice != OfficeType::Default && !EventUpgradeResponse.empty())
+        EventUpgradeResponse.Invoke(selectedOffice);
 }
 
 void UISpecialiseOverlay::UnlockRoomCallback(bool success) {

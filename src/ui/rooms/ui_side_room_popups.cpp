@@ -11,8 +11,8 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/buff_service.h"
-#include "progression/ticket_service.h"
 #include "progression/purchase.h"
+#include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
@@ -151,8 +151,10 @@ void UIRefillMachine::SetMachineType(VendingMachineRoomBehaviour* room) {
     const int remaining = room->GetRemainingCharges();
     if (auto* t = MaximumCharges.get()) t->set_text(of + " " + std::to_string(room->maxCharges));
     UpdateCurrentCharges(remaining);
-    if (auto* p = PosterImage.get()) p->sprite = TableSprite(ResourcesHelper::VendingMachinePoster(), room->MachineType);
-    if (auto* m = MachineImage.get()) m->sprite = TableSprite(ResourcesHelper::VendingMachineSprite(), room->MachineType);
+    if (auto* p = PosterImage.get())
+        p->sprite = TableSprite(ResourcesHelper::VendingMachinePoster(), room->MachineType);
+    if (auto* m = MachineImage.get())
+        m->sprite = TableSprite(ResourcesHelper::VendingMachineSprite(), room->MachineType);
     CheckCharges(remaining);
 }
 
@@ -216,7 +218,8 @@ void UIRepairRoom::SetRoom(InvestorRoomBehaviour* room) {
     if (!room) return;
     auto it = LoadPartsOfConfig::InvestorData.find(room->InvestorType);
     data = it != LoadPartsOfConfig::InvestorData.end() ? &it->second : nullptr;
-    if (auto* image = RoomImage.get()) image->sprite = ResourcesHelper::GetInvestorPlaygroundSprite(room->InvestorType, false);
+    if (auto* image = RoomImage.get())
+        image->sprite = ResourcesHelper::GetInvestorPlaygroundSprite(room->InvestorType, false);
     Show(OutOfOrderBlock, room->Status == InvestorRoomStatus::Broken);
     if (!data) return;
     const bool affordable = userService && userService->CanAfford(data->RefillPrice, data->RefillCurrency);

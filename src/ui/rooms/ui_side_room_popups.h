@@ -3,12 +3,12 @@
 // bound to it: a need room's capacity, premium upgrade and floor sale (UISpecialRoomPopup), a
 // vending machine's charges and refill (UIRefillMachine, which follows the machine while open)
 // and a broken investor playground's repair (UIRepairRoom).
+#include "config/investor_data.h"
+#include "config/vending_machine_data.h"
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "config/vending_machine_data.h"
-#include "config/investor_data.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 
@@ -49,7 +49,8 @@ class UISpecialRoomPopup : public UITowerObjectPopup<> {
 
 class UIRefillMachine : public UITowerObjectPopup<> {
   public:
-    engine::Ref<engine::ui::Text> HeadText, ChargesHead, CurrentCharges, MaximumCharges, Recharge, RechargeCost, OutOfOrder;
+    engine::Ref<engine::ui::Text> HeadText, ChargesHead, CurrentCharges, MaximumCharges, Recharge, RechargeCost,
+        OutOfOrder;
     engine::Ref<kit::PriceButton> CurrencyImage;
     engine::Ref<engine::ui::Image> PosterImage, MachineImage;
     engine::Ref<engine::GameObject> OutOfOrderBlock;

@@ -1,8 +1,8 @@
 #include "ui/rooms/ui_stairs_upgrade.h"
 
 #include "config/load_parts_of_config.h"
-#include "framework/registry/module_manager.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"

@@ -9,8 +9,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/hexa/hexavigesimal_number.h"
-#include "progression/purchase.h"
 #include "framework/types/room_type.h"
+#include "progression/purchase.h"
 #include "ui/kit/widgets.h"
 #include "ui/rooms/tower_object_popup.h"
 

@@ -46,7 +46,7 @@ engine::SpritePtr PathSprite(const ResourcesHelper::PathTable<OfficeType>& table
 }  // namespace
 
 const std::vector<OfficeType>& UIUpgradeRoom::Roles() {
-    static const std::vector<OfficeType> roles = {OfficeType::Programmer, OfficeType::Marketing, OfficeType::Artist,
+    static const std::vector<OfficeType> roles = {OfficeType::Programmer, OfficeType::Marketing,  OfficeType::Artist,
                                                   OfficeType::Janitor,    OfficeType::Technician, OfficeType::Lead,
                                                   OfficeType::Designer,   OfficeType::Trainer};
     return roles;
@@ -80,10 +80,10 @@ void UIUpgradeRoom::UpdateButtonSprites() {
         if (auto* b = row.Button.get()) {
             b->gameObject()->SetActive(researched);
             if (researched) {
-                const bool affordable =
-                    userService && userService->CanAfford(OfficeUpgradePurchase::Price(type, 1),
-                                                          OfferType::SoftCurrencyOffer);
-                if (auto* img = b->GetComponent<engine::ui::Image>()) img->sprite = affordable ? GreenBuyButton : RedBuyButton;
+                const bool affordable = userService && userService->CanAfford(OfficeUpgradePurchase::Price(type, 1),
+                                                                              OfferType::SoftCurrencyOffer);
+                if (auto* img = b->GetComponent<engine::ui::Image>())
+                    img->sprite = affordable ? GreenBuyButton : RedBuyButton;
             }
         }
         if (auto* n = row.NotResearched.get()) n->gameObject()->SetActive(!researched);
@@ -116,8 +116,8 @@ void UIUpgradeRoom::OnUpgradeButtonClick(int officeTypeId) {
 void UIUpgradeRoom::UpgradeRoom(OfficeType type, int targetLevel) {
     engine::Log::Info("UpgradE room Trigger!");
     if (UpgradeEvent.empty()) return;
-    if (userService && userService->CanAfford(OfficeUpgradePurchase::Price(type, targetLevel),
-                                              OfferType::SoftCurrencyOffer)) {
+    if (userService &&
+        userService->CanAfford(OfficeUpgradePurchase::Price(type, targetLevel), OfferType::SoftCurrencyOffer)) {
         UpgradeEvent.Invoke(type, targetLevel);
         OnClickClose();
         return;
@@ -147,7 +147,8 @@ void UIUpgradeInfoPopup::RefreshUi() {
         if (!researched) n->set_text(T(TranslationKeys::NotResearchedYet));
     }
     if (auto* t = Headline.get())
-        t->set_text(T(d.CurrentLevel != 0 ? TranslationKeys::GetOfficeTypeTranslation(d.Type) : TranslationKeys::BasicOffice));
+        t->set_text(
+            T(d.CurrentLevel != 0 ? TranslationKeys::GetOfficeTypeTranslation(d.Type) : TranslationKeys::BasicOffice));
     if (auto* t = CurrentLevel.get()) t->set_text(T(TranslationKeys::Level) + " " + std::to_string(d.CurrentLevel));
     if (auto* t = CurrentLevelDescription.get())
         t->set_text(T(TranslationKeys::GetOfficeUpgradeTranslation(d.Type, d.CurrentLevel)));

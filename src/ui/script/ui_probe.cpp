@@ -169,7 +169,8 @@ bool Reaches(const GameObject* go, engine::Vector2 point, std::string* error) {
     GameObject* top = TopElementAt(point);
     if (dynamic_cast<engine::RectTransform*>(go->transform())) {
         if (top && IsInside(top, go)) return true;
-        if (error) *error = PathOf(go) + (top ? " is covered by " + PathOf(top) : " takes no press (nothing there is hit)");
+        if (error)
+            *error = PathOf(go) + (top ? " is covered by " + PathOf(top) : " takes no press (nothing there is hit)");
         return false;
     }
     if (!top) return true;
@@ -237,7 +238,8 @@ std::vector<std::string> TextProblems(const GameObject* root) {
         const std::string where = PathOf(text->gameObject()) + ": " + Quote(shown);
         if (ShowsNotANumber(lower)) out.push_back(where + " shows a value that is not a number");
         if (lower.find("translation not found") != std::string::npos ||
-            lower.find("no translation found") != std::string::npos || lower.find("error_key_missing") != std::string::npos)
+            lower.find("no translation found") != std::string::npos ||
+            lower.find("error_key_missing") != std::string::npos)
             out.push_back(where + " is a missing translation");
         const float ppu = text->PixelsPerUnit();
         const engine::Rect box = text->rectTransform()->rect();
@@ -373,9 +375,12 @@ bool IsKeyLike(std::string_view word) {
     bool underscore = false, letter = false;
     for (char c : word) {
         const auto u = static_cast<unsigned char>(c);
-        if (c == '_') underscore = true;
-        else if (std::isalpha(u)) letter = true;
-        else if (!std::isdigit(u)) return false;
+        if (c == '_')
+            underscore = true;
+        else if (std::isalpha(u))
+            letter = true;
+        else if (!std::isdigit(u))
+            return false;
     }
     return underscore && letter;
 }
@@ -425,7 +430,8 @@ bool FlatWherePictureBelongs(const engine::ui::Image* image) {
         return true;
     const std::string& name = image->gameObject()->name();
     for (const char* word : {"Glow", "Icon", "Image", "Picture", "Sprite"})
-        if (name.size() >= std::strlen(word) && name.compare(name.size() - std::strlen(word), std::string::npos, word) == 0)
+        if (name.size() >= std::strlen(word) &&
+            name.compare(name.size() - std::strlen(word), std::string::npos, word) == 0)
             return true;
     return false;
 }
@@ -479,8 +485,8 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
     // of the tower and the sky pass under the top bar as they should.
     const CameraController* camera = CameraController::Main();
     // (Scrolled above it, up to the floor limit's panel, the sky passes under the bottom bar.)
-    const bool viewAtTheTop =
-        !camera || std::fabs(camera->transform()->position().y - std::fmax(camera->TopLimit(), camera->LowerLimit)) < 0.05f;
+    const bool viewAtTheTop = !camera || std::fabs(camera->transform()->position().y -
+                                                   std::fmax(camera->TopLimit(), camera->LowerLimit)) < 0.05f;
     // The tower's own floors (and the floating numbers over its staff) scroll under the bars;
     // what flies or stands apart from them (blimps, goody boxes, the panels on its top) must keep
     // clear of the bars.
@@ -503,7 +509,8 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
         if (!sprite || !sprite->isVisible() || !sprite->isActiveAndEnabled() || sprite->color.a < 0.05f) continue;
         if (root && !IsInside(sprite->gameObject(), root)) continue;
         if (IsStandIn(sprite->sprite))
-            out.push_back(PathOf(sprite->gameObject()) + " shows the stand-in picture \"" + sprite->sprite->name + "\"");
+            out.push_back(PathOf(sprite->gameObject()) + " shows the stand-in picture \"" + sprite->sprite->name +
+                          "\"");
     }
 
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -535,7 +542,8 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
             if (p.text)
                 for (std::size_t j = i + 1; j < pieces.size(); ++j) {
                     const Piece& q = pieces[j];
-                    if (!q.world || !q.text || q.text->text() == p.text->text() || partOfTheTower(q.graphic->gameObject()))
+                    if (!q.world || !q.text || q.text->text() == p.text->text() ||
+                        partOfTheTower(q.graphic->gameObject()))
                         continue;
                     if (Meets(p.rect, q.rect)) out.push_back(Where(p) + " overlaps the text " + Where(q));
                 }
@@ -558,9 +566,8 @@ std::vector<std::string> ScreenProblems(const GameObject* root, const std::vecto
         else if (!word.empty())
             out.push_back(Where(p) + " holds the key \"" + word + "\"");
         // A stamp on its way down is larger than the screen for a moment; fly-ins are still judged here.
-        if (!p.graphic->gameObject()->CompareTag(kEffectInMotionTag) && p.rect.x == p.unclipped.x && p.rect.width == p.unclipped.width &&
-            p.rect.y == p.unclipped.y &&
-            p.rect.height == p.unclipped.height &&
+        if (!p.graphic->gameObject()->CompareTag(kEffectInMotionTag) && p.rect.x == p.unclipped.x &&
+            p.rect.width == p.unclipped.width && p.rect.y == p.unclipped.y && p.rect.height == p.unclipped.height &&
             (p.rect.x < -1.5f || p.rect.y < -1.5f || p.rect.xMax() > W + 1.5f || p.rect.yMax() > H + 1.5f))
             out.push_back(Where(p) + " is cut by the screen's edge");
         if (p.order < lastDimming || Passes(go)) continue;

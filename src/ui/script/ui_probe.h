@@ -65,7 +65,8 @@ std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);
 /// - a world picture grown over the whole screen.
 /// Only problems of texts and pictures below root count (all of them when none).
 std::vector<std::string> ScreenProblems(const engine::GameObject* root = nullptr,
-                                        const std::vector<std::string>& bars = {"UIMainTopNew/Bar", "UIMainBottom/Bar"});
+                                        const std::vector<std::string>& bars = {"UIMainTopNew/Bar",
+                                                                                "UIMainBottom/Bar"});
 
 /// Where the texts and buttons of the open popups that a player reads or presses lie now, in
 /// screen pixels: those drawn after the last dimming, leaving out what lies below leaveOut (its own

@@ -15,15 +15,15 @@
 #include "engine/io/culture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "framework/hexa/hexavigesimal_number.h"
 #include "simulation/time_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "ui/kit/widgets.h"
 #include "tutorial/tutorial_arrows.h"
+#include "ui/kit/widgets.h"
 #include "ui/script/ui_probe.h"
 
 namespace game {
@@ -99,8 +99,10 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
         if (name == "wait" && w.size() > 1 && w[1] == "until") {
             // wait until step N | popup NAME | object PATH, within Ss
             s.kind = Step::Kind::WaitUntil;
-            const char* form = "wait until takes \"step N\", \"popup NAME\", \"object PATH\", \"gone PATH\" or \"affordable PATH\" and a limit: "
-                               "wait until step 12 within 60s";
+            const char* form =
+                "wait until takes \"step N\", \"popup NAME\", \"object PATH\", \"gone PATH\" or \"affordable PATH\" "
+                "and a limit: "
+                "wait until step 12 within 60s";
             if (w.size() != 6 || w[4] != "within") return bad(form);
             if (w[2] == "step") {
                 s.until = Step::Until::Step;
@@ -123,7 +125,8 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
             const std::string& limit = w[5];
             if (limit.size() < 2 || limit.back() != 's' || !Number(limit.substr(0, limit.size() - 1), s.amount) ||
                 s.amount <= 0 || s.amount > kLongestWait)
-                return bad("wait until takes a limit in game seconds above 0, as \"within 30s\", not \"" + limit + "\"");
+                return bad("wait until takes a limit in game seconds above 0, as \"within 30s\", not \"" + limit +
+                           "\"");
         } else if (name == "wait") {
             if (w.size() != 2) return bad("wait takes one number of frames (or seconds, as \"2.5s\")");
             const std::string& v = w[1];
@@ -222,7 +225,9 @@ std::optional<UiScript> UiScript::Parse(const std::string& text, std::string* er
                 return bad("check-screens takes \"at every step\"");
         } else {
             return bad("unknown step \"" + name +
-                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, expect-interactable, read-text, read-clock, press-arrow, tap-texts-away, check-screen, check-screens at every step)");
+                       "\" (steps: wait, wait until, wait-for, press, tap, drag, wheel, key, screenshot, expect-text, "
+                       "expect-interactable, read-text, read-clock, press-arrow, tap-texts-away, check-screen, "
+                       "check-screens at every step)");
         }
         script.steps_.push_back(std::move(s));
     }
@@ -248,8 +253,9 @@ std::optional<UiScript> UiScript::Load(const std::string& file, std::string* err
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMostScriptBytes) {
-            if (error) *error = "cannot read the script " + file + ": it is longer than " +
-                                std::to_string(kMostScriptBytes) + " bytes";
+            if (error)
+                *error = "cannot read the script " + file + ": it is longer than " + std::to_string(kMostScriptBytes) +
+                         " bytes";
             return std::nullopt;
         }
     }
@@ -386,8 +392,8 @@ bool UiScript::BeforeFrame() {
                 if (UntilReached(s, &seen)) break;
                 if (waited_ >= s.amount) {
                     timedOut_ = true;
-                    const std::string what = s.until == Step::Until::Step    ? "step " + std::to_string(s.step)
-                                             : s.until == Step::Until::Popup ? "popup " + s.text
+                    const std::string what = s.until == Step::Until::Step     ? "step " + std::to_string(s.step)
+                                             : s.until == Step::Until::Popup  ? "popup " + s.text
                                              : s.until == Step::Until::Object ? "object " + s.text
                                              : s.until == Step::Until::Gone   ? "gone " + s.text
                                                                               : "affordable " + s.text;
@@ -455,7 +461,8 @@ bool UiScript::BeforeFrame() {
                 if (!s.text.empty() && step == 0 && !uiprobe::FindAll(s.text).empty()) break;
                 if (s.text.empty() && press > 0) break;
                 if (press >= kMostBackPresses)
-                    return Fail(s, s.text + " did not show after " + std::to_string(press) + " presses of the back key");
+                    return Fail(s,
+                                s.text + " did not show after " + std::to_string(press) + " presses of the back key");
                 if (step < 2) Input::InjectKey(engine::KeyCode::Escape, step == 0);
                 frame = true;
                 break;
@@ -469,7 +476,8 @@ bool UiScript::BeforeFrame() {
                 if (!text) text = target->GetComponentInChildren<engine::ui::Text>();
                 const std::string shown = text ? text->text() : std::string();
                 if (s.kind == Step::Kind::ReadText)
-                    engine::Log::Info("Script line " + std::to_string(s.line) + ": " + s.text + " reads \"" + shown + "\"");
+                    engine::Log::Info("Script line " + std::to_string(s.line) + ": " + s.text + " reads \"" + shown +
+                                      "\"");
                 else if (shown != s.expected)
                     return Fail(s, s.text + " shows \"" + shown + "\", not \"" + s.expected + "\"");
                 break;
@@ -497,10 +505,12 @@ bool UiScript::BeforeFrame() {
                         timedOut_ = true;
                         char limit[32];
                         std::snprintf(limit, sizeof limit, "%g", s.amount);
-                        return Fail(s, std::string("the speech bubble was still open after ") + limit + " game seconds");
+                        return Fail(s,
+                                    std::string("the speech bubble was still open after ") + limit + " game seconds");
                     }
                     std::string why;
-                    if (!uiprobe::PressPoint(bubble, &at_, &why)) return Fail(s, "cannot tap the speech bubble: " + why);
+                    if (!uiprobe::PressPoint(bubble, &at_, &why))
+                        return Fail(s, "cannot tap the speech bubble: " + why);
                     Input::InjectMouseButton(0, true, at_);
                 } else if (beat == 1) {
                     Input::InjectMouseButton(0, false, at_);

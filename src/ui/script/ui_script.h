@@ -68,18 +68,35 @@ namespace game {
 class UiScript {
   public:
     struct Step {
-        enum class Kind { Wait, WaitSeconds, WaitFor, WaitUntil, Press, Tap, Drag, Wheel, Key, Screenshot, ExpectText,
-                          ReadText, ReadClock, ExpectInteractable, PressArrow, TapTextsAway, CheckScreen,
-                          CheckScreens };
+        enum class Kind {
+            Wait,
+            WaitSeconds,
+            WaitFor,
+            WaitUntil,
+            Press,
+            Tap,
+            Drag,
+            Wheel,
+            Key,
+            Screenshot,
+            ExpectText,
+            ReadText,
+            ReadClock,
+            ExpectInteractable,
+            PressArrow,
+            TapTextsAway,
+            CheckScreen,
+            CheckScreens
+        };
         /// What a "wait until" waits for.
         enum class Until { Step, Popup, Object, Gone, Affordable };
         Kind kind = Kind::Wait;
         Until until = Until::Step;
-        int step = 0;  // the tutorial step of "wait until step"
+        int step = 0;          // the tutorial step of "wait until step"
         bool ifShown = false;  // "press PATH if shown"
         int line = 0;
-        std::string text;  // path of the waits, press, key back until, screenshot, expect-text, read-text
-        std::string expected;  // the text expect-text wants
+        std::string text;          // path of the waits, press, key back until, screenshot, expect-text, read-text
+        std::string expected;      // the text expect-text wants
         engine::Vector2 from, to;  // pixels from the top left
         double amount = 0;         // frames, seconds (also a wait's limit) or wheel notches
     };
@@ -112,12 +129,12 @@ class UiScript {
     static engine::Vector2 ToScreen(engine::Vector2 topLeft);
     std::vector<Step> steps_;
     std::size_t next_ = 0;
-    int phase_ = 0;        // frames spent in the current step
-    double started_ = 0;   // real time a timed wait began
-    double waited_ = 0;    // game seconds the current "wait until" has waited
+    int phase_ = 0;       // frames spent in the current step
+    double started_ = 0;  // real time a timed wait began
+    double waited_ = 0;   // game seconds the current "wait until" has waited
     bool timedOut_ = false;
-    int startStep_ = 0;    // the tutorial step a tap-texts-away began in
-    engine::Vector2 at_;   // where the current press is (screen pixels)
+    int startStep_ = 0;   // the tutorial step a tap-texts-away began in
+    engine::Vector2 at_;  // where the current press is (screen pixels)
     std::string error_;
     bool checkEveryStep_ = false;
     std::vector<std::string> reported_;

@@ -48,9 +48,7 @@ bool AtFloorCap(int floorLimit) {
     return moon > 0 && floorLimit >= moon;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------------- cards
 
@@ -77,7 +75,9 @@ void EmployeeItem::PlayPurchaseAnimation(bool success) {
     if (!success || !Offer) return;
     auto* animations = ServiceManager::TryGetService<ScreenAnimationService>();
     ui::Image* image = EmployeeImage.get();
-    if (animations) animations->RegisterUIFlowAnimation(Offer->Icon, "", EmployeeAnchor(), image ? image->rectTransform() : nullptr);
+    if (animations)
+        animations->RegisterUIFlowAnimation(Offer->Icon, "", EmployeeAnchor(),
+                                            image ? image->rectTransform() : nullptr);
 }
 
 void UnlockRoomItem::SetOffer(std::shared_ptr<BossShopOfferRoom> offer) {
@@ -174,13 +174,15 @@ void BossShopPlaneController::UpdatePermanentButtons() {
     const HexavigesimalNumber sciencePrice = bossPointService->GetScienceBoostPrice();
     const int limit = factoryService->MaxLevels();
     const bool belowMoon = !AtFloorCap(limit);
-    if (kit::PriceButton* price = LevelPrice.get()) price->Show(levelPrice, OfferType::BossPointOffer, Affordable(levelPrice));
+    if (kit::PriceButton* price = LevelPrice.get())
+        price->Show(levelPrice, OfferType::BossPointOffer, Affordable(levelPrice));
     if (ui::Button* button = BuyLevelButton.get()) button->set_interactable(belowMoon);
     if (ui::Image* image = LevelButtonImage.get()) image->set_enabled(belowMoon);
     if (engine::GameObject* block = LevelMoonBlock.get()) block->SetActive(!belowMoon);
     if (ui::Text* t = NextMaxLevel.get())
         t->set_text(belowMoon ? std::to_string(limit + 1) : T::GetTranslation(TranslationKeys::ComingSoon));
-    if (kit::PriceButton* price = MoneyPrice.get()) price->Show(moneyPrice, OfferType::BossPointOffer, Affordable(moneyPrice));
+    if (kit::PriceButton* price = MoneyPrice.get())
+        price->Show(moneyPrice, OfferType::BossPointOffer, Affordable(moneyPrice));
     if (kit::PriceButton* price = SciencePrice.get())
         price->Show(sciencePrice, OfferType::BossPointOffer, Affordable(sciencePrice));
     if (ui::Text* t = CurrentLevel.get()) t->set_text(std::to_string(limit));
@@ -203,10 +205,17 @@ void BossShopPlaneController::OnPermanentButtonClick(int id) {
         if (BossShopPlaneController* plane = self.get()) plane->PermanentPurchaseCallback(success);
     };
     switch (id) {
-        case 0: bossPointService->TryBuyMaxLevel(callback); break;
-        case 1: bossPointService->TryBuyGoldBoost(callback); break;
-        case 2: bossPointService->TryBuyScienceBoost(callback); break;
-        default: break;
+        case 0:
+            bossPointService->TryBuyMaxLevel(callback);
+            break;
+        case 1:
+            bossPointService->TryBuyGoldBoost(callback);
+            break;
+        case 2:
+            bossPointService->TryBuyScienceBoost(callback);
+            break;
+        default:
+            break;
     }
 }
 
@@ -330,7 +339,8 @@ void BossShopPlaneController::UpdateRoomButtons() {
         UnlockRoomItem* card = ref.get();
         if (!card) continue;
         const RoomUpgradeStruct wanted = key;
-        auto match = std::find_if(offers.begin(), offers.end(), [&wanted](const auto& o) { return o->RoomStruct == wanted; });
+        auto match =
+            std::find_if(offers.begin(), offers.end(), [&wanted](const auto& o) { return o->RoomStruct == wanted; });
         if (match == offers.end()) {
             card->gameObject()->SetActive(false);
             continue;
@@ -353,8 +363,9 @@ void BossShopPlaneController::OrderRoomButtons() {
     std::vector<UnlockRoomItem*> cards;
     for (auto& [key, ref] : AllRoomItems)
         if (UnlockRoomItem* card = ref.get(); card && card->Offer) cards.push_back(card);
-    std::stable_sort(cards.begin(), cards.end(),
-                     [](const UnlockRoomItem* a, const UnlockRoomItem* b) { return a->Offer->Price < b->Offer->Price; });
+    std::stable_sort(cards.begin(), cards.end(), [](const UnlockRoomItem* a, const UnlockRoomItem* b) {
+        return a->Offer->Price < b->Offer->Price;
+    });
     for (UnlockRoomItem* card : cards) card->transform()->SetAsLastSibling();
 }
 
@@ -405,7 +416,8 @@ engine::GameObject* BuildRoomItem(engine::Transform* parent) {
     office->preserveAspect = true;
     office->raycastTarget = false;
     item->OfficeImage = office;
-    ui::Image* improvement = ui::NewImage("ImprovementImage", card, engine::Color::white(), kit::KitSprite("shop_ribbon"));
+    ui::Image* improvement =
+        ui::NewImage("ImprovementImage", card, engine::Color::white(), kit::KitSprite("shop_ribbon"));
     kit::Place(improvement->rectTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {36, -52}, {48, 48});
     improvement->preserveAspect = true;
     improvement->raycastTarget = false;
@@ -450,8 +462,8 @@ struct PermanentRow {
     kit::PriceButton* price;
 };
 
-PermanentRow BuildPermanentRow(engine::Transform* page, const std::string& name, const engine::SpritePtr& icon,
-                               float y, const std::string& buttonName) {
+PermanentRow BuildPermanentRow(engine::Transform* page, const std::string& name, const engine::SpritePtr& icon, float y,
+                               const std::string& buttonName) {
     ui::Image* back = ui::NewImage(name, page, engine::Color::white(), kit::KitSprite("shop_card"));
     back->type = ui::Image::Type::Sliced;
     kit::Place(back->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-8, 210});
@@ -480,9 +492,10 @@ PermanentRow BuildPermanentRow(engine::Transform* page, const std::string& name,
 ShopPlaneController* BuildBossShopPlane(engine::Transform* area, UICompleteShopController*) {
     engine::RectTransform* root = shop_layout::Area(area, "BossPlane", 0, 0, 0, 0);
     auto* plane = root->gameObject()->AddComponent<BossShopPlaneController>();
-    shop_layout::BuildTabs(plane, root,
-                           {T::GetTranslation(TranslationKeys::UpgradeHead), T::GetTranslation(TranslationKeys::EmployeeHead),
-                            T::GetTranslation(TranslationKeys::CompanyHead)});
+    shop_layout::BuildTabs(
+        plane, root,
+        {T::GetTranslation(TranslationKeys::UpgradeHead), T::GetTranslation(TranslationKeys::EmployeeHead),
+         T::GetTranslation(TranslationKeys::CompanyHead)});
     // Permanent upgrades.
     engine::Transform* permanent = plane->Planes[0].get()->transform();
     const auto& paths = ResourcesHelper::BossShopPaths();
@@ -518,11 +531,13 @@ ShopPlaneController* BuildBossShopPlane(engine::Transform* area, UICompleteShopC
 
     // Employees: the hint about the specialised kinds above the cards.
     engine::Transform* employees = plane->Planes[1].get()->transform();
-    ui::Image* hint = ui::NewImage("MoreEmployeePart", employees, engine::Color::white(), kit::KitSprite("shop_ribbon_wide"));
+    ui::Image* hint =
+        ui::NewImage("MoreEmployeePart", employees, engine::Color::white(), kit::KitSprite("shop_ribbon_wide"));
     hint->type = ui::Image::Type::Sliced;
     kit::Place(hint->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-8, 110});
     plane->MoreEmployeePart = hint->gameObject();
-    plane->MoreEmployeeHeadText = shop_layout::Text(hint->transform(), "MoreEmployeeHeadText", 24, kit::kWhite, {0, 24}, {420, 34});
+    plane->MoreEmployeeHeadText =
+        shop_layout::Text(hint->transform(), "MoreEmployeeHeadText", 24, kit::kWhite, {0, 24}, {420, 34});
     plane->MoreEmployeeHeadText->fontStyle = engine::FontStyle::Bold;
     plane->MoreEmployeeDescription =
         shop_layout::Text(hint->transform(), "MoreEmployeeDescription", 19, kit::kWhite, {0, -16}, {430, 50});
@@ -533,7 +548,8 @@ ShopPlaneController* BuildBossShopPlane(engine::Transform* area, UICompleteShopC
     kit::CardGrid* roomGrid = shop_layout::Grid(plane, plane->Planes[2].get()->transform(), "RoomGrid", 3, 1.35f);
     plane->RoomParent = roomGrid->content.get();
     plane->EmployeeItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/EmployeeItem", BuildEmployeeItem);
-    plane->RoomItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/UnlockRoomItem", BuildRoomItem<UnlockRoomItem>);
+    plane->RoomItemPrefab =
+        std::make_shared<engine::Template>("Prefabs/Shop/UnlockRoomItem", BuildRoomItem<UnlockRoomItem>);
     plane->NeedRoomItemPrefab =
         std::make_shared<engine::Template>("Prefabs/Shop/UnlockNeedRoomItem", BuildRoomItem<UnlockNeedRoomItem>);
     plane->OnTabClicked(BossShopPlaneController::kPermanentTab);

@@ -11,9 +11,9 @@
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
-#include "progression/boss_shop_offer.h"
-#include "framework/types/room_upgrade_struct.h"
 #include "framework/types/employee.h"
+#include "framework/types/room_upgrade_struct.h"
+#include "progression/boss_shop_offer.h"
 #include "ui/kit/widgets.h"
 #include "ui/shop/shop_plane_controller.h"
 

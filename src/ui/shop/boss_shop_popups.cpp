@@ -143,12 +143,13 @@ void BossShopNewController::OnEnable() {
 }
 
 void BossShopNewController::OrderOffers() {
-    std::stable_sort(AllItems.begin(), AllItems.end(), [](const engine::Ref<BossShopItem>& a, const engine::Ref<BossShopItem>& b) {
-        const BossShopOfferBase* x = a.get()->Offer.get();
-        const BossShopOfferBase* y = b.get()->Offer.get();
-        if (x->OrderValue != y->OrderValue) return x->OrderValue < y->OrderValue;
-        return x->Price < y->Price;
-    });
+    std::stable_sort(AllItems.begin(), AllItems.end(),
+                     [](const engine::Ref<BossShopItem>& a, const engine::Ref<BossShopItem>& b) {
+                         const BossShopOfferBase* x = a.get()->Offer.get();
+                         const BossShopOfferBase* y = b.get()->Offer.get();
+                         if (x->OrderValue != y->OrderValue) return x->OrderValue < y->OrderValue;
+                         return x->Price < y->Price;
+                     });
     for (auto& ref : AllItems) ref.get()->transform()->SetAsLastSibling();
 }
 
@@ -160,9 +161,10 @@ void BossShopNewController::BuyCallback(bool success) {
     for (auto& ref : cards)
         if (BossShopItem* card = ref.get()) card->UpdateSlot();
     for (const auto& offer : FreshOffers(bossPointService)) {
-        const bool present = std::any_of(AllItems.begin(), AllItems.end(), [&offer](const engine::Ref<BossShopItem>& r) {
-            return r.get() && r.get()->Offer && BossOfferKey(*r.get()->Offer) == BossOfferKey(*offer);
-        });
+        const bool present =
+            std::any_of(AllItems.begin(), AllItems.end(), [&offer](const engine::Ref<BossShopItem>& r) {
+                return r.get() && r.get()->Offer && BossOfferKey(*r.get()->Offer) == BossOfferKey(*offer);
+            });
         if (!present) AddCard(offer);
     }
     for (BossShopItem* gone : RemoveList)
@@ -186,7 +188,8 @@ void BossShopNewController::UnlockAllButtons() {
         if (ui::Button* b = ref.get()) b->set_interactable(true);
     for (auto& ref : AllItems)
         if (BossShopItem* card = ref.get())
-            if (ui::Button* b = card->PurchaseButton.get(); b && card->Offer) b->set_interactable(!IsFloorOfferAtCap(*card->Offer));
+            if (ui::Button* b = card->PurchaseButton.get(); b && card->Offer)
+                b->set_interactable(!IsFloorOfferAtCap(*card->Offer));
 }
 
 void UIBossShopNew::Awake() {
@@ -287,7 +290,8 @@ engine::GameObject* BuildBossShopItem(engine::Transform* parent) {
     const auto& red = ResourcesHelper::OfferButtonsRed();
     item->BossSprite = green.count(OfferType::BossPointOffer) ? green.at(OfferType::BossPointOffer) : nullptr;
     item->RedBossSprite = red.count(OfferType::BossPointOffer) ? red.at(OfferType::BossPointOffer) : nullptr;
-    ui::Button* buy = shop_layout::PictureButton(back->transform(), "PurchaseButton", item->BossSprite, {0, -68}, {124, 46});
+    ui::Button* buy =
+        shop_layout::PictureButton(back->transform(), "PurchaseButton", item->BossSprite, {0, -68}, {124, 46});
     item->PurchaseButton = buy;
     item->PriceText = kit::Label(buy->transform(), "PriceText", 20, kit::kWhite);
     kit::Inset(item->PriceText.get()->rectTransform(), 40, 4, 8, 4);
@@ -320,7 +324,8 @@ engine::GameObject* BuildBossShopNew(engine::Transform* parent) {
         (i == 0 ? popup->CompanyText : popup->EmployeeText) = onLabel;
         popup->TopPanelTabs.emplace_back(on->gameObject());
         head->onClick.Add(engine::NewEventToken(), [popup, i] { popup->OnTabClick(i); });
-        engine::RectTransform* pane = shop_layout::Area(panel.body, i == 0 ? "CompanyPane" : "EmployeePane", 0, 0, 0, 66);
+        engine::RectTransform* pane =
+            shop_layout::Area(panel.body, i == 0 ? "CompanyPane" : "EmployeePane", 0, 0, 0, 66);
         kit::CardGrid* grid = kit::NewCardGrid(pane, "Grid", {146, 190}, 3);
         (i == 0 ? controller->CompanyPlane : controller->EmployeePlane) = grid->content.get();
         popup->ContentArea.emplace_back(pane->gameObject());
@@ -335,14 +340,16 @@ engine::GameObject* BuildBuyBossShopItem(engine::Transform* parent) {
     back->type = ui::Image::Type::Sliced;
     back->rectTransform()->set_sizeDelta({460, 96});
     auto* slot = back->gameObject()->AddComponent<BuyBossShopItem>();
-    slot->BonusIconFG = shop_layout::Picture(back->transform(), "BonusIconFG", kit::KitSprite("shop_ribbon"), {-190, 0}, {72, 72});
+    slot->BonusIconFG =
+        shop_layout::Picture(back->transform(), "BonusIconFG", kit::KitSprite("shop_ribbon"), {-190, 0}, {72, 72});
     slot->BonusIcon = shop_layout::Picture(back->transform(), "BonusIcon", nullptr, {-190, 0}, {64, 64});
-    slot->Name = shop_layout::Text(back->transform(), "Name", 22, kit::kInk, {-50, 16}, {200, 40}, engine::TextAnchor::MiddleLeft);
+    slot->Name = shop_layout::Text(back->transform(), "Name", 22, kit::kInk, {-50, 16}, {200, 40},
+                                   engine::TextAnchor::MiddleLeft);
     slot->PriceText = shop_layout::Text(back->transform(), "PriceText", 22, kit::kInk, {-50, -20}, {200, 36},
                                         engine::TextAnchor::MiddleLeft);
     ui::Button* buy = kit::NewButton(back->transform(), "PurchaseButton", kit::ButtonColour::Green, {150, 64});
-    kit::Place(static_cast<engine::RectTransform*>(buy->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 0},
-               {150, 64});
+    kit::Place(static_cast<engine::RectTransform*>(buy->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+               {140, 0}, {150, 64});
     slot->PurchaseButton = buy;
     slot->BuyButtonText = kit::ButtonLabel(buy);
     buy->onClick.Add(slot, &BuyBossShopItem::OnBuyButtonClick);
@@ -363,8 +370,10 @@ engine::GameObject* BuildBossShop(engine::Transform* parent) {
 }  // namespace
 
 void RegisterBossShopPopupTemplates() {
-    if (!engine::Templates::Load(UIBossShopNew::kTemplatePath)) engine::Templates::Register(UIBossShopNew::kTemplatePath, BuildBossShopNew);
-    if (!engine::Templates::Load(UIBossShop::kTemplatePath)) engine::Templates::Register(UIBossShop::kTemplatePath, BuildBossShop);
+    if (!engine::Templates::Load(UIBossShopNew::kTemplatePath))
+        engine::Templates::Register(UIBossShopNew::kTemplatePath, BuildBossShopNew);
+    if (!engine::Templates::Load(UIBossShop::kTemplatePath))
+        engine::Templates::Register(UIBossShop::kTemplatePath, BuildBossShop);
 }
 
 }  // namespace game

@@ -78,7 +78,8 @@ void TicketUpgradeItem::UpdateValues() {
     if (slider) slider->gameObject()->SetActive(!done);
     if (done) return;
     const int cost = LoadPartsOfConfig::GetTicketUpgradeCost(t->Level);
-    if (slider) slider->SetFill(t->CurrentAmount >= cost || cost <= 0 ? 1.0 : static_cast<double>(t->CurrentAmount) / cost);
+    if (slider)
+        slider->SetFill(t->CurrentAmount >= cost || cost <= 0 ? 1.0 : static_cast<double>(t->CurrentAmount) / cost);
     if (ui::Text* text = TicketProgressText.get())
         text->set_text(kit::Amount(t->CurrentAmount) + "/" + kit::Amount(cost));
 }
@@ -150,11 +151,18 @@ void OfficeShopPlane::GenerateOfferButtons() {
         if (OfferBought(userService, offer.Id)) continue;
         engine::Transform* parent = nullptr;
         switch (offer.Type) {
-            case OfferType::BossPointOffer: parent = ShopBossParent.get(); break;
-            case OfferType::OlympiaOffer: parent = ShopOlympiaParent.get(); break;
-            case OfferType::HardCurrencyOffer: parent = ShopPremiumParent.get(); break;
+            case OfferType::BossPointOffer:
+                parent = ShopBossParent.get();
+                break;
+            case OfferType::OlympiaOffer:
+                parent = ShopOlympiaParent.get();
+                break;
+            case OfferType::HardCurrencyOffer:
+                parent = ShopPremiumParent.get();
+                break;
             default:
-                engine::Log::Error("Daily ticket offer " + std::to_string(offer.Id) + " has a currency no offer row sells");
+                engine::Log::Error("Daily ticket offer " + std::to_string(offer.Id) +
+                                   " has a currency no offer row sells");
                 return;
         }
         if (!parent) continue;
@@ -198,7 +206,8 @@ void OfficeShopPlane::UpdateOlympiaText() {
 void OfficeShopPlane::ShowPriceLook(ShopTicketItem* card) const {
     if (!card || !card->Offer) return;
     const bool affordable = userService && userService->CanAfford(card->Offer->Price, card->Offer->Type);
-    if (kit::PriceButton* price = card->PriceButton.get()) price->Show(card->Offer->Price, card->Offer->Type, affordable);
+    if (kit::PriceButton* price = card->PriceButton.get())
+        price->Show(card->Offer->Price, card->Offer->Type, affordable);
 }
 
 void OfficeShopPlane::UpdateAllOffers() {
@@ -326,7 +335,8 @@ engine::GameObject* BuildTicketEntry(engine::Transform* parent) {
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     entry->TicketImage = icon;
-    ui::Text* name = kit::Label(card, "NameText", 17, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 10);
+    ui::Text* name =
+        kit::Label(card, "NameText", 17, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 10);
     kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -92}, {-16, 30});
     name->fontStyle = engine::FontStyle::Bold;
     entry->NameText = name;
@@ -341,7 +351,8 @@ engine::GameObject* BuildTicketEntry(engine::Transform* parent) {
         entry->StarImages.emplace_back(star);
     }
     kit::Bar* bar = kit::NewBar(card, "TicketProgressSlider", {128, 30}, engine::Color{0.33f, 0.72f, 0.35f, 1});
-    kit::Place(static_cast<engine::RectTransform*>(bar->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {128, 30});
+    kit::Place(static_cast<engine::RectTransform*>(bar->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10},
+               {128, 30});
     entry->TicketProgressSlider = bar;
     entry->TicketProgressText = bar->label.get();
     ui::Image* done = ui::NewImage("DoneImage", card, engine::Color::white(), kit::KitSprite("shop_ribbon"));
@@ -364,13 +375,14 @@ engine::GameObject* BuildOfferCard(engine::Transform* parent) {
     card->BackgroundImage = back;
     // From the top, inside the card's frame: the cards it grants, the picture, the name, the price.
     ui::Button* info = shop_layout::PictureButton(back->transform(), "InfoButton", nullptr, {0, 0}, {72, 72});
-    kit::Place(static_cast<engine::RectTransform*>(info->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -34}, {72, 72});
+    kit::Place(static_cast<engine::RectTransform*>(info->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -34},
+               {72, 72});
     info->GetComponent<ui::Image>()->preserveAspect = true;
     card->TicketIcon = info->GetComponent<ui::Image>();
     ui::Text* amount = kit::Label(back->transform(), "AmountText", 22, kit::kInk);
     kit::Place(amount->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -9}, {-16, 26});
-    ui::Text* name = kit::Label(back->transform(), "NameText", 15, kit::kInk, kit::Wrap::Lines,
-                                engine::TextAnchor::MiddleCenter, 9);
+    ui::Text* name =
+        kit::Label(back->transform(), "NameText", 15, kit::kInk, kit::Wrap::Lines, engine::TextAnchor::MiddleCenter, 9);
     kit::Place(name->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -106}, {-14, 26});
     card->NameText = name;
     amount->fontStyle = engine::FontStyle::Bold;
@@ -395,8 +407,8 @@ engine::Transform* OfferRow(engine::Transform* page, const std::string& name, Of
     kit::Place(back->rectTransform(), {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-4, 196});
     const auto& icons = ResourcesHelper::OfferTypeIcons();
     auto icon = icons.find(currency);
-    ui::Image* currencyIcon =
-        shop_layout::Picture(back->transform(), "CurrencyIcon", icon != icons.end() ? icon->second : nullptr, {0, 0}, {34, 34});
+    ui::Image* currencyIcon = shop_layout::Picture(back->transform(), "CurrencyIcon",
+                                                   icon != icons.end() ? icon->second : nullptr, {0, 0}, {34, 34});
     kit::Place(currencyIcon->rectTransform(), {0, 1}, {0, 1}, {0, 1}, {4, -4}, {34, 34});
     engine::RectTransform* cards = shop_layout::Area(back->transform(), "Cards", 34, 4, 6, 4);
     auto* layout = cards->gameObject()->AddComponent<ui::HorizontalLayoutGroup>();
@@ -413,14 +425,15 @@ engine::Transform* OfferRow(engine::Transform* page, const std::string& name, Of
 ShopPlaneController* BuildOfficeShopPlane(engine::Transform* area, UICompleteShopController*) {
     engine::RectTransform* root = shop_layout::Area(area, "OfficePlane", 0, 0, 0, 0);
     auto* plane = root->gameObject()->AddComponent<OfficeShopPlane>();
-    shop_layout::BuildTabs(plane, root,
-                           {T::GetTranslation(TranslationKeys::Tickets), T::GetTranslation(TranslationKeys::OfficeSupplyHead)});
+    shop_layout::BuildTabs(
+        plane, root,
+        {T::GetTranslation(TranslationKeys::Tickets), T::GetTranslation(TranslationKeys::OfficeSupplyHead)});
     kit::CardGrid* grid = shop_layout::Grid(plane, plane->Planes[0].get()->transform(), "TicketGrid", 3, 1.3f);
     plane->TicketProgressParent = grid->content.get();
 
     engine::Transform* offers = plane->Planes[1].get()->transform();
-    engine::RectTransform* strip = kit::Place(ui::NewRect("OfferHeader", offers, {0, 1}, {1, 1}, {0, 0}, {0, 0}), {0, 1},
-                                              {1, 1}, {0.5f, 1}, {0, 0}, {0, 78});
+    engine::RectTransform* strip = kit::Place(ui::NewRect("OfferHeader", offers, {0, 1}, {1, 1}, {0, 0}, {0, 0}),
+                                              {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 78});
     const auto& icons = ResourcesHelper::OfferTypeIcons();
     auto medal = icons.find(OfferType::OlympiaOffer);
     shop_layout::Picture(strip, "OlympiaIcon", medal != icons.end() ? medal->second : nullptr, {-222, 0}, {40, 40});
@@ -428,7 +441,8 @@ ShopPlaneController* BuildOfficeShopPlane(engine::Transform* area, UICompleteSho
     plane->NewOffersInText = shop_layout::Text(strip, "NewOffersInText", 18, kit::kInk, {30, 16}, {200, 28});
     plane->NewOffersTimerText = shop_layout::Text(strip, "NewOffersTimerText", 26, kit::kInk, {30, -14}, {200, 34});
     plane->NewOffersTimerText->fontStyle = engine::FontStyle::Bold;
-    ui::Button* renew = shop_layout::PictureButton(strip, "NewOffersButton", kit::KitSprite("button_blue"), {190, 0}, {100, 64});
+    ui::Button* renew =
+        shop_layout::PictureButton(strip, "NewOffersButton", kit::KitSprite("button_blue"), {190, 0}, {100, 64});
     renew->GetComponent<ui::Image>()->type = ui::Image::Type::Sliced;
     shop_layout::Picture(renew->transform(), "Icon", kit::KitSprite("shop_renew"), {0, 0}, {48, 48});
     renew->onClick.Add(plane, &OfficeShopPlane::OnNewOffersClicked);
@@ -436,12 +450,14 @@ ShopPlaneController* BuildOfficeShopPlane(engine::Transform* area, UICompleteSho
     plane->ShopPremiumParent = OfferRow(offers, "PremiumOffers", OfferType::HardCurrencyOffer, -286);
     plane->ShopOlympiaParent = OfferRow(offers, "OlympiaOffers", OfferType::OlympiaOffer, -488);
 
-    plane->TicketProgressItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/TicketProgressItem", BuildTicketEntry);
-    plane->ShopTicketPrefab = std::make_shared<engine::Template>("Prefabs/Shop/ShopTicketItem", [](engine::Transform* p) {
-        engine::GameObject* go = BuildOfferCard(p);
-        static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({112, 184});
-        return go;
-    });
+    plane->TicketProgressItemPrefab =
+        std::make_shared<engine::Template>("Prefabs/Shop/TicketProgressItem", BuildTicketEntry);
+    plane->ShopTicketPrefab =
+        std::make_shared<engine::Template>("Prefabs/Shop/ShopTicketItem", [](engine::Transform* p) {
+            engine::GameObject* go = BuildOfferCard(p);
+            static_cast<engine::RectTransform*>(go->transform())->set_sizeDelta({112, 184});
+            return go;
+        });
     plane->OnTabClicked(OfficeShopPlane::kOffersTab);
     return plane;
 }

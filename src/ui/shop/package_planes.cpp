@@ -153,7 +153,8 @@ void NoteButton::SetData(const BuyNoteData& data) {
 void NoteButton::UpdateButton() {
     std::string amount = T::GetTranslation(ownData.PackageName) + " (" + kit::Amount(ownData.MoneyAmount) + ")";
     IPaymentModule* store = ModuleManager::GetModule<IPaymentModule>();
-    SetText(ButtonPriceText, PriceNumber(ownData.Price) + (store ? store->GetLocalizedCurrencySymbol() : std::string()));
+    SetText(ButtonPriceText,
+            PriceNumber(ownData.Price) + (store ? store->GetLocalizedCurrencySymbol() : std::string()));
     if (ownData.TicketAmount <= 0 || !ownData.TicketType) {
         if (engine::GameObject* go = ComboImageObject.get()) go->SetActive(false);
         const auto& icons = ResourcesHelper::MoneyIcons();
@@ -162,7 +163,8 @@ void NoteButton::UpdateButton() {
     } else {
         if (ui::Image* image = MoneySprite.get()) image->gameObject()->SetActive(false);
         if (engine::GameObject* go = ComboImageObject.get()) go->SetActive(true);
-        if (ui::Image* image = TicketImage.get()) image->sprite = ResourcesHelper::GetTicketIcon(ownData.TicketType->IconId);
+        if (ui::Image* image = TicketImage.get())
+            image->sprite = ResourcesHelper::GetTicketIcon(ownData.TicketType->IconId);
         amount += "\n" + kit::Amount(ownData.TicketAmount) + " " + ownData.TicketType->Name;
     }
     SetText(MoneyAmountText, amount);
@@ -259,7 +261,8 @@ engine::GameObject* BuildPayItemCard(engine::Transform* parent) {
 }
 
 engine::GameObject* BuildPayComboCard(engine::Transform* parent) {
-    ui::Image* back = ui::NewImage("PayItemAnchorCombo", parent, engine::Color::white(), kit::KitSprite("premium_combi"));
+    ui::Image* back =
+        ui::NewImage("PayItemAnchorCombo", parent, engine::Color::white(), kit::KitSprite("premium_combi"));
     back->type = ui::Image::Type::Sliced;
     back->raycastTarget = false;
     kit::Place(back->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 200});
@@ -287,8 +290,8 @@ engine::GameObject* BuildNoteButton(engine::Transform* parent) {
     back->raycastTarget = false;
     kit::Place(back->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 90});
     auto* note = back->gameObject()->AddComponent<NoteButton>();
-    ui::Image* money = shop_layout::Picture(back->transform(), "MoneySprite", kit::KitSprite("shop_premium"),
-                                            {-180, 0}, {70, 70});
+    ui::Image* money =
+        shop_layout::Picture(back->transform(), "MoneySprite", kit::KitSprite("shop_premium"), {-180, 0}, {70, 70});
     note->MoneySprite = money;
     ui::Image* combo = ui::NewImage("ComboImageObject", back->transform(), engine::Color::white());
     kit::Place(combo->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-180, 0}, {70, 70});
@@ -319,7 +322,8 @@ PackagePlaneController* BuildPackagePlane(engine::Transform* area) {
     auto* plane = root->gameObject()->AddComponent<PackagePlaneController>();
     plane->PayItemContentArea = ScrollList(root, "PayItems", {150, 200}, 3);
     plane->PayItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/PayItemAnchorItem", BuildPayItemCard);
-    plane->PayItemComboPrefab = std::make_shared<engine::Template>("Prefabs/Shop/PayItemAnchorCombo", BuildPayComboCard);
+    plane->PayItemComboPrefab =
+        std::make_shared<engine::Template>("Prefabs/Shop/PayItemAnchorCombo", BuildPayComboCard);
     return plane;
 }
 

@@ -60,7 +60,8 @@ void CombiOffer::Awake() {
 }
 
 void CombiOffer::OnEnable() {
-    if (ticketService) ticketService->EventTicketChanged.RemoveThenAdd(ticketToken_, [this](int id) { OnTicketChanged(id); });
+    if (ticketService)
+        ticketService->EventTicketChanged.RemoveThenAdd(ticketToken_, [this](int id) { OnTicketChanged(id); });
 }
 
 void CombiOffer::OnDisable() {
@@ -289,7 +290,8 @@ void PremiumPlaneController::ShowVendingCard() {
     auto it = allPackages.find(PaymentService::kRandomVendingMachine);
     if (it == allPackages.end()) return;
     if (CurrencyItem* card = it->second.get())
-        card->gameObject()->SetActive(store_packages::RandomMachineOffered(userService ? userService->User() : nullptr));
+        card->gameObject()->SetActive(
+            store_packages::RandomMachineOffered(userService ? userService->User() : nullptr));
 }
 
 void PremiumPlaneController::CheckForVendingCard(const std::string& packageName) {
@@ -360,7 +362,8 @@ void PremiumPlaneController::TabClickAddition(int tabId) {
                 shop->ShopNotReady();
             UpgradeGridLayoutGroup(grid(kCurrencyGrid));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -527,7 +530,8 @@ engine::GameObject* BuildCurrencyCard(engine::Transform* parent) {
     ui::Image* back = CardBack("CurrencyItem", parent);
     auto* card = back->gameObject()->AddComponent<CurrencyItem>();
     engine::Transform* t = back->transform();
-    ui::Image* offerBack = ui::NewImage("OfferBackground", t, engine::Color::white(), kit::KitSprite("premium_offer_glow"));
+    ui::Image* offerBack =
+        ui::NewImage("OfferBackground", t, engine::Color::white(), kit::KitSprite("premium_offer_glow"));
     offerBack->rectTransform()->StretchToParent();
     offerBack->raycastTarget = false;
     card->OfferBackground = offerBack->gameObject();
@@ -552,7 +556,8 @@ engine::GameObject* BuildCurrencyCard(engine::Transform* parent) {
         Banner(t, "OfferForeground", "premium_offer", {0.5f, 1}, {0, 6}, {130, 34}, &label, "OfferText")->gameObject();
     card->OfferText = label;
     card->DiscountBanner =
-        Banner(t, "DiscountBanner", "premium_discount", {1, 1}, {6, -30}, {78, 30}, &label, "DiscountText")->gameObject();
+        Banner(t, "DiscountBanner", "premium_discount", {1, 1}, {6, -30}, {78, 30}, &label, "DiscountText")
+            ->gameObject();
     card->DiscountText = label;
     card->ShowBestPriceBanner(false);
     card->ShowOfferBanner(false);
@@ -572,9 +577,10 @@ ShopPlaneController* BuildPremiumPlane(engine::Transform* area, UICompleteShopCo
     plane->BuffParent = shop_layout::Grid(plane, plane->Planes[PremiumPlaneController::kBuffsTab].get()->transform(),
                                           "BuffGrid", 3, kAspect)
                             ->content.get();
-    plane->CombiParent = shop_layout::Grid(plane, plane->Planes[PremiumPlaneController::kPackagesTab].get()->transform(),
-                                           "CombiGrid", 3, kAspect)
-                             ->content.get();
+    plane->CombiParent =
+        shop_layout::Grid(plane, plane->Planes[PremiumPlaneController::kPackagesTab].get()->transform(), "CombiGrid", 3,
+                          kAspect)
+            ->content.get();
     engine::Transform* premiumPage = plane->Planes[PremiumPlaneController::kPremiumTab].get()->transform();
     kit::CardGrid* currency = shop_layout::Grid(plane, premiumPage, "CurrencyGrid", 3, kAspect);
     kit::Inset(static_cast<engine::RectTransform*>(currency->transform()), 0, 34, 0, 0);
@@ -583,12 +589,10 @@ ShopPlaneController* BuildPremiumPlane(engine::Transform* area, UICompleteShopCo
     ui::Text* tax = kit::Label(premiumPage, "TaxText", 16, kit::kInk, kit::Wrap::OneLine);
     kit::Place(tax->rectTransform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 2}, {0, 30});
     shop->MwstTexts.emplace_back(tax);
-    plane->BuffItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/ShopBuffItem", [](engine::Transform* p) {
-        return BuildBuffCard(p, false);
-    });
-    plane->TripleAItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/TripleABuffItem", [](engine::Transform* p) {
-        return BuildBuffCard(p, true);
-    });
+    plane->BuffItemPrefab = std::make_shared<engine::Template>(
+        "Prefabs/Shop/ShopBuffItem", [](engine::Transform* p) { return BuildBuffCard(p, false); });
+    plane->TripleAItemPrefab = std::make_shared<engine::Template>(
+        "Prefabs/Shop/TripleABuffItem", [](engine::Transform* p) { return BuildBuffCard(p, true); });
     plane->CombiItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/CombiOffer", BuildCombiCard);
     plane->CurrencyItemPrefab = std::make_shared<engine::Template>("Prefabs/Shop/CurrencyItem", BuildCurrencyCard);
     plane->OnTabClicked(PremiumPlaneController::kBuffsTab);

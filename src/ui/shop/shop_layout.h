@@ -12,7 +12,7 @@
 namespace game {
 class ShopPlaneController;
 class UICompleteShopController;
-}
+}  // namespace game
 
 namespace game::shop_layout {
 

@@ -4,8 +4,8 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "ui/camera_controller.h"
-#include "ui/kit/widgets.h"
 #include "ui/hud/buff_items.h"
+#include "ui/kit/widgets.h"
 #include "ui/shop/package_planes.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
@@ -136,7 +136,8 @@ void PopupTabs(engine::Transform* body, std::vector<engine::Ref<engine::GameObje
         const float from = static_cast<float>(i) / n, to = static_cast<float>(i + 1) / n;
         ui::Button* head = shop_layout::PictureButton(row, names[i], kit::KitSprite("tab_off"), {0, 0}, {0, 0});
         head->GetComponent<ui::Image>()->type = ui::Image::Type::Sliced;
-        kit::Place(static_cast<engine::RectTransform*>(head->transform()), {from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0}, {-6, 0});
+        kit::Place(static_cast<engine::RectTransform*>(head->transform()), {from, 0}, {to, 1}, {0.5f, 0.5f}, {0, 0},
+                   {-6, 0});
         *labels[i] = kit::Label(head->transform(), "Label", 22, kit::kInk);
         ui::Image* on = ui::NewImage("Selected", head->transform(), engine::Color::white(), kit::KitSprite("tab_on"));
         on->type = ui::Image::Type::Sliced;

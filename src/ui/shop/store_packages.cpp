@@ -33,8 +33,7 @@ const PayPackage* Find(const std::vector<PayPackage>& packages, const std::strin
     return nullptr;
 }
 
-std::vector<const PayPackage*> CurrencyPackages(const std::vector<PayPackage>& packages,
-                                                const IPaymentModule* store) {
+std::vector<const PayPackage*> CurrencyPackages(const std::vector<PayPackage>& packages, const IPaymentModule* store) {
     std::vector<const PayPackage*> order;
     for (const PayPackage& p : packages) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(),

@@ -31,8 +31,7 @@ std::optional<int> PackageNumber(const std::string& productId);
 /// starter pack and the ticket packages; a name without a package number (with a warning); a
 /// package the store does not offer (it would show no price), when a payment module is given; a
 /// package without its picture.
-std::vector<const PayPackage*> CurrencyPackages(const std::vector<PayPackage>& packages,
-                                                const IPaymentModule* store);
+std::vector<const PayPackage*> CurrencyPackages(const std::vector<PayPackage>& packages, const IPaymentModule* store);
 
 /// The package of a product id among the server's, or null.
 const PayPackage* Find(const std::vector<PayPackage>& packages, const std::string& productId);

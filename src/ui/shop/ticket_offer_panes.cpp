@@ -92,10 +92,17 @@ void BuyTicketSlot::UpdateSlot() {
     const bool affordable = userService && userService->CanAfford(price, offer->Type);
     engine::SpritePtr sprite;
     switch (offer->Type) {
-        case OfferType::OlympiaOffer: sprite = affordable ? OlympiaButton : RedOlympiaButton; break;
-        case OfferType::HardCurrencyOffer: sprite = affordable ? PremiumButton : RedPremiumButton; break;
-        case OfferType::BossPointOffer: sprite = affordable ? BossButton : RedBossButton; break;
-        default: throw ArgumentOutOfRangeError("offer.Type");
+        case OfferType::OlympiaOffer:
+            sprite = affordable ? OlympiaButton : RedOlympiaButton;
+            break;
+        case OfferType::HardCurrencyOffer:
+            sprite = affordable ? PremiumButton : RedPremiumButton;
+            break;
+        case OfferType::BossPointOffer:
+            sprite = affordable ? BossButton : RedBossButton;
+            break;
+        default:
+            throw ArgumentOutOfRangeError("offer.Type");
     }
     if (ui::Image* image = ButtonImage.get()) image->sprite = sprite;
 }
@@ -233,8 +240,10 @@ void OfficeSupplyPlaneController::OnEnable() {
 
 void OfficeSupplyPlaneController::SetBalances() {
     if (!userService) return;
-    if (ui::Text* t = BossCurrencyText.get()) t->set_text(kit::Amount(userService->GetCurrency(OfferType::BossPointOffer)));
-    if (ui::Text* t = OlympiaCurrencyText.get()) t->set_text(kit::Amount(userService->GetCurrency(OfferType::OlympiaOffer)));
+    if (ui::Text* t = BossCurrencyText.get())
+        t->set_text(kit::Amount(userService->GetCurrency(OfferType::BossPointOffer)));
+    if (ui::Text* t = OlympiaCurrencyText.get())
+        t->set_text(kit::Amount(userService->GetCurrency(OfferType::OlympiaOffer)));
     const UserData* user = userService->User();
     if (ui::Text* t = PremiumCurrencyText.get()) t->set_text(kit::Amount(user ? user->CurrentPremium() : 0));
 }
@@ -247,10 +256,17 @@ void OfficeSupplyPlaneController::GenerateButtons() {
     for (const TicketShopOffer& offer : offers) {
         engine::Transform* parent = nullptr;
         switch (offer.Type) {
-            case OfferType::BossPointOffer: parent = BossBar.get(); break;
-            case OfferType::OlympiaOffer: parent = OlympiaBar.get(); break;
-            case OfferType::HardCurrencyOffer: parent = PremiumBar.get(); break;
-            default: throw ArgumentOutOfRangeError("offer.Type");
+            case OfferType::BossPointOffer:
+                parent = BossBar.get();
+                break;
+            case OfferType::OlympiaOffer:
+                parent = OlympiaBar.get();
+                break;
+            case OfferType::HardCurrencyOffer:
+                parent = PremiumBar.get();
+                break;
+            default:
+                throw ArgumentOutOfRangeError("offer.Type");
         }
         engine::GameObject* go = BuyTicketPrefab && parent ? BuyTicketPrefab->Instantiate(parent) : nullptr;
         auto* slot = go ? go->GetComponent<BuyTicketSlot>() : nullptr;
@@ -351,8 +367,8 @@ TicketPlaneController* BuildTicketPlane(engine::Transform* parent) {
     plane->NewOfferInText = shop_layout::Text(root, "NewOfferInText", 20, kit::kInk, {-60, 360}, {220, 30});
     plane->RemainingTimeText = shop_layout::Text(root, "RemainingTimeText", 28, kit::kInk, {-60, 326}, {220, 40});
     ui::Button* reset = kit::NewButton(root, "ResetButton", kit::ButtonColour::Blue, {120, 60});
-    kit::Place(static_cast<engine::RectTransform*>(reset->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 344},
-               {120, 60});
+    kit::Place(static_cast<engine::RectTransform*>(reset->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+               {150, 344}, {120, 60});
     shop_layout::Picture(reset->transform(), "Icon", kit::KitSprite("shop_renew"), {0, 0}, {44, 44});
     reset->onClick.Add(plane, &TicketPlaneController::OnResetButtonClick);
     plane->PremiumText = shop_layout::Text(root, "PremiumText", 22, kit::kInk, {-160, 280}, {120, 34});
@@ -376,8 +392,8 @@ OfficeSupplyPlaneController* BuildOfficeSupplyPlane(engine::Transform* parent) {
     plane->NewOffersInText = shop_layout::Text(root, "NewOffersInText", 20, kit::kInk, {-60, 330}, {220, 30});
     plane->TimerText = shop_layout::Text(root, "TimerText", 28, kit::kInk, {-60, 296}, {220, 40});
     ui::Button* reset = kit::NewButton(root, "ResetButton", kit::ButtonColour::Blue, {120, 60});
-    kit::Place(static_cast<engine::RectTransform*>(reset->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 314},
-               {120, 60});
+    kit::Place(static_cast<engine::RectTransform*>(reset->transform()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+               {150, 314}, {120, 60});
     shop_layout::Picture(reset->transform(), "Icon", kit::KitSprite("shop_renew"), {0, 0}, {44, 44});
     reset->onClick.Add(plane, &OfficeSupplyPlaneController::OnResetButtonClick);
     // The three balances the rows sell for, each with its currency's picture.

@@ -72,7 +72,8 @@ class OfficeSupplyPlaneController : public engine::Component {
   public:
     engine::TemplateRef BuyTicketPrefab;
     engine::Ref<engine::Transform> BossBar, PremiumBar, OlympiaBar;
-    engine::Ref<engine::ui::Text> BossCurrencyText, PremiumCurrencyText, OlympiaCurrencyText, NewOffersInText, TimerText;
+    engine::Ref<engine::ui::Text> BossCurrencyText, PremiumCurrencyText, OlympiaCurrencyText, NewOffersInText,
+        TimerText;
     std::vector<engine::Ref<BuyTicketSlot>> allSlots;
 
     void Awake() override;

@@ -94,7 +94,8 @@ void UITicketUpgradeNew::OnDestroy() {
 
 std::string UITicketUpgradeNew::StarterPackPrice() const {
     const PayPackage* package = StarterPackage();
-    return package ? engine::culture::FormatGeneral(package->Price) + PaymentService::LocalizedCurrencySymbol : std::string();
+    return package ? engine::culture::FormatGeneral(package->Price) + PaymentService::LocalizedCurrencySymbol
+                   : std::string();
 }
 
 void UITicketUpgradeNew::OnEnable() {
@@ -136,7 +137,8 @@ void UITicketUpgradeNew::SetTicket(Ticket* t) {
     if (ui::Image* image = TicketImage.get()) image->sprite = ResourcesHelper::GetTicketIcon(t->IconId);
     const int cost = LoadPartsOfConfig::GetTicketUpgradeCost(t->Level);
     const bool top = t->Level >= Ticket::MaxLevel;
-    const double fill = t->CurrentAmount >= cost || top || cost <= 0 ? 1.0 : static_cast<double>(t->CurrentAmount) / cost;
+    const double fill =
+        t->CurrentAmount >= cost || top || cost <= 0 ? 1.0 : static_cast<double>(t->CurrentAmount) / cost;
     engine::Log::Warning("Set Progress slider to: " + engine::culture::FormatGeneral(fill));
     if (kit::Bar* slider = ProgressSlider.get()) slider->SetFill(fill);
     if (ui::Text* text = ProgressText.get())
@@ -212,7 +214,8 @@ void UITicketUpgradeNew::OnUpgradeClick() {
     OnClickClose();
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !MaxLevelPopup) return;
-    if (auto* max = dynamic_cast<UITicketUpgradeNew*>(popupModule->OpenPopup(MaxLevelPopup, nullptr, popup_layer::kMessage, kKeepOthers, kShowBlocker)))
+    if (auto* max = dynamic_cast<UITicketUpgradeNew*>(
+            popupModule->OpenPopup(MaxLevelPopup, nullptr, popup_layer::kMessage, kKeepOthers, kShowBlocker)))
         max->SetTicket(done);
 }
 
@@ -265,7 +268,8 @@ void TicketButton::UpdateContent() {
         if (ui::Image* star = Stars[i].get()) star->gameObject()->SetActive(static_cast<int>(i) < ticket->Level);
     const bool ready = ticket->CanBeUpgraded();
     if (ui::Image* circle = UpgradeReadyCircle.get()) circle->gameObject()->SetActive(ready);
-    if (ui::Outline* o = CurrentTicketOutline.get()) o->effectColor = ready ? UpgradeReadyOutlineColor : UpgradeNotReadyOutlineColor;
+    if (ui::Outline* o = CurrentTicketOutline.get())
+        o->effectColor = ready ? UpgradeReadyOutlineColor : UpgradeNotReadyOutlineColor;
 }
 
 void TicketButton::OnButtonClick() {
@@ -303,12 +307,13 @@ void UpgradePlaneController::GenerateButtons() {
 
 void UpgradePlaneController::UpdateButtons() {
     std::erase_if(allButtons, [](const engine::Ref<TicketButton>& r) { return !r.get() || !r.get()->GetTicket(); });
-    std::stable_sort(allButtons.begin(), allButtons.end(), [](const engine::Ref<TicketButton>& a, const engine::Ref<TicketButton>& b) {
-        const Ticket* x = a.get()->GetTicket();
-        const Ticket* y = b.get()->GetTicket();
-        if (x->Level != y->Level) return x->Level > y->Level;
-        return x->CurrentAmount > y->CurrentAmount;
-    });
+    std::stable_sort(allButtons.begin(), allButtons.end(),
+                     [](const engine::Ref<TicketButton>& a, const engine::Ref<TicketButton>& b) {
+                         const Ticket* x = a.get()->GetTicket();
+                         const Ticket* y = b.get()->GetTicket();
+                         if (x->Level != y->Level) return x->Level > y->Level;
+                         return x->CurrentAmount > y->CurrentAmount;
+                     });
     for (std::size_t i = 0; i < allButtons.size(); ++i) {
         TicketButton* card = allButtons[i].get();
         card->transform()->parent()->SetSiblingIndex(static_cast<int>(i));
@@ -319,8 +324,9 @@ void UpgradePlaneController::UpdateButtons() {
 void UpgradePlaneController::OnContentClickEvent(Ticket* t) {
     if (!popupModule) popupModule = ModuleManager::GetModule<IPopupModule>();
     if (!popupModule || !UpgradeTicketPopupPrefab || !t) return;
-    auto* popup = dynamic_cast<UITicketUpgradePopup*>(popupModule->OpenPopup(
-        UpgradeTicketPopupPrefab, std::make_shared<UITicketUpgradePopupData>(t), popup_layer::kOverScreen, kKeepOthers, kNoBlocker));
+    auto* popup = dynamic_cast<UITicketUpgradePopup*>(
+        popupModule->OpenPopup(UpgradeTicketPopupPrefab, std::make_shared<UITicketUpgradePopupData>(t),
+                               popup_layer::kOverScreen, kKeepOthers, kNoBlocker));
     if (popup) popup->UpdateMainWindow.RemoveThenAdd(this, &UpgradePlaneController::UpdateButtons);
 }
 
@@ -382,9 +388,11 @@ void UITicketUpgradePopup::UpdateContent() {
     }
     const bool ready = ticket->CanBeUpgraded();
     if (ui::Button* b = UpgradeButton.get()) b->set_interactable(ready);
-    if (ui::Outline* o = UpgradeButtonOutline.get()) o->effectColor = ready ? UpgradeReadyButtonOutline : UpgradeNotReadyButtonOutline;
+    if (ui::Outline* o = UpgradeButtonOutline.get())
+        o->effectColor = ready ? UpgradeReadyButtonOutline : UpgradeNotReadyButtonOutline;
     if (ui::Image* image = UpgradeReadyImage.get()) image->gameObject()->SetActive(ready);
-    if (ui::Outline* o = currentTicketOutline.get()) o->effectColor = ready ? UpgradeReadyOutline : UpgradeNotReadyOutline;
+    if (ui::Outline* o = currentTicketOutline.get())
+        o->effectColor = ready ? UpgradeReadyOutline : UpgradeNotReadyOutline;
     if (ui::Text* t = NeededAmountText.get()) t->color = ready ? TextColorUpgradeReady : TextColorUpgradeNotReady;
     if (ready && ticket->Level < 5) {
         const auto next = static_cast<std::size_t>(ticket->Level);
@@ -409,7 +417,8 @@ namespace {
 engine::AnimatorControllerPtr WobbleAnimation() {
     static const engine::AnimatorControllerPtr controller = [] {
         auto c = std::make_shared<engine::AnimatorController>("TicketUpgradeWobble");
-        c->AddState("Idle", 1, true).Curve(engine::AnimatedProperty::RotationZ, engine::AnimationCurve::Constant(0, 1, 0));
+        c->AddState("Idle", 1, true)
+            .Curve(engine::AnimatedProperty::RotationZ, engine::AnimationCurve::Constant(0, 1, 0));
         engine::AnimationCurve wobble;
         const float keys[][2] = {{0, 0}, {0.08f, 8}, {0.2f, -8}, {0.32f, 6}, {0.44f, -4}, {0.56f, 0}};
         for (const auto& k : keys) wobble.AddKey(k[0], k[1]);
@@ -426,8 +435,10 @@ std::vector<engine::Ref<ui::Image>> StarRow(engine::Transform* parent, float y, 
     engine::RectTransform* row = kit::Place(ui::NewRect("Stars", parent, {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 0}),
                                             {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, y}, {5 * size + 16, size});
     for (int i = 0; i < 5; ++i) {
-        ui::Image* star = ui::NewImage("Star" + std::to_string(i), row, engine::Color::white(), kit::KitSprite("star_off"));
-        kit::Place(star->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 2) * (size + 4), 0}, {size, size});
+        ui::Image* star =
+            ui::NewImage("Star" + std::to_string(i), row, engine::Color::white(), kit::KitSprite("star_off"));
+        kit::Place(star->rectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {(i - 2) * (size + 4), 0},
+                   {size, size});
         star->raycastTarget = false;
         stars.emplace_back(star);
     }
@@ -435,7 +446,8 @@ std::vector<engine::Ref<ui::Image>> StarRow(engine::Transform* parent, float y, 
 }
 
 engine::GameObject* BuildTicketUpgradeNew(const std::string& name, engine::Transform* parent, bool max) {
-    kit::Panel panel = kit::BuildPanel(name, parent, {480, 760}, max ? kit::HeaderColour::Red : kit::HeaderColour::Blue);
+    kit::Panel panel =
+        kit::BuildPanel(name, parent, {480, 760}, max ? kit::HeaderColour::Red : kit::HeaderColour::Blue);
     auto* popup = panel.root->AddComponent<UITicketUpgradeNew>();
     popup->HeadText = panel.title;
     engine::Transform* body = panel.body;
@@ -455,22 +467,25 @@ engine::GameObject* BuildTicketUpgradeNew(const std::string& name, engine::Trans
     popup->DescriptionText = shop_layout::Text(body, "DescriptionText", 24, kit::kInk, {0, -6}, {400, 60});
     popup->CurrentLevel = shop_layout::Text(body, "CurrentLevel", 32, kit::kInk, {-90, -70}, {150, 50});
     shop_layout::Text(body, "Arrow", 32, kit::kInk, {0, -70}, {40, 50})->set_text(">");
-    popup->NextLevel = shop_layout::Text(body, "NextLevel", 32, engine::Color{0.15f, 0.5f, 0.2f, 1}, {90, -70}, {150, 50});
+    popup->NextLevel =
+        shop_layout::Text(body, "NextLevel", 32, engine::Color{0.15f, 0.5f, 0.2f, 1}, {90, -70}, {150, 50});
     popup->CurrentLevel->fontStyle = popup->NextLevel->fontStyle = engine::FontStyle::Bold;
 
     // The upgrade part and the purchase part share the bottom of the panel.
-    engine::RectTransform* upgrade = kit::Place(ui::NewRect("UpgradeObject", body, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 0}),
-                                                {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {420, 150});
+    engine::RectTransform* upgrade =
+        kit::Place(ui::NewRect("UpgradeObject", body, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 0}), {0.5f, 0}, {0.5f, 0},
+                   {0.5f, 0}, {0, 0}, {420, 150});
     ui::Button* upgradeButton = kit::NewButton(upgrade, "UpgradeButton", kit::ButtonColour::Green, {280, 84});
-    kit::Place(static_cast<engine::RectTransform*>(upgradeButton->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10},
-               {280, 84});
+    kit::Place(static_cast<engine::RectTransform*>(upgradeButton->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
+               {0, 10}, {280, 84});
     popup->UpgradeButton = upgradeButton;
     popup->UpgradeButtonText = kit::ButtonLabel(upgradeButton);
     popup->ButtonTextOutline = popup->UpgradeButtonText->GetComponent<ui::Outline>();
     auto* animator = upgradeButton->gameObject()->AddComponent<engine::Animator>();
     animator->set_runtimeAnimatorController(WobbleAnimation());
     popup->ButtonAnimator = animator;
-    ui::Image* ready = shop_layout::Picture(upgrade, "UpgradeReadyObject", kit::KitSprite("shop_ribbon"), {0, 118}, {200, 40});
+    ui::Image* ready =
+        shop_layout::Picture(upgrade, "UpgradeReadyObject", kit::KitSprite("shop_ribbon"), {0, 118}, {200, 40});
     ready->type = ui::Image::Type::Sliced;
     kit::Label(ready->transform(), "ReadyText", 20, kit::kWhite)->set_text("!");
     popup->UpgradeReadyObject = ready->gameObject();
@@ -479,13 +494,15 @@ engine::GameObject* BuildTicketUpgradeNew(const std::string& name, engine::Trans
     engine::RectTransform* shopPart = kit::Place(ui::NewRect("ShopObject", body, {0.5f, 0}, {0.5f, 0}, {0, 0}, {0, 0}),
                                                  {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {420, 150});
     kit::PriceButton* regular = kit::NewPriceButton(shopPart, "RegularOfferButton", {280, 84});
-    kit::Place(static_cast<engine::RectTransform*>(regular->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {280, 84});
+    kit::Place(static_cast<engine::RectTransform*>(regular->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10},
+               {280, 84});
     popup->RegularOfferButton = regular->gameObject();
     popup->PremiumPriceText = regular->priceText.get();
     popup->PremiumPurchaseButton = regular->image.get();
     popup->PremiumPurchaseOutline = regular->outline.get();
     ui::Button* premium = kit::NewButton(shopPart, "PremiumButton", kit::ButtonColour::Orange, {280, 84});
-    kit::Place(static_cast<engine::RectTransform*>(premium->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {280, 84});
+    kit::Place(static_cast<engine::RectTransform*>(premium->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10},
+               {280, 84});
     popup->PremiumButton = premium->gameObject();
     popup->RealPremiumPrice = kit::ButtonLabel(premium);
     popup->PremiumAmountText = shop_layout::Text(shopPart, "PremiumAmountText", 26, kit::kInk, {0, 0}, {200, 36});
@@ -504,7 +521,8 @@ engine::GameObject* BuildTicketUpgradeNew(const std::string& name, engine::Trans
 }
 
 engine::GameObject* BuildTicketButton(engine::Transform* parent) {
-    engine::RectTransform* root = ui::NewRect("TicketButtonRoot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 200});
+    engine::RectTransform* root =
+        ui::NewRect("TicketButtonRoot", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 200});
     ui::Image* back = ui::NewImage("TicketButton", root, engine::Color::white());
     back->rectTransform()->StretchToParent();
     auto* button = back->gameObject()->AddComponent<ui::Button>();
@@ -513,9 +531,11 @@ engine::GameObject* BuildTicketButton(engine::Transform* parent) {
     card->Background = back;
     card->Icon = shop_layout::Picture(back->transform(), "Icon", nullptr, {0, 20}, {100, 100});
     card->NameText = shop_layout::Text(back->transform(), "NameText", 18, kit::kInk, {0, -54}, {140, 40});
-    card->CurrentAmountTicketsText = shop_layout::Text(back->transform(), "CurrentAmountTicketsText", 22, kit::kWhite, {48, 76}, {44, 34});
+    card->CurrentAmountTicketsText =
+        shop_layout::Text(back->transform(), "CurrentAmountTicketsText", 22, kit::kWhite, {48, 76}, {44, 34});
     card->CurrentTicketOutline = card->CurrentAmountTicketsText->gameObject()->AddComponent<ui::Outline>();
-    card->UpgradeReadyCircle = shop_layout::Picture(back->transform(), "UpgradeReadyCircle", kit::KitSprite("shop_ribbon"), {-48, 76}, {34, 34});
+    card->UpgradeReadyCircle = shop_layout::Picture(back->transform(), "UpgradeReadyCircle",
+                                                    kit::KitSprite("shop_ribbon"), {-48, 76}, {34, 34});
     card->Stars = StarRow(back->transform(), -184, 22);
     for (auto& star : card->Stars) star.get()->sprite = kit::KitSprite("star_on");
     button->onClick.Add(card, &TicketButton::OnButtonClick);
@@ -533,25 +553,28 @@ engine::GameObject* BuildLevelPopup(engine::Transform* parent) {
     popup->CurrentTicketsText->gameObject()->AddComponent<ui::Outline>();
     shop_layout::Text(body, "Slash", 30, kit::kInk, {90, 250}, {20, 40})->set_text("/");
     popup->NeededAmountText = shop_layout::Text(body, "NeededAmountText", 30, kit::kInk, {140, 250}, {90, 40});
-    popup->UpgradeReadyImage = shop_layout::Picture(body, "UpgradeReadyImage", kit::KitSprite("shop_ribbon"), {80, 200}, {180, 36});
+    popup->UpgradeReadyImage =
+        shop_layout::Picture(body, "UpgradeReadyImage", kit::KitSprite("shop_ribbon"), {80, 200}, {180, 36});
     popup->Stars = StarRow(body, -560, 34);
     for (auto& star : popup->Stars) star.get()->sprite = kit::KitSprite("star_on");
     for (int i = 0; i < 5; ++i) {
         const float y = 110 - 62.f * static_cast<float>(i);
-        ui::Text* level = shop_layout::Text(body, "UpgradeLevel" + std::to_string(i), 22, kit::kInk, {-170, y}, {80, 50});
+        ui::Text* level =
+            shop_layout::Text(body, "UpgradeLevel" + std::to_string(i), 22, kit::kInk, {-170, y}, {80, 50});
         level->set_text(std::to_string(i + 1));
         popup->UpgradeLevel.emplace_back(level);
-        popup->UpgradeText.emplace_back(
-            shop_layout::Text(body, "UpgradeText" + std::to_string(i), 20, kit::kInk, {40, y}, {340, 56},
-                              engine::TextAnchor::MiddleLeft));
+        popup->UpgradeText.emplace_back(shop_layout::Text(body, "UpgradeText" + std::to_string(i), 20, kit::kInk,
+                                                          {40, y}, {340, 56}, engine::TextAnchor::MiddleLeft));
     }
     ui::Button* upgrade = kit::NewButton(body, "UpgradeButton", kit::ButtonColour::Green, {200, 76});
-    kit::Place(static_cast<engine::RectTransform*>(upgrade->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {110, 8}, {200, 76});
+    kit::Place(static_cast<engine::RectTransform*>(upgrade->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {110, 8},
+               {200, 76});
     popup->UpgradeButton = upgrade;
     popup->UpgradeButtonText = kit::ButtonLabel(upgrade);
     popup->UpgradeButtonOutline = popup->UpgradeButtonText->GetComponent<ui::Outline>();
     ui::Button* overview = kit::NewButton(body, "OverviewButton", kit::ButtonColour::Blue, {200, 76});
-    kit::Place(static_cast<engine::RectTransform*>(overview->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-110, 8}, {200, 76});
+    kit::Place(static_cast<engine::RectTransform*>(overview->transform()), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {-110, 8},
+               {200, 76});
     popup->OverviewButton = overview;
     popup->OverviewButtonText = kit::ButtonLabel(overview);
     upgrade->onClick.Add(popup, &UITicketUpgradePopup::OnUpgradeClick);

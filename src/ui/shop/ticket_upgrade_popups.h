@@ -3,8 +3,8 @@
 // upgrade and a purchase part that sells today's offer of the ticket or the store starter pack;
 // its max-level variant for a ticket at the top level), and the older owned-ticket list with its
 // cards and its level popup.
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,7 +121,8 @@ class UITicketUpgradePopup : public UIPopup<UITicketUpgradePopupData> {
         UpgradeTextColorNotReady{0.45f, 0.45f, 0.5f, 1};
     engine::Color TextColorUpgradeReady{0.15f, 0.5f, 0.2f, 1}, TextColorUpgradeNotReady{0.6f, 0.15f, 0.15f, 1};
     engine::Color UpgradeReadyOutline{0.13f, 0.42f, 0.1f, 1}, UpgradeNotReadyOutline{0.2f, 0.2f, 0.25f, 1};
-    engine::Color UpgradeReadyButtonOutline{0.13f, 0.42f, 0.1f, 1}, UpgradeNotReadyButtonOutline{0.35f, 0.35f, 0.38f, 1};
+    engine::Color UpgradeReadyButtonOutline{0.13f, 0.42f, 0.1f, 1},
+        UpgradeNotReadyButtonOutline{0.35f, 0.35f, 0.38f, 1};
     engine::Event<> UpdateMainWindow;
 
     void Awake() override;

@@ -182,7 +182,8 @@ engine::GameObject* BuildCompleteShop(engine::Transform* parent) {
     noticeBack->sprite = kit::KitSprite("panel");
     noticeBack->type = ui::Image::Type::Sliced;
     shop_layout::Picture(notice, "NoticeIcon", kit::KitSprite("shop_office"), {0, 90}, {120, 120});
-    shop->ShopEmptyNotReadyText = shop_layout::Text(notice, "ShopEmptyNotReadyText", 28, kit::kInk, {0, -40}, {400, 160});
+    shop->ShopEmptyNotReadyText =
+        shop_layout::Text(notice, "ShopEmptyNotReadyText", 28, kit::kInk, {0, -40}, {400, 160});
     notice->gameObject()->SetActive(false);
     shop->ShopEmptyNotReadyPart = notice->gameObject();
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/shop/i_shop_navigation.h"
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "framework/popup/ui_popup.h"
+#include "ui/shop/i_shop_navigation.h"
 
 namespace game {
 
