@@ -2,7 +2,7 @@
 """Draws the scripted new player's first game days as an SVG: money, staff and floors over time.
 
 Usage:
-  HM_SCRIPTED_PLAYER_CSV=/tmp/player.csv build-<tag>/tests/test_sim_play --gtest_filter='ScriptedPlayer*'
+  HM_SCRIPTED_PLAYER_CSV=/tmp/player.csv build-<tag>/tests/test_simulation_play --gtest_filter='ScriptedPlayer*'
   tools/plot_scripted_player.py /tmp/player.csv docs/scripted-player.svg
 
 The CSV has the columns hour, money, staff, floors (one line per game hour). Standard library only.

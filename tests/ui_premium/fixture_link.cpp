@@ -1,3 +1,3 @@
-// The scene and shop fixtures of the interface tests, shared with tests/ui_input and tests/ui_shops.
+// The scene and shop fixtures of the interface tests, shared with tests/ui_input and tests/ui_shop.
 #include "ui_input/ui_fixture.cpp"
-#include "ui_shops/shop_fixture.cpp"
+#include "ui_shop/shop_fixture.cpp"

@@ -10,7 +10,7 @@
 #include "backend/payment_service.h"
 #include "support/scripted_store.h"
 #include "ui/shop/premium_plane_controller.h"
-#include "ui_shops/shop_fixture.h"
+#include "ui_shop/shop_fixture.h"
 
 namespace premium_test {
 

@@ -5,11 +5,11 @@
 #include "config/load_parts_of_config.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
-#include "sim_paths/path_graph.h"
-#include "sim_paths/tower_fixture.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation_pathfinding/path_graph.h"
+#include "simulation_pathfinding/tower_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/gfx/backend.h"
 #include "engine/gfx/frame_renderer.h"
 #include "engine/sdl/backends.h"
-#include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_fixture.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/olympia_throw_stapler.h"
 #include "minigames/ui_olympia_game.h"

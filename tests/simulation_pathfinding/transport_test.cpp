@@ -9,11 +9,11 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
 
-#include "sim_paths/tower_fixture.h"
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
 #include "simulation/transport/paternoster_graphical_behaviour.h"
+#include "simulation_pathfinding/tower_fixture.h"
 
 namespace {
 

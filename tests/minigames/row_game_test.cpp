@@ -8,7 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "framework/feedback/floating_text_service.h"
-#include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_fixture.h"
 #include "minigames/olympia_row_game.h"
 #include "minigames/ui_olympia_game.h"
 #include "minigames/ui_olympia_victory.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/resources/resources_helper.h"
-#include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_fixture.h"
 #include "minigames/ui_olympia_skills.h"
 #include "minigames/ui_olympia_timer.h"
 #include "minigames/ui_olympia_victory.h"

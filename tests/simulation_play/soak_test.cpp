@@ -10,7 +10,7 @@
 //   - a relaunch gives back the same floors, staff and balances.
 //
 // CI runs a short set of seeds. By hand, for the long run:
-//   HM_SOAK_SEEDS=40 HM_SOAK_DAYS=10 build/tests/test_sim_play --gtest_filter='Soak*'
+//   HM_SOAK_SEEDS=40 HM_SOAK_DAYS=10 build/tests/test_simulation_play --gtest_filter='Soak*'
 // and a failing seed alone (the failure prints it): HM_SOAK_SEED=N HM_SOAK_DAYS=D ...
 #include <gtest/gtest.h>
 
@@ -391,7 +391,7 @@ TEST_P(SoakTest, APlayerWhoKeepsActingNeverStallsTheTower) {
     std::ostringstream story;
     for (const auto& a : actions) story << "\n  " << a;
     EXPECT_TRUE(faults.empty()) << "seed " << seed << " (replay: HM_SOAK_SEED=" << seed << " HM_SOAK_DAYS=" << days
-                                << " test_sim_play --gtest_filter='Soak*')\n"
+                                << " test_simulation_play --gtest_filter='Soak*')\n"
                                 << ::testing::PrintToString(faults) << "\nlast acts (hour, act):" << story.str();
 }
 

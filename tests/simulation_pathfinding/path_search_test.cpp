@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "sim_paths/path_graph.h"
 #include "simulation/pathfinding_service.h"
+#include "simulation_pathfinding/path_graph.h"
 #include "support/engine_fixture.h"
 
 namespace {

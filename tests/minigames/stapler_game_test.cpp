@@ -9,7 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/io/culture.h"
 #include "engine/physics/physics.h"
-#include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_fixture.h"
 #include "minigames/olympia_throw_stapler.h"
 #include "minigames/ui_olympia_game.h"
 #include "minigames/ui_olympia_victory.h"

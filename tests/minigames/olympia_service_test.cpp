@@ -7,7 +7,7 @@
 
 #include "config/formula/formula_evaluator_module.h"
 #include "framework/popup/ui_basic_popup.h"
-#include "mini_games/olympia_fixture.h"
+#include "minigames/olympia_fixture.h"
 #include "minigames/olympia_templates.h"
 #include "minigames/ui_olympia_victory.h"
 #include "progression/goody_box_service.h"
