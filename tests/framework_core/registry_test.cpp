@@ -181,6 +181,38 @@ TEST_F(RegistryTest, LookupsFollowUnRegisterResetAndRegisteringAgain) {
     EXPECT_EQ(ModuleManager::GetModule<PlainModule<1>>(), nullptr);
 }
 
+// A lower layer finds a higher one's service by the interface it declares, for as long as the
+// service stays registered.
+class LowerLayerNeed {
+  public:
+    virtual ~LowerLayerNeed() = default;
+    virtual int Value() const = 0;
+};
+class ProvidingService : public IService, public LowerLayerNeed {
+  public:
+    int Value() const override { return 7; }
+};
+
+TEST_F(RegistryTest, AServiceProvidedUnderAnInterfaceIsFoundByItUntilItIsUnregistered) {
+    EXPECT_EQ(ServiceManager::TryGetService<LowerLayerNeed>(), nullptr);
+    auto* service = ServiceManager::Register<ProvidingService>();
+    ServiceManager::Provide<LowerLayerNeed>(service);
+    ASSERT_EQ(ServiceManager::TryGetService<LowerLayerNeed>(), static_cast<LowerLayerNeed*>(service));
+    EXPECT_EQ(ServiceManager::GetService<LowerLayerNeed>()->Value(), 7);
+    EXPECT_EQ(ServiceManager::Count(), 1u) << "a provision is no second service";
+    EXPECT_EQ(ServiceManager::Services().size(), 1u);
+
+    ServiceManager::UnRegister<ProvidingService>();
+    EXPECT_EQ(ServiceManager::TryGetService<LowerLayerNeed>(), nullptr);
+
+    ServiceManager::Provide<LowerLayerNeed>(ServiceManager::Register<ProvidingService>());
+    ServiceManager::ResetForTests();
+    EXPECT_FALSE(ServiceManager::IsRegistered<LowerLayerNeed>());
+    ServiceManager::Provide<LowerLayerNeed>(ServiceManager::Register<ProvidingService>());
+    ServiceManager::UnRegisterAll();
+    EXPECT_EQ(ServiceManager::TryGetService<LowerLayerNeed>(), nullptr);
+}
+
 TEST_F(RegistryTest, ModuleUnderAnInterfaceIsNotFoundUnderItsClass) {
     auto* go = engine::GameObject::Create("Popups");
     auto* popup = go->AddComponent<PopupLikeModule>();

@@ -71,6 +71,18 @@ class RegistryStore {
                 break;
             }
     }
+    /// Removes every entry whose lifecycle calls go to iface.
+    void RemoveFor(const Interface* iface) {
+        for (auto e = entries_.begin(); e != entries_.end();) {
+            if ((*e)->iface != iface) {
+                ++e;
+                continue;
+            }
+            ++StoreChanges();
+            index_.erase((*e)->key);
+            e = entries_.erase(e);
+        }
+    }
     void Clear() {
         ++StoreChanges();
         index_.clear();

@@ -10,6 +10,11 @@ ServiceManager::Registry& ServiceManager::Storage() {
     return registry;
 }
 
+ServiceManager::Registry& ServiceManager::Provisions() {
+    static Registry provisions;
+    return provisions;
+}
+
 engine::GameObject* ServiceManager::HostObject() {
     if (auto* host = engine::GameObject::Find(kHostName)) return host;
     return engine::GameObject::Create(kHostName);
@@ -23,6 +28,7 @@ void ServiceManager::UnRegister(std::type_index key) {
     auto* e = Storage().Find(key);
     if (!e) return;
     if (e->alive()) e->iface->OnUnRegister();
+    Provisions().RemoveFor(e->iface);
     Storage().Remove(key);
 }
 
@@ -35,6 +41,7 @@ void ServiceManager::UnRegisterAll() {
         e.iface->OnUnRegister();
     }
     reg.Clear();
+    Provisions().Clear();
 }
 
 void ServiceManager::OnInitializedAll() {
@@ -56,6 +63,9 @@ std::vector<IService*> ServiceManager::Services() {
 
 std::size_t ServiceManager::Count() { return Storage().size(); }
 
-void ServiceManager::ResetForTests() { Storage().Clear(); }
+void ServiceManager::ResetForTests() {
+    Storage().Clear();
+    Provisions().Clear();
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 //   ServiceManager::Register<MoneyService>();          // creates it (plain object or component)
 //   ServiceManager::Register<TouchService>(inScene);   // takes an existing instance
 //   ServiceManager::GetService<MoneyService>()->...    // throws ServiceNotRegisteredError if absent
+//   ServiceManager::Provide<TowerBonuses>(tickets);     // also found as an interface it implements
 //
 // A type that derives from engine::Component is created as a component on the object "SERVICES"
 // (found by name, created when missing); any other type is created with its parameterless
@@ -72,10 +73,31 @@ class ServiceManager {
         return StoreEntry<T>(std::move(e), raw);
     }
 
-    /// The service stored under exactly T. A component whose object was destroyed reads as null.
+    /// Makes a registered service also found under Interface, a class it derives from. A lower
+    /// layer declares what it needs of a higher one as such an interface and looks it up by it;
+    /// the higher layer's service implements it and is provided under it. The provision ends with
+    /// the service's registration (UnRegister, UnRegisterAll, ResetForTests). Providing an
+    /// interface again replaces the earlier provision.
+    template <class Interface, class T>
+    static void Provide(T* service) {
+        static_assert(std::is_base_of_v<Interface, T>, "a service is provided under a class it derives from");
+        static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
+        if (!service) throw std::invalid_argument("Service " + engine::ShortTypeName<Interface>() + " has no instance");
+        auto e = std::make_unique<Registry::Entry>();
+        e->key = typeid(Interface);
+        e->typeName = engine::ShortTypeName<Interface>();
+        e->iface = static_cast<IService*>(service);
+        e->typed = static_cast<Interface*>(service);
+        Registry::Track(*e, service);
+        Provisions().Remove(typeid(Interface));
+        Provisions().Add(std::move(e));
+    }
+
+    /// The service stored under exactly T, or else the one provided under T. A component whose
+    /// object was destroyed reads as null.
     template <class T>
     static T* GetService() {
-        auto* e = Storage().template FindType<T>();
+        auto* e = FindEntry<T>();
         if (!e) throw ServiceNotRegisteredError("Service " + engine::ShortTypeName<T>() + " NOT registered!");
         return e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
@@ -83,13 +105,13 @@ class ServiceManager {
     /// Like GetService, but null instead of the error.
     template <class T>
     static T* TryGetService() {
-        auto* e = Storage().template FindType<T>();
+        auto* e = FindEntry<T>();
         return e && e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
 
     template <class T>
     static bool IsRegistered() {
-        return Storage().template FindType<T>() != nullptr;
+        return FindEntry<T>() != nullptr;
     }
 
     /// Calls OnUnRegister of the service under T and removes it; nothing when none.
@@ -119,6 +141,14 @@ class ServiceManager {
   private:
     using Registry = detail::RegistryStore<IService>;
     static Registry& Storage();
+    // The interfaces services are provided under; apart, so that they are neither iterated nor
+    // initialised twice.
+    static Registry& Provisions();
+    template <class T>
+    static Registry::Entry* FindEntry() {
+        if (auto* e = Storage().template FindType<T>()) return e;
+        return Provisions().template FindType<T>();
+    }
     static engine::GameObject* HostObject();
     static void WarnDuplicate(const std::string& typeName);
 
