@@ -12,7 +12,6 @@
 #include <string>
 
 #include "backend/backend_core_module.h"
-#include "backend/logging_service.h"
 #include "backend/payment_service.h"
 #include "config/config_module.h"
 #include "config/config_rows.h"
@@ -47,6 +46,7 @@
 #include "simulation/employees/employee_data.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"

@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 #include "backend/backend_core_module.h"
-#include "backend/logging_service.h"
 #include "backend/payment_service.h"
 #include "config/config_ids.h"
 #include "config/config_module.h"
@@ -64,6 +63,7 @@
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"

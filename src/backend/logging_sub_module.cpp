@@ -8,6 +8,7 @@
 #include "backend/json_builder.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "simulation/logging_service.h"
 
 namespace game {
 
@@ -181,11 +182,25 @@ void MoveAll(std::vector<T>& from, std::vector<T>& to) {
     from.clear();
 }
 
+/// The game's records go into the queues while a logging sub-module is registered. Class-wide
+/// like the queues, so that the logging service never holds a sub-module that went away.
+class GameRecords final : public GameEventLog {
+  public:
+    void LogEvent(const std::string& text, const std::string& action, const std::string& target,
+                  const std::string& item, int currency, std::int64_t value, int money, int statRelevant,
+                  int userLevel) override {
+        if (!BackendCoreModule::LoggingEnabled) return;
+        LoggingSubModul::LogEvent(text, action, target, item, currency, value, money, statRelevant, userLevel);
+    }
+};
+GameRecords gameRecords;
+
 }  // namespace
 
 // ---------------------------------------------------------------- registration
 
 void LoggingSubModul::OnRegister() {
+    LoggingService::InstallEventLog(&gameRecords);
     m_SentLogDataList.clear();
     m_SentUserSessionLogDataList.clear();
     m_SentUserLevelLogDataList.clear();
@@ -218,6 +233,7 @@ void LoggingSubModul::OnUnRegister() {
 
 void LoggingSubModul::ResetStaticsForTests() {
     LoggingSubModul().OnUnRegister();
+    LoggingService::InstallEventLog(nullptr);
     capWarned_ = false;
 }
 

@@ -80,7 +80,8 @@ class LoggingSubModul : public ISubModule {
     static constexpr std::size_t kMaxRecordsPerKind = 5000;
     static constexpr float kBulkInterval = 300;
 
-    /// Takes the queues from the player file and starts the upload routine.
+    /// Takes the queues from the player file, starts the upload routine and takes the game's
+    /// records (LoggingService) from then on.
     void OnRegister() override;
     void OnUnRegister() override;
     void CheckOnImportantEvents() override;

@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "backend/backend_core_module.h"
-#include "backend/logging_service.h"
 #include "backend/notification_sub_module.h"
 #include "engine/core/log.h"
 #include "engine/io/settings.h"
@@ -17,6 +16,7 @@
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
 #include "services/tracking_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/user_service.h"
 #include "ui/popups/system_popups.h"
 
@@ -63,6 +63,7 @@ PaymentService::~PaymentService() {
 // ---------------------------------------------------------------- set-up
 
 void PaymentService::OnRegister() {
+    ServiceManager::Provide<StorePurchases>(this);
     PaymentSubModule::OnPayPackagesReady().RemoveThenAdd(readyToken_, [this] { PaymentReady(); });
 }
 
@@ -164,6 +165,12 @@ void PaymentService::Purchase(const std::string& packageName) {
     // Only a purchase the store started is under way: a refused one would hold back the offline
     // earnings for the rest of the run.
     PaymentInProgress = paymentModule_->Purchase(packageName);
+}
+
+void PaymentService::PurchasePackage(const std::string& packageName, const std::string& option) {
+    // Set even when the purchase is refused: the option waits for the next validation.
+    if (auto* payment = ModuleManager::GetModule<IPaymentModule>()) payment->set_AdditionalOptionParameter(option);
+    Purchase(packageName);
 }
 
 void PaymentService::OnPaymentInitialized() {

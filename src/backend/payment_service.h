@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/i_service.h"
+#include "progression/store_purchases.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ class TrackingService;
 class UIWaitingForPayment;
 class UserService;
 
-class PaymentService : public IService {
+class PaymentService : public IService, public StorePurchases {
   public:
     /// The random vending machine; refused while no machine type is left to draw.
     static constexpr const char* kRandomVendingMachine = "hollowmarch09";
@@ -50,6 +51,8 @@ class PaymentService : public IService {
 
     /// Starts the store purchase of a package; the goods come with the payment notification.
     void Purchase(const std::string& packageName);
+    /// The same with the option the payment module sends along.
+    void PurchasePackage(const std::string& packageName, const std::string& option) override;
     /// The payment module is configured and the store initialised.
     bool IsPaymentReady() const;
     /// Whether this device has a store to buy from; without one every way into the premium shop

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "backend/backend_core_module.h"
-#include "backend/logging_service.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
@@ -30,6 +29,7 @@
 #include "progression/height_goal_service.h"
 #include "progression/purchase.h"
 #include "simulation/factory_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"

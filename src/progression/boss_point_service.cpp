@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
-#include "backend/logging_service.h"
+#include "simulation/logging_service.h"
 
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"

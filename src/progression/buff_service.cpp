@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include "backend/logging_service.h"
+#include "simulation/logging_service.h"
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"

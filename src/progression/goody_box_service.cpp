@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "backend/logging_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -16,6 +15,7 @@
 #include "progression/goody_box_behaviour.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
 #include "ui/popups/ui_goody_box_popup.h"

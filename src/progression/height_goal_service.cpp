@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include "backend/logging_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "framework/enum_names.h"
@@ -23,6 +22,7 @@
 #include "progression/spy_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tutorial_gates.h"
 #include "simulation/user_data.h"

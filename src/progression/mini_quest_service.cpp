@@ -3,7 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "backend/logging_service.h"
 #include "config/config_ids.h"
 #include "config/i_config_module.h"
 #include "config/load_parts_of_config.h"
@@ -20,6 +19,7 @@
 #include "progression/quest_service.h"
 #include "progression/spy_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"

@@ -6,9 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "backend/logging_service.h"
-#include "backend/payment_module.h"
-#include "backend/payment_service.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -22,6 +19,8 @@
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
 #include "progression/purchase.h"
+#include "progression/store_purchases.h"
+#include "simulation/logging_service.h"
 #include "simulation/user_service.h"
 #include "ui/shop/ticket_upgrade_popups.h"
 #include "ui/shop/ui_complete_shop_controller.h"
@@ -588,10 +587,8 @@ int TicketService::GetTicketAmountForPaymentId(const std::string& paymentId) {
 }
 
 void TicketService::PurchaseTicketOffer(int ticketId, const std::string& packageName) {
-    if (auto* payment = ModuleManager::GetModule<IPaymentModule>())
-        payment->set_AdditionalOptionParameter(std::to_string(ticketId));
-    if (auto* payments = ServiceManager::TryGetService<PaymentService>())
-        payments->Purchase(packageName);
+    if (auto* store = ServiceManager::TryGetService<StorePurchases>())
+        store->PurchasePackage(packageName, std::to_string(ticketId));
     else
         engine::Log::Error("Ticket package " + packageName + ": no payment service to buy it");
 }

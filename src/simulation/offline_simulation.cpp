@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 
-#include "backend/logging_service.h"
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
@@ -26,6 +25,7 @@
 #include "services/ad_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"

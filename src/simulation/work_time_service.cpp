@@ -1,6 +1,6 @@
 #include "simulation/work_time_service.h"
 
-#include "backend/logging_service.h"
+#include "simulation/logging_service.h"
 
 #include "config/load_parts_of_config.h"
 #include "engine/gfx/texture.h"

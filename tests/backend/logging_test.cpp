@@ -4,11 +4,11 @@
 
 #include <set>
 
-#include "backend/logging_service.h"
 #include "backend/logging_sub_module.h"
 #include "backend/notification_sub_module.h"
 #include "backend_fixture.h"
 #include "engine/core/log.h"
+#include "simulation/logging_service.h"
 
 namespace backend_test {
 namespace {
@@ -279,6 +279,18 @@ TEST_P(LoggingServiceRowTest, GivesItsRow) {
     EXPECT_EQ(r.value, GetParam().value);
     EXPECT_EQ(r.money, GetParam().money);
     EXPECT_EQ(r.statRelevant, 1);
+}
+
+// The game's records reach the queues once the logging sub-module is registered, not before.
+TEST_F(LoggingTest, TheGameLogsOnceTheSubModuleIsRegistered) {
+    BackendCoreModule::RegisterSubModule<game::NotificationSubModule>();
+    game::LoggingService service;
+    service.PurchaseBuff(4, 90);
+    EXPECT_TRUE(LoggingSubModul::Queue().empty());
+    BackendCoreModule::RegisterSubModule<LoggingSubModul>();
+    service.PurchaseBuff(4, 90);
+    ASSERT_EQ(LoggingSubModul::Queue().size(), 1u);
+    EXPECT_EQ(LoggingSubModul::Queue()[0].text, "Purchase_Buff_4");
 }
 
 using game::HexavigesimalNumber;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backend/backend_core_module.h"
+#include "backend/logging_sub_module.h"
 #include "backend/notification_sub_module.h"
 #include "backend/payment_module.h"
 #include "backend/payment_service.h"
@@ -195,6 +196,9 @@ TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNoti
     EXPECT_EQ(payment->PlayerId, 4711);
     EXPECT_EQ(payment->GameId, PaymentServer::kGameId);
 
+    BackendCoreModule::RegisterSubModule<game::LoggingSubModul>();
+    users->User()->HighestAchievedLevel = 9;
+
     tickets->PurchaseTicketOffer(kTicket, "hollowmarch07");
     EXPECT_EQ(store->purchasesStarted, std::vector<std::string>{"hollowmarch07"});
     EXPECT_TRUE(PaymentService::PaymentInProgress);
@@ -238,6 +242,11 @@ TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNoti
     EXPECT_FALSE(PaymentService::PaymentInProgress);
     EXPECT_EQ(NotificationSubModule::RelevantNIDs, std::vector<std::string>{"nid-1"});
     EXPECT_EQ(BackendCoreModule::PlayerData->NIDs, std::vector<std::string>{"nid-1"});
+    // The game's logging service queues the grant with the player's highest level.
+    ASSERT_EQ(game::LoggingSubModul::Queue().size(), 1u);
+    EXPECT_EQ(game::LoggingSubModul::Queue()[0].text, "Buy_Premium_hollowmarch07");
+    EXPECT_EQ(game::LoggingSubModul::Queue()[0].money, 250);
+    EXPECT_EQ(game::LoggingSubModul::Queue()[0].userLevel, 9);
 
     // A kill right after the grant: the local save already holds the goods.
     const game::SaveData saved = SavedRecord();

@@ -7,7 +7,6 @@
 #include "engine/io/files.h"
 
 #include "backend/backend_core_module.h"
-#include "backend/logging_service.h"
 #include "backend/logging_sub_module.h"
 #include "backend/notification_sub_module.h"
 #include "backend/payment_module.h"
@@ -59,6 +58,7 @@
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"

@@ -1,6 +1,5 @@
 #include "framework/startup/game_services.h"
 
-#include "backend/logging_service.h"
 #include "backend/payment_service.h"
 #include "config/price_service.h"
 #include "framework/feedback/floating_text_service.h"
@@ -23,6 +22,7 @@
 #include "services/tracking_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
+#include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/offline_simulation.h"
 #include "simulation/pathfinding_service.h"

@@ -1,10 +1,8 @@
-#include "backend/logging_service.h"
+#include "simulation/logging_service.h"
 
 #include <cmath>
 #include <limits>
 
-#include "backend/backend_core_module.h"
-#include "backend/logging_sub_module.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
@@ -15,10 +13,9 @@ void LoggingService::OnInitializedAll() { userService_ = ServiceManager::TryGetS
 
 void LoggingService::Log(const std::string& text, const std::string& action, const std::string& target,
                          const std::string& item, int currency, long long value, int money) {
-    if (!BackendCoreModule::LoggingEnabled) return;
+    if (!eventLog_) return;
     const UserData* user = userService_ ? userService_->User() : nullptr;
-    LoggingSubModul::LogEvent(text, action, target, item, currency, value, money, 1,
-                              user ? user->HighestAchievedLevel : 0);
+    eventLog_->LogEvent(text, action, target, item, currency, value, money, 1, user ? user->HighestAchievedLevel : 0);
 }
 
 namespace {

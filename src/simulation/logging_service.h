@@ -1,7 +1,8 @@
 #pragma once
 // The game's events as log records for the save-game server: one method per kind of event, each
-// queued with the logging sub-module with the highest building level ever reached as user level.
-// Without a registered logging sub-module (no backend in this process) nothing is logged.
+// queued with the highest building level ever reached as user level. The queue is the backend's
+// (its logging sub-module installs it); without one (no backend in this process) nothing is logged.
+#include <cstdint>
 #include <string>
 
 #include "framework/hexa/hexavigesimal_number.h"
@@ -11,6 +12,15 @@
 namespace game {
 
 class UserService;
+
+/// Where the records are queued; the backend installs its logging queue.
+class GameEventLog {
+  public:
+    virtual ~GameEventLog() = default;
+    virtual void LogEvent(const std::string& text, const std::string& action, const std::string& target,
+                          const std::string& item, int currency, std::int64_t value, int money, int statRelevant,
+                          int userLevel) = 0;
+};
 
 class LoggingService : public IService {
   public:
@@ -43,10 +53,15 @@ class LoggingService : public IService {
     /// The whole number a collected amount is logged as.
     static int WholeAmount(const HexavigesimalNumber& amount);
 
+    /// The queue of every service's records (null: none). It must outlive its installation.
+    static void InstallEventLog(GameEventLog* log) { eventLog_ = log; }
+    static GameEventLog* InstalledEventLog() { return eventLog_; }
+
   private:
     void Log(const std::string& text, const std::string& action, const std::string& target, const std::string& item,
              int currency, long long value, int money);
     UserService* userService_ = nullptr;
+    static inline GameEventLog* eventLog_ = nullptr;
 };
 
 }  // namespace game
