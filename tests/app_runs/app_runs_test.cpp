@@ -232,6 +232,33 @@ TEST_F(AppRunTest, TheHeightGoalsOfTheFirstOfficesArePaidOnceAlsoAfterARelaunch)
     }
 }
 
+// Without a save-game server the game's log records wait in the player file for one: each level
+// reached once, with that level as the user level, kept and not logged again by a relaunch.
+TEST_F(AppRunTest, TheGamesLogRecordsWaitInThePlayerFileAlsoAfterARelaunch) {
+    auto settings = nlohmann::json::parse(ReadFile(assets / "settings.json"));
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::LoopbackServer::UnusedPort());
+    settings["config"]["baseUrl"] = refused;
+    settings["translation"]["baseUrl"] = refused;
+    std::ofstream(assets / "settings.json") << settings.dump(2);
+    const fs::path data = dir / "data";
+    std::size_t sessions = 0;
+    for (const char* run : {"fresh", "relaunch"}) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunToEnd({"--headless", "--frames", "300"}, data), 0) << ReadFile(last.err);
+        const auto player = nlohmann::json::parse(testing_support::LocalFileText(data / "playerdata.dat"));
+        std::vector<std::string> texts;
+        for (const auto& record : player.at("LogDataList")) {
+            texts.push_back(record.at("text"));
+            EXPECT_EQ(record.at("value"), 1) << record.dump();
+            EXPECT_EQ(std::to_string(record.at("userLevel").get<int>()), record.at("item")) << record.dump();
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"Reached_Level_1", "Reached_Level_2", "Reached_Level_3",
+                                                   "Reached_Level_4", "Reached_Level_5"}));
+        EXPECT_GT(player.at("UserSessionLogDataList").size(), sessions) << "each run queues its session";
+        sessions = player.at("UserSessionLogDataList").size();
+    }
+}
+
 TEST_F(AppRunTest, AStartUpThatStopsEndsAHeadlessRunWithAnError) {
     fs::remove(assets / "Configs");
     fs::copy(engine::Resources::SourceAssetsDir() / "Configs", assets / "Configs", fs::copy_options::recursive);
