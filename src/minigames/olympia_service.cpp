@@ -56,6 +56,8 @@ engine::Vector3 CameraPosition() {
 
 }  // namespace
 
+void OlympiaService::OnRegister() { ServiceManager::Provide<IOlympiaGames>(this); }
+
 void OlympiaService::OnInitializedAll() {
     userService = ServiceManager::TryGetService<UserService>();
     formulaEvaluator = ModuleManager::GetModule<Marlix::Modules::FormulaEvaluator::FormulaEvaluatorModule>();

@@ -19,6 +19,7 @@
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
 #include "framework/types/olympia_types.h"
+#include "ui/menu/i_olympia_games.h"
 
 namespace Marlix::Modules::FormulaEvaluator {
 class FormulaEvaluatorModule;
@@ -35,7 +36,7 @@ class UIOlympiaVictoryData;
 class UserService;
 class UserData;
 
-class OlympiaService : public engine::Component, public IService {
+class OlympiaService : public engine::Component, public IService, public IOlympiaGames {
   public:
     /// Where the two backgrounds and games are registered.
     static constexpr const char* kRowGamePath = "Prefabs/Olympia/OlympiaGameRow";
@@ -68,8 +69,9 @@ class OlympiaService : public engine::Component, public IService {
     engine::Event<> UpdateSkillUI;
     /// Raised when a minigame has been left.
     engine::Event<> OlympiaGameDone;
+    engine::Event<>& GameDone() override { return OlympiaGameDone; }
 
-    void OnRegister() override {}
+    void OnRegister() override;
     void OnUnRegister() override {}
     void OnInitializedAll() override;
 

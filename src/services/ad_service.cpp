@@ -8,6 +8,7 @@
 #include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
+#include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "services/marlix_video_ad_handler.h"
@@ -26,6 +27,7 @@ void AdService::OnRegister() {
     network_ = engine::ads::StandardAdNetwork();
     network_->Initialize(engine::Settings::GetString(kApplicationIdSetting, ""));
     StartRoutine(LoadAdRoutine());
+    ServiceManager::Provide<IRewardedVideos>(this);
 }
 
 void AdService::OnInitializedAll() { popupModule_ = ModuleManager::GetModule<IPopupModule>(); }

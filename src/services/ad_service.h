@@ -17,12 +17,13 @@
 #include "engine/core/routine.h"
 #include "engine/store/ads.h"
 #include "framework/registry/i_service.h"
+#include "simulation/i_rewarded_videos.h"
 
 namespace game {
 
 class IPopupModule;
 
-class AdService : public engine::Component, public IService {
+class AdService : public engine::Component, public IService, public IRewardedVideos {
   public:
     /// Settings of the build: the ad account's application id and the rewarded ad unit.
     static constexpr const char* kApplicationIdSetting = "ads.applicationId";
@@ -37,7 +38,7 @@ class AdService : public engine::Component, public IService {
     void OnDestroy() override;
 
     /// Whether the current video is loaded.
-    bool IsVideoReady() const;
+    bool IsVideoReady() const override;
     /// Whether a video may still become ready; false without an ad network, so nobody waits for one.
     bool CanVideoBecomeReady() const;
 
@@ -46,15 +47,13 @@ class AdService : public engine::Component, public IService {
     /// request cannot lead to a reward now: the prompt closed, offline, no video, a video closed
     /// early, or a later request taking its place; a feature waiting for the reward can then fall
     /// back (and should ignore a reward that still comes late).
-    void ShowAd(std::function<void()> pCallback, std::function<void()> onNoReward = {});
+    void ShowAd(std::function<void()> pCallback, std::function<void()> onNoReward = {}) override;
     /// Shows the loaded video now, or says why it cannot. Called by ShowAd and by the prompt.
     void ShowRewardedVideo();
 
-    /// The preference of the player's video-ads opt-in: "false" (or missing) means not activated.
-    static constexpr const char* kVideoAdsActivatedKey = "Marlix.VideoAdsActivated";
     /// Shows the opt-in prompt (the info popup's activation); onActivated runs once the player
     /// activates videos there (the prompt writes the preference). False when it cannot be shown.
-    bool ShowOptInPrompt(std::function<void()> onActivated);
+    bool ShowOptInPrompt(std::function<void()> onActivated) override;
 
     /// Raised when a video starts.
     engine::Event<> OnVideoShow;

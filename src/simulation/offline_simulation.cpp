@@ -22,9 +22,9 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/ticket_service.h"
-#include "services/ad_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/time_service.h"
@@ -283,7 +283,7 @@ void OfflineSimulation::ShowVideoAds(bool skipVideo) {
         return;
     }
     engine::Log::Warning("Offline Simulation -> ShowAd (AddBoostedCashToAccount)");
-    auto* ads = ServiceManager::TryGetService<AdService>();
+    auto* ads = ServiceManager::TryGetService<IRewardedVideos>();
     // A video that cannot be shown, fails or is closed early still pays the plain amounts, at once.
     // Each answer belongs to the offer it was asked for: a late one finds that offer collected.
     std::weak_ptr<Period> asked = offered_;

@@ -1,7 +1,8 @@
 #pragma once
-// What the tutorial lets the simulation do yet. The simulation owns these values and reads them;
-// the tutorial (tutorial/tutorial_service.h) derives them from the saved step at every launch and
-// sets them as its script runs, never setting one back. All are false at program start.
+// What the tutorial lets the simulation do yet. The simulation owns these values and reads them,
+// and so do the screens that wait for the tutorial's end; the tutorial (tutorial/tutorial_service.h)
+// derives them from the saved step at every launch and sets them as its script runs, never setting
+// one back. All are false at program start.
 #include "framework/types/room_type.h"
 
 namespace game {
@@ -10,7 +11,7 @@ class UserData;
 
 struct TutorialGates {
     /// The tutorial is finished: taps open the rooms' popups, happiness may fall freely, a new
-    /// tower gets its starting floors.
+    /// tower gets its starting floors, the gift box and the shops' buttons show.
     static inline bool Done = false;
     /// Whether the clock's day plan may schedule dirt spots and computer breakdowns.
     static inline bool SpawnDirt = false;

@@ -9,8 +9,8 @@
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/ticket_service.h"
-#include "services/ad_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
 
@@ -134,7 +134,7 @@ void WorkTimeService::OnInitializedAll() {
     ticketService = ServiceManager::TryGetService<TicketService>();
     timeService = ServiceManager::TryGetService<TimeService>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
-    adService = ServiceManager::TryGetService<AdService>();
+    adService = ServiceManager::TryGetService<IRewardedVideos>();
     animationService = ServiceManager::TryGetService<ScreenAnimationService>();
     userService = ServiceManager::TryGetService<UserService>();
 }

@@ -16,7 +16,7 @@ class BossPointService;
 class TicketService;
 class TimeService;
 class FactoryService;
-class AdService;
+class IRewardedVideos;
 class ScreenAnimationService;
 class UserService;
 
@@ -29,7 +29,7 @@ class WorkTimeService : public engine::Component, public IService {
     TicketService* ticketService = nullptr;
     TimeService* timeService = nullptr;
     FactoryService* factoryService = nullptr;
-    AdService* adService = nullptr;
+    IRewardedVideos* adService = nullptr;
     ScreenAnimationService* animationService = nullptr;
     UserService* userService = nullptr;
 

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/script/ui_probe.h"
 
 namespace game {
 
@@ -88,6 +89,10 @@ engine::GameObject* BuildWorldArrow(engine::Transform* parent) {
 }  // namespace
 
 void RegisterTutorialArrowTemplates() {
+    uiprobe::PointerBob = [](const engine::GameObject* arrow) {
+        const auto* bob = arrow->GetComponent<TutorialArrow>();
+        return bob ? bob->Amplitude : 0.f;
+    };
     using Kind = TutorialService::ArrowKind;
     const auto path = [](Kind k) { return TutorialService::kArrowPaths[static_cast<int>(k)]; };
     if (!engine::Templates::Load(path(Kind::Clickable)))

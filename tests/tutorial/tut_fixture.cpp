@@ -24,7 +24,6 @@
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
-#include "tutorial/tutorial_arrows.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/main_top.h"
 #include "ui/hud/ui_main_top_new.h"
@@ -110,10 +109,11 @@ void TutorialTest::BackAsAPlayer() {
     auto it = tutorial->TutorialArrows.find(label);
     engine::GameObject* arrow = it == tutorial->TutorialArrows.end() ? nullptr : it->second.get();
     if (!arrow) return ::testing::AssertionFailure() << "no arrow \"" << label << "\"";
-    // (The arrow bobs away from its rest by up to its amplitude.)
-    const auto* bob = arrow->GetComponent<game::TutorialArrow>();
+    // The arrow bobs away from its rest by up to its amplitude, read as the play script reads it.
+    if (!game::uiprobe::PointerBob) return ::testing::AssertionFailure() << "the tutorial installed no arrow bob";
+    const float bob = game::uiprobe::PointerBob(arrow);
     std::string why;
-    if (!game::uiprobe::ArrowOnTarget(arrow, (bob ? bob->Amplitude : 0) + 4.f, &why))
+    if (!game::uiprobe::ArrowOnTarget(arrow, bob + 4.f, &why))
         return ::testing::AssertionFailure() << "the arrow \"" << label << "\" " << why;
     return ::testing::AssertionSuccess();
 }

@@ -10,6 +10,7 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "menu_fixture.h"
+#include "minigames/olympia_service.h"
 #include "progression/boss_point_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
@@ -581,6 +582,10 @@ TEST_F(MenuTest, TheOlympiaMarkerShowsOnADayNotPlayedAndTheProjectEntryFollowsIt
     user->LastDayOlympiaPlayed = engine::DateTime::Now().AddDays(-1);
     menu->CheckOlympiaHighlight();
     EXPECT_TRUE(marker()) << "not played today";
+    // Leaving a minigame checks it again.
+    user->LastDayOlympiaPlayed = engine::DateTime::Now();
+    game::ServiceManager::GetService<game::OlympiaService>()->OlympiaGameDone.Invoke();
+    EXPECT_FALSE(marker()) << "the menu hears a minigame left";
 
     user->QuestsUnlocked = true;
     menu->UnlockQuests();

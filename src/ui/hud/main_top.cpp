@@ -21,9 +21,9 @@
 #include "simulation/happiness_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/hud/buff_items.h"
 #include "ui/hud/ui_main_top_new.h"
 #include "ui/kit/format.h"
@@ -100,7 +100,7 @@ void MainTop::Start() {
         timedOffer_->EventOfferStarted.RemoveThenAdd(view, &UIMainTopNew::ShowTimedOfferBox);
     }
     // The tutorial shows the gift box when it ends.
-    if (view->GiftBox) view->GiftBox->SetActive(TutorialService::TutorialDone);
+    if (view->GiftBox) view->GiftBox->SetActive(TutorialGates::Done);
     InitializeUI();
     // The buffs restored with the tower were published before the bar listened.
     if (buffs_) buffs_->UpdateAllBuffs();

@@ -19,7 +19,6 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "minigames/olympia_service.h"
 #include "progression/boss_point_service.h"
 #include "progression/event_service.h"
 #include "progression/purchase.h"
@@ -32,14 +31,15 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/tower_templates.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/ambience/ambience_templates.h"
 #include "ui/camera_controller.h"
 #include "ui/game_mode_manager.h"
 #include "ui/hud/ui_main_bottom.h"
 #include "ui/menu/highlight_fade_controller.h"
+#include "ui/menu/i_olympia_games.h"
 #include "ui/menu/new_room_panel.h"
 #include "ui/menu/ui_purchase_popup.h"
 #include "ui/menu/ui_sell_popup.h"
@@ -187,8 +187,8 @@ void GameMenu::Awake() {
 
     // 12. The olympia marker, now and after every game.
     CheckOlympiaHighlight();
-    if (auto* olympia = ServiceManager::TryGetService<OlympiaService>()) {
-        olympia->OlympiaGameDone.Add(this, &GameMenu::CheckOlympiaHighlight);
+    if (auto* olympia = ServiceManager::TryGetService<IOlympiaGames>()) {
+        olympia->GameDone().Add(this, &GameMenu::CheckOlympiaHighlight);
         olympiaSubscribed_ = true;
     }
     RefreshRoleIcons();
@@ -205,8 +205,8 @@ void GameMenu::OnDestroy() {
     if (auto* users = ServiceManager::TryGetService<UserService>(); users && users == userService)
         users->EventTowerReplaced.Remove(this, &GameMenu::SetFactory);
     if (olympiaSubscribed_)
-        if (auto* olympia = ServiceManager::TryGetService<OlympiaService>())
-            olympia->OlympiaGameDone.Remove(this, &GameMenu::CheckOlympiaHighlight);
+        if (auto* olympia = ServiceManager::TryGetService<IOlympiaGames>())
+            olympia->GameDone().Remove(this, &GameMenu::CheckOlympiaHighlight);
     if (FactoryBehaviour* tower = subscribedFactory_ && factory ? factory.get() : nullptr)
         tower->EventEmployeeHired.Remove(this, &GameMenu::OverrideCurrentlySelected);
     GameModeManager::OnDeskChange.Remove(this, &GameMenu::OnHireTableSelect);
@@ -327,7 +327,7 @@ void GameMenu::RefreshRoleIcons() {
             head->sprite = sprite(
                 unlocked ? ResourcesHelper::EmployeeCircleFaces() : ResourcesHelper::EmployeeCircleFacesBW(), role);
         if (auto* buy = bar->BuyEmployeeImage[i].get())
-            buy->gameObject()->SetActive(!unlocked && user && TutorialService::IsDone(*user));
+            buy->gameObject()->SetActive(!unlocked && user && TutorialGates::IsDone(*user));
     }
 }
 

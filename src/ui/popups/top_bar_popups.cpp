@@ -19,7 +19,7 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "services/ad_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "ui/kit/widgets.h"
@@ -104,20 +104,20 @@ void UIInfoPopup::OnOpen(PopupDataPtr data) {
 }
 
 void UIInfoPopup::UpdateVideoButton() {
-    const bool off = engine::PlayerPrefs::GetString(AdService::kVideoAdsActivatedKey, "false") == "false";
+    const bool off = engine::PlayerPrefs::GetString(IRewardedVideos::kVideoAdsActivatedKey, "false") == "false";
     SetText(VideoOptButtonText, T::GetTranslation(off ? TranslationKeys::ActivateAds : TranslationKeys::DeactivateAds));
     if (VideosDeactivedImage) VideosDeactivedImage->gameObject()->SetActive(off);
     if (VideosActivatedImage) VideosActivatedImage->gameObject()->SetActive(!off);
 }
 
 void UIInfoPopup::OnVideoOptButtonClick() {
-    if (engine::PlayerPrefs::GetString(AdService::kVideoAdsActivatedKey, "false") != "false") {
-        engine::PlayerPrefs::SetString(AdService::kVideoAdsActivatedKey, "false");
+    if (engine::PlayerPrefs::GetString(IRewardedVideos::kVideoAdsActivatedKey, "false") != "false") {
+        engine::PlayerPrefs::SetString(IRewardedVideos::kVideoAdsActivatedKey, "false");
         UpdateVideoButton();
         return;
     }
     // Activating always goes through the ads service's prompt, which writes the preference.
-    auto* ads = ServiceManager::TryGetService<AdService>();
+    auto* ads = ServiceManager::TryGetService<IRewardedVideos>();
     engine::Ref<UIInfoPopup> self(this);
     if (ads && ads->ShowOptInPrompt([self] {
             if (UIInfoPopup* popup = self.get()) popup->UpdateVideoButton();

@@ -9,7 +9,7 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/goody_box_service.h"
 #include "progression/ticket_service.h"
-#include "services/ad_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "simulation/user_service.h"
 #include "ui/kit/format.h"
 #include "ui/popups/plain_popup_parts.h"
@@ -20,7 +20,7 @@ namespace ui = engine::ui;
 
 void UIGoodyBoxPopup::Awake() {
     UIPopup<UIGoodyBoxPopupData>::Awake();
-    adService_ = ServiceManager::TryGetService<AdService>();
+    adService_ = ServiceManager::TryGetService<IRewardedVideos>();
     goodyService_ = ServiceManager::TryGetService<GoodyBoxService>();
     userService_ = ServiceManager::TryGetService<UserService>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();

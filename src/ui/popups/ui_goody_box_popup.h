@@ -15,7 +15,7 @@
 
 namespace game {
 
-class AdService;
+class IRewardedVideos;
 class GoodyBoxService;
 class TicketService;
 class UserService;
@@ -68,7 +68,7 @@ class UIGoodyBoxPopup : public UIPopup<UIGoodyBoxPopupData> {
   private:
     void Pay(bool doubled);
     engine::Vector3 FlyInStart() const;
-    AdService* adService_ = nullptr;
+    IRewardedVideos* adService_ = nullptr;
     GoodyBoxService* goodyService_ = nullptr;
     UserService* userService_ = nullptr;
     TicketService* ticketService_ = nullptr;

@@ -16,8 +16,8 @@
 #include "progression/mini_quest.h"
 #include "progression/mini_quest_service.h"
 #include "progression/quest_reward.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/kit/format.h"
 #include "ui/kit/widgets.h"
 
@@ -178,7 +178,7 @@ void UIMiniQuests::UpdateBuffPart() {
     if (BuffPurchaseOutline)
         BuffPurchaseOutline->effectColor =
             affordable ? ResourcesHelper::PurchaseGreen() : ResourcesHelper::PurchaseRed();
-    if (!TutorialService::TutorialDone) {
+    if (!TutorialGates::Done) {
         if (BuffPurchasePrice) BuffPurchasePrice->set_text("");
         if (BuffPurchaseButtonImage) BuffPurchaseButtonImage->sprite = ResourcesHelper::GrayButton();
         if (BuffPurchaseButton) BuffPurchaseButton->set_interactable(false);
@@ -188,7 +188,7 @@ void UIMiniQuests::UpdateBuffPart() {
 void UIMiniQuests::OnBuffPurchaseClick() {
     const MiniQuest* quest = RunningQuest();
     auto* buffs = ServiceManager::TryGetService<BuffService>();
-    if (!quest || !buffs || !TutorialService::TutorialDone) return;
+    if (!quest || !buffs || !TutorialGates::Done) return;
     try {
         buffs->BuyBuff(buffs->GetBuffForQuestTrigger(quest->Trigger).BuffShopId);
     } catch (const std::exception& e) {

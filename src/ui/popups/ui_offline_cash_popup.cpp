@@ -5,7 +5,7 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/selectable.h"
 #include "framework/registry/service_manager.h"
-#include "services/ad_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "ui/kit/widgets.h"
 
 namespace game {
@@ -48,7 +48,7 @@ void UIOfflineCashPopup::OnSubmitClick() {
 
 void UIOfflineCashPopup::OnPremiumSubmitClick() {
     if (!clicked) {
-        auto* ads = ServiceManager::TryGetService<AdService>();
+        auto* ads = ServiceManager::TryGetService<IRewardedVideos>();
         if (ads && ads->IsVideoReady()) {
             if (!PremiumSubmitClickEvent.empty()) {
                 clicked = true;

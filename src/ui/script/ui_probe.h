@@ -48,6 +48,11 @@ bool PressPoint(const engine::GameObject* go, engine::Vector2* point, std::strin
 /// it is or what covers it.
 bool ArrowOnTarget(const engine::GameObject* arrow, float slack, std::string* error = nullptr);
 
+/// How far a pointer bobs towards its target, which the scripted input's arrow check allows on
+/// top of its slack; null reads as a pointer that stays put. The tutorial installs the reading of
+/// its arrows, the only pointers that bob.
+inline float (*PointerBob)(const engine::GameObject* arrow) = nullptr;
+
 /// The faults of the visible texts below root (every canvas when none), one line each: a text that
 /// leaves its box at the size it is drawn, shows "nan" or "inf", or a missing translation.
 std::vector<std::string> TextProblems(const engine::GameObject* root = nullptr);

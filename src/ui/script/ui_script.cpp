@@ -22,7 +22,6 @@
 #include "simulation/time_service.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_arrows.h"
 #include "ui/kit/widgets.h"
 #include "ui/script/ui_probe.h"
 
@@ -420,8 +419,8 @@ bool UiScript::BeforeFrame() {
                             return Fail(s, "cannot press the arrow " + s.text + ": " + why);
                         // The arrow the player follows shows on the screen at what it points at.
                         engine::GameObject* arrow = uiprobe::FindAll(kArrowPrefix + s.text).front();
-                        const auto* bob = arrow->GetComponent<TutorialArrow>();
-                        if (!uiprobe::ArrowOnTarget(arrow, (bob ? bob->Amplitude : 0) + 4.f, &why))
+                        const float bob = uiprobe::PointerBob ? uiprobe::PointerBob(arrow) : 0.f;
+                        if (!uiprobe::ArrowOnTarget(arrow, bob + 4.f, &why))
                             return Fail(s, "the arrow " + s.text + " " + why);
                     } else {
                         at_ = ToScreen(s.from);

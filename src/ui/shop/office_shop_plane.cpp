@@ -12,9 +12,9 @@
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/ticket_service.h"
+#include "simulation/tutorial_gates.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "tutorial/tutorial_service.h"
 #include "ui/kit/format.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
@@ -183,7 +183,7 @@ void OfficeShopPlane::GenerateOfferButtons() {
 
 void OfficeShopPlane::OnEnable() {
     UICompleteShopController* shop = Controller.get();
-    if (shop && TutorialService::TutorialDone) shop->UnlockAllCurrentButtons();
+    if (shop && TutorialGates::Done) shop->UnlockAllCurrentButtons();
     UpdateOlympiaText();
     UpdateAllOffers();
     UpdateAllTickets();

@@ -7,7 +7,7 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "tutorial/tutorial_service.h"
+#include "simulation/tutorial_gates.h"
 #include "ui/kit/widgets.h"
 #include "ui/shop/shop_builders.h"
 #include "ui/shop/shop_layout.h"
@@ -50,7 +50,7 @@ void UICompleteShopController::OnShopButtonClick(int shopId) {
         }
     }
     // During the tutorial a switch leaves its locks in place.
-    if (TutorialService::TutorialDone) {
+    if (TutorialGates::Done) {
         RecollectButtons();
         UnlockAllCurrentButtons();
     }
