@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "economy_fixture.h"
+#include "engine/core/prefs.h"
 #include "engine/gfx/texture.h"
 #include "engine/io/json.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "progression/ticket_service.h"
+#include "simulation/i_rewarded_videos.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
+#include "support/scripted_ads.h"
 
 namespace economy_test {
 namespace {
@@ -123,6 +126,29 @@ TEST_F(WorkTimeServiceTest, EarlyTutorialGrantsTheBoostWithoutAVideo) {
     workTimeService->VideoButtonClick();
     EXPECT_EQ(workTimeService->VideoBoostEnding, now.AddMinutes(10));
     EXPECT_EQ(clicks, 2);
+}
+
+class WorkTimeVideoTest : public WorkTimeServiceTest {
+  protected:
+    void SetUp() override {
+        ads = testing_support::ScriptedAdNetwork::Install();
+        WorkTimeServiceTest::SetUp();
+    }
+    std::shared_ptr<testing_support::ScriptedAdNetwork> ads;
+};
+
+TEST_F(WorkTimeVideoTest, LaterInTheTutorialTheBoostComesWithTheVideosRewardOnly) {
+    engine::PlayerPrefs::SetString(game::IRewardedVideos::kVideoAdsActivatedKey, "true");
+    ASSERT_TRUE(RunUntil([&] { return ads->current() != nullptr; }, 200));
+    ads->CompleteLoad();
+    userService->User()->TutorialStep = 22;
+    const engine::DateTime before = workTimeService->VideoBoostEnding;
+
+    workTimeService->VideoButtonClick();
+    EXPECT_EQ(ads->shownAd(), ads->current());
+    EXPECT_EQ(workTimeService->VideoBoostEnding, before) << "waiting for the video";
+    ads->Watch(true);
+    EXPECT_EQ(workTimeService->VideoBoostEnding, engine::DateTime::Now().AddMinutes(10));
 }
 
 TEST_F(WorkTimeServiceTest, BoostsStackEndToEndOrStartAgainFromNow) {

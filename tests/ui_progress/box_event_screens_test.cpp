@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "config/event_data.h"
+#include "engine/core/prefs.h"
 #include "engine/io/datetime.h"
 #include "framework/translation/translation_keys.h"
 #include "progress_fixture.h"
 #include "progression/mini_quest.h"
 #include "progression/quest_reward.h"
+#include "simulation/i_rewarded_videos.h"
+#include "support/scripted_ads.h"
 #include "ui/popups/ui_goody_box_popup.h"
 #include "ui/popups/ui_mini_quests.h"
 #include "ui/progress/event_screens.h"
@@ -79,6 +82,29 @@ TEST_F(GoodyScreenTest, OnlyAVideosRewardDoublesTheBox) {
     popup->OnApplicationFocus(true);
     popup->OnApplicationFocus(true);
     EXPECT_FALSE(popup->collectVideoReward);
+    EXPECT_DOUBLE_EQ(Gained(before), 2000);
+}
+
+class GoodyVideoScreenTest : public GoodyScreenTest {
+  protected:
+    void SetUp() override {
+        ads = testing_support::ScriptedAdNetwork::Install();
+        GoodyScreenTest::SetUp();
+    }
+    std::shared_ptr<testing_support::ScriptedAdNetwork> ads;
+};
+
+TEST_F(GoodyVideoScreenTest, WithAVideoReadyTheX2ButtonShowsAndTheVideosRewardDoublesTheBox) {
+    engine::PlayerPrefs::SetString(game::IRewardedVideos::kVideoAdsActivatedKey, "true");
+    ASSERT_TRUE(ui.Until([&] { return ads->current() != nullptr; }, 200));
+    ads->CompleteLoad();
+    const double before = Money();
+    game::UIGoodyBoxPopup* popup = Tap();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(ui.Press("UIGoodyBoxPopup/VideoButton"));
+    ASSERT_EQ(ads->shownAd(), ads->current());
+    ads->Watch(true);
+    popup->OnApplicationFocus(true);
     EXPECT_DOUBLE_EQ(Gained(before), 2000);
 }
 
