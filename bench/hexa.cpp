@@ -1,6 +1,9 @@
-// Big-number operations beside the same work on plain doubles (the floor).
+// Big-number operations beside the same work on plain doubles (the floor). A double floor runs
+// before the big-number operations measured against it and keeps its time an iteration; each of
+// those then shows its ratio to that floor as "x_double" (when both ran, in the same process).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,95 +39,87 @@ const Data& D() {
     return d;
 }
 
-void BM_HexaAdd(benchmark::State& state) {
-    const auto& d = D();
+// Runs op(i) over the data under the benchmark's timer; returns the wall seconds an iteration.
+template <class Op>
+double Loop(benchmark::State& state, Op op) {
+    using Clock = std::chrono::steady_clock;
     int i = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] + d.b[i]);
+        op(i);
         i = (i + 1) & (kCount - 1);
     }
+    const std::chrono::duration<double> spent = Clock::now() - start;
+    return state.iterations() > 0 ? spent.count() / static_cast<double>(state.iterations()) : 0;
+}
+
+// The time an iteration of each double floor, set when its benchmark runs.
+double gAddFloor = 0, gMultiplyFloor = 0, gCompareFloor = 0;
+
+void AgainstFloor(benchmark::State& state, double seconds, double floor) {
+    if (floor > 0) state.counters["x_double"] = seconds / floor;
+}
+
+void BM_DoubleAdd(benchmark::State& state) {
+    const auto& d = D();
+    gAddFloor = Loop(state, [&](int i) { benchmark::DoNotOptimize(d.da[i] + d.db[i]); });
+}
+BENCHMARK(BM_DoubleAdd);
+
+void BM_HexaAdd(benchmark::State& state) {
+    const auto& d = D();
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] + d.b[i]); }), gAddFloor);
 }
 BENCHMARK(BM_HexaAdd);
 
 void BM_HexaAddNear(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] + d.near[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] + d.near[i]); }), gAddFloor);
 }
 BENCHMARK(BM_HexaAddNear);
 
 void BM_HexaSubtract(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] - d.b[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] - d.b[i]); }), gAddFloor);
 }
 BENCHMARK(BM_HexaSubtract);
 
-void BM_DoubleAdd(benchmark::State& state) {
+void BM_DoubleMultiply(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.da[i] + d.db[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    gMultiplyFloor = Loop(state, [&](int i) { benchmark::DoNotOptimize(d.da[i] * d.db[i]); });
 }
-BENCHMARK(BM_DoubleAdd);
+BENCHMARK(BM_DoubleMultiply);
 
 void BM_HexaMultiply(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] * d.b[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] * d.b[i]); }), gMultiplyFloor);
 }
 BENCHMARK(BM_HexaMultiply);
 
 void BM_HexaMultiplyDouble(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] * d.db[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] * d.db[i]); }), gMultiplyFloor);
 }
 BENCHMARK(BM_HexaMultiplyDouble);
 
-void BM_DoubleMultiply(benchmark::State& state) {
+void BM_DoubleGreaterOrEqual(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.da[i] * d.db[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    gCompareFloor = Loop(state, [&](int i) { benchmark::DoNotOptimize(d.da[i] >= d.db[i]); });
 }
-BENCHMARK(BM_DoubleMultiply);
+BENCHMARK(BM_DoubleGreaterOrEqual);
 
-void BM_HexaCompare(benchmark::State& state) {
+void BM_HexaGreaterOrEqual(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.a[i] >= d.b[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] >= d.b[i]); }), gCompareFloor);
 }
-BENCHMARK(BM_HexaCompare);
+BENCHMARK(BM_HexaGreaterOrEqual);
 
-void BM_DoubleCompare(benchmark::State& state) {
+// > (and so < and CompareTo), against the floor of >=.
+void BM_HexaGreater(benchmark::State& state) {
     const auto& d = D();
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(d.da[i] >= d.db[i]);
-        i = (i + 1) & (kCount - 1);
-    }
+    AgainstFloor(state, Loop(state, [&](int i) { benchmark::DoNotOptimize(d.a[i] > d.b[i]); }), gCompareFloor);
 }
-BENCHMARK(BM_DoubleCompare);
+BENCHMARK(BM_HexaGreater);
 
 void BM_HexaToString(benchmark::State& state) {
     const auto& d = D();

@@ -256,6 +256,11 @@ TEST(HexaCompare, OrderFollowsTheValuesInAnyForm) {
         {Raw(-1e30, 0), Raw(-1, 9), -1},
         {Raw(2, 2147483647), Raw(1e300, 2147483647), -1},
         {Raw(1, -2147483647), Raw(1e-300, -2147483600), 1},  // 1e-300 is 1000^-100
+        // Just outside the normal form the exponents alone would order these wrongly.
+        {Raw(0.999, 2), Raw(999.5, 1), -1},
+        {Raw(1000, 1), Raw(1, 2), 0},
+        {Raw(1000.5, 1), Raw(1, 2), 1},
+        {Raw(-2, 1), Raw(3, 0), -1},
     };
     for (const auto& c : cases) {
         const std::string what = Show(c.a) + " vs " + Show(c.b);
@@ -268,6 +273,30 @@ TEST(HexaCompare, OrderFollowsTheValuesInAnyForm) {
     }
     // Equality still compares the fields.
     EXPECT_FALSE(Raw(1000, 0) == Raw(1, 1));
+}
+
+// A difference steps down a thousands group while it is below 1 in single precision: 1 - 2^-25
+// rounds to 1 as a float (the tie goes to the even neighbour), anything below it to less than 1.
+TEST(HexaArithmetic, ADifferenceStepsDownWhileBelowOneAsAFloat) {
+    const double tie = 0x1p-25, step = 0x1p-52;
+    const struct {
+        const char* what;
+        H a, b;
+        double number;
+        int exponent;
+    } cases[] = {
+        {"1 - 2^-25 rounds to 1", Raw(1, 1), Raw(tie, 1), 1 - tie, 1},
+        {"just above the tie", Raw(1, 1), Raw(tie - step, 1), 1 - tie + step, 1},
+        {"just below the tie", Raw(1, 1), Raw(tie + step, 1), (1 - tie - step) * 1000, 0},
+        {"negative, at the tie", Raw(tie, 1), Raw(1, 1), -(1 - tie), 1},
+        {"negative, just below the tie", Raw(tie + step, 1), Raw(1, 1), -(1 - tie - step) * 1000, 0},
+        {"a group apart", Raw(1, 2), Raw(1000 * tie, 1), 1 - tie, 2},
+    };
+    for (const auto& c : cases) {
+        const H d = c.a - c.b;
+        EXPECT_EQ(d.Exponent, c.exponent) << c.what;
+        EXPECT_EQ(d.Number, c.number) << c.what;
+    }
 }
 
 TEST(HexaArithmetic, DoublesBesideAmountsFarBelowOne) {

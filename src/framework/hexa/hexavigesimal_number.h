@@ -7,6 +7,7 @@
 // their own rules on normalising (noted at each): most do not step below exponent 0, so values
 // below 1 usually keep exponent 0 with a Number below 1; some results stay at 1000 or above until
 // the caller applies Apply(). Comparisons work on the two fields as they stand.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iosfwd>
@@ -105,18 +106,17 @@ struct HexavigesimalNumber {
     // The order compares the values themselves, whatever form each operand is in: a positive
     // amount with a negative exponent is still above zero, and {1000, 0} equals {1, 1} in order
     // (though not under ==, which compares the fields). The common cases, equal exponents or both
-    // amounts in normal form and of one sign, are decided without a branch on the operands.
+    // amounts positive and in normal form, are decided first; the second is one range test on the
+    // bits of each number (a minimum, maximum and sign test on the doubles took a third longer).
     friend bool operator>(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        const bool sameExponent = a.Exponent == b.Exponent, normal = BothNormalOfOneSign(a, b);
-        if (sameExponent | normal)
-            return sameExponent ? a.Number > b.Number : (a.Exponent > b.Exponent) != (a.Number < 0);
+        if (a.Exponent == b.Exponent) return a.Number > b.Number;
+        if (BothPositiveNormal(a, b)) return a.Exponent > b.Exponent;
         return Order(a, b) == 1;
     }
     friend bool operator<(const HexavigesimalNumber& a, const HexavigesimalNumber& b) { return b > a; }
     friend bool operator>=(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        const bool sameExponent = a.Exponent == b.Exponent, normal = BothNormalOfOneSign(a, b);
-        if (sameExponent | normal)
-            return sameExponent ? a.Number >= b.Number : (a.Exponent > b.Exponent) != (a.Number < 0);
+        if (a.Exponent == b.Exponent) return a.Number >= b.Number;
+        if (BothPositiveNormal(a, b)) return a.Exponent > b.Exponent;
         const int o = Order(a, b);
         return o == 1 || o == 0;
     }
@@ -131,6 +131,15 @@ struct HexavigesimalNumber {
     static constexpr double kEqualityTolerance = static_cast<double>(0.00001f);
 
   private:
+    /// 1 <= Number < 1000 for both. The bits of the positive doubles grow with their values, so
+    /// one unsigned subtraction and comparison tests each; zero, negative numbers, NaN and
+    /// infinity all fall outside.
+    static bool BothPositiveNormal(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
+        constexpr std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
+        constexpr std::uint64_t span = std::bit_cast<std::uint64_t>(1000.0) - one;
+        return (std::bit_cast<std::uint64_t>(a.Number) - one < span) &
+               (std::bit_cast<std::uint64_t>(b.Number) - one < span);
+    }
     /// 1 <= |Number| < 1000 for both, and both negative or both not: the exponents then order
     /// the values.
     static bool BothNormalOfOneSign(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
@@ -187,6 +196,11 @@ inline void CarryUp(double& n, std::int32_t& e) {
     }
 }
 
+// A difference is stepped down while it is below 1 in single precision. Doubles under 1 - 2^-25
+// round to a float below 1; that midpoint itself rounds to 1, its even neighbour. Comparing the
+// double with it gives the same answers without the conversion, which lengthened every subtraction.
+inline constexpr double kBelowOneAsFloat = 0x1.ffffffp-1;
+
 // 1000^k for k = 0..7, each exactly representable.
 inline constexpr double kPow1000[] = {1, 1e3, 1e6, 1e9, 1e12, 1e15, 1e18, 1e21};
 
@@ -197,6 +211,13 @@ double AlignFar(double smaller, double larger, std::int64_t steps);
 // exact division, which rounds once instead of once per step). A number that falls below a quarter
 // of a unit of the last place of the other is dropped, as adding or subtracting it changes nothing.
 inline void AlignSmaller(double& smaller, double larger, std::int64_t steps) {
+    // Beyond seven steps the quotient is below |smaller| / 2^69; when |smaller| is under 2^12
+    // times |larger| (itself not tiny, so that |larger| * 2^-56 is exact), that is below a third
+    // of the bound, so the number is dropped without the division (most far-apart amounts).
+    if (steps > 7 && (std::fabs(smaller) < std::fabs(larger) * 0x1p12) & (std::fabs(larger) >= 0x1p-900)) {
+        smaller = 0.0;
+        return;
+    }
     smaller /= kPow1000[steps < 7 ? steps : 7];
     if (steps > 7) {
         // Normal-form amounts this far apart: the smaller one no longer counts.
@@ -234,7 +255,7 @@ inline HexavigesimalNumber operator-(const HexavigesimalNumber& a, const Hexavig
     double an = a.Number, bn = b.Number;
     std::int32_t e = hexa_detail::Align(an, a.Exponent, bn, b.Exponent);
     double n = an - bn;
-    while (std::fabs(static_cast<float>(n)) < 1 && e != 0) {
+    while (std::fabs(n) < hexa_detail::kBelowOneAsFloat && e != 0) {
         if (n == 0) return {};
         n *= 1000;
         e = hexa_detail::Step(e, -1);
