@@ -107,7 +107,8 @@ struct HexavigesimalNumber {
     // amount with a negative exponent is still above zero, and {1000, 0} equals {1, 1} in order
     // (though not under ==, which compares the fields). The common cases, equal exponents or both
     // amounts positive and in normal form, are decided first; the second is one range test on the
-    // bits of each number (a minimum, maximum and sign test on the doubles took a third longer).
+    // bits of each number (a minimum, maximum and sign test on the doubles took a quarter to a
+    // third longer).
     friend bool operator>(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
         if (a.Exponent == b.Exponent) return a.Number > b.Number;
         if (BothPositiveNormal(a, b)) return a.Exponent > b.Exponent;
@@ -211,9 +212,10 @@ double AlignFar(double smaller, double larger, std::int64_t steps);
 // exact division, which rounds once instead of once per step). A number that falls below a quarter
 // of a unit of the last place of the other is dropped, as adding or subtracting it changes nothing.
 inline void AlignSmaller(double& smaller, double larger, std::int64_t steps) {
-    // Beyond seven steps the quotient is below |smaller| / 2^69; when |smaller| is under 2^12
-    // times |larger| (itself not tiny, so that |larger| * 2^-56 is exact), that is below a third
-    // of the bound, so the number is dropped without the division (most far-apart amounts).
+    // Beyond seven steps the quotient is below |smaller| / 2^69. With |smaller| under 2^12 times
+    // |larger| that is below half the bound |larger| * 2^-56 (exact while |larger| is not tiny),
+    // and rounding cannot lift it to the bound: the number is dropped without the division, as
+    // it is for most far-apart amounts.
     if (steps > 7 && (std::fabs(smaller) < std::fabs(larger) * 0x1p12) & (std::fabs(larger) >= 0x1p-900)) {
         smaller = 0.0;
         return;
