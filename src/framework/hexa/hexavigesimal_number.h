@@ -22,6 +22,17 @@ namespace game {
 /// A text that is not a big number (the text constructor).
 using HexaFormatError = engine::culture::FormatError;
 
+namespace hexa_detail {
+
+// 1 <= n < 1000. The bits of positive doubles grow with their values, so one unsigned subtraction
+// and comparison test it; zero, negative numbers, NaN and infinity all fall outside.
+inline bool PositiveNormal(double n) {
+    constexpr std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
+    return std::bit_cast<std::uint64_t>(n) - one < std::bit_cast<std::uint64_t>(1000.0) - one;
+}
+
+}  // namespace hexa_detail
+
 struct HexavigesimalNumber {
     double Number = 0;
     std::int32_t Exponent = 0;
@@ -132,14 +143,9 @@ struct HexavigesimalNumber {
     static constexpr double kEqualityTolerance = static_cast<double>(0.00001f);
 
   private:
-    /// 1 <= Number < 1000 for both. The bits of the positive doubles grow with their values, so
-    /// one unsigned subtraction and comparison tests each; zero, negative numbers, NaN and
-    /// infinity all fall outside.
+    /// 1 <= Number < 1000 for both.
     static bool BothPositiveNormal(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        constexpr std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
-        constexpr std::uint64_t span = std::bit_cast<std::uint64_t>(1000.0) - one;
-        return (std::bit_cast<std::uint64_t>(a.Number) - one < span) &
-               (std::bit_cast<std::uint64_t>(b.Number) - one < span);
+        return hexa_detail::PositiveNormal(a.Number) & hexa_detail::PositiveNormal(b.Number);
     }
     /// 1 <= |Number| < 1000 for both, and both negative or both not: the exponents then order
     /// the values.
@@ -243,11 +249,31 @@ inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t 
     return ae;
 }
 
+// Align for a sum. Both positive in normal form (the usual balance and yield): neither is zero,
+// and beyond seven steps the smaller one is always dropped (below 1000 / 1000^7 after the first
+// division, against a bound of at least 2^-56), so the zero tests and the far test are skipped;
+// the answers are Align's. The difference keeps Align alone: the same first step measured slower
+// there.
+inline std::int32_t AlignForSum(double& an, std::int32_t ae, double& bn, std::int32_t be) {
+    if (ae == be) return ae;
+    if (PositiveNormal(an) & PositiveNormal(bn)) {
+        if (ae < be) {
+            const std::int64_t steps = static_cast<std::int64_t>(be) - ae;
+            an = steps > 7 ? 0.0 : an / kPow1000[steps];
+            return be;
+        }
+        const std::int64_t steps = static_cast<std::int64_t>(ae) - be;
+        bn = steps > 7 ? 0.0 : bn / kPow1000[steps];
+        return ae;
+    }
+    return Align(an, ae, bn, be);
+}
+
 }  // namespace hexa_detail
 
 inline HexavigesimalNumber operator+(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
     double an = a.Number, bn = b.Number;
-    std::int32_t e = hexa_detail::Align(an, a.Exponent, bn, b.Exponent);
+    std::int32_t e = hexa_detail::AlignForSum(an, a.Exponent, bn, b.Exponent);
     double n = an + bn;
     hexa_detail::CarryUp(n, e);
     return HexavigesimalNumber::Raw(n, e);
