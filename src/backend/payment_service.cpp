@@ -5,7 +5,10 @@
 
 #include "backend/backend_core_module.h"
 #include "backend/notification_sub_module.h"
+#include "backend/payment_wait_popup.h"
+#include "backend/purchase_tracking.h"
 #include "engine/core/log.h"
+#include "engine/core/templates.h"
 #include "engine/io/settings.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/feedback/sound_system.h"
@@ -15,10 +18,8 @@
 #include "framework/resources/resources_helper.h"
 #include "progression/event_service.h"
 #include "progression/ticket_service.h"
-#include "services/tracking_service.h"
 #include "simulation/logging_service.h"
 #include "simulation/user_service.h"
-#include "ui/popups/system_popups.h"
 
 namespace game {
 
@@ -72,7 +73,7 @@ void PaymentService::OnInitializedAll() {
     userService_ = ServiceManager::GetService<UserService>();
     ticketService_ = ServiceManager::GetService<TicketService>();
     animationService_ = ServiceManager::GetService<ScreenAnimationService>();
-    trackingService_ = ServiceManager::GetService<TrackingService>();
+    trackingService_ = ServiceManager::GetService<PurchaseTracking>();
     eventService_ = ServiceManager::GetService<EventService>();
     loggingService_ = ServiceManager::GetService<LoggingService>();
     url_ = PaymentUrlFromSettings();
@@ -183,7 +184,7 @@ void PaymentService::OnPaymentSuccessfulMarlix(const StoreProduct&) {
     PaymentInProgress = true;
 }
 
-UIWaitingForPayment* PaymentService::paymentPopup() const { return paymentPopup_.get(); }
+engine::Component* PaymentService::paymentPopup() const { return paymentPopup_.get(); }
 
 void PaymentService::UserCanceledPayment() {
     PaymentInProgress = false;
@@ -192,16 +193,17 @@ void PaymentService::UserCanceledPayment() {
 }
 
 void PaymentService::ClosePaymentPopup() {
-    UIWaitingForPayment* popup = paymentPopup_.get();
-    if (popup && popup->gameObject()->activeInHierarchy()) popup->OnClickClose();
+    engine::Component* popup = paymentPopup_.get();
+    if (popup && popup->gameObject()->activeInHierarchy())
+        if (auto* shown = dynamic_cast<IPopup*>(popup)) shown->OnClickClose();
 }
 
 void PaymentService::PaymentError(const std::string& text) {
     PaymentInProgress = false;
     // A popup closed earlier is shown again: an error written into a hidden popup reaches no one.
-    UIWaitingForPayment* popup = paymentPopup_.get();
+    engine::Component* popup = paymentPopup_.get();
     if (!popup || !popup->gameObject()->activeInHierarchy()) OpenWaitingForPaymentPopup();
-    if ((popup = paymentPopup_.get())) popup->PaymentError(text);
+    if (auto* wait = dynamic_cast<PaymentWaitPopup*>(paymentPopup_.get())) wait->PaymentError(text);
     NotificationSubModule::StartGetNotifications(kNormalPollSeconds);
 }
 
@@ -213,9 +215,14 @@ void PaymentService::OpenWaitingForPaymentPopup() {
         engine::Log::Error("The payment wait cannot be shown: there is no popup module");
         return;
     }
-    IPopup* popup = popupModule_->OpenPopup(UIWaitingForPayment::LoadTemplate(), nullptr, kWaitingPopupLayer,
-                                            kCloseOthers, kShowBlocker);
-    if (auto* waiting = dynamic_cast<UIWaitingForPayment*>(popup)) paymentPopup_ = waiting;
+    // The interface registers the template at start-up.
+    const engine::TemplateRef wait = engine::Templates::Load(PaymentWaitPopup::kTemplatePath);
+    if (!wait) {
+        engine::Log::Error("The payment wait cannot be shown: its popup is not registered");
+        return;
+    }
+    IPopup* popup = popupModule_->OpenPopup(wait, nullptr, kWaitingPopupLayer, kCloseOthers, kShowBlocker);
+    if (popup && dynamic_cast<PaymentWaitPopup*>(popup)) paymentPopup_ = popup->PopupComponent();
 }
 
 // ---------------------------------------------------------------- grant

@@ -25,8 +25,7 @@ class IPopupModule;
 class LoggingService;
 class ScreenAnimationService;
 class TicketService;
-class TrackingService;
-class UIWaitingForPayment;
+class PurchaseTracking;
 class UserService;
 
 class PaymentService : public IService, public StorePurchases {
@@ -79,7 +78,7 @@ class PaymentService : public IService, public StorePurchases {
     engine::Event<const std::string&> EventPaymentSuccessful;
 
     bool paymentReady() const { return paymentReady_; }
-    UIWaitingForPayment* paymentPopup() const;
+    engine::Component* paymentPopup() const;
     const std::string& url() const { return url_; }
 
     /// "payment.url" when it may be used (https, or http with "payment.allowPlainHttp"), else
@@ -100,11 +99,11 @@ class PaymentService : public IService, public StorePurchases {
     UserService* userService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     ScreenAnimationService* animationService_ = nullptr;
-    TrackingService* trackingService_ = nullptr;
+    PurchaseTracking* trackingService_ = nullptr;
     EventService* eventService_ = nullptr;
     LoggingService* loggingService_ = nullptr;
     bool paymentReady_ = false;
-    engine::Ref<UIWaitingForPayment> paymentPopup_;
+    engine::Ref<engine::Component> paymentPopup_;
     std::string url_;
     // Handlers are held once per token, whatever the number of configurations.
     engine::EventToken readyToken_, initializedToken_, successToken_, canceledToken_, errorToken_, beforeToken_,

@@ -17,9 +17,9 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "progression/boss_shop_assets.h"
+#include "progression/level_tracking.h"
 #include "progression/purchase.h"
 #include "progression/ticket_service.h"
-#include "services/tracking_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
@@ -451,7 +451,7 @@ void BossPointService::TryBuyMaxLevel(const BossShopResult& callback) {
         engine::Log::Warning("Boss shop: the floor limit " + std::to_string(factory->MaxLevels()) +
                              " is the highest the tower can build");
     const bool bought = Buy(quote, [factory] {
-        if (auto* tracking = ServiceManager::TryGetService<TrackingService>())
+        if (auto* tracking = ServiceManager::TryGetService<LevelTracking>())
             tracking->TrackLevelEvent(factory->MaxLevels());
         factory->set_MaxLevels(factory->MaxLevels() + 1);
         return true;

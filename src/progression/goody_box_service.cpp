@@ -9,8 +9,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/feedback/screen_animation_service.h"
-#include "framework/popup/i_popup_module.h"
-#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "progression/goody_box_behaviour.h"
 #include "progression/ticket_service.h"
@@ -18,7 +16,6 @@
 #include "simulation/logging_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_goody_box_popup.h"
 
 namespace game {
 
@@ -49,7 +46,6 @@ bool Live(const engine::Ref<GoodyBoxBehaviour>& ref) {
 void GoodyBoxService::OnInitializedAll() {
     factoryService_ = ServiceManager::TryGetService<FactoryService>();
     userService_ = ServiceManager::TryGetService<UserService>();
-    popupModule_ = ModuleManager::GetModule<IPopupModule>();
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     loggingService_ = ServiceManager::TryGetService<LoggingService>();
@@ -226,47 +222,35 @@ void GoodyBoxService::OnGoodyBoxClick(int rewardId, int firstBoxId) {
         EventBoxCollected.Invoke();
         return;
     }
-    auto data = std::make_shared<UIGoodyBoxPopupData>();
-    data->GoodyBoxData = *row;
-    data->FirstBoxesId = firstBoxId;
+    PopupRequest request{*row, firstBoxId};
     if (row->TicketPool) {
         Ticket* ticket = ticketService_ ? ticketService_->GetRandomTicketFromPool(row->PoolName) : nullptr;
-        data->GoodyBoxData.TicketId = ticket ? ticket->ID : -1;
+        request.box.TicketId = ticket ? ticket->ID : -1;
     }
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!GoodieBoxPopupPrefab) GoodieBoxPopupPrefab = UIGoodyBoxPopup::LoadTemplate();
-    UIGoodyBoxPopup* popup = nullptr;
-    if (popupModule_)
-        popup = dynamic_cast<UIGoodyBoxPopup*>(
-            popupModule_->OpenPopup(GoodieBoxPopupPrefab, data, popup_layer::kScreen, kCloseOthers, kShowBlocker));
-    if (popup) {
-        popup->EventBoxCollected.Clear();
-        popup->EventBoxCollected.Add(this, &GoodyBoxService::BoxUICollected);
-    } else {
+    EventPopupWanted.Invoke(request);
+    if (!request.opened) {
         engine::Log::Error("The goody-box popup could not be opened; the box pays nothing");
-        BoxUIDismissed(*data);
+        BoxUIDismissed(firstBoxId);
     }
     EventBoxCollected.Invoke();
 }
 
-void GoodyBoxService::BoxUICollected(bool video, const UIGoodyBoxPopupData& box) {
-    if (box.FirstBoxesId != -1) {
+void GoodyBoxService::BoxUICollected(bool video, const GoodyBoxData& row, int firstBoxId) {
+    if (firstBoxId != -1) {
         if (UserData* user = userService_ ? userService_->User() : nullptr) {
             auto& opened = user->OpenedStartGoodyBoxes;
-            if (std::find(opened.begin(), opened.end(), box.FirstBoxesId) == opened.end())
-                opened.push_back(box.FirstBoxesId);
+            if (std::find(opened.begin(), opened.end(), firstBoxId) == opened.end()) opened.push_back(firstBoxId);
         }
-        if (GoodyBoxConnection* start = FirstBox(box.FirstBoxesId)) start->State = GoodyBoxState::Collected;
+        if (GoodyBoxConnection* start = FirstBox(firstBoxId)) start->State = GoodyBoxState::Collected;
     }
     EventBoxUICollected.Invoke();
-    const GoodyBoxData& row = box.GoodyBoxData;
     if (loggingService_)
         loggingService_->CollectGoodieBox(row.RewardType, video, row.Percentage ? 0 : WholeAmount(row.Amount));
 }
 
-void GoodyBoxService::BoxUIDismissed(const UIGoodyBoxPopupData& box) {
-    if (box.FirstBoxesId == -1) return;
-    if (GoodyBoxConnection* start = FirstBox(box.FirstBoxesId); start && start->State == GoodyBoxState::Spawned)
+void GoodyBoxService::BoxUIDismissed(int firstBoxId) {
+    if (firstBoxId == -1) return;
+    if (GoodyBoxConnection* start = FirstBox(firstBoxId); start && start->State == GoodyBoxState::Spawned)
         start->State = GoodyBoxState::Free;
 }
 

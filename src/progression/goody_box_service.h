@@ -29,11 +29,9 @@ namespace game {
 
 class FactoryService;
 class GoodyBoxBehaviour;
-class IPopupModule;
 class LoggingService;
 class ScreenAnimationService;
 class TicketService;
-class UIGoodyBoxPopupData;
 class UserService;
 
 enum class GoodyBoxState { Free = 0, Spawned = 1, Collected = 2 };
@@ -60,11 +58,21 @@ class GoodyBoxService : public engine::Component, public IService {
     /// The reward of a box was collected in its popup (the tutorial waits for it).
     engine::Event<> EventBoxUICollected;
 
+    /// A tapped box's popup is wanted: the interface (ui/popups/service_popups.h) opens it,
+    /// hands its answer to BoxUICollected and sets opened.
+    struct PopupRequest {
+        /// The opened box's own copy of its row, with the card drawn at the tap.
+        GoodyBoxData box;
+        /// The start-box number; -1 for a drawn box.
+        int firstBoxId = -1;
+        bool opened = false;
+    };
+    static inline engine::Event<PopupRequest&> EventPopupWanted;
+
     /// Boxes out now (never below 0).
     int totalBoxes = 0;
     /// Scene settings; the shipped box and popup are used when none is set.
     engine::TemplateRef GoodieBoxPrefab;
-    engine::TemplateRef GoodieBoxPopupPrefab;
     /// The container the boxes float in (made under the service's object when none is set).
     engine::Ref<engine::Transform> GoodieBoxPosition;
     /// Shortest and longest wait between two boxes, seconds of game time.
@@ -110,9 +118,9 @@ class GoodyBoxService : public engine::Component, public IService {
     /// The purchase sparkle of the data's sprite (premium: twice, a second apart).
     void PlayTicketAnimation(bool premium, const BlimpDataBlock& data);
     /// The popup's collection: counts a start box as opened, raises EventBoxUICollected and logs.
-    void BoxUICollected(bool video, const UIGoodyBoxPopupData& box);
+    void BoxUICollected(bool video, const GoodyBoxData& box, int firstBoxId);
     /// The popup could not be opened: a start box comes again.
-    void BoxUIDismissed(const UIGoodyBoxPopupData& box);
+    void BoxUIDismissed(int firstBoxId);
     /// Shows or hides the container with all boxes (the minigames hide them).
     void ChangeBoxesVisibility(bool visible);
     /// The prestige reset: every box goes.
@@ -144,7 +152,6 @@ class GoodyBoxService : public engine::Component, public IService {
 
     FactoryService* factoryService_ = nullptr;
     UserService* userService_ = nullptr;
-    IPopupModule* popupModule_ = nullptr;
     ScreenAnimationService* screenAnimationService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     LoggingService* loggingService_ = nullptr;

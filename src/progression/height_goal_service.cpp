@@ -11,13 +11,12 @@
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/list_extensions.h"
 #include "framework/hexa/amount_text.h"
-#include "framework/popup/i_popup_module.h"
-#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/buff_service.h"
+#include "progression/goal_blimp.h"
 #include "progression/quest_service.h"
 #include "progression/spy_service.h"
 #include "progression/ticket_service.h"
@@ -27,9 +26,6 @@
 #include "simulation/tutorial_gates.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "ui/blimp_behaviour.h"
-#include "ui/menu/game_menu.h"
-#include "ui/popups/ui_blimp_unlock.h"
 
 namespace game {
 
@@ -81,7 +77,6 @@ UserData* HeightGoalService::User() const { return userService_ ? userService_->
 void HeightGoalService::OnInitializedAll() {
     userService_ = ServiceManager::TryGetService<UserService>();
     factoryService_ = ServiceManager::TryGetService<FactoryService>();
-    popupModule_ = ModuleManager::GetModule<IPopupModule>();
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     buffService_ = ServiceManager::TryGetService<BuffService>();
@@ -113,12 +108,12 @@ void HeightGoalService::InitializeInScene() {
     // A great blimp of an earlier scene would be left flying beside the new one.
     if (Live(greatBlimp)) engine::Object::Destroy(greatBlimp->gameObject());
     greatBlimp.reset();
-    if (!BlimpPrefab) BlimpPrefab = BlimpBehaviour::LoadTemplate();
-    if (!GreatBlimpPrefab) GreatBlimpPrefab = GreatBlimpBehaviour::LoadTemplate();
+    if (!BlimpPrefab) BlimpPrefab = engine::Templates::Load(GoalBlimp::kBlimpTemplatePath);
+    if (!GreatBlimpPrefab) GreatBlimpPrefab = engine::Templates::Load(GoalBlimp::kGreatBlimpTemplatePath);
     const int count = std::max(numberOfBlimps, 0);
     for (int k = 0; k < count; ++k) {
         engine::GameObject* go = BlimpPrefab ? BlimpPrefab->Instantiate(nullptr) : nullptr;
-        BlimpBehaviour* blimp = go ? go->GetComponentInChildren<BlimpBehaviour>(true) : nullptr;
+        GoalBlimp* blimp = go ? go->GetComponentInChildren<GoalBlimp>(true) : nullptr;
         if (!blimp) {
             engine::Log::Error("The blimp template builds no blimp");
             if (go) engine::Object::Destroy(go);
@@ -132,7 +127,7 @@ void HeightGoalService::InitializeInScene() {
         currentBlimps.emplace_back(blimp);
     }
     if (engine::GameObject* go = GreatBlimpPrefab ? GreatBlimpPrefab->Instantiate(nullptr) : nullptr) {
-        greatBlimp = engine::Ref<GreatBlimpBehaviour>(go->GetComponentInChildren<GreatBlimpBehaviour>(true));
+        greatBlimp = engine::Ref<GoalBlimp>(go->GetComponentInChildren<GoalBlimp>(true));
         if (!greatBlimp) engine::Log::Error("The great blimp template builds no great blimp");
     }
     StartRoutine(CheckTutorialBlimpRoutine());
@@ -167,7 +162,7 @@ void HeightGoalService::DisableAllBlimps(bool disable) {
     if (Live(greatBlimp)) greatBlimp->gameObject()->SetActive(!disable);
     const int count = static_cast<int>(currentBlimps.size());
     for (int k = 0; k < count; ++k) {
-        BlimpBehaviour* blimp = currentBlimps[static_cast<std::size_t>(k)].get();
+        GoalBlimp* blimp = currentBlimps[static_cast<std::size_t>(k)].get();
         if (!blimp) continue;
         blimp->gameObject()->SetActive(!disable);
         if (!disable) blimp->PlayIdle(static_cast<float>(k) / static_cast<float>(std::max(numberOfBlimps, 1)));
@@ -215,17 +210,14 @@ void HeightGoalService::AddRewardToUser(const HeightGoalReward& reward) {
         if (userService_) userService_->AddCurrency(reward.Amount, reward.Type);
         return;
     }
-    auto data = std::make_shared<UIBlimpUnlockData>();
-    data->Name = TranslationManager::GetTranslation("name_" + reward.OtherId);
-    data->Image = ResourcesHelper::GetHeightGoalSprite(reward.UnlockId);
-    data->Description = TranslationManager::GetTranslation("description_" + reward.OtherId);
-    data->HeadText = TranslationManager::GetTranslation(TranslationKeys::Unlocked);
-    data->ConfirmText = TranslationManager::GetTranslation(TranslationKeys::OK);
-    if (engine::SpritePtr sprite = AddOtherReward(reward.OtherId)) data->Image = sprite;
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!OtherRewardPopupPrefab) OtherRewardPopupPrefab = UIBlimpUnlock::LoadTemplate();
-    if (popupModule_)
-        popupModule_->OpenPopup(OtherRewardPopupPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
+    UnlockPopupRequest popup;
+    popup.Name = TranslationManager::GetTranslation("name_" + reward.OtherId);
+    popup.Image = ResourcesHelper::GetHeightGoalSprite(reward.UnlockId);
+    popup.Description = TranslationManager::GetTranslation("description_" + reward.OtherId);
+    popup.HeadText = TranslationManager::GetTranslation(TranslationKeys::Unlocked);
+    popup.ConfirmText = TranslationManager::GetTranslation(TranslationKeys::OK);
+    if (engine::SpritePtr sprite = AddOtherReward(reward.OtherId)) popup.Image = sprite;
+    EventUnlockPopupWanted.Invoke(popup);
 }
 
 engine::SpritePtr HeightGoalService::AddOtherReward(const std::string& otherId) {
@@ -256,11 +248,11 @@ engine::SpritePtr HeightGoalService::AddOtherReward(const std::string& otherId) 
         log("Spy");
     } else if (otherId == "unlock_projects") {
         if (auto* quests = ServiceManager::TryGetService<QuestService>()) quests->UnlockDailyQuests();
-        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->UnlockQuests();
+        EventMenuFeatureUnlocked.Invoke(otherId);
         log("Projects");
     } else if (otherId == "olympia_full") {
         if (user) user->OlympiaUnlocked = true;
-        if (auto* menu = engine::Object::FindObjectOfType<GameMenu>()) menu->UnlockOlympia();
+        EventMenuFeatureUnlocked.Invoke(otherId);
         log("Olympia");
     } else if (otherId == "unlock_olympia_row") {
         if (user) user->OlympiaRowUnlocked = true;
@@ -356,10 +348,10 @@ void HeightGoalService::MoveBlimpToNextLevel(int currentLevel, bool force) {
 
 engine::Routine HeightGoalService::StartAnimationProcess() {
     co_await engine::WaitForSeconds(kFlyInDelay);
-    BlimpBehaviour* nearest = nullptr;
+    GoalBlimp* nearest = nullptr;
     float best = 0;
     for (auto& ref : currentBlimps) {
-        BlimpBehaviour* blimp = ref.get();
+        GoalBlimp* blimp = ref.get();
         if (!blimp || !blimp->BlimpTransform) continue;
         const float x = std::fabs(blimp->BlimpTransform->position().x);
         if (!nearest || x < best) {

@@ -27,11 +27,9 @@
 
 namespace game {
 
-class BlimpBehaviour;
 class BuffService;
 class FactoryService;
-class GreatBlimpBehaviour;
-class IPopupModule;
+class GoalBlimp;
 class LoggingService;
 class ScreenAnimationService;
 class TicketService;
@@ -65,13 +63,24 @@ class HeightGoalService : public engine::Component, public IService {
     std::vector<HeightGoalReward> possibleGoals;
     /// Copies of the great goals by floor.
     std::vector<HeightGoalReward> greatRewards;
-    std::vector<engine::Ref<BlimpBehaviour>> currentBlimps;
-    engine::Ref<GreatBlimpBehaviour> greatBlimp;
+    std::vector<engine::Ref<GoalBlimp>> currentBlimps;
+    engine::Ref<GoalBlimp> greatBlimp;
     int numberOfBlimps = kDefaultBlimps;
-    /// Scene settings; the shipped blimps and popup are used when none is set.
-    engine::TemplateRef BlimpPrefab, GreatBlimpPrefab, OtherRewardPopupPrefab;
+    /// Scene settings; the blimps registered at their paths (progression/goal_blimp.h) are used
+    /// when none is set.
+    engine::TemplateRef BlimpPrefab, GreatBlimpPrefab;
     /// A goal paid (its floor).
     engine::Event<int> EventHeightGoalReached;
+
+    /// The popup that announces an "other" reward is wanted (ui/popups/service_popups.h).
+    struct UnlockPopupRequest {
+        std::string HeadText, Name, Description, ConfirmText;
+        engine::SpritePtr Image;
+    };
+    static inline engine::Event<const UnlockPopupRequest&> EventUnlockPopupWanted;
+    /// A feature of the bottom menu was unlocked by its reward id ("unlock_projects",
+    /// "olympia_full"): the menu shows it.
+    static inline engine::Event<const std::string&> EventMenuFeatureUnlocked;
 
     void OnRegister() override {}
     void OnUnRegister() override {}
@@ -108,7 +117,6 @@ class HeightGoalService : public engine::Component, public IService {
 
     UserService* userService_ = nullptr;
     FactoryService* factoryService_ = nullptr;
-    IPopupModule* popupModule_ = nullptr;
     ScreenAnimationService* screenAnimationService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     BuffService* buffService_ = nullptr;

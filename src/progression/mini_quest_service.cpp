@@ -11,7 +11,6 @@
 #include "engine/io/datetime.h"
 #include "framework/enum_names.h"
 #include "framework/helpers/list_extensions.h"
-#include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
@@ -23,8 +22,6 @@
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_mini_quests.h"
-#include "ui/popups/ui_quest_reward.h"
 
 namespace game {
 
@@ -51,11 +48,10 @@ std::shared_ptr<MiniQuest> MiniQuestService::RunningPtr() const {
 
 MiniQuest* MiniQuestService::Running() const { return RunningPtr().get(); }
 
-void MiniQuestService::OnRegister() { questUIRewardPrefab = UIQuestReward::LoadTemplate(); }
+void MiniQuestService::OnRegister() {}
 
 void MiniQuestService::OnInitializedAll() {
     userService_ = ServiceManager::TryGetService<UserService>();
-    popupModule_ = ModuleManager::GetModule<IPopupModule>();
     bossPointService_ = ServiceManager::TryGetService<BossPointService>();
     waits_ = LoadPartsOfConfig::MiniQuestSystem;
     allForcedMiniQuests.clear();
@@ -219,7 +215,7 @@ void MiniQuestService::CheckRunningQuest(MiniQuestTrigger trigger, const Hexavig
 // ---------------------------------------------------------------- completion and claim
 
 bool MiniQuestService::RewardPopupOpen() const {
-    UIQuestReward* popup = rewardPopup.get();
+    engine::Component* popup = rewardPopup.get();
     return popup && popup->gameObject()->activeInHierarchy();
 }
 
@@ -243,24 +239,14 @@ void MiniQuestService::CompleteMiniQuest() {
 }
 
 void MiniQuestService::OpenRewardPopup(const std::shared_ptr<MiniQuest>& quest) {
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    // Without popups the reward waits: the quest is saved and offered again at the next load.
-    if (!popupModule_) return;
-    if (!questUIRewardPrefab) questUIRewardPrefab = UIQuestReward::LoadTemplate();
-    auto data = std::make_shared<QuestRewardData>();
-    data->Reward = quest->Reward;
-    data->AllowClosing = false;
-    data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(
-        popupModule_->OpenPopup(questUIRewardPrefab, data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
-    rewardPopup = engine::Ref<UIQuestReward>(popup);
-    if (!popup) return;
-    popup->EventClaimClick.Clear();
-    // The claim pays the quest that completed, whatever runs by then.
-    engine::Ref<MiniQuestService> self(this);
-    popup->EventClaimClick.Add([self, quest] {
+    // The claim pays the quest that completed, whatever runs by then. Without popups the reward
+    // waits: the quest is saved and offered again at the next load.
+    auto claim = [self = engine::Ref<MiniQuestService>(this), quest] {
         if (MiniQuestService* service = self.get()) service->RewardQuest(quest);
-    });
+    };
+    QuestRewardPopupRequest request{quest->Reward, claim};
+    QuestRewardPopupRequest::Wanted.Invoke(request);
+    rewardPopup = engine::Ref<engine::Component>(request.opened);
 }
 
 void MiniQuestService::RewardQuest(const std::shared_ptr<MiniQuest>& quest) {
@@ -310,11 +296,9 @@ void MiniQuestService::LoadQuest(const std::optional<MiniQuestSaveData>& data) {
 // ---------------------------------------------------------------- the popup
 
 void MiniQuestService::OpenMiniQuestPopup() {
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule_) return;
-    if (!MiniQuestPopup) MiniQuestPopup = UIMiniQuests::LoadTemplate();
-    IPopup* popup = popupModule_->OpenPopup(MiniQuestPopup, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
-    currentMiniQuestPopup = engine::Ref<engine::Component>(popup ? popup->PopupComponent() : nullptr);
+    PopupRequest request;
+    EventPopupWanted.Invoke(request);
+    currentMiniQuestPopup = engine::Ref<engine::Component>(request.opened ? request.opened->PopupComponent() : nullptr);
 }
 
 }  // namespace game

@@ -33,8 +33,6 @@ namespace game {
 
 class BossPointService;
 class IPopup;
-class IPopupModule;
-class UIQuestReward;
 class UserData;
 class UserService;
 
@@ -53,9 +51,13 @@ class MiniQuestService : public engine::Component, public IService {
     engine::Event<float> EventQuestProgressChanged;
 
     /// Templates: the mini-quest popup and the reward popup (the shipped ones when none is set).
-    engine::TemplateRef MiniQuestPopup, questUIRewardPrefab;
     engine::Ref<engine::Component> currentMiniQuestPopup;
-    engine::Ref<UIQuestReward> rewardPopup;
+    engine::Ref<engine::Component> rewardPopup;
+    /// The mini-quest popup is wanted: ui/popups/service_popups.h opens it and sets opened.
+    struct PopupRequest {
+        IPopup* opened = nullptr;
+    };
+    static inline engine::Event<PopupRequest&> EventPopupWanted;
     std::map<int, ::ForcedMiniQuests> allForcedMiniQuests;
     std::vector<::RandomMiniQuests> allRandomMiniQuests;
     /// The game events are followed; random quests start only then.
@@ -115,7 +117,6 @@ class MiniQuestService : public engine::Component, public IService {
     bool RewardPopupOpen() const;
 
     UserService* userService_ = nullptr;
-    IPopupModule* popupModule_ = nullptr;
     BossPointService* bossPointService_ = nullptr;
     ::MiniQuestSystem waits_;
 };

@@ -8,10 +8,12 @@
 // themselves). A constructor given a row of another kind logs "Cant parse <type> into <class>"
 // and leaves the reward at its zero values. Services are looked up when a reward is used, so a
 // reward outlives the services it was built with.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "config/config_rows.h"
+#include "engine/core/event.h"
 #include "engine/gfx/texture.h"
 #include "framework/hexa/hexavigesimal_number.h"
 #include "framework/popup/i_popup.h"
@@ -141,6 +143,17 @@ class QuestRewardData : public IPopupData {
     bool AllowClosing = false;
     /// Previews: the claim button cannot be pressed, only closing is possible.
     bool DisableClaimButton = false;
+};
+
+/// A project's or a mini quest's reward popup is wanted: the interface
+/// (ui/popups/service_popups.h) opens it and runs claim once when the player claims.
+struct QuestRewardPopupRequest {
+    QuestRewardPtr reward;
+    std::function<void()> claim;
+    /// The popup opened; none when it could not be (the reward then waits for the next load).
+    engine::Component* opened = nullptr;
+
+    static inline engine::Event<QuestRewardPopupRequest&> Wanted;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "framework/feedback/sound_system.h"
 #include "framework/helpers/list_extensions.h"
 #include "framework/popup/i_popup_module.h"
+#include "framework/popup/unlock_explenation_data.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
@@ -29,10 +30,6 @@
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_service.h"
-#include "ui/hud/ui_main_bottom.h"
-#include "ui/popups/ui_quest_failed.h"
-#include "ui/popups/ui_quest_reward.h"
-#include "ui/popups/unlock_explenation_data.h"
 
 namespace game {
 
@@ -296,23 +293,15 @@ void QuestService::QuestSuccess() {
 }
 
 void QuestService::OpenRewardPopup(const std::shared_ptr<QuestData>& quest) {
-    auto* popups = ModuleManager::GetModule<IPopupModule>();
-    if (!popups) return;  // the reward waits for the next launch's popup
-    auto data = std::make_shared<QuestRewardData>();
-    data->Reward = quest->QuestReward();
-    data->AllowClosing = false;
-    data->DisableClaimButton = false;
-    auto* popup = dynamic_cast<UIQuestReward*>(
-        popups->OpenPopup(UIQuestReward::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker));
-    rewardPopup = engine::Ref<UIQuestReward>(popup);
-    if (!popup) return;
-    popup->EventClaimClick.Clear();
     // The handler finds the service when it runs: the popup may outlive it.
-    popup->EventClaimClick.Add([quest] {
+    auto claim = [quest] {
         PayOnClaim(quest->QuestReward(), [quest] {
             if (QuestService* self = Self()) self->PayReward(quest);
         });
-    });
+    };
+    QuestRewardPopupRequest request{quest->QuestReward(), claim};
+    QuestRewardPopupRequest::Wanted.Invoke(request);
+    rewardPopup = engine::Ref<engine::Component>(request.opened);
 }
 
 void QuestService::RewardQuest() {
@@ -378,8 +367,7 @@ void QuestService::QuestFailed() {
     if (!RunningQuest) return;
     RunningQuest->State = QuestState::Failed;
     if (QuestState* day = CalendarDay(RunningQuest->DayId)) *day = QuestState::Failed;
-    if (auto* popups = ModuleManager::GetModule<IPopupModule>())
-        popups->OpenPopup(UIQuestFailed::LoadTemplate(), nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker);
+    EventFailedPopupWanted.Invoke();
 }
 
 int QuestService::GetPremiumSkipPrice(int questId) const {

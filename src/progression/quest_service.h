@@ -40,7 +40,6 @@ namespace game {
 
 class IPopup;
 class IPopupModule;
-class UIQuestReward;
 class UserData;
 class UserService;
 
@@ -78,7 +77,9 @@ class QuestService : public IService {
     int DEBUGADDDAYS = 0;
     engine::AudioClipPtr BubbleSound;
     /// The reward popup opened for the last completed project.
-    engine::Ref<UIQuestReward> rewardPopup;
+    engine::Ref<engine::Component> rewardPopup;
+    /// A failed project's popup is wanted (ui/popups/service_popups.h opens it).
+    static inline engine::Event<> EventFailedPopupWanted;
 
     void OnRegister() override {}
     void OnUnRegister() override {}

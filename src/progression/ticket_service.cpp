@@ -22,8 +22,6 @@
 #include "progression/store_purchases.h"
 #include "simulation/logging_service.h"
 #include "simulation/user_service.h"
-#include "ui/shop/ticket_upgrade_popups.h"
-#include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
 
@@ -118,7 +116,7 @@ void TicketService::FillTables() {
 }
 
 void TicketService::OnInitializedAll() {
-    RegisterShopTemplates();
+    // The interface registers the upgrade popups at start-up.
     UpgradeTicketPopupPrefab = engine::Templates::Load(UpgradePopupPath);
     UpgradeTicketPopupMaxPrefab = engine::Templates::Load(UpgradeMaxPopupPath);
     for (Ticket& ticket : LoadAllTickets()) {
@@ -232,7 +230,7 @@ IPopup* TicketService::OpenUpgradePopup(Ticket& ticket) {
     }
     IPopup* popup = popups->OpenPopup(prefab, nullptr, popup_layer::kMessage, kKeepOthers, kShowBlocker);
     if (!popup) return nullptr;
-    if (auto* upgrade = dynamic_cast<UITicketUpgradeNew*>(popup)) upgrade->SetTicket(&ticket);
+    EventUpgradePopupShown.Invoke(popup, ticket);
     EventTicketPopupOpened.Invoke(popup);
     return popup;
 }

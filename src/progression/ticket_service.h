@@ -37,6 +37,9 @@ class TicketService : public IService {
     engine::Event<int> EventTicketChanged;
     /// An upgrade popup was opened (the popup).
     engine::Event<IPopup*> EventTicketPopupOpened;
+    /// An upgrade popup was opened for the ticket: the interface (ui/popups/service_popups.h)
+    /// shows the ticket in it, before EventTicketPopupOpened.
+    static inline engine::Event<IPopup*, Ticket&> EventUpgradePopupShown;
     engine::TemplateRef UpgradeTicketPopupPrefab;
     engine::TemplateRef UpgradeTicketPopupMaxPrefab;
 

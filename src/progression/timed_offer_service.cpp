@@ -9,15 +9,12 @@
 #include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/date_text.h"
-#include "framework/popup/i_popup_module.h"
-#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
 #include "progression/buff_service.h"
 #include "progression/purchase.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_timed_offer.h"
 
 namespace game {
 
@@ -36,7 +33,6 @@ void TimedOfferService::OnInitializedAll() {
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     buffService_ = ServiceManager::TryGetService<BuffService>();
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
-    popupModule_ = ModuleManager::GetModule<IPopupModule>();
     if (userService_) userService_->EventOnLoadDone.RemoveThenAdd(this, &TimedOfferService::OnLoadDone);
 }
 
@@ -151,10 +147,7 @@ void TimedOfferService::StartTimedOffer(int id) {
 
 void TimedOfferService::OpenPopup() {
     if (!OfferRunning()) return;
-    if (!TimedOfferUiPrefab) TimedOfferUiPrefab = UITimedOffer::LoadTemplate();
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_)
-        popupModule_->OpenPopup(TimedOfferUiPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    EventPopupWanted.Invoke();
 }
 
 void TimedOfferService::OfferExpired() {

@@ -21,7 +21,6 @@
 namespace game {
 
 class BuffService;
-class IPopupModule;
 class ScreenAnimationService;
 class TicketService;
 class UserService;
@@ -32,8 +31,8 @@ class TimedOfferService : public engine::Component, public IService {
     /// The tutorial step from which a loaded profile gets the first offer.
     static constexpr int kFirstOfferTutorialStep = 40;
 
-    /// Scene setting; the shipped popup is used when none is set.
-    engine::TemplateRef TimedOfferUiPrefab;
+    /// The running offer's popup is wanted (ui/popups/service_popups.h opens it).
+    static inline engine::Event<> EventPopupWanted;
     engine::Event<> EventOfferStarted;
     /// The running offer ended or was bought (the popup closes on it).
     engine::Event<> EventOfferExpired;
@@ -86,7 +85,6 @@ class TimedOfferService : public engine::Component, public IService {
     TicketService* ticketService_ = nullptr;
     BuffService* buffService_ = nullptr;
     ScreenAnimationService* screenAnimationService_ = nullptr;
-    IPopupModule* popupModule_ = nullptr;
 };
 
 }  // namespace game

@@ -9,14 +9,11 @@
 #include "engine/core/random.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/helpers/date_text.h"
-#include "framework/popup/i_popup_module.h"
-#include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_manager.h"
 #include "progression/buff_service.h"
 #include "progression/ticket_service.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_timed_gift.h"
 
 namespace game {
 
@@ -32,7 +29,6 @@ std::optional<OfferType> RowCurrency(const ::RandomTimedRewards& row) {
 
 void TimedRewardService::OnInitializedAll() {
     userService_ = ServiceManager::TryGetService<UserService>();
-    popupModule_ = ModuleManager::GetModule<IPopupModule>();
     ticketService_ = ServiceManager::TryGetService<TicketService>();
     buffService_ = ServiceManager::TryGetService<BuffService>();
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
@@ -198,38 +194,9 @@ void TimedRewardService::RouletteWheel() {
     }
 }
 
-void TimedRewardService::OpenPopup() {
-    auto data = std::make_shared<TimedGiftData>();
-    for (const auto& reward : currentRewards) {
-        data->Amounts.push_back(reward->Amount);
-        data->Sprites.push_back(reward->Sprite);
-    }
-    data->DescriptionText = popupDescriptionText;
-    engine::TemplateRef& tpl = popupDescriptionText.empty() ? PopupPrefab : PopupPrefabDescription;
-    if (!tpl)
-        tpl = popupDescriptionText.empty() ? UITimedGift::LoadTemplate(kPopupPath, false)
-                                           : UITimedGift::LoadTemplate(kPopupDescriptionPath, true);
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule_) {
-        engine::Log::Error("The gift popup could not be opened: no popup module");
-        return;
-    }
-    auto* popup = dynamic_cast<UITimedGift*>(
-        popupModule_->OpenPopup(tpl, data, popup_layer::kMessage, kCloseOthers, kShowBlocker));
-    if (!popup) return;
-    if (UITimedGift* previous = openPopup_.get(); previous && previous != popup)
-        EventRewardsCollected.Remove(previous, &UITimedGift::OnClickClose);
-    openPopup_ = popup;
-    EventRewardsCollected.RemoveThenAdd(popup, &UITimedGift::OnClickClose);
-    popup->EventCollectClick.RemoveThenAdd(this, &TimedRewardService::CollectRewards);
-}
+void TimedRewardService::OpenPopup() { EventGiftPopupWanted.Invoke(*this); }
 
-void TimedRewardService::OpenCooldownPopup() {
-    if (!PopupCooldownPrefab) PopupCooldownPrefab = UIGiftBoxCooldown::LoadTemplate(kCooldownPopupPath);
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (popupModule_)
-        popupModule_->OpenPopup(PopupCooldownPrefab, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
-}
+void TimedRewardService::OpenCooldownPopup() { EventCooldownPopupWanted.Invoke(); }
 
 // ---------------------------------------------------------------- collecting
 

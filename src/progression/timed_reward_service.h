@@ -23,10 +23,8 @@
 namespace game {
 
 class BuffService;
-class IPopupModule;
 class ScreenAnimationService;
 class TicketService;
-class UITimedGift;
 class UserService;
 
 class TimedRewardService : public engine::Component, public IService {
@@ -37,8 +35,10 @@ class TimedRewardService : public engine::Component, public IService {
     /// The wheels a drawn box takes one reward from each.
     static constexpr int kWheels = 3;
 
-    /// Scene settings; the shipped popups are used when none is set.
-    engine::TemplateRef PopupPrefab, PopupPrefabDescription, PopupCooldownPrefab;
+    /// The open box's gift popup (of currentRewards and popupDescriptionText), or the cooldown
+    /// popup, is wanted: ui/popups/service_popups.h opens it.
+    static inline engine::Event<TimedRewardService&> EventGiftPopupWanted;
+    static inline engine::Event<> EventCooldownPopupWanted;
 
     /// True once when the cooldown has passed; false after a collection.
     engine::Event<bool> EventRewardReady;
@@ -94,14 +94,12 @@ class TimedRewardService : public engine::Component, public IService {
     float ProgressAt(engine::DateTime now, engine::DateTime end) const;
     std::string TimerAt(engine::DateTime now, engine::DateTime end) const;
     UserService* userService_ = nullptr;
-    IPopupModule* popupModule_ = nullptr;
     TicketService* ticketService_ = nullptr;
     BuffService* buffService_ = nullptr;
     ScreenAnimationService* screenAnimationService_ = nullptr;
     /// The open box is this scripted box.
     std::optional<int> openPreconstructed_;
     bool boxOpen_ = false;
-    engine::Ref<UITimedGift> openPopup_;
 };
 
 }  // namespace game

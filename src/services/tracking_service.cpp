@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/io/settings.h"
+#include "framework/registry/service_manager.h"
 
 namespace game {
 
@@ -53,6 +54,11 @@ std::optional<attribution::AppSecret> TrackingService::ParseAppSecret(const std:
     secret.info3 = static_cast<std::uint32_t>(numbers[3]);
     secret.info4 = static_cast<std::uint32_t>(numbers[4]);
     return secret;
+}
+
+void TrackingService::OnRegister() {
+    ServiceManager::Provide<LevelTracking>(this);
+    ServiceManager::Provide<PurchaseTracking>(this);
 }
 
 void TrackingService::OnInitializedAll() {

@@ -11,28 +11,32 @@
 #include <optional>
 #include <string>
 
+#include "backend/purchase_tracking.h"
 #include "engine/core/object.h"
 #include "engine/store/attribution.h"
 #include "engine/store/store.h"
 #include "framework/registry/i_service.h"
+#include "progression/level_tracking.h"
 
 namespace game {
 
 struct PayPackage;
 
-class TrackingService : public engine::Component, public IService {
+class TrackingService : public engine::Component, public IService, public LevelTracking, public PurchaseTracking {
   public:
+    /// Also found as the boss shop's and the payments' tracking.
+    void OnRegister() override;
     /// Starts the attribution facility (once the configuration is loaded).
     void OnInitializedAll() override;
 
     /// Called when the save game has been loaded; the facility started already.
     void StartTracking() {}
     /// A floor bought with boss points; level is the floor limit before the purchase.
-    void TrackLevelEvent(std::int32_t level);
+    void TrackLevelEvent(std::int32_t level) override;
     /// A granted store purchase: revenue (the package's price) in currencyCode, with the store
     /// product's transaction id.
     void TrackPurchaseEvent(const engine::store::ProductPtr& product, const PayPackage& package,
-                            const std::string& currencyCode);
+                            const std::string& currencyCode) override;
     void TrackTutorialComplete();
 
     /// The app secret of the settings: "id, n1, n2, n3, n4" or four numbers (id 1). None when

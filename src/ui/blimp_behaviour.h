@@ -18,12 +18,13 @@
 #include "engine/gfx/renderer.h"
 #include "engine/ui/graphic.h"
 #include "framework/feedback/blimp_data_block.h"
+#include "progression/goal_blimp.h"
 
 namespace game {
 
-class BlimpBehaviour : public engine::Component {
+class BlimpBehaviour : public GoalBlimp {
   public:
-    static constexpr const char* kTemplatePath = "Prefabs/Ambience/Blimp";
+    static constexpr const char* kTemplatePath = kBlimpTemplatePath;
     static constexpr const char* kSpritePath = "Graphics/Ambience/blimp";
     /// The idle flight from side to side behind the tower.
     static constexpr const char* kIdleState = "BlimpIdleLR";
@@ -45,12 +46,9 @@ class BlimpBehaviour : public engine::Component {
     /// Seconds the sign takes to fold away (or open again) when it comes to a floor panel.
     static constexpr float kAsideSeconds = 0.25f;
 
-    /// The airship's body (moved by the idle animation).
-    engine::Ref<engine::Transform> BlimpTransform;
     /// Between the blimp and its body: its lane, held where the screen shows it.
     engine::Ref<engine::Transform> LaneTransform;
-    /// Which lane (0 for the first blimp) and how far the airship reaches above its centre.
-    int Lane = 0;
+    /// How far the airship reaches above its centre.
     float ReachAbove = 0.5f;
     /// Where its idle flight is centred, from the view's centre: the small blimps keep to the
     /// right side of the sky, the great blimp to the left, so that the two never meet.
@@ -63,22 +61,13 @@ class BlimpBehaviour : public engine::Component {
     engine::Ref<engine::Transform> Board;
     engine::Ref<engine::ui::Text> LevelText, AmountText;
     engine::Ref<engine::ui::Image> Icon;
-    /// The record on the sign.
-    BlimpDataBlock currentData;
-    /// (body position, record shown, completion) when the sign next turns off; emptied then.
-    engine::Event<engine::Vector3, const BlimpDataBlock&, std::function<void()>> EventTriggerAnimation;
 
-    /// At once with force; otherwise flown there while the blimp is active (nothing while not).
-    void SetNewPosition(engine::Vector3 position, bool force);
-    /// At once with force; otherwise the sign turns off, takes the record and turns on.
-    void SetNewText(const BlimpDataBlock& record, bool force);
-    /// Turns the sign off (or on) by a routine unless it already is.
-    void HideBlimp();
-    void ShowBlimp();
-    /// Whether the sign is on (or turning on).
-    bool DisplayShown() const { return displayOn_; }
-    /// Restarts the idle flight at a point of its cycle (0 to 1).
-    void PlayIdle(float normalizedTime);
+    void SetNewPosition(engine::Vector3 position, bool force) override;
+    void SetNewText(const BlimpDataBlock& record, bool force) override;
+    void HideBlimp() override;
+    void ShowBlimp() override;
+    bool DisplayShown() const override { return displayOn_; }
+    void PlayIdle(float normalizedTime) override;
 
     void Awake() override;
     /// Keeps the lane over the tower's column and, at the goal's height or below the top bar's
@@ -131,7 +120,7 @@ class BlimpBehaviour : public engine::Component {
 /// The great blimp: a larger airship with its own sign for the next great goal.
 class GreatBlimpBehaviour : public BlimpBehaviour {
   public:
-    static constexpr const char* kTemplatePath = "Prefabs/Ambience/GreatBlimp";
+    static constexpr const char* kTemplatePath = kGreatBlimpTemplatePath;
     static constexpr const char* kSpritePath = "Graphics/Ambience/blimp_great";
 
     static engine::TemplateRef LoadTemplate();

@@ -156,8 +156,12 @@ class PaymentServiceTest : public testing_support::GameTest {
         ASSERT_TRUE(testing_support::PumpUntil(
             [&] { return !payment->IsRoutineRunning(payment->CurrentPaymentRoutine); }, 15, 0.25));
     }
+    /// The wait popup the service holds, as the interface draws it.
+    game::UIWaitingForPayment* WaitPopup() const {
+        return dynamic_cast<game::UIWaitingForPayment*>(service->paymentPopup());
+    }
     bool PopupShowing() const {
-        auto* popup = service->paymentPopup();
+        auto* popup = WaitPopup();
         return popup && popup->gameObject()->activeInHierarchy();
     }
     int Premium() const { return users->User()->CurrentPremium(); }
@@ -210,7 +214,7 @@ TEST_F(PaymentServiceTest, ATicketPackageIsBoughtEndToEndAndGrantedOnlyByTheNoti
     EXPECT_EQ(store->confirmed, std::vector<std::string>{"TX-1"});
     EXPECT_EQ(NotificationSubModule::ActualNotificationInterval(), 3.f);
     ASSERT_TRUE(PopupShowing());
-    EXPECT_EQ(service->paymentPopup()->Layer(), 5);
+    EXPECT_EQ(WaitPopup()->Layer(), 5);
     EXPECT_TRUE(PaymentService::PaymentInProgress);
     // The store's and the payment server's answers alone grant nothing.
     const int premium = Premium();
@@ -382,16 +386,15 @@ TEST_F(PaymentServiceTest, CancellationsAndErrorsUpdateTheWait) {
     Confirm("hollowmarch01", "TX-3");
     ASSERT_TRUE(PopupShowing());
     EXPECT_FALSE(PaymentService::PaymentInProgress);
-    EXPECT_EQ(service->paymentPopup()->BodyText->text(),
-              "Payment server responded with an error mesage: Receipt invalid");
-    EXPECT_TRUE(service->paymentPopup()->ConfirmButtonObject->activeSelf());
+    EXPECT_EQ(WaitPopup()->BodyText->text(), "Payment server responded with an error mesage: Receipt invalid");
+    EXPECT_TRUE(WaitPopup()->ConfirmButtonObject->activeSelf());
 
     // Closed with its button; a later error shows it again.
-    service->paymentPopup()->ErrorConfirmClick();
+    WaitPopup()->ErrorConfirmClick();
     EXPECT_FALSE(PopupShowing());
     service->PaymentError("later");
     ASSERT_TRUE(PopupShowing());
-    EXPECT_EQ(service->paymentPopup()->BodyText->text(), "later");
+    EXPECT_EQ(WaitPopup()->BodyText->text(), "later");
 }
 
 TEST_F(PaymentServiceTest, AStoreThatFailsToInitialiseShowsItsReason) {
@@ -399,7 +402,7 @@ TEST_F(PaymentServiceTest, AStoreThatFailsToInitialiseShowsItsReason) {
     EXPECT_FALSE(service->IsPaymentReady());
     store->FailInitialization(engine::store::InitializationFailureReason::PurchasingUnavailable);
     ASSERT_TRUE(PopupShowing());
-    EXPECT_EQ(service->paymentPopup()->BodyText->text(), "PurchasingUnavailable");
+    EXPECT_EQ(WaitPopup()->BodyText->text(), "PurchasingUnavailable");
 }
 
 TEST_F(PaymentServiceTest, PackagesAnnouncedAgainConfigureAgainButHoldEachHandlerOnce) {

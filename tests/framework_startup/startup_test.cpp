@@ -12,7 +12,6 @@
 #include "backend/backend_core_module.h"
 #include "backend/notification_sub_module.h"
 #include "backend/payment_service.h"
-#include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "config/config_rows.h"
 #include "config/formula/formula_error.h"
@@ -52,6 +51,7 @@
 #include "support/scripted_ads.h"
 #include "ui/message_popups.h"
 #include "ui/popups/formula_error_popup.h"
+#include "ui/popups/ui_save_problem.h"
 #include "ui/touch_service.h"
 
 namespace {

@@ -290,7 +290,8 @@ TEST_F(HeightGoalTest, BlimpsOfAGoalAboveTheViewFlyUnderTheTopBarEachInItsOwnLan
 TEST_F(HeightGoalTest, ASignThatChangesItsGoalFoldsWithoutItsWriting) {
     goals->InitializeInScene();
     RunFrames(3);
-    game::BlimpBehaviour* blimp = goals->currentBlimps.at(0).get();
+    auto* blimp = dynamic_cast<game::BlimpBehaviour*>(goals->currentBlimps.at(0).get());
+    ASSERT_NE(blimp, nullptr);
     ASSERT_TRUE(blimp->DisplayShown());
     game::BlimpDataBlock next = blimp->currentData;
     next.Level += 5;
@@ -347,7 +348,8 @@ TEST_F(HeightGoalTest, HiddenForAMinigameTheBlimpsComeBackCirclingOutOfStep) {
     EXPECT_TRUE(goals->greatBlimp->gameObject()->activeSelf());
     ASSERT_EQ(goals->currentBlimps.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
-        game::BlimpBehaviour* blimp = goals->currentBlimps[k].get();
+        auto* blimp = dynamic_cast<game::BlimpBehaviour*>(goals->currentBlimps[k].get());
+        ASSERT_NE(blimp, nullptr);
         EXPECT_TRUE(blimp->gameObject()->activeSelf());
         EXPECT_TRUE(blimp->DisplayShown());
         const engine::AnimatorStateInfo info = blimp->Animator->GetCurrentAnimatorStateInfo(0);

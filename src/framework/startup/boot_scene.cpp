@@ -3,7 +3,6 @@
 #include "framework/feedback/sound_system.h"
 
 #include "backend/payment_module.h"
-#include "backend/ui_save_problem.h"
 #include "config/config_module.h"
 #include "devtools/developer_run.h"
 #include "engine/audio/audio.h"
@@ -36,6 +35,7 @@
 #include "ui/popups/formula_error_popup.h"
 #include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
+#include "ui/popups/ui_save_problem.h"
 #include "ui/touch_service.h"
 
 namespace game {

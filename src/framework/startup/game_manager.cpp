@@ -69,6 +69,7 @@
 #include "tutorial/tutorial_service.h"
 #include "ui/message_popups.h"
 #include "ui/popups/formula_error_popup.h"
+#include "ui/popups/service_popups.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -158,6 +159,7 @@ void GameManager::RegisterServices() {
     RegisterFromScene<TimedRewardService>();
     trackingService_ = engine::Object::FindObjectOfType<TrackingService>();
     ServiceManager::Register<TrackingService>(trackingService_);
+    InstallServicePopups();
     RegisterDeveloperServices();
 }
 

@@ -32,6 +32,7 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/hud/hud_effects.h"
+#include "ui/popups/service_popups.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -70,6 +71,7 @@ void RegisterGameServicesInStartupOrder() {
     ServiceManager::Register<TimedOfferService>();
     ServiceManager::Register<TimedRewardService>();
     ServiceManager::Register<TrackingService>();
+    InstallServicePopups();
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/payment_wait_popup.h"
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
@@ -60,9 +61,9 @@ class UICollectedOffline : public UIPopup<UICollectedOfflineData> {
 
 /// The wait for a store payment ("Prefabs/Popups/UIWaitingForPayment", layer 5): a waiting
 /// animation, or an error text with a confirm button. No animator: it closes at once.
-class UIWaitingForPayment : public UIPopup<UIBasicPopupData> {
+class UIWaitingForPayment : public UIPopup<UIBasicPopupData>, public PaymentWaitPopup {
   public:
-    static constexpr const char* kTemplatePath = "Prefabs/Popups/UIWaitingForPayment";
+    static constexpr const char* kTemplatePath = PaymentWaitPopup::kTemplatePath;
     static engine::TemplateRef LoadTemplate();
 
     engine::Ref<engine::ui::Text> TitleText, BodyText, ConfirmButtonText;
@@ -75,7 +76,7 @@ class UIWaitingForPayment : public UIPopup<UIBasicPopupData> {
     void Awake() override;
     void OnOpen(PopupDataPtr data) override;
     /// Shows the error and the confirm button instead of the waiting animation.
-    void PaymentError(const std::string& error);
+    void PaymentError(const std::string& error) override;
     /// The confirm button.
     void ErrorConfirmClick() { OnClickClose(); }
 };

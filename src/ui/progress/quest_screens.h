@@ -17,9 +17,9 @@
 #include "engine/core/templates.h"
 #include "engine/ui/graphic.h"
 #include "framework/popup/ui_popup.h"
+#include "framework/popup/unlock_explenation_data.h"
 #include "simulation/save/save_records.h"
 #include "ui/employee_daily_note.h"
-#include "ui/popups/unlock_explenation_data.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "backend/ui_save_problem.h"
+#include "ui/popups/ui_save_problem.h"
 
 #include "backend/backend_core_module.h"
 #include "engine/core/application.h"
