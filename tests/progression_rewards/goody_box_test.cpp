@@ -177,6 +177,22 @@ TEST_F(GoodyBoxTest, AStartBoxCountsAsOpenedOnceItsPopupIsAnsweredOrClosed) {
     EXPECT_EQ(goody->SpawnBox(false)->FirstBoxesId, 3);
 }
 
+TEST_F(GoodyBoxTest, AStartBoxWhosePopupCannotOpenComesAgain) {
+    Load();
+    GoodyBoxBehaviour* box = goody->SpawnBox(false);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->FirstBoxesId, 1);
+    // No popups to open it in: the interface leaves the request unanswered.
+    engine::Object::DestroyImmediate(popups->gameObject());
+    box->OnGoodieBoxClick();
+    EXPECT_EQ(log().Count("The goody-box popup could not be opened; the box pays nothing", engine::LogType::Error), 1);
+    EXPECT_TRUE(users->User()->OpenedStartGoodyBoxes.empty());
+    RunFrames(1);
+    GoodyBoxBehaviour* again = goody->SpawnBox(false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->FirstBoxesId, 1) << "the start box is not lost";
+}
+
 // ---- The draw -------------------------------------------------------------------------------
 
 TEST_F(GoodyBoxTest, OlympiaCurrencyIsNeverDrawnWhileTheMinigamesAreLocked) {
