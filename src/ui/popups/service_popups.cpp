@@ -33,6 +33,23 @@ namespace game {
 
 namespace {
 
+/// The handlers' tokens: installing again replaces them.
+int token = 0;
+engine::EventToken Key(std::uintptr_t id) { return engine::EventToken{&token, id}; }
+enum Handler : std::uintptr_t {
+    kGoodyBox,
+    kTimedOffer,
+    kGift,
+    kGiftCooldown,
+    kGiftClose,
+    kQuestReward,
+    kQuestFailed,
+    kMiniQuests,
+    kTicketUpgrade,
+    kGoalUnlock,
+    kMenuFeature
+};
+
 IPopupModule* Popups() { return ModuleManager::GetModule<IPopupModule>(); }
 
 void OpenGoodyBoxPopup(GoodyBoxService::PopupRequest& request) {
@@ -57,22 +74,6 @@ void OpenTimedOfferPopup() {
     if (IPopupModule* popups = Popups())
         popups->OpenPopup(UITimedOffer::LoadTemplate(), nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
 }
-
-int token = 0;
-engine::EventToken Key(std::uintptr_t id) { return engine::EventToken{&token, id}; }
-enum Handler : std::uintptr_t {
-    kGoodyBox,
-    kTimedOffer,
-    kGift,
-    kGiftCooldown,
-    kGiftClose,
-    kQuestReward,
-    kQuestFailed,
-    kMiniQuests,
-    kTicketUpgrade,
-    kGoalUnlock,
-    kMenuFeature
-};
 
 void OpenGoalUnlockPopup(const HeightGoalService::UnlockPopupRequest& request) {
     IPopupModule* popups = Popups();
