@@ -71,11 +71,11 @@
 #include "simulation/slowdown_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_templates.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 #include "ui/touch_service.h"
 
 namespace {

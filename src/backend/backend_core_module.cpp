@@ -15,6 +15,7 @@
 #include "engine/io/files.h"
 #include "engine/io/settings.h"
 #include "framework/json/blob_dictionary.h"
+#include "framework/registry/module_manager.h"
 
 namespace game {
 
@@ -87,6 +88,8 @@ void BackendCoreModule::OnRegister() {
     }
     ModuleProtocol::SetEnabled(true);
     ModuleProtocol::LogModule("OnRegister");
+    // The player's record finds its saves under what it declares of them.
+    ModuleManager::Provide<SaveStore>(this);
     const std::string id = engine::Application::identifier();
     sgidKey = id + ".sgid";
     hashKey = id + ".hash";

@@ -55,6 +55,7 @@
 #include "engine/io/datetime.h"
 #include "engine/io/json.h"
 #include "framework/registry/i_module.h"
+#include "simulation/save/save_store.h"
 
 namespace engine::http {
 struct Request;
@@ -76,7 +77,7 @@ struct SubModuleEnableFlag {
     static bool* Get() { return nullptr; }
 };
 
-class BackendCoreModule : public engine::Component, public IModule {
+class BackendCoreModule : public engine::Component, public IModule, public SaveStore {
   public:
     using SuccessCallback = std::function<void(const std::string&)>;
     using Callback = std::function<void()>;
@@ -410,6 +411,7 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Deletes the player file, the local save and their previous copies and the five identity
     /// mirrors, and stores the saving permission.
     static void DeleteSaveGame(bool savingAllowed);
+    void DeleteSaves(bool savingAllowed) override { DeleteSaveGame(savingAllowed); }
     static engine::Bytes CompressGZip(const std::string& text);
     static std::string DecompressGZip(const engine::Bytes& bytes);
     /// A "game.dat" of the earlier local-only game (plain JSON, no player file, no identity
@@ -429,9 +431,9 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// Keeps the local save file as it was read under a new name before anything replaces it (the
     /// game found part of it unusable); once per loaded file. When no copy can be made, saving
     /// stops, so that the file is not lost.
-    bool KeepLocalSaveAside(const std::string& why);
+    bool KeepLocalSaveAside(const std::string& why) override;
     /// Why the last local save was not written; empty after one that was.
-    const std::string& LastSaveError() const { return lastSaveError_; }
+    const std::string& LastSaveError() const override { return lastSaveError_; }
 
     /// A pause or quit raises OnQuitSaving (the game writes its blobs) and saves.
     void OnApplicationPause(bool paused) override;
@@ -460,8 +462,8 @@ class BackendCoreModule : public engine::Component, public IModule {
     void SetSaveData(const std::string& key, const T& obj) {
         SetSaveText(key, engine::json::ToText(obj));
     }
-    std::optional<std::string> GetSavedText(const std::string& saveTag) const;
-    void SetSaveText(const std::string& key, std::string text);
+    std::optional<std::string> GetSavedText(const std::string& saveTag) const override;
+    void SetSaveText(const std::string& key, std::string text) override;
     /// The local save record of the live store (its hash put into the player record), or nothing
     /// when no blob changed (unless quitsave) or the store is empty.
     static std::optional<::game::SaveGame> CreateLocalSavegame(bool quitsave);
@@ -472,7 +474,7 @@ class BackendCoreModule : public engine::Component, public IModule {
     /// is not replaced.
     engine::Routine SaveLocalSaveAsync();
     /// The regular save: returns at once; a save still under way makes it do nothing.
-    void StartSaving(bool retrySaving);
+    void StartSaving(bool retrySaving) override;
     engine::Routine StartSavingAsync(bool retrySaving, bool force);
     /// Number of local save files written in this run.
     int savesWritten() const { return savesWritten_; }

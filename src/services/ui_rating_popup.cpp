@@ -146,4 +146,16 @@ engine::TemplateRef UIRatingPopup::LoadTemplate() {
     return engine::Templates::Load(kTemplatePath);
 }
 
+void OpenRatingPopup() {
+    auto* popupModule = ModuleManager::GetModule<IPopupModule>();
+    if (!popupModule) return;
+    if (auto tpl = UIRatingPopup::LoadTemplate())
+        popupModule->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+}
+
+void InstallRatingPopupOpener() {
+    static int token = 0;
+    UserService::RatingWanted.RemoveThenAdd(engine::EventToken{&token, 0}, &OpenRatingPopup);
+}
+
 }  // namespace game

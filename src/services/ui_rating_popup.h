@@ -1,9 +1,9 @@
 #pragma once
-// The rating prompt the user service opens after a prestige reset (once the tutorial is done and
-// until the player has rated): one to five stars, four preselected at every opening. Rating below
-// four stars opens the maker's feedback page in the device's language, four or five the game's
-// store page; either way the player counts as having rated (UserData::RatedGame). The later button
-// closes it, and the next reset asks again.
+// The rating prompt the user service asks for (UserService::RatingWanted) after a prestige reset
+// (once the tutorial is done and until the player has rated): one to five stars, four preselected
+// at every opening. Rating below four stars opens the maker's feedback page in the device's
+// language, four or five the game's store page; either way the player counts as having rated
+// (UserData::RatedGame). The later button closes it, and the next reset asks again.
 //
 // The addresses are settings ("rating.feedbackBaseUrl", "rating.storePageUrl"); this build ships
 // them empty (the desktop has no store), so rating records the answer, opens nothing and logs why.
@@ -48,5 +48,10 @@ class UIRatingPopup : public UIPopup<IPopupData> {
   private:
     int currentRating_ = -1;
 };
+
+/// Opens the rating prompt on the message layer, closing the layer's other popups.
+void OpenRatingPopup();
+/// Subscribes OpenRatingPopup to UserService::RatingWanted (once, however often called).
+void InstallRatingPopupOpener();
 
 }  // namespace game

@@ -9,8 +9,6 @@
 #include "config/formula/formula_evaluator_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/log.h"
-#include "engine/gfx/backend.h"
-#include "engine/gfx/camera.h"
 #include "engine/io/culture.h"
 #include "framework/feedback/blimp_data_block.h"
 #include "framework/feedback/screen_animation_service.h"
@@ -27,13 +25,13 @@
 #include "simulation/i_rewarded_videos.h"
 #include "simulation/logging_service.h"
 #include "simulation/money_service.h"
+#include "simulation/offline_cash_offer.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
-#include "ui/popups/ui_offline_cash_popup.h"
 
 namespace game {
 
@@ -218,10 +216,8 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     UserData* user = userService_ ? userService_->User() : nullptr;
     if (!user || !TutorialGates::IsDone(*user)) return;
 
-    auto* previous = engine::Object::FindObjectOfType<UIOfflineCashPopup>(true);
-    const bool existed = previous != nullptr;
     // Closing an unanswered popup collects its own period before the new one is computed.
-    if (previous && previous->Showing()) previous->OnClickClose();
+    OfflineCashOffer::CloseUnanswered.Invoke();
     // An offer still open here went to a video whose reward never came: it gets the plain amounts.
     if (offered_) AddCashToAccount();
 
@@ -236,36 +232,16 @@ void OfflineSimulation::GenerateMoneyForWaitedTime() {
     if (calculatedMoney <= one && calculatedScience <= one) return;
 
     offered_ = std::make_shared<Period>(Period{calculatedMoney, calculatedScience});
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule_) {
-        AddCashToAccount();
-        return;
-    }
-    auto data = std::make_shared<UIOfflineCashPopupData>();
-    data->HeadText = TranslationManager::GetTranslation(TranslationKeys::OfflineHead);
-    data->CashValue = "+ " + AmountText(calculatedMoney);
-    data->ScienceValue = "+ " + calculatedScience.ToString();
-    data->PremiumText = "+100%!";
-    data->SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);
-    auto* popup = dynamic_cast<UIOfflineCashPopup*>(popupModule_->OpenPopup(
-        UIOfflineCashPopup::LoadTemplate(), data, popup_layer::kOfflineCash, kKeepOthers, kShowBlocker));
-    if (!popup) {
-        AddCashToAccount();  // nothing to show it in: paid at once rather than lost
-        return;
-    }
-    popup->PremiumSubmitClickEvent.RemoveThenAdd(this, &OfflineSimulation::ShowVideoAds);
-    engine::Log::Warning("Added Video Ads Event for PremiumSubmitClick (Offline Money)");
-    popup->SubmitClickEvent.RemoveThenAdd(this, &OfflineSimulation::AddCashToAccount);
-
-    popupPosition = {0.5f, 0.5f, 0};
-    engine::Camera* camera = engine::Camera::main();
-    if (existed && camera) {
-        const engine::Vector3 viewport = camera->WorldToViewportPoint(popup->transform()->position());
-        const int width = engine::Screen::width(), height = engine::Screen::height();
-        popupPosition = {viewport.x * static_cast<float>(width) - static_cast<float>(width / 2),
-                         viewport.y * static_cast<float>(height) - static_cast<float>(height / 2), 0};
-    }
-    if (camera) popupPosition += engine::Vector3{0, camera->transform()->position().y, 0};
+    OfflineCashOffer offer;
+    offer.HeadText = TranslationManager::GetTranslation(TranslationKeys::OfflineHead);
+    offer.CashValue = "+ " + AmountText(calculatedMoney);
+    offer.ScienceValue = "+ " + calculatedScience.ToString();
+    offer.PremiumText = "+100%!";
+    offer.SubmitText = TranslationManager::GetTranslation(TranslationKeys::Collect);
+    offer.simulation = this;
+    OfflineCashOffer::Wanted.Invoke(offer);
+    // Nothing to show it in: paid at once rather than lost.
+    if (!offer.shown) AddCashToAccount();
 }
 
 // ---------------------------------------------------------------- collecting
@@ -302,8 +278,7 @@ void OfflineSimulation::ShowVideoAds(bool skipVideo) {
 
 void OfflineSimulation::CollectBeforeQuit() {
     // Quitting closes an unanswered popup, which collects the plain amounts.
-    if (auto* popup = engine::Object::FindObjectOfType<UIOfflineCashPopup>(true); popup && popup->Showing())
-        popup->OnClickClose();
+    OfflineCashOffer::CloseUnanswered.Invoke();
     // An offer still waiting for a video's reward gets the plain amounts.
     if (offered_) AddCashToAccount();
     // A fly-in that has not arrived yet never will: its amounts are paid now, for the quit save.

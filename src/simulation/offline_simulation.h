@@ -23,7 +23,6 @@ class IPopupModule;
 class TicketService;
 class ScreenAnimationService;
 class LoggingService;
-class UIOfflineCashPopup;
 
 class OfflineSimulation : public IService {
   public:

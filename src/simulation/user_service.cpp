@@ -7,19 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "backend/backend_core_module.h"
 #include "config/load_parts_of_config.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/camera.h"
-#include "engine/store/store.h"
+#include "engine/io/json.h"
+#include "framework/feedback/hud_anchors.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/globals.h"
 #include "framework/helpers/survive_scene_loads.h"
 #include "framework/popup/i_popup_module.h"
-#include "framework/popup/no_connection_notice.h"
 #include "framework/popup/ui_basic_popup.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
@@ -30,7 +29,6 @@
 #include "progression/event_service.h"
 #include "progression/mini_quest_service.h"
 #include "progression/ticket_service.h"
-#include "services/ui_rating_popup.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/janitor_behaviour.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -42,6 +40,7 @@
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/save/save_reader.h"
+#include "simulation/save/save_store.h"
 #include "simulation/save/templates.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -51,16 +50,12 @@
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/tutorial_gates.h"
 #include "simulation/work_time_service.h"
-#include "ui/hud/screen_animation_reset.h"
-#include "ui/shop/premium_plane_controller.h"
-#include "ui/shop/ui_complete_shop_controller.h"
 
 namespace game {
 
 namespace {
 
 constexpr const char* kSaveTag = "UserData";
-constexpr const char* kCompleteShopPath = "Prefabs/Popups/UICompleteShop";
 
 [[noreturn]] void OutOfRange(const char* parameter) { throw ArgumentOutOfRangeError(parameter); }
 
@@ -80,7 +75,7 @@ void UserService::OnInitializedAll() {
 }
 
 void UserService::InitializedLoad() {
-    backend_ = ModuleManager::GetModule<BackendCoreModule>();
+    backend_ = ModuleManager::GetModule<SaveStore>();
     if (!user_) LoadUser();
     if (!user_) {
         user_ = Templates::GetUserTemplate();
@@ -278,7 +273,7 @@ void UserService::SaveUser() {
     user_->LastTime = engine::DateTime::Now();
     SaveData save = BuildSaveData();
     if (backend_) {
-        backend_->SetSaveData(kSaveTag, save);
+        backend_->SetSaveText(kSaveTag, engine::json::ToText(save));
         backend_->StartSaving(false);
     }
     ++saves;
@@ -368,15 +363,13 @@ void UserService::ResetFactory() {
     EventReset.Invoke();
     SaveUser();
     if (FactoryBehaviour* tower = factoryService_ ? factoryService_->CurrentFactory.get() : nullptr) tower->LookAt(0);
-    if (auto* screen = engine::Object::FindObjectOfType<ScreenAnimationReset>())
+    if (auto* screen = engine::Object::FindObjectOfType<ResetScreenEffect>())
         screen->EventAnimationDone.RemoveThenAdd(this, &UserService::CheckForRating);
 }
 
 void UserService::CheckForRating() {
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!user_ || user_->RatedGame || !TutorialGates::Done || !popupModule_) return;
-    if (auto tpl = UIRatingPopup::LoadTemplate())
-        popupModule_->OpenPopup(tpl, nullptr, popup_layer::kMessage, kCloseOthers, kShowBlocker);
+    if (!user_ || user_->RatedGame || !TutorialGates::Done) return;
+    RatingWanted.Invoke();
 }
 
 // ---------------------------------------------------------------- currencies
@@ -627,22 +620,7 @@ void UserService::OpenNotEnoughPremiumPopup() {
     popup->ConfirmEvent.Add(popup, &UIBasicPopup::OnClickClose);
 }
 
-void UserService::OpenPremiumShop() {
-    // Without a configured server the game is offline by setting, not by a lost connection; without
-    // a store the shop's premium tab says what this device lacks.
-    if (BackendCoreModule::Offline && BackendCoreModule::ServerConfigured() && engine::store::DeviceHasStore()) {
-        NoConnectionNotice::Show();
-        return;
-    }
-    if (!popupModule_) popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    if (!popupModule_) return;
-    auto tpl = engine::Templates::Load(kCompleteShopPath);
-    if (!tpl) return;
-    auto* shop = dynamic_cast<UICompleteShopController*>(
-        popupModule_->OpenPopup(tpl, nullptr, popup_layer::kOverScreen, kCloseOthers, kShowBlocker));
-    if (!shop) return;
-    shop->ShowShopTab(UICompleteShopController::kPremiumShop, PremiumPlaneController::kPremiumTab);
-}
+void UserService::OpenPremiumShop() { PremiumShopWanted.Invoke(); }
 
 // ---------------------------------------------------------------- unlocks and cooldowns
 
@@ -702,8 +680,7 @@ void UserService::OlympiaCheck() {
 
 void UserService::DeleteSave() {
     if (!engine::Application::isDevelopmentBuild()) return;
-    if (BackendCoreModule* backend = backend_ ? backend_ : ModuleManager::GetModule<BackendCoreModule>())
-        backend->DeleteSaveGame(false);
+    if (SaveStore* backend = backend_ ? backend_ : ModuleManager::GetModule<SaveStore>()) backend->DeleteSaves(false);
     for (SurviveSceneLoads* survivor : engine::Object::FindObjectsOfType<SurviveSceneLoads>(true))
         engine::Object::Destroy(survivor->gameObject());
     engine::Application::Quit();

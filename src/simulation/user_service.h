@@ -22,7 +22,7 @@
 
 namespace game {
 
-class BackendCoreModule;
+class SaveStore;
 class BossPointService;
 class EventService;
 class FactoryBehaviour;
@@ -81,6 +81,7 @@ class UserService : public engine::Component, public IService {
     engine::DateTime GetResetReadyTime() const;
     /// Now minus GetResetReadyTime() (negative while the cooldown runs).
     engine::TimeSpan GetRemainingResetCooldown() const;
+    /// After a reset, once the tutorial is done and until the player has rated: raises RatingWanted.
     void CheckForRating();
 
     // Currencies. UseCurrency does not test the balance: callers test CanAfford first.
@@ -100,6 +101,7 @@ class UserService : public engine::Component, public IService {
 
     void OpenNotEnoughCurrencyPopup(OfferType currency);
     void OpenNotEnoughPremiumPopup();
+    /// Raises PremiumShopWanted.
     void OpenPremiumShop();
 
     // Unlocks and cooldowns.
@@ -131,6 +133,11 @@ class UserService : public engine::Component, public IService {
     /// During a reset: the next run's tower was made (the interface shows it from now on).
     engine::Event<FactoryBehaviour*> EventTowerReplaced;
     engine::Event<> EventInvestorsUnlocked;
+    /// Raised to ask the player for a rating; the rating prompt (services/ui_rating_popup.h)
+    /// subscribes and opens.
+    static inline engine::Event<> RatingWanted;
+    /// Raised to open the premium shop; the interface (ui/shop/premium_shop_opener.h) subscribes.
+    static inline engine::Event<> PremiumShopWanted;
 
     /// Number of records handed to the backend in this run.
     int saves = 0;
@@ -164,7 +171,7 @@ class UserService : public engine::Component, public IService {
     WorkTimeService* workTimeService_ = nullptr;
     TicketService* ticketService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
-    BackendCoreModule* backend_ = nullptr;
+    SaveStore* backend_ = nullptr;
 };
 
 }  // namespace game

@@ -19,12 +19,12 @@
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
 #include "services/ad_service.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 
 namespace dev_tools_test {
 

@@ -223,6 +223,41 @@ TEST_F(RegistryTest, ModuleUnderAnInterfaceIsNotFoundUnderItsClass) {
     EXPECT_EQ(ModuleManager::GetModule<IModule>(), nullptr);
 }
 
+class ProvidingModule : public engine::Component, public IModule, public LowerLayerNeed {
+  public:
+    int Value() const override { return 9; }
+    void OnRegister() override { game::ModuleManager::Provide<LowerLayerNeed>(this); }
+    void Dispose() override { Calls().push_back("providing dispose"); }
+};
+
+TEST_F(RegistryTest, AModuleProvidedUnderAnInterfaceIsFoundByItUntilItIsUnregistered) {
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), nullptr);
+    auto* module = ModuleManager::RegisterModule<ProvidingModule>();
+    ASSERT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), static_cast<LowerLayerNeed*>(module));
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>()->Value(), 9);
+    EXPECT_EQ(ModuleManager::GetModule<ProvidingModule>(), module) << "still found under its own class";
+    EXPECT_EQ(ModuleManager::Count(), 1u) << "a provision is no second module";
+
+    Calls().clear();
+    ModuleManager::UnregisterModule<ProvidingModule>();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"providing dispose"})) << "disposed once";
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), nullptr);
+
+    ModuleManager::RegisterModule<ProvidingModule>();
+    ModuleManager::ResetForTests();
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), nullptr);
+    ModuleManager::RegisterModule<ProvidingModule>();
+    Calls().clear();
+    ModuleManager::UnregisterAllModules();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"providing dispose"}));
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), nullptr);
+
+    // A destroyed component is found under neither key.
+    auto* gone = ModuleManager::RegisterModule<ProvidingModule>();
+    engine::Object::DestroyImmediate(gone->gameObject());
+    EXPECT_EQ(ModuleManager::GetModule<LowerLayerNeed>(), nullptr);
+}
+
 TEST_F(RegistryTest, ComponentModulesCreateOneModulesObjectOrComeFromTheScene) {
     ASSERT_EQ(CountObjectsNamed("MODULES"), 0);
     auto* a = ModuleManager::RegisterModule<ComponentModule<1>>();

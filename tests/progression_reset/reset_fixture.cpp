@@ -7,10 +7,10 @@
 #include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/tower_templates.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 
 namespace reset_test {
 

@@ -16,9 +16,9 @@
 #include "simulation/happiness_service.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_templates.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 
 namespace play_test {
 

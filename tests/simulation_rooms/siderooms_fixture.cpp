@@ -3,8 +3,8 @@
 #include "engine/sdl/backends.h"
 #include "simulation/employees/employee_templates.h"
 #include "simulation/pillars/plain_popup_template.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/game_mode_manager.h"
 
 namespace siderooms_test {
 

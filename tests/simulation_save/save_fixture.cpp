@@ -7,9 +7,9 @@
 #include "progression/boss_point_service.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/game_mode_manager.h"
 
 namespace save_test {
 

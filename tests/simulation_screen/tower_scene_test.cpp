@@ -24,13 +24,13 @@
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_data.h"
 #include "simulation/user_service.h"
 #include "support/game_fixture.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/camera_controller.h"
-#include "ui/game_mode_manager.h"
 #include "ui/tower_view.h"
 
 namespace {

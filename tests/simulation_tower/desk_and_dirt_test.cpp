@@ -18,9 +18,9 @@
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "tower_fixture.h"
-#include "ui/game_mode_manager.h"
 #include "ui/menu/ui_sell_popup.h"
 
 namespace tower_test {

@@ -9,12 +9,12 @@
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/transport/hypertube_controller.h"
 #include "simulation/transport/lift_controller.h"
 #include "simulation/transport/new_paternoster_controller.h"
 #include "tower_fixture.h"
-#include "ui/game_mode_manager.h"
 
 namespace tower_test {
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/ui/factory.h"
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_templates.h"
 #include "support/loopback_server.h"
-#include "ui/game_mode_manager.h"
 
 namespace tower_test {
 

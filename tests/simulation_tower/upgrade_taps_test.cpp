@@ -10,13 +10,13 @@
 #include "framework/translation/translation_manager.h"
 #include "progression/spy_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/room_upgrade.h"
 #include "simulation/tower/shaft_upgrade_canvas.h"
 #include "simulation/tower/upgrade_need_room.h"
 #include "tower_fixture.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 #include "ui/touch_service.h"
 
 namespace tower_test {

@@ -13,10 +13,10 @@
 #include "framework/translation/translation_manager.h"
 #include "framework/translation/translation_module.h"
 #include "simulation/factory_service.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 #include "ui/popups/system_popups.h"
 #include "ui/touch_service.h"
 

@@ -11,10 +11,10 @@
 #include "framework/translation/translation_module.h"
 #include "progression/boss_point_service.h"
 #include "simulation/factory_service.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/user_service.h"
 #include "support/loopback_server.h"
 #include "tutorial/tutorial_service.h"
-#include "ui/game_mode_manager.h"
 #include "ui/popups/system_popups.h"
 #include "ui/touch_service.h"
 

@@ -12,6 +12,11 @@ ModuleManager::Registry& ModuleManager::Storage() {
     return registry;
 }
 
+ModuleManager::Registry& ModuleManager::Provisions() {
+    static Registry registry;
+    return registry;
+}
+
 engine::GameObject* ModuleManager::HostObject() {
     engine::Scene& active = engine::SceneManager::GetActiveScene();
     if (active.isLoaded) {
@@ -34,7 +39,9 @@ void ModuleManager::WarnCannotRegister(const std::exception& ex) {
 void ModuleManager::UnregisterModule(std::type_index key) {
     auto* e = Storage().Find(key);
     if (!e) return;
-    if (e->alive()) e->iface->Dispose();
+    IModule* module = e->iface;
+    if (e->alive()) module->Dispose();
+    Provisions().RemoveFor(module);
     Storage().Remove(key);
 }
 
@@ -42,6 +49,7 @@ void ModuleManager::UnregisterAllModules() {
     auto keys = Storage().Keys();
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) UnregisterModule(*it);
     Storage().Clear();
+    Provisions().Clear();
 }
 
 void ModuleManager::OnFinishLoading() {
@@ -62,6 +70,9 @@ std::vector<IModule*> ModuleManager::Modules() {
 
 std::size_t ModuleManager::Count() { return Storage().size(); }
 
-void ModuleManager::ResetForTests() { Storage().Clear(); }
+void ModuleManager::ResetForTests() {
+    Storage().Clear();
+    Provisions().Clear();
+}
 
 }  // namespace game

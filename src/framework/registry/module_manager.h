@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide registry of framework modules, keyed by the type each was registered under: an
 // interface (IConfigModule, IPopupModule...) or a class (BackendCoreModule...). A module is found
-// only under that key; asking for a missing one gives null.
+// under that key, or under an interface it was provided under (Provide); asking for a missing one
+// gives null.
 //
 // A component module type is taken from the loaded scenes when an active one exists, otherwise it
 // is added to a root object "MODULES" (created when missing). Other types are created with their
@@ -89,10 +90,31 @@ class ModuleManager {
         return raw;
     }
 
-    /// The module stored under exactly T, or null (also when its component was destroyed).
+    /// Makes a registered module also found under Interface, a class it derives from: a lower
+    /// layer declares what it needs of a higher one's module and looks it up by it. The provision
+    /// ends with the module's registration (UnregisterModule, UnregisterAllModules, ResetForTests);
+    /// providing an interface again replaces the earlier provision.
+    template <class Interface, class T>
+    static void Provide(T* module) {
+        static_assert(std::is_base_of_v<Interface, T>, "a module is provided under a class it derives from");
+        static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
+        if (!module) throw std::invalid_argument("Module " + engine::ShortTypeName<Interface>() + " has no instance");
+        auto e = std::make_unique<Registry::Entry>();
+        e->key = typeid(Interface);
+        e->typeName = engine::ShortTypeName<Interface>();
+        e->iface = static_cast<IModule*>(module);
+        e->typed = static_cast<Interface*>(module);
+        Registry::Track(*e, module);
+        Provisions().Remove(typeid(Interface));
+        Provisions().Add(std::move(e));
+    }
+
+    /// The module stored under exactly T, or else the one provided under T; null when none (also
+    /// when its component was destroyed).
     template <class T>
     static T* GetModule() {
         auto* e = Storage().template FindType<T>();
+        if (!e) e = Provisions().template FindType<T>();
         return e && e->alive() ? static_cast<T*>(e->typed) : nullptr;
     }
 
@@ -119,6 +141,9 @@ class ModuleManager {
   private:
     using Registry = detail::RegistryStore<IModule>;
     static Registry& Storage();
+    // The interfaces modules are provided under; apart, so that they are neither iterated nor
+    // disposed twice.
+    static Registry& Provisions();
     static engine::GameObject* HostObject();
     static void WarnDuplicate(const std::string& typeName);
     static void WarnCannotRegister(const std::exception& ex);

@@ -24,6 +24,7 @@
 #include "progression/timed_reward_service.h"
 #include "services/notification_module.h"
 #include "services/tracking_service.h"
+#include "services/ui_rating_popup.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
 #include "simulation/work_time_service.h"
@@ -33,9 +34,11 @@
 #include "ui/menu/game_menu.h"
 #include "ui/message_popups.h"
 #include "ui/popups/formula_error_popup.h"
+#include "ui/popups/offline_cash_opener.h"
 #include "ui/popups/system_popups.h"
 #include "ui/popups/ui_close_game_popup.h"
 #include "ui/popups/ui_save_problem.h"
+#include "ui/shop/premium_shop_opener.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -62,6 +65,10 @@ void BuildBoot(engine::Scene&) {
     services->AddComponent<FloatingTextService>();
     services->AddComponent<WorkTimeService>();
     RegisterHudEffectTemplates();
+    // The popups the simulation asks for.
+    InstallOfflineCashPopupOpener();
+    InstallPremiumShopOpener();
+    InstallRatingPopupOpener();
     services->AddComponent<ScreenAnimationService>();
     services->AddComponent<UserService>()->ResetSound = engine::AudioClips::Load("Sounds/UI/reset");
     services->AddComponent<OlympiaService>();

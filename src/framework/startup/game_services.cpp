@@ -20,6 +20,7 @@
 #include "services/ad_service.h"
 #include "services/notification_service_new.h"
 #include "services/tracking_service.h"
+#include "services/ui_rating_popup.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
 #include "simulation/logging_service.h"
@@ -32,7 +33,9 @@
 #include "simulation/work_time_service.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/hud/hud_effects.h"
+#include "ui/popups/offline_cash_opener.h"
 #include "ui/popups/service_popups.h"
+#include "ui/shop/premium_shop_opener.h"
 #include "ui/touch_service.h"
 
 namespace game {
@@ -46,6 +49,10 @@ void RegisterGameServicesInStartupOrder() {
     ServiceManager::Register<FloatingTextService>();
     ServiceManager::Register<WorkTimeService>();
     RegisterHudEffectTemplates();
+    // The popups the simulation asks for.
+    InstallOfflineCashPopupOpener();
+    InstallPremiumShopOpener();
+    InstallRatingPopupOpener();
     ServiceManager::Register<ScreenAnimationService>();
     ServiceManager::Register<OfflineSimulation>();
     ServiceManager::Register<PathfindingService>();

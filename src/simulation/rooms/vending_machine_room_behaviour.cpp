@@ -16,9 +16,9 @@
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_popup_request.h"
 #include "simulation/tutorial_gates.h"
-#include "ui/game_mode_manager.h"
 
 namespace game {
 

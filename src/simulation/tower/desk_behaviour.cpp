@@ -8,8 +8,6 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "framework/translation/translation_keys.h"
-#include "framework/translation/translation_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/technician_behaviour.h"
 #include "simulation/factory_service.h"
@@ -18,10 +16,10 @@
 #include "simulation/tasks/task_technician_work.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/tower_popup_request.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/game_mode_manager.h"
-#include "ui/menu/ui_sell_popup.h"
 
 namespace game {
 
@@ -147,29 +145,8 @@ void DeskBehaviour::OnTapped() {
 }
 
 void DeskBehaviour::OpenConfirmSalePopup() {
-    auto* module = ModuleManager::GetModule<IPopupModule>();
-    if (!module) return;
-    auto data = std::make_shared<UIConfirmSalePopupData>();
-    data->TitleText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
-    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(Type)) + " " +
-                     TranslationManager::GetTranslation(TranslationKeys::FireEmployeeConfirm);
-    data->SaleValue = -205;
-    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers,
-                                      kShowBlocker);
-    confirmSalePopup() = popup;
-    auto* confirm = dynamic_cast<UIConfirmSalePopup*>(popup);
-    if (!confirm) return;
-    confirm->ClickCloseEvent.RemoveThenAdd(confirm, &UIConfirmSalePopup::OnCloseAnimFinished);
-    engine::Ref<DeskBehaviour> self(this);
-    engine::Ref<UIConfirmSalePopup> dialog(confirm);
-    confirm->ConfirmEvent.Add([self, dialog] {
-        if (DeskBehaviour* desk = self.get()) desk->SellEmployee();
-        if (UIConfirmSalePopup* p = dialog.get()) p->OnCloseAnimFinished();
-        if (self)
-            self->ReEnableSellMode();
-        else
-            GameModeManager::CurrentMode = GameMode::SellEmployees;
-    });
+    // The interface opens the confirmation (ui/rooms/tower_popup_opener) and sells on its answer.
+    TowerPopupRequest::Wanted.Invoke({TowerPopupKind::DeskSale, this});
 }
 
 void DeskBehaviour::SellEmployee() {

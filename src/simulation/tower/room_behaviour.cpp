@@ -15,9 +15,9 @@
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_templates.h"
-#include "ui/game_mode_manager.h"
 
 namespace game {
 

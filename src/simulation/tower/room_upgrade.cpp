@@ -12,11 +12,11 @@
 #include "framework/registry/service_manager.h"
 #include "progression/boss_point_service.h"
 #include "progression/spy_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_popup_request.h"
 #include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
-#include "ui/game_mode_manager.h"
 
 namespace game {
 

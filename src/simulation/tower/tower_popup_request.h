@@ -1,6 +1,6 @@
 #pragma once
-// The popups the tower's objects want opened. A tapped room, the shaft or a side-room slot's button
-// does not open its popup itself: it raises TowerPopupRequest::Wanted, and the interface
+// The popups the tower's objects want opened. A tapped room, the shaft, a side-room slot's button or
+// a desk in the firing mode does not open its popup itself: it raises TowerPopupRequest::Wanted, and the interface
 // (ui/rooms/tower_popup_opener.h) loads the template, opens the popup and binds it to the object.
 #include "engine/core/event.h"
 #include "engine/core/templates.h"
@@ -12,12 +12,13 @@ class Component;
 namespace game {
 
 /// Whose popup: it tells the interface what the popup is bound to (the shaft's transport popups
-/// are bound to nothing; a side-room slot's purchase popup goes with its button).
-enum class TowerPopupKind { Office, NeedRoom, VendingMachine, Playground, Shaft, SideRoomSlot };
+/// are bound to nothing; a side-room slot's purchase popup goes with its button; a desk's firing
+/// confirmation sells its employee and needs no template).
+enum class TowerPopupKind { Office, NeedRoom, VendingMachine, Playground, Shaft, SideRoomSlot, DeskSale };
 
 struct TowerPopupRequest {
     TowerPopupKind kind = TowerPopupKind::Office;
-    /// The object asking (a room, the shaft's area, a side-room slot's button).
+    /// The object asking (a room, the shaft's area, a side-room slot's button, a desk).
     engine::Component* room = nullptr;
     /// The template the object keeps; the interface loads it from path while it is empty.
     engine::TemplateRef* popupTemplate = nullptr;

@@ -1,13 +1,20 @@
 #include "ui/rooms/tower_popup_opener.h"
 
+#include <memory>
+
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
+#include "framework/translation/translation_keys.h"
+#include "framework/translation/translation_manager.h"
 #include "simulation/pillars/ui_add_room_pillar.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/tower/desk_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
 #include "simulation/tower/tower_popup_request.h"
+#include "ui/menu/ui_sell_popup.h"
 #include "ui/rooms/tower_popups.h"
 #include "ui/rooms/ui_add_side_room.h"
 #include "ui/rooms/ui_room_popup.h"
@@ -15,7 +22,42 @@
 
 namespace game {
 
+namespace {
+
+/// Asks before the desk's employee is fired; the confirmation sells and the firing mode goes on.
+void OpenDeskSaleConfirmation(DeskBehaviour* desk) {
+    auto* module = ModuleManager::GetModule<IPopupModule>();
+    if (!module || !desk) return;
+    auto data = std::make_shared<UIConfirmSalePopupData>();
+    data->TitleText = TranslationManager::GetTranslation(TranslationKeys::Confirm);
+    data->BodyText = TranslationManager::GetTranslation(TranslationKeys::GetEmployeeTranslation(desk->Type)) + " " +
+                     TranslationManager::GetTranslation(TranslationKeys::FireEmployeeConfirm);
+    data->SaleValue = -205;
+    IPopup* popup = module->OpenPopup(UIConfirmSalePopup::LoadTemplate(), data, popup_layer::kOverScreen, kKeepOthers,
+                                      kShowBlocker);
+    DeskBehaviour::confirmSalePopup() = popup;
+    auto* confirm = dynamic_cast<UIConfirmSalePopup*>(popup);
+    if (!confirm) return;
+    confirm->ClickCloseEvent.RemoveThenAdd(confirm, &UIConfirmSalePopup::OnCloseAnimFinished);
+    engine::Ref<DeskBehaviour> self(desk);
+    engine::Ref<UIConfirmSalePopup> dialog(confirm);
+    confirm->ConfirmEvent.Add([self, dialog] {
+        if (DeskBehaviour* chosen = self.get()) chosen->SellEmployee();
+        if (UIConfirmSalePopup* p = dialog.get()) p->OnCloseAnimFinished();
+        if (self)
+            self->ReEnableSellMode();
+        else
+            GameModeManager::CurrentMode = GameMode::SellEmployees;
+    });
+}
+
+}  // namespace
+
 void OpenTowerPopup(const TowerPopupRequest& request) {
+    if (request.kind == TowerPopupKind::DeskSale) {
+        OpenDeskSaleConfirmation(dynamic_cast<DeskBehaviour*>(request.room));
+        return;
+    }
     if (!request.popupTemplate) return;
     engine::TemplateRef& popupTemplate = *request.popupTemplate;
     if (!popupTemplate) popupTemplate = LoadTowerPopupTemplate(request.path);
@@ -44,6 +86,7 @@ void OpenTowerPopup(const TowerPopupRequest& request) {
                 popup->SetRoom(dynamic_cast<InvestorRoomBehaviour*>(request.room));
             break;
         case TowerPopupKind::Shaft:
+        case TowerPopupKind::DeskSale:
             break;
         case TowerPopupKind::SideRoomSlot: {
             auto* popup = dynamic_cast<UIAddSideRoom*>(shown);

@@ -1,4 +1,4 @@
-#include "ui/game_mode_manager.h"
+#include "simulation/tower/game_mode_manager.h"
 
 #include "simulation/tower/desk_behaviour.h"
 
