@@ -113,6 +113,37 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     EXPECT_DOUBLE_EQ(Big(after.at("UserData").at("CurrentBossPoints")).GetDouble(), pointsBefore + paid);
 }
 
+// The rating prompt comes when the reset screen ends (its new town's shield is tapped away);
+// "later" closes it unrated, and a relaunch does not bring it back.
+TEST_F(TopBarRunTest, TheRatingPromptComesAfterTheResetScreenAndLaterLeavesTheGameUnrated) {
+    ASSERT_EQ(Script(data, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
+    json record = ReadRecord(data);
+    record["Money"] = {{"Number", 5.0}, {"Exponent", 4}};
+    record["UserData"]["TutorialStep"] = 45;
+    record["UserData"]["TutorialDone"] = true;
+    record["UserData"]["TimedOfferStarted"] = json::array({0});
+    WriteRecord(data, record);
+    const fs::path picture = dir / "rating.png";
+    ASSERT_EQ(
+        Script(data,
+               "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+               "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
+               "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n"
+               "wait 600\ntap 270 645\nwait-for UIRatingPopup/RateButton 600\nwait 30\ncheck-screen\nscreenshot " +
+                   picture.string() +
+                   "\npress UIRatingPopup/LaterButton\nwait until gone UIRatingPopup/RateButton within 2s\n"),
+        0)
+        << ReadFile(last.err);
+    EXPECT_TRUE(fs::exists(picture));
+    json after = ReadRecord(data);
+    EXPECT_EQ(after.at("UserData").at("AmountResets"), 1);
+    EXPECT_FALSE(after.at("UserData").at("RatedGame").get<bool>());
+
+    // Relaunched: no prompt without a reset; pressing it fails the run.
+    ASSERT_EQ(Script(data, "wait-for UIMainTopNew/BossBar\nwait 200\npress UIRatingPopup/LaterButton\n"), 2);
+    EXPECT_FALSE(ReadRecord(data).at("UserData").at("RatedGame").get<bool>());
+}
+
 // What the reset popup shows, what the reset screen counts up to and what the boss points get are
 // one figure, also for a money part with a fraction and with a premium boost bought in the popup.
 struct PayoutCase {
