@@ -12,8 +12,10 @@
 #include "framework/registry/service_manager.h"
 #include "save_fixture.h"
 #include "services/ad_service.h"
+#include "simulation/offline_cash_offer.h"
 #include "support/scripted_ads.h"
 #include "tutorial/tutorial_service.h"
+#include "ui/popups/offline_cash_opener.h"
 #include "ui/popups/ui_offline_cash_popup.h"
 
 namespace save_test {
@@ -170,6 +172,23 @@ TEST_F(OfflineTest, CollectPaysTheOfferedAmountsOnce) {
     offline->AddCashToAccountValue();
     offline->AddCashToAccount();
     RunFrames(240);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered) << "a period is paid once";
+}
+
+// Without an interface to show it (nothing listens for the offer), the period is paid at once.
+TEST_F(OfflineTest, AnOfferNobodyShowsIsPaidOnceAtOnce) {
+    BuildSmallTower();
+    AwayFor(TimeSpan::FromHours(1));
+    const HexavigesimalNumber money0 = factoryService->GetCurrentMoney();
+    game::OfflineCashOffer::Wanted.Clear();
+    offline->GenerateMoneyForWaitedTime();
+    game::InstallOfflineCashPopupOpener();
+    const HexavigesimalNumber offered = offline->calculatedMoney;
+    ASSERT_GT(offered, HexavigesimalNumber(1));
+    RunFrames(240);
+    EXPECT_EQ(OpenOfflinePopup(), nullptr);
+    EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered);
+    offline->CollectBeforeQuit();
     EXPECT_EQ(factoryService->GetCurrentMoney(), money0 + offered) << "a period is paid once";
 }
 
