@@ -388,7 +388,9 @@ T* ComponentAs(Component* c) {
             Entry way[4];
             unsigned next = 0;
         };
-        thread_local Set table[16];
+        // The initial-exec model: read at a fixed offset from the thread pointer, without the call
+        // a shared library's thread-local otherwise takes (the library is never loaded late).
+        [[gnu::tls_model("initial-exec")]] thread_local Set table[16];
         const std::type_info* dyn = &typeid(*c);
         auto bits = reinterpret_cast<std::uintptr_t>(dyn);
         Set& set = table[((bits >> 4) ^ (bits >> 8)) & 15];
