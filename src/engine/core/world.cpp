@@ -424,12 +424,17 @@ void World::RunCalls() {
                 c->FixedUpdate();
             else if constexpr (Phase == kUpdatePhase)
                 c->Update();
-            else
+            else {
+                if (Observed) lateCallObserved_ = c;
                 c->LateUpdate();
+            }
         } catch (...) {
             Log::Exception(std::current_exception());
         }
-        if (Observed) RunLateObservers(*observers);
+        if (Observed) {
+            lateCallObserved_ = nullptr;
+            RunLateObservers(*observers);
+        }
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {
