@@ -211,8 +211,8 @@ TEST_F(TransformCacheTest, InversePointIsExactThroughDeepChains) {
                 const Vector3 got = chain[depth]->transform()->InverseTransformPoint(w);
                 const Vector3 want = byHand(depth, w);
                 EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
-                    << "depth " << depth << " read " << read << ": " << got.x << "," << got.y << "," << got.z
-                    << " vs " << want.x << "," << want.y << "," << want.z;
+                    << "depth " << depth << " read " << read << ": " << got.x << "," << got.y << "," << got.z << " vs "
+                    << want.x << "," << want.y << "," << want.z;
             }
 }
 
@@ -269,17 +269,44 @@ TEST_F(TransformCacheTest, MappedPointsFollowEveryChangeAfterRepeatedReads) {
     };
     const std::vector<Step> steps{
         {"nothing", [] {}},
-        {"grandparent moved", [&] { top->transform()->set_localPosition({11.9f, -0.6f, 0}); }},
-        {"parent moved by its world position", [&] { mid->transform()->set_position({2.2f, 9.1f, 0}); }},
-        {"own local position", [&] { t->set_localPosition({-0.4f, 2.6f, 0}); }},
-        {"grandparent turned", [&] { top->transform()->set_localEulerAngles({0, 0, 33}); }},
-        {"grandparent turned back", [&] { top->transform()->set_localEulerAngles({0, 0, 0}); }},
-        {"parent scaled", [&] { mid->transform()->set_localScale({1.5f, 0.25f, 1}); }},
-        {"parent scaled back", [&] { mid->transform()->set_localScale({1, 1, 1}); }},
+        {"grandparent moved",
+         [&] {
+             top->transform()->set_localPosition({11.9f, -0.6f, 0});
+         }},
+        {"parent moved by its world position",
+         [&] {
+             mid->transform()->set_position({2.2f, 9.1f, 0});
+         }},
+        {"own local position",
+         [&] {
+             t->set_localPosition({-0.4f, 2.6f, 0});
+         }},
+        {"grandparent turned",
+         [&] {
+             top->transform()->set_localEulerAngles({0, 0, 33});
+         }},
+        {"grandparent turned back",
+         [&] {
+             top->transform()->set_localEulerAngles({0, 0, 0});
+         }},
+        {"parent scaled",
+         [&] {
+             mid->transform()->set_localScale({1.5f, 0.25f, 1});
+         }},
+        {"parent scaled back",
+         [&] {
+             mid->transform()->set_localScale({1, 1, 1});
+         }},
         {"new parent", [&] { mid->transform()->SetParent(elsewhere->transform(), false); }},
-        {"new parent moved", [&] { elsewhere->transform()->Translate({0.7f, 0.7f, 0}); }},
+        {"new parent moved",
+         [&] {
+             elsewhere->transform()->Translate({0.7f, 0.7f, 0});
+         }},
         {"parent's transform replaced", [&] { mid->UseTransform<RectTransform>(); }},
-        {"replaced transform moved", [&] { mid->transform()->set_localPosition({5.5f, 0, 0}); }},
+        {"replaced transform moved",
+         [&] {
+             mid->transform()->set_localPosition({5.5f, 0, 0});
+         }},
         {"back under the first parent", [&] { mid->transform()->SetParent(top->transform(), true); }},
     };
     for (const Step& step : steps) {

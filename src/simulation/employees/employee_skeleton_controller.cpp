@@ -152,8 +152,7 @@ void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
     // Called right after the check of the cameras, the views are those it saw.
-    const uint64_t views =
-        engine::World::LateCallObserved() == this ? announcedViews : engine::Camera::RefreshViews();
+    const uint64_t views = engine::World::LateCallObserved() == this ? announcedViews : engine::Camera::RefreshViews();
     const uint64_t pose = transform()->worldVersion();
     const engine::Vector2 size = animator->figureSize();
     if (visibilityKnown_ && pose == checkedPose_ && views == checkedViews_ && size == checkedSize_ &&
