@@ -103,7 +103,7 @@ HexavigesimalNumber MoneyService::GetMarketingMoney(int roomUpgrade, float& perc
             ++all;
             if (!IsWorking(*e)) continue;
             ++working;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + MoneyOf(memo, *p);
+            if (auto* p = engine::detail::ComponentAs<ProgrammerBehaviour>(e)) sum = sum + MoneyOf(memo, *p);
         }
     }
     const HexavigesimalNumber factor =
@@ -128,7 +128,7 @@ HexavigesimalNumber MoneyService::GetMarketingMoneyWithPercent(int roomUpgrade, 
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Programmer) continue;
-            if (auto* p = dynamic_cast<ProgrammerBehaviour*>(e)) sum = sum + MoneyOf(memo, *p);
+            if (auto* p = engine::detail::ComponentAs<ProgrammerBehaviour>(e)) sum = sum + MoneyOf(memo, *p);
         }
     }
     // A share that is not a number earns nothing rather than spreading NaN into the money.
@@ -149,7 +149,7 @@ float MoneyService::GetSupportHappiness(int roomUpgrade) const {
         for (const auto& ref : factory->AllEmployees) {
             EmployeeBehaviour* e = ref.get();
             if (!e || e->Type != Employee::Artist || !IsWorking(*e)) continue;
-            if (auto* a = dynamic_cast<ArtistBehaviour*>(e))
+            if (auto* a = engine::detail::ComponentAs<ArtistBehaviour>(e))
                 s += memo.Of(a->moneyService, a->RoomLevel, false, [a] { return a->GetGeneratedHappiness(); });
         }
     }

@@ -204,14 +204,122 @@ TEST_F(TransformCacheTest, InversePointIsExactThroughDeepChains) {
         return w;
     };
     const Vector3 points[] = {{0, 0, 0}, {12.25f, -7.5f, 3}, {-0.0f, 1e6f, -2}};
-    for (std::size_t depth : {0u, 1u, 10u, 15u, 16u, 17u, 39u})
-        for (Vector3 w : points) {
-            const Vector3 got = chain[depth]->transform()->InverseTransformPoint(w);
-            const Vector3 want = byHand(depth, w);
-            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
-                << "depth " << depth << ": " << got.x << "," << got.y << "," << got.z << " vs " << want.x << ","
-                << want.y << "," << want.z;
+    for (std::size_t depth : {0u, 1u, 6u, 7u, 8u, 10u, 15u, 16u, 17u, 39u})
+        for (Vector3 w : points)
+            for (int read = 0; read < 3; ++read) {  // later reads of a chain that stands still
+                chain[depth]->transform()->position();
+                const Vector3 got = chain[depth]->transform()->InverseTransformPoint(w);
+                const Vector3 want = byHand(depth, w);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                    << "depth " << depth << " read " << read << ": " << got.x << "," << got.y << "," << got.z << " vs "
+                    << want.x << "," << want.y << "," << want.z;
+            }
+}
+
+namespace {
+// The levels from a transform up to the root, worked through one by one.
+Vector3 ForwardByHand(const Transform* t, Vector3 p) {
+    for (; t; t = t->parent()) {
+        const Vector3 k = t->localScale();
+        p = {k.x * p.x, k.y * p.y, k.z * p.z};
+        const float deg = t->localEulerAngles().z;
+        if (deg != 0) {
+            const float rad = deg * mathf::Deg2Rad, c = std::cos(rad), s = std::sin(rad);
+            p = {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
         }
+        p = t->localPosition() + p;
+    }
+    return p;
+}
+Vector3 InverseByHand(const Transform* t, Vector3 w) {
+    std::vector<const Transform*> levels;
+    for (; t; t = t->parent()) levels.push_back(t);
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        Vector3 r = w - (*it)->localPosition();
+        const float deg = -(*it)->localEulerAngles().z;
+        if (deg != 0) {
+            const float rad = deg * mathf::Deg2Rad, c = std::cos(rad), s = std::sin(rad);
+            r = {r.x * c - r.y * s, r.x * s + r.y * c, r.z};
+        }
+        const Vector3 k = (*it)->localScale();
+        w = {k.x != 0 ? r.x / k.x : 0.f, k.y != 0 ? r.y / k.y : 0.f, k.z != 0 ? r.z / k.z : 0.f};
+    }
+    return w;
+}
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// A transform read again and again keeps its chain of levels; every change up that chain after
+// such reads must show in the next point mapped through it, forwards and back, bit for bit.
+TEST_F(TransformCacheTest, MappedPointsFollowEveryChangeAfterRepeatedReads) {
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", top->transform());
+    auto* leaf = GameObject::Create("leaf", mid->transform());
+    auto* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->transform()->set_localPosition({-7.25f, 3.1f, 0});
+    top->transform()->set_localPosition({10.3f, 5.7f, 0});
+    mid->transform()->set_localPosition({0.1f, -2.9f, 0.5f});
+    leaf->transform()->set_localPosition({1.7f, 0.3f, 0});
+    Transform* t = leaf->transform();
+    const Vector3 local{0.35f, -1.15f, 0}, world{3.3f, 4.4f, 0.2f};
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"nothing", [] {}},
+        {"grandparent moved",
+         [&] {
+             top->transform()->set_localPosition({11.9f, -0.6f, 0});
+         }},
+        {"parent moved by its world position",
+         [&] {
+             mid->transform()->set_position({2.2f, 9.1f, 0});
+         }},
+        {"own local position",
+         [&] {
+             t->set_localPosition({-0.4f, 2.6f, 0});
+         }},
+        {"grandparent turned",
+         [&] {
+             top->transform()->set_localEulerAngles({0, 0, 33});
+         }},
+        {"grandparent turned back",
+         [&] {
+             top->transform()->set_localEulerAngles({0, 0, 0});
+         }},
+        {"parent scaled",
+         [&] {
+             mid->transform()->set_localScale({1.5f, 0.25f, 1});
+         }},
+        {"parent scaled back",
+         [&] {
+             mid->transform()->set_localScale({1, 1, 1});
+         }},
+        {"new parent", [&] { mid->transform()->SetParent(elsewhere->transform(), false); }},
+        {"new parent moved",
+         [&] {
+             elsewhere->transform()->Translate({0.7f, 0.7f, 0});
+         }},
+        {"parent's transform replaced", [&] { mid->UseTransform<RectTransform>(); }},
+        {"replaced transform moved",
+         [&] {
+             mid->transform()->set_localPosition({5.5f, 0, 0});
+         }},
+        {"back under the first parent", [&] { mid->transform()->SetParent(top->transform(), true); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (int read = 0; read < 3; ++read) {
+            t->position();  // a clean pose, as after a frame's reads
+            EXPECT_TRUE(SameBits(t->TransformPoint(local), ForwardByHand(t, local))) << step.what << ", read " << read;
+            EXPECT_TRUE(SameBits(t->InverseTransformPoint(world), InverseByHand(t, world)))
+                << step.what << ", read " << read;
+            EXPECT_TRUE(SameBits(t->parent()->InverseTransformPoint(world), InverseByHand(t->parent(), world)))
+                << step.what << ", read " << read;
+        }
+    }
 }
 
 // A change walks down to the children only while some of them may be clean; these orders of

@@ -147,7 +147,64 @@ void Transform::Clean() const {
     if (parent_) parent_->childrenDirty_ = false;
 }
 
+struct Transform::PoseChain {
+    static constexpr int kLevels = 8;
+    struct Level {
+        Vector3 position, scale;
+        float rotationZ;
+    };
+    int count = 0;  // -1: deeper than kLevels (then not plain)
+    // No level turns or scales: mapping a point only adds or subtracts the positions (a turn by 0
+    // and a scale or division by 1 give their input back bit for bit).
+    bool plain = true;
+    Level levels[kLevels];  // this transform first, the root last
+};
+
+Transform::Transform() = default;
+Transform::~Transform() = default;
+
+const Transform::PoseChain* Transform::ReadChain() const {
+    if (dirty_) return nullptr;
+    if (chainSeen_ != worldVersion_) {
+        chainSeen_ = worldVersion_;
+        return nullptr;
+    }
+    // A clean transform's version moves with every later change of it or of an ancestor (their
+    // change marks it dirty), so the levels read now stay right while the version holds.
+    if (!chain_) chain_ = std::make_unique<PoseChain>();
+    PoseChain& c = *chain_;
+    chainVersion_ = worldVersion_;
+    c.count = 0;
+    c.plain = true;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (c.count == PoseChain::kLevels) {
+            c.count = -1;
+            c.plain = false;
+            return nullptr;
+        }
+        const Vector3 k = t->localScale_;
+        if (t->localEuler_.z != 0 || k.x != 1 || k.y != 1 || k.z != 1) c.plain = false;
+        c.levels[c.count++] = {t->localPosition_, k, t->localEuler_.z};
+    }
+    return &c;
+}
+
 Vector3 Transform::TransformPoint(Vector3 p) const {
+    const PoseChain* c = SteadyChain();
+    if (c) {
+        if (c->plain) {
+            for (int i = 0; i < c->count; ++i) p = c->levels[i].position + p;
+            return p;
+        }
+        if (c->count < 0) c = nullptr;
+    }
+    if (c) {
+        for (int i = 0; i < c->count; ++i) {
+            const PoseChain::Level& l = c->levels[i];
+            p = l.position + RotateZ(Vector3::Scale(l.scale, p), l.rotationZ);
+        }
+        return p;
+    }
     for (const Transform* t = this; t; t = t->parent_)
         p = t->localPosition_ + RotateZ(Vector3::Scale(t->localScale_, p), t->localEuler_.z);
     return p;
@@ -157,6 +214,26 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     // From the root down, one level at a time: the same operations in the same order at any
     // depth. A level without rotation or scale skips those (exact: a turn by 0 and a division by
     // 1 give their input back bit for bit).
+    const PoseChain* c = SteadyChain();
+    if (c) {
+        Vector3 p = w;
+        if (c->plain) {
+            for (int i = c->count; i-- > 0;) p = p - c->levels[i].position;
+            return p;
+        }
+        if (c->count < 0) c = nullptr;
+    }
+    if (c) {
+        Vector3 p = w;
+        for (int i = c->count; i-- > 0;) {
+            const PoseChain::Level& l = c->levels[i];
+            Vector3 r = RotateZ(p - l.position, -l.rotationZ);
+            const Vector3 k = l.scale;
+            p = {k.x == 1 ? r.x : SafeDiv(r.x, k.x), k.y == 1 ? r.y : SafeDiv(r.y, k.y),
+                 k.z == 1 ? r.z : SafeDiv(r.z, k.z)};
+        }
+        return p;
+    }
     constexpr int kChain = 16;
     const Transform* chain[kChain];
     int n = 0;

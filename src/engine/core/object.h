@@ -216,6 +216,8 @@ class Component : public Object {
 /// relative to the parent. The hierarchy itself lives on the GameObject.
 class Transform : public Component {
   public:
+    Transform();
+    ~Transform() override;
     Vector3 localPosition() const { return localPosition_; }
     // Setting the value a transform already has changes nothing, so it marks nothing (bit for
     // bit: -0 and 0 still count as a change).
@@ -311,6 +313,14 @@ class Transform : public Component {
     /// Recomputes the cached world pose (parents first), with the same arithmetic as walking the
     /// chain on every read.
     void Clean() const;
+    /// The local poses of this transform and its ancestors read into one array, valid while this
+    /// transform is clean at the world version they were read at: a point mapped through a
+    /// parent that stands still (a floor under walking staff) then reads no chain of objects.
+    struct PoseChain;
+    const PoseChain* SteadyChain() const {
+        return !dirty_ && chainVersion_ == worldVersion_ ? chain_.get() : ReadChain();
+    }
+    const PoseChain* ReadChain() const;
     Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
     Transform* parent_ = nullptr;  // the parent object's transform
     mutable Vector3 worldPosition_{};
@@ -324,6 +334,11 @@ class Transform : public Component {
     bool cameraWatched_ = false;
     mutable uint64_t worldVersion_ = NextWorldVersion();
     Ref<Component> poseWatcher_;
+    // The world version a point was last mapped at without a chain: the chain is read only when a
+    // second call meets the same version, so a transform that moves between calls reads none.
+    mutable uint64_t chainSeen_ = 0;
+    mutable uint64_t chainVersion_ = 0;  // the world version chain_ was read at; 0: none
+    mutable std::unique_ptr<PoseChain> chain_;
 };
 
 namespace detail {
@@ -373,7 +388,9 @@ T* ComponentAs(Component* c) {
             Entry way[4];
             unsigned next = 0;
         };
-        thread_local Set table[16];
+        // The initial-exec model: read at a fixed offset from the thread pointer, without the call
+        // a shared library's thread-local otherwise takes (the library is never loaded late).
+        [[gnu::tls_model("initial-exec")]] thread_local Set table[16];
         const std::type_info* dyn = &typeid(*c);
         auto bits = reinterpret_cast<std::uintptr_t>(dyn);
         Set& set = table[((bits >> 4) ^ (bits >> 8)) & 15];

@@ -78,8 +78,8 @@ static std::vector<World::LateUpdateObserver>& LateObservers() {
     static std::vector<World::LateUpdateObserver> o;
     return o;
 }
-static void RunLateObservers() {
-    for (World::LateUpdateObserver fn : LateObservers()) fn();
+static void RunLateObservers(const std::vector<World::LateUpdateObserver>& observers) {
+    for (World::LateUpdateObserver fn : observers) fn();
 }
 
 int FrameSystems::Add(FramePhase phase, Fn fn) {
@@ -411,7 +411,9 @@ void World::RunStarts() {
 template <int Phase, bool Observed>
 void World::RunCalls() {
     PhaseList& list = impl_->phases[Phase];
-    if (Observed) RunLateObservers();
+    // Looked up once: the observers run after every call of the phase.
+    const std::vector<LateUpdateObserver>* observers = Observed ? &LateObservers() : nullptr;
+    if (Observed) RunLateObservers(*observers);
     list.iterating = true;
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         Component* c = list.items[list.cursor].c;
@@ -422,12 +424,17 @@ void World::RunCalls() {
                 c->FixedUpdate();
             else if constexpr (Phase == kUpdatePhase)
                 c->Update();
-            else
+            else {
+                if (Observed) lateCallObserved_ = c;
                 c->LateUpdate();
+            }
         } catch (...) {
             Log::Exception(std::current_exception());
         }
-        if (Observed) RunLateObservers();
+        if (Observed) {
+            lateCallObserved_ = nullptr;
+            RunLateObservers(*observers);
+        }
         // Still here (not destroyed, disabled or paused by the call, which take it off the list
         // at once): only the default callback's flag can say it does not want the phase at all.
         if (list.cursor < list.items.size() && list.items[list.cursor].c == c) {

@@ -56,6 +56,9 @@ class World {
     /// the frame systems; adding one twice changes nothing.
     using LateUpdateObserver = void (*)();
     static void AddLateUpdateObserver(LateUpdateObserver fn);
+    /// The component whose LateUpdate is running right after the observers ran (nothing else ran
+    /// between), so it may take what they just checked as current; none outside such a call.
+    static const Component* LateCallObserved() { return lateCallObserved_; }
     /// Destroys every object and starts a fresh world (clocks at zero, time scale 1).
     static void Reset();
     /// Raised at the start of Reset, before objects go.
@@ -156,6 +159,7 @@ class World {
     World();
     static World& Create();
     inline static World* current_ = nullptr;
+    inline static const Component* lateCallObserved_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RoutineTable* routines_;  // the routine part of *impl_, for world_routines.cpp

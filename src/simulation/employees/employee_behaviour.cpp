@@ -1,6 +1,8 @@
 #include "simulation/employees/employee_behaviour.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
@@ -411,7 +413,7 @@ void EmployeeBehaviour::InstallTimerStep() {
         float* before = timers.before.data();
         const std::size_t n = timers.size();
         timers.due.clear();
-        for (std::size_t i = 0; i < n; ++i) {
+        auto stepOne = [&](std::size_t i) {
             float& t = time[i];
             const float next = t + dt;
             if (limit[i] <= next) {
@@ -420,7 +422,29 @@ void EmployeeBehaviour::InstallTimerStep() {
                 before[i] = t;
                 t = next;
             }
+        };
+        // Four timers at a time (the same single-precision sums and compares, lane by lane); a
+        // group with one coming due goes one by one, so the due keep their order.
+        using Lanes = float __attribute__((vector_size(16)));
+        using Masks = int __attribute__((vector_size(16)));
+        using Halves = long long __attribute__((vector_size(16)));
+        const Lanes step = {dt, dt, dt, dt};
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Lanes t, l;
+            std::memcpy(&t, time + i, sizeof t);
+            std::memcpy(&l, limit + i, sizeof l);
+            const Lanes next = t + step;
+            const Masks due = l <= next;
+            const Halves any = std::bit_cast<Halves>(due);
+            if ((any[0] | any[1]) != 0) {
+                for (std::size_t k = i; k < i + 4; ++k) stepOne(k);
+                continue;
+            }
+            std::memcpy(before + i, &t, sizeof t);
+            std::memcpy(time + i, &next, sizeof next);
         }
+        for (; i < n; ++i) stepOne(i);
         // Woken before the frame counts as stepped: their timers do not hold this frame's time.
         for (std::size_t i = 0; i < timers.due.size(); ++i) timers.due[i]->Wake();
         timers.steppedFrame = world.frameCount();

@@ -132,11 +132,14 @@ std::vector<EmployeeSkeletonController*>& EmployeeSkeletonController::Figures() 
 // figure whose check has not run yet in this frame, the others in the next, as when every figure
 // looked at the cameras in its own call. Which figure is woken first does not matter: each goes
 // back to its place in the order of calls.
+namespace {
+uint64_t announcedViews = 0;  // the views' stamp at the last check
+}  // namespace
+
 void EmployeeSkeletonController::CheckCameras() {
-    static uint64_t announced = 0;
     const uint64_t stamp = engine::Camera::RefreshViews();
-    if (stamp == announced) return;
-    announced = stamp;
+    if (stamp == announcedViews) return;
+    announcedViews = stamp;
     for (EmployeeSkeletonController* figure : Figures()) figure->WakeLateUpdate();
 }
 
@@ -148,7 +151,8 @@ void EmployeeSkeletonController::CheckCameras() {
 void EmployeeSkeletonController::LateUpdate() {
     auto* animator = Animator.get();
     if (!animator) return;
-    const uint64_t views = engine::Camera::RefreshViews();
+    // Called right after the check of the cameras, the views are those it saw.
+    const uint64_t views = engine::World::LateCallObserved() == this ? announcedViews : engine::Camera::RefreshViews();
     const uint64_t pose = transform()->worldVersion();
     const engine::Vector2 size = animator->figureSize();
     if (visibilityKnown_ && pose == checkedPose_ && views == checkedViews_ && size == checkedSize_ &&
