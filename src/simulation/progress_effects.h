@@ -39,7 +39,7 @@ class BossShopBonuses {
   public:
     virtual HexavigesimalNumber GetGoldBoost() const = 0;
     virtual HexavigesimalNumber GetScienceBoost() const = 0;
-    /// The price of one more floor, which the vending machines' money buff pays a share of.
+    /// The price of one more floor; the vending machines' money buff pays multiples of it.
     virtual HexavigesimalNumber GetpriceMoreLevel() const = 0;
     virtual bool IsEmployeeUnlocked(EmployeeSubType type) const = 0;
 
