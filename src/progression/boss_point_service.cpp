@@ -609,4 +609,10 @@ void BossPointService::LoadSave(const SaveData& data) {
     }
 }
 
+void BossPointService::OnRegister() { ServiceManager::Provide<BossShopBonuses>(this); }
+
+void BossPointService::ReadSavePart(const SaveData& save) { LoadSave(save); }
+
+void BossPointService::WriteSavePart(SaveData& save) const { SaveCurrentProgress(save); }
+
 }  // namespace game

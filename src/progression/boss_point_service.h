@@ -16,6 +16,8 @@
 #include "framework/types/room_upgrade_struct.h"
 #include "progression/boss_shop_offer.h"
 #include "progression/purchase.h"
+#include "simulation/progress_effects.h"
+#include "simulation/save/save_part.h"
 
 namespace game {
 
@@ -43,7 +45,7 @@ struct ResetPayout {
     ResetPayout WithPremium(int premiumResets) const { return Of(ForEmployees, ForMoney, TicketBoost, premiumResets); }
 };
 
-class BossPointService : public IService {
+class BossPointService : public IService, public BossShopBonuses, public SavePart {
   public:
     /// A sub-type was bought in the boss shop.
     engine::Event<EmployeeSubType> EventEmployeeSuccessfullyUnlocked;
@@ -55,8 +57,13 @@ class BossPointService : public IService {
     /// The fixed list of office upgrade levels, every role's highest bought level at 0.
     BossPointService();
 
-    void OnRegister() override {}
+    /// Provides the service as the boss shop's bonuses.
+    void OnRegister() override;
     void OnUnRegister() override {}
+    // The record's part kept here.
+    Stage SavePartStage() const override { return Stage::BeforeTower; }
+    void ReadSavePart(const SaveData& save) override;
+    void WriteSavePart(SaveData& save) const override;
     /// Resolves the services and unlocks every sub-type that costs nothing.
     void OnInitializedAll() override;
 
@@ -87,12 +94,12 @@ class BossPointService : public IService {
     const ResetPayout* PaidReset() const { return paidReset_ ? &*paidReset_ : nullptr; }
 
     // Prices and boosts.
-    HexavigesimalNumber GetpriceMoreLevel() const;
+    HexavigesimalNumber GetpriceMoreLevel() const override;
     HexavigesimalNumber GetGoldBoostPrice() const;
     HexavigesimalNumber GetScienceBoostPrice() const;
     /// 0 before the first purchase, else the boost formula of the bought count.
-    HexavigesimalNumber GetGoldBoost() const;
-    HexavigesimalNumber GetScienceBoost() const;
+    HexavigesimalNumber GetGoldBoost() const override;
+    HexavigesimalNumber GetScienceBoost() const override;
     HexavigesimalNumber GetGoldBoostLevel(std::int64_t levelChange) const;
     HexavigesimalNumber GetScienceBoostLevel(int levelChange) const;
 
@@ -130,7 +137,7 @@ class BossPointService : public IService {
     void TryBuyNeedRoomUnlock(const BossShopResult& callback, RoomUpgradeStruct key);
 
     // Unlock queries.
-    bool IsEmployeeUnlocked(EmployeeSubType type) const;
+    bool IsEmployeeUnlocked(EmployeeSubType type) const override;
     bool IsEmployeeUnlocked(Employee role) const;
     bool IsLiftUnlocked(ElevatorType type) const;
     bool IsNeedRoomUnlocked(RoomType type) const;

@@ -23,6 +23,7 @@
 #include "progression/purchase.h"
 #include "simulation/factory_service.h"
 #include "simulation/rooms/need_room_behaviour.h"
+#include "simulation/save/save_data.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
@@ -448,5 +449,11 @@ void BuffService::ShowGeneratedMoney(const HexavigesimalNumber& money, const std
     data->ButtonText = TranslationManager::GetTranslation(TranslationKeys::Collect);
     popups->OpenPopup(UIBasicPopup::LoadTemplate(), data, popup_layer::kMessage, kKeepOthers, kShowBlocker);
 }
+
+void BuffService::OnRegister() { ServiceManager::Provide<StaffBuffs>(this); }
+
+void BuffService::ReadSavePart(const SaveData& save) { LoadSavedBuffs(save.SavedBuffs); }
+
+void BuffService::WriteSavePart(SaveData& save) const { save.SavedBuffs = GetSaveBuffs(); }
 
 }  // namespace game

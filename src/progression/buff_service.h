@@ -12,10 +12,12 @@
 #include "framework/types/employee.h"
 #include "framework/types/room_type.h"
 #include "progression/buff_data.h"
+#include "simulation/progress_effects.h"
+#include "simulation/save/save_part.h"
 
 namespace game {
 
-class BuffService : public engine::Component, public IService {
+class BuffService : public engine::Component, public IService, public StaffBuffs, public SavePart {
   public:
     /// Seconds of real time between two countdown passes, and the time each pass takes off.
     static constexpr float CountdownStep = 0.2f;
@@ -23,12 +25,9 @@ class BuffService : public engine::Component, public IService {
     BuffService() { ResetFactors(); }
     ~BuffService() override { ResetFactors(); }
 
-    // Effect factors, at their idle values while no buff runs. Shared, since the simulation
-    // reads them without a service reference.
-    static inline float AdditionalWorkingHours = 0.f;
+    // Effect factors, at their idle values while no buff runs (with the staff's two in
+    // StaffBuffs). Shared, since they are read without a service reference.
     static inline float HappinessMultiplier = 1.f;
-    /// Speed factor of every walk and work cycle (1 without a running buff).
-    static inline float SpeedModifier = 1.f;
     static inline float ProgrammerExtraSpeed = 1.f;
     static inline float ArtistExtraSpeed = 1.f;
     static inline float TrainerExtraSpeed = 1.f;
@@ -36,14 +35,17 @@ class BuffService : public engine::Component, public IService {
 
     /// The running buffs, TillReset first, then longest remaining first.
     engine::Event<std::vector<InternalBuffs*>> OnUpdateList;
-    /// Internal buff id.
-    engine::Event<int> EventNewBuffStarted;
-    engine::Event<int> EventBuffEnded;
 
-    void OnRegister() override {}
+    /// Provides the service as the staff's buffs.
+    void OnRegister() override;
     void OnUnRegister() override {}
     /// Builds both tables, hooks the prestige reset and starts the countdown.
     void OnInitializedAll() override;
+
+    // The record's part kept here.
+    Stage SavePartStage() const override { return Stage::TowerBuilt; }
+    void ReadSavePart(const SaveData& save) override;
+    void WriteSavePart(SaveData& save) const override;
 
     /// Pays the offer in its currency and grants it; false (the not-enough popup shown) when
     /// the player cannot afford it. An unknown shop id throws std::out_of_range.
@@ -58,15 +60,15 @@ class BuffService : public engine::Component, public IService {
     void ApplyBuff(int) {}
 
     bool IsBuffActive(int internalId) const;
-    bool IsBuffActiveShopId(int shopId) const;
+    bool IsBuffActiveShopId(int shopId) const override;
     const std::map<int, ShopBuffs>& GetAllShopBuffs() const { return allBuffs; }
     const std::map<int, InternalBuffs>& GetAllInternalBuffs() const { return allInternalBuffs; }
     const ShopBuffs& GetBuffForQuestTrigger(MiniQuestTrigger trigger) const;
     const ShopBuffs& GetContextBuff() const;
     HexavigesimalNumber GetBosspointsForTripleA() const;
 
-    float GetEmployeeSpecificBoost(Employee type) const;
-    int GetEmployeeBuffEffectId(Employee type) const;
+    float GetEmployeeSpecificBoost(Employee type) const override;
+    int GetEmployeeBuffEffectId(Employee type) const override;
     bool IsEmployeeBuffActive(Employee type) const;
     int GetEmployeeEffectId(Employee type) const;
 

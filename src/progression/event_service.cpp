@@ -145,4 +145,8 @@ void EventService::OnUserLoad() {
         popups->OpenPopup(overview, nullptr, popup_layer::kScreen, kCloseOthers, kShowBlocker);
 }
 
+void EventService::ReadSavePart(const SaveData& save) { LoadSave(save); }
+
+void EventService::WriteSavePart(SaveData& save) const { SaveEvents(save); }
+
 }  // namespace game

@@ -12,12 +12,13 @@
 #include "engine/core/object.h"
 #include "engine/io/datetime.h"
 #include "framework/registry/i_service.h"
+#include "simulation/save/save_part.h"
 
 namespace game {
 
 struct SaveData;
 
-class EventService : public IService {
+class EventService : public IService, public SavePart {
   public:
     static constexpr const char* OverviewPopupPath = "Prefabs/Popups/UIEventOverview";
 
@@ -29,6 +30,10 @@ class EventService : public IService {
 
     void OnRegister() override {}
     void OnUnRegister() override {}
+    // The record's part kept here.
+    Stage SavePartStage() const override { return Stage::Progress; }
+    void ReadSavePart(const SaveData& save) override;
+    void WriteSavePart(SaveData& save) const override;
     /// Reads the configured events, keeps those running now and follows the player's load.
     void OnInitializedAll() override;
     /// Takes these events (in sheet order) and keeps those with start <= utcNow < end as running.

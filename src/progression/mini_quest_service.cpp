@@ -19,6 +19,7 @@
 #include "progression/spy_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/logging_service.h"
+#include "simulation/save/save_data.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/user_data.h"
 #include "simulation/user_service.h"
@@ -300,5 +301,9 @@ void MiniQuestService::OpenMiniQuestPopup() {
     EventPopupWanted.Invoke(request);
     currentMiniQuestPopup = engine::Ref<engine::Component>(request.opened ? request.opened->PopupComponent() : nullptr);
 }
+
+void MiniQuestService::ReadSavePart(const SaveData& save) { LoadQuest(save.MiniQuestData); }
+
+void MiniQuestService::WriteSavePart(SaveData& save) const { save.MiniQuestData = GetSaveData(); }
 
 }  // namespace game

@@ -27,6 +27,7 @@
 #include "framework/types/offer_type.h"
 #include "framework/types/room_type.h"
 #include "progression/mini_quest.h"
+#include "simulation/save/save_part.h"
 #include "simulation/save/save_records.h"
 
 namespace game {
@@ -36,7 +37,7 @@ class IPopup;
 class UserData;
 class UserService;
 
-class MiniQuestService : public engine::Component, public IService {
+class MiniQuestService : public engine::Component, public IService, public SavePart {
   public:
     static constexpr const char* kPopupPath = "Prefabs/Popups/UIMiniQuests";
 
@@ -65,6 +66,10 @@ class MiniQuestService : public engine::Component, public IService {
 
     void OnRegister() override;
     void OnUnRegister() override {}
+    // The record's part kept here.
+    Stage SavePartStage() const override { return Stage::AfterTower; }
+    void ReadSavePart(const SaveData& save) override;
+    void WriteSavePart(SaveData& save) const override;
     /// Reads sheets 29 and 30 and follows the tower's first load and every prestige reset.
     void OnInitializedAll() override;
     /// Follows the game events of the current tower; reopens the reward popup of a done quest

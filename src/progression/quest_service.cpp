@@ -655,4 +655,6 @@ void QuestService::DEBUGNEWDAY() {
     GenerateDailyQuests();
 }
 
+void QuestService::OnRegister() { ServiceManager::Provide<QuestBubbles>(this); }
+
 }  // namespace game

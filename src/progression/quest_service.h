@@ -34,6 +34,7 @@
 #include "framework/registry/i_service.h"
 #include "framework/types/employee.h"
 #include "progression/quest_reward.h"
+#include "simulation/progress_effects.h"
 #include "simulation/save/save_records.h"
 
 namespace game {
@@ -43,7 +44,7 @@ class IPopupModule;
 class UserData;
 class UserService;
 
-class QuestService : public IService {
+class QuestService : public IService, public QuestBubbles {
   public:
     static constexpr const char* FailedPopupPath = "Prefabs/Popups/UIQuestFailed";
     static constexpr const char* MenuPopupPath = "Prefabs/Popups/DailyProjectPopup";
@@ -81,7 +82,8 @@ class QuestService : public IService {
     /// A failed project's popup is wanted (ui/popups/service_popups.h opens it).
     static inline engine::Event<> EventFailedPopupWanted;
 
-    void OnRegister() override {}
+    /// Provides the service as the counter of the staff's bubbles.
+    void OnRegister() override;
     void OnUnRegister() override {}
     /// Loads the sound, builds the reward table and follows the tower's load.
     void OnInitializedAll() override;
@@ -106,7 +108,7 @@ class QuestService : public IService {
     /// Counts bubbles of a sub-type for the running project. Ignored without a running project,
     /// for a sub-type it does not ask for, once that quota is passed, and for an amount that is not
     /// above 0. Progress never passes its quota.
-    void GenerateBubble(engine::Vector3 position, EmployeeSubType type, float amount, bool offlineCheck);
+    void GenerateBubble(engine::Vector3 position, EmployeeSubType type, float amount, bool offlineCheck) override;
     /// Shows one bubble flying to the project button (throttled while the frame rate is low).
     void TrySpawnGraphicBubble(engine::Vector3 position, EmployeeSubType type, float amount);
     /// The deadline (unless offlineCheck), completion and the progress event.

@@ -11,13 +11,14 @@
 #include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/gfx/renderer.h"
+#include "simulation/tower/office_spy.h"
 
 namespace game {
 
 class OfficeRoomBehaviour;
 class SpyService;
 
-class SpyBehaviour : public engine::Component {
+class SpyBehaviour : public OfficeSpy {
   public:
     static constexpr const char* kTemplatePath = "Prefabs/Factory/Spy";
     static constexpr const char* kBalloonSpritePath = "Graphics/Tower/spy_balloon";
@@ -60,7 +61,7 @@ class SpyBehaviour : public engine::Component {
     /// The spy leaves: the office works at full speed again and the object goes 5 s later.
     void RemoveSpy();
     /// The player caught the spy: it leaves and its reward is paid (once).
-    virtual void FoundSpy();
+    void FoundSpy() override;
 
     /// Registers the spy template when none is registered at its path.
     static engine::TemplateRef LoadTemplate();

@@ -21,6 +21,7 @@
 #include "progression/purchase.h"
 #include "progression/store_purchases.h"
 #include "simulation/logging_service.h"
+#include "simulation/save/save_data.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -90,6 +91,7 @@ std::int32_t OfferSeed(const engine::DateTime& lastOffer) {
 }  // namespace
 
 void TicketService::OnRegister() {
+    ServiceManager::Provide<TowerBonuses>(this);
     UpgradeTicketPopupPrefab = engine::Templates::Load(UpgradePopupPath);
     UpgradeTicketPopupMaxPrefab = engine::Templates::Load(UpgradeMaxPopupPath);
 }
@@ -612,5 +614,9 @@ bool TicketService::PurchaseSuccessful(int ticketId, const std::string& packageN
 
 TicketShopOffer::TicketShopOffer(int id, OfferType type, game::Ticket* ticket)
     : Id(id), Type(type), Ticket(ticket), Price(LoadPartsOfConfig::GetDailyOfferPrice(type)) {}
+
+void TicketService::ReadSavePart(const SaveData& save) { LoadTickets(save.TicketSave); }
+
+void TicketService::WriteSavePart(SaveData& save) const { save.TicketSave = GetSaveData(); }
 
 }  // namespace game

@@ -17,6 +17,8 @@
 #include "framework/types/room_type.h"
 #include "progression/ticket.h"
 #include "progression/ticket_shop_offer.h"
+#include "simulation/progress_effects.h"
+#include "simulation/save/save_part.h"
 
 namespace game {
 
@@ -25,7 +27,7 @@ class UserService;
 class BossPointService;
 class EventService;
 
-class TicketService : public IService {
+class TicketService : public IService, public TowerBonuses, public SavePart {
   public:
     static constexpr const char* UpgradePopupPath = "Prefabs/Popups/UITicketUpgradeNew";
     static constexpr const char* UpgradeMaxPopupPath = "Prefabs/Popups/UITicketUpgradeMax";
@@ -45,11 +47,17 @@ class TicketService : public IService {
 
     TicketService() { FillTables(); }
 
-    /// Loads the popup templates (the effect tables exist from construction on).
+    /// Loads the popup templates (the effect tables exist from construction on); provides the
+    /// service as the tower's bonuses.
     void OnRegister() override;
     void OnUnRegister() override {}
     /// Takes the tickets built from the sheet.
     void OnInitializedAll() override;
+
+    // The record's part kept here.
+    Stage SavePartStage() const override { return Stage::Progress; }
+    void ReadSavePart(const SaveData& save) override;
+    void WriteSavePart(SaveData& save) const override;
 
     /// Adds cards; opens the upgrade popup when the ticket can now be upgraded. An unknown id
     /// throws std::out_of_range and changes nothing.
@@ -70,7 +78,7 @@ class TicketService : public IService {
     std::vector<std::string> unlockedPool;
     /// Rebuilds unlockedPool: the event, game-start and basic pools, the daily-project and
     /// investor pools once unlocked, then one pool per employee sub-type unlocked in the boss shop.
-    void GenerateUnlockedPool();
+    void GenerateUnlockedPool() override;
     /// The tickets offers may show, in table order: still needing cards, of an unlocked pool or
     /// already holding cards, and of no event or a running one. Rebuilds the pools first.
     std::vector<Ticket*> GetAllPossibleTickets();
@@ -136,21 +144,21 @@ class TicketService : public IService {
     static EmployeeSubType GetSubTypeByEmployeeId(int id);
 
     // The effect getters.
-    float GetMovementSpeed(Employee role) const;
-    float GetWorkMulti(Employee role) const;
-    bool GetCrit(Employee role) const;
-    float GetWorkTimeMultiplier(Employee role) const;
-    float GetSpecialRoomModifier(RoomType room, Employee role) const;
-    float GetBubbleBonus(EmployeeSubType type) const;
-    HexavigesimalNumber GetOfflineCashMulti() const;
-    HexavigesimalNumber GetOfflineScienceMulti() const;
+    float GetMovementSpeed(Employee role) const override;
+    float GetWorkMulti(Employee role) const override;
+    bool GetCrit(Employee role) const override;
+    float GetWorkTimeMultiplier(Employee role) const override;
+    float GetSpecialRoomModifier(RoomType room, Employee role) const override;
+    float GetBubbleBonus(EmployeeSubType type) const override;
+    HexavigesimalNumber GetOfflineCashMulti() const override;
+    HexavigesimalNumber GetOfflineScienceMulti() const override;
     HexavigesimalNumber GetTotalBossPointBoost() const;
-    HexavigesimalNumber GetTotalScienceBoost() const;
-    int GetNeedRoomUpgrades(RoomType type) const;
+    HexavigesimalNumber GetTotalScienceBoost() const override;
+    int GetNeedRoomUpgrades(RoomType type) const override;
     float GetGoodieBoxtimeReduction() const;
     float GetGoodieBoxOfferBonusValue(OfferType type) const;
-    float GetInvestorBonus(int bonusId) const;
-    float GetVendingMachineBonus(int bonusId) const;
+    float GetInvestorBonus(int bonusId) const override;
+    float GetVendingMachineBonus(int bonusId) const override;
 
     /// Starting values of the offline and reset boosts.
     static constexpr double ticketBoostOfflineMoney = 0.5;

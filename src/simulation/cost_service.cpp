@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "framework/registry/service_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 
@@ -34,8 +33,8 @@ HexavigesimalNumber CostService::GetEmployeeCost(Employee role) const {
 
 void CostService::OnInitializedAll() {
     factoryService = ServiceManager::TryGetService<FactoryService>();
-    bossService = ServiceManager::TryGetService<BossPointService>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    bossService = ServiceManager::TryGetService<BossShopBonuses>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
 }
 
 }  // namespace game

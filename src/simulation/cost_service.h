@@ -10,14 +10,14 @@
 namespace game {
 
 class FactoryService;
-class BossPointService;
-class TicketService;
+class BossShopBonuses;
+class TowerBonuses;
 
 class CostService : public IService {
   public:
     FactoryService* factoryService = nullptr;
-    BossPointService* bossService = nullptr;
-    TicketService* ticketService = nullptr;
+    BossShopBonuses* bossService = nullptr;
+    TowerBonuses* ticketService = nullptr;
 
     /// e to the number of rooms of that kind in the current tower.
     HexavigesimalNumber GetRoomCost(RoomType type) const;

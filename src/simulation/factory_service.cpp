@@ -8,9 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "framework/registry/service_manager.h"
-#include "progression/buff_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tasks/task_need_room.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/desk_behaviour.h"
@@ -166,9 +165,9 @@ void FactoryService::OnInitializedAll() {
         timeService->EventNewDay.RemoveThenAdd(this, &FactoryService::NewDay);
         timeService->EventHourChanged.RemoveThenAdd(this, &FactoryService::OnHourChanged);
     }
-    buffService = ServiceManager::TryGetService<BuffService>();
+    buffService = ServiceManager::TryGetService<StaffBuffs>();
     set_currentDay(1);
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
     userService = ServiceManager::TryGetService<UserService>();
 }
 

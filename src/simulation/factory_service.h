@@ -18,9 +18,9 @@ namespace game {
 
 class FactoryBehaviour;
 class EmployeeBehaviour;
-class TicketService;
+class TowerBonuses;
 class UserService;
-class BuffService;
+class StaffBuffs;
 class TimeService;
 
 class FactoryService : public IService {
@@ -31,9 +31,9 @@ class FactoryService : public IService {
     engine::Ref<FactoryBehaviour> CurrentFactory;
     /// The run's town.
     EnviromentSetting Setting;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     UserService* userService = nullptr;
-    BuffService* buffService = nullptr;
+    StaffBuffs* buffService = nullptr;
     TimeService* timeService = nullptr;
 
     /// Floors built changed (the new count).

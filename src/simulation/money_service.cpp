@@ -6,11 +6,10 @@
 #include "config/load_parts_of_config.h"
 #include "engine/io/culture.h"
 #include "framework/registry/service_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/artist_behaviour.h"
 #include "simulation/employees/programmer_behaviour.h"
 #include "simulation/factory_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/factory_behaviour.h"
 
 namespace game {
@@ -173,8 +172,8 @@ HexavigesimalNumber MoneyService::GetTrainerPoints(int roomUpgrade) const {
 
 void MoneyService::OnInitializedAll() {
     factoryService = ServiceManager::TryGetService<FactoryService>();
-    bossService = ServiceManager::TryGetService<BossPointService>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    bossService = ServiceManager::TryGetService<BossShopBonuses>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
 }
 
 }  // namespace game

@@ -9,14 +9,14 @@
 namespace game {
 
 class FactoryService;
-class BossPointService;
-class TicketService;
+class BossShopBonuses;
+class TowerBonuses;
 
 class MoneyService : public IService {
   public:
     FactoryService* factoryService = nullptr;
-    BossPointService* bossService = nullptr;
-    TicketService* ticketService = nullptr;
+    BossShopBonuses* bossService = nullptr;
+    TowerBonuses* ticketService = nullptr;
 
     /// Money of one programmer cycle in an office of that upgrade level, optionally under a
     /// designer's buff.

@@ -19,13 +19,13 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
 #include "simulation/i_rewarded_videos.h"
 #include "simulation/logging_service.h"
 #include "simulation/money_service.h"
 #include "simulation/offline_cash_offer.h"
+#include "simulation/progress_effects.h"
 #include "simulation/time_service.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/office_room_behaviour.h"
@@ -67,7 +67,7 @@ void OfflineSimulation::OnInitializedAll() {
     moneyService_ = ServiceManager::TryGetService<MoneyService>();
     userService_ = ServiceManager::TryGetService<UserService>();
     popupModule_ = ModuleManager::GetModule<IPopupModule>();
-    ticketService_ = ServiceManager::TryGetService<TicketService>();
+    ticketService_ = ServiceManager::TryGetService<TowerBonuses>();
     screenAnimationService_ = ServiceManager::TryGetService<ScreenAnimationService>();
     loggingService_ = ServiceManager::TryGetService<LoggingService>();
 }

@@ -20,7 +20,7 @@ class FactoryService;
 class MoneyService;
 class UserService;
 class IPopupModule;
-class TicketService;
+class TowerBonuses;
 class ScreenAnimationService;
 class LoggingService;
 
@@ -94,7 +94,7 @@ class OfflineSimulation : public IService {
     MoneyService* moneyService_ = nullptr;
     UserService* userService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
-    TicketService* ticketService_ = nullptr;
+    TowerBonuses* ticketService_ = nullptr;
     ScreenAnimationService* screenAnimationService_ = nullptr;
     LoggingService* loggingService_ = nullptr;
 };

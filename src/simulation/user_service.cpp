@@ -24,11 +24,6 @@
 #include "framework/registry/service_manager.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/buff_service.h"
-#include "progression/event_service.h"
-#include "progression/mini_quest_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/janitor_behaviour.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -36,9 +31,11 @@
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
 #include "simulation/offline_simulation.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
+#include "simulation/save/save_part.h"
 #include "simulation/save/save_reader.h"
 #include "simulation/save/save_store.h"
 #include "simulation/save/templates.h"
@@ -66,10 +63,8 @@ constexpr const char* kSaveTag = "UserData";
 void UserService::OnInitializedAll() {
     factoryService_ = ServiceManager::TryGetService<FactoryService>();
     offlineSimulation_ = ServiceManager::TryGetService<OfflineSimulation>();
-    bossPointService_ = ServiceManager::TryGetService<BossPointService>();
-    eventService_ = ServiceManager::TryGetService<EventService>();
     workTimeService_ = ServiceManager::TryGetService<WorkTimeService>();
-    ticketService_ = ServiceManager::TryGetService<TicketService>();
+    ticketService_ = ServiceManager::TryGetService<TowerBonuses>();
     popupModule_ = ModuleManager::GetModule<IPopupModule>();
     Ready = true;
 }
@@ -128,13 +123,13 @@ bool UserService::LoadFactoryOnly() {
     if (!loadedSave_) return false;
     towerRestored_ = true;
     const SaveData& save = *loadedSave_;
-    if (bossPointService_) bossPointService_->LoadSave(save);
+    ReadSaveParts(save, SavePart::Stage::BeforeTower);
     if (factoryService_) {
         factoryService_->set_MaxEmployees(save.NumberOfMaxExmployees);
         factoryService_->AddSciencePoints(save.SciencePoints);
         if (FactoryBehaviour* factory = factoryService_->CurrentFactory.get()) factory->LoadFactory(save);
     }
-    if (auto* quests = ServiceManager::TryGetService<MiniQuestService>()) quests->LoadQuest(save.MiniQuestData);
+    ReadSaveParts(save, SavePart::Stage::AfterTower);
     return true;
 }
 
@@ -150,8 +145,7 @@ bool UserService::LoadFactory() {
     if (factoryService_) factoryService_->SetMoney(save.Money);
     if (auto* clock = ServiceManager::TryGetService<TimeService>()) clock->LoadBreakAndDirt(save);
     if (offlineSimulation_) offlineSimulation_->GenerateMoneyForWaitedTime();
-    if (ticketService_) ticketService_->LoadTickets(save.TicketSave);
-    if (eventService_) eventService_->LoadSave(save);
+    ReadSaveParts(save, SavePart::Stage::Progress);
     EventOnFactoryLoadDone.Invoke();
     return true;
 }
@@ -245,12 +239,8 @@ SaveData UserService::BuildSaveData() const {
     }
     if (auto* happiness = ServiceManager::TryGetService<HappinessService>())
         save.Happiness = happiness->GetRawHappiness();
-    if (auto* buffs = ServiceManager::TryGetService<BuffService>()) save.SavedBuffs = buffs->GetSaveBuffs();
-    if (auto* quests = ServiceManager::TryGetService<MiniQuestService>()) save.MiniQuestData = quests->GetSaveData();
     save.RunningQuest = user_->RunningQuest;
-    if (eventService_) eventService_->SaveEvents(save);
-    if (bossPointService_) bossPointService_->SaveCurrentProgress(save);
-    if (ticketService_) save.TicketSave = ticketService_->GetSaveData();
+    WriteSaveParts(save);
     if (workTimeService_) save.VideoBoostEnding = workTimeService_->VideoBoostEnding;
     return save;
 }

@@ -23,13 +23,11 @@
 namespace game {
 
 class SaveStore;
-class BossPointService;
-class EventService;
 class FactoryBehaviour;
 class FactoryService;
 class IPopupModule;
 class OfflineSimulation;
-class TicketService;
+class TowerBonuses;
 class WorkTimeService;
 
 class UserService : public engine::Component, public IService {
@@ -166,10 +164,8 @@ class UserService : public engine::Component, public IService {
 
     FactoryService* factoryService_ = nullptr;
     OfflineSimulation* offlineSimulation_ = nullptr;
-    BossPointService* bossPointService_ = nullptr;
-    EventService* eventService_ = nullptr;
     WorkTimeService* workTimeService_ = nullptr;
-    TicketService* ticketService_ = nullptr;
+    TowerBonuses* ticketService_ = nullptr;
     IPopupModule* popupModule_ = nullptr;
     SaveStore* backend_ = nullptr;
 };

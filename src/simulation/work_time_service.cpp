@@ -7,10 +7,9 @@
 #include "engine/io/culture.h"
 #include "framework/feedback/screen_animation_service.h"
 #include "framework/registry/service_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/factory_service.h"
 #include "simulation/i_rewarded_videos.h"
+#include "simulation/progress_effects.h"
 #include "simulation/time_service.h"
 #include "simulation/user_service.h"
 
@@ -130,8 +129,8 @@ void WorkTimeService::OnRegister() {
 }
 
 void WorkTimeService::OnInitializedAll() {
-    bossService = ServiceManager::TryGetService<BossPointService>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    bossService = ServiceManager::TryGetService<BossShopBonuses>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
     timeService = ServiceManager::TryGetService<TimeService>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
     adService = ServiceManager::TryGetService<IRewardedVideos>();

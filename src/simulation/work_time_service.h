@@ -12,8 +12,8 @@
 
 namespace game {
 
-class BossPointService;
-class TicketService;
+class BossShopBonuses;
+class TowerBonuses;
 class TimeService;
 class FactoryService;
 class IRewardedVideos;
@@ -25,8 +25,8 @@ class WorkTimeService : public engine::Component, public IService {
     /// True while the video boost runs; refreshed once a second of real time.
     static inline bool videoBonusActive = false;
 
-    BossPointService* bossService = nullptr;
-    TicketService* ticketService = nullptr;
+    BossShopBonuses* bossService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     TimeService* timeService = nullptr;
     FactoryService* factoryService = nullptr;
     IRewardedVideos* adService = nullptr;

@@ -61,7 +61,7 @@ TEST_F(GoalsPlayTest, ATowerBuiltToTwelveFloorsUnlocksProjectsAtTenAndSpiesAtTwe
 
     auto* top = dynamic_cast<game::OfficeRoomBehaviour*>(tower->MainRoomOnFloor(11));
     ASSERT_NE(top, nullptr);
-    game::SpyBehaviour* spy = top->ActiveSpy.get();
+    auto* spy = dynamic_cast<game::SpyBehaviour*>(top->ActiveSpy.get());
     ASSERT_NE(spy, nullptr) << "a spy comes into the top office at once";
     EXPECT_TRUE(RunGame(1, [&] { return spy->landed; })) << "and lands there";
     EXPECT_FLOAT_EQ(top->RoomWorkSpeedMultiplier, 1 - spy->DistractionValue);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/random.h"
-#include "progression/buff_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tasks/task_designer_work.h"
 #include "simulation/tasks/task_need_room.h"
 #include "simulation/tasks/task_wait_for_work.h"
@@ -22,7 +22,7 @@ void DesignerBehaviour::GenerateDailyTasks() {
     minWorkstart = TimeService::GetTimeAtHour(workStartHourMin);
     maxWorkstart = TimeService::GetTimeAtHour(workStartHourMax);
     float start = engine::Random::Range(minWorkstart, maxWorkstart);
-    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) * 60.f);
+    float end = start + TimeService::GetTimeForMinutes((workingHours + StaffBuffs::AdditionalWorkingHours) * 60.f);
     float day = TimeService::MaximumTimeDay;
     if (end >= day) {
         start -= end - day;

@@ -14,9 +14,6 @@
 #include "framework/feedback/sound_system.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/buff_service.h"
-#include "progression/quest_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/employee_templates.h"
 #include "simulation/employees/lead_behaviour.h"
@@ -25,6 +22,7 @@
 #include "simulation/happiness_service.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/slowdown_service.h"
 #include "simulation/tasks/task_get_fired.h"
@@ -152,10 +150,10 @@ void EmployeeBehaviour::Awake() { BaseCreation(); }
 
 void EmployeeBehaviour::BaseCreationWithoutHappiness() {
     timeService = ServiceManager::TryGetService<TimeService>();
-    buffService = ServiceManager::TryGetService<BuffService>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    buffService = ServiceManager::TryGetService<StaffBuffs>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
     happinessService = ServiceManager::TryGetService<HappinessService>();
-    questService = ServiceManager::TryGetService<QuestService>();
+    questService = ServiceManager::TryGetService<QuestBubbles>();
     slowdownService = ServiceManager::TryGetService<SlowdownService>();
 
     workStartHourMax = LoadPartsOfConfig::GeneralFactory.WorkStartHourMax;
@@ -591,7 +589,7 @@ void EmployeeBehaviour::CallLead() {
 float EmployeeBehaviour::MovementSpeed() const {
     int level = currentWaypoint ? currentWaypoint->Level : 0;
     float slow = slowdownService ? slowdownService->GetSpeedMultiplier(level) : 1.f;
-    return baseMovementSpeed * slow * BuffService::SpeedModifier;
+    return baseMovementSpeed * slow * StaffBuffs::SpeedModifier;
 }
 
 float EmployeeBehaviour::WorkTimeMultiplier() const {
@@ -602,7 +600,7 @@ float EmployeeBehaviour::WorkTimeMultiplier() const {
     auto inverse = [](float f) { return f != 0.f ? 1.f / f : 1.f; };
     OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
     float room = office ? office->RoomWorkSpeedMultiplier : 1.f;
-    return m * inverse(room) * inverse(BuffService::SpeedModifier) *
+    return m * inverse(room) * inverse(StaffBuffs::SpeedModifier) *
            inverse(buffService ? buffService->GetEmployeeSpecificBoost(Type) : 1.f);
 }
 
@@ -649,7 +647,7 @@ void EmployeeBehaviour::GenerateDailyTasks() {
     maxWorkstart = TimeService::GetTimeAtHour(workStartHourMax);
     float start = engine::Random::Range(minWorkstart, maxWorkstart);
     float ticketFactor = ticketService ? ticketService->GetWorkTimeMultiplier(Type) : 1.f;
-    float end = start + TimeService::GetTimeForMinutes((workingHours + BuffService::AdditionalWorkingHours) * 60.f *
+    float end = start + TimeService::GetTimeForMinutes((workingHours + StaffBuffs::AdditionalWorkingHours) * 60.f *
                                                        ticketFactor);
     float day = TimeService::MaximumTimeDay;
     if (end >= day) {
@@ -874,7 +872,7 @@ void EmployeeBehaviour::OnDestroy() {
         office->OfficeLevelChanged.Remove(officeToken_);
     subscribedOffice_.reset();
     // The service may be gone already when the whole world is torn down.
-    if (subscribedBuffService_ && ServiceManager::TryGetService<BuffService>() == subscribedBuffService_) {
+    if (subscribedBuffService_ && ServiceManager::TryGetService<StaffBuffs>() == subscribedBuffService_) {
         subscribedBuffService_->EventNewBuffStarted.Remove(buffStartedToken_);
         subscribedBuffService_->EventBuffEnded.Remove(buffEndedToken_);
     }

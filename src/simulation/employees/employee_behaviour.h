@@ -24,10 +24,10 @@ class WaypointScript;
 class NeedRoomBehaviour;
 class VendingBuffBase;
 class EmployeeSkeletonController;
-class BuffService;
-class TicketService;
+class StaffBuffs;
+class TowerBonuses;
 class HappinessService;
-class QuestService;
+class QuestBubbles;
 class SlowdownService;
 class TimeService;
 
@@ -61,10 +61,10 @@ class EmployeeBehaviour : public engine::Component {
     float _WorkTimeMultiplier = 1;
     /// Upgrade level of the office when it is specialised to this role, else 0.
     int RoomLevel = 0;
-    BuffService* buffService = nullptr;
-    TicketService* ticketService = nullptr;
+    StaffBuffs* buffService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     HappinessService* happinessService = nullptr;
-    QuestService* questService = nullptr;
+    QuestBubbles* questService = nullptr;
     SlowdownService* slowdownService = nullptr;
     engine::Ref<engine::SpriteRenderer> OverheadBubble;
     engine::AudioClipPtr ExhaustedClip;
@@ -185,7 +185,7 @@ class EmployeeBehaviour : public engine::Component {
     double nextHappinessTick_ = 0;
     float happinessPeriod_ = 0;
     engine::EventToken buffStartedToken_{}, buffEndedToken_{};
-    BuffService* subscribedBuffService_ = nullptr;
+    StaffBuffs* subscribedBuffService_ = nullptr;
     engine::Ref<engine::Component> subscribedOffice_;
     engine::EventToken officeToken_{};
     bool lockedByHeld_ = false;

@@ -3,8 +3,8 @@
 #include "framework/feedback/floating_text_service.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
+#include "simulation/progress_effects.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -19,7 +19,7 @@ InvestorBuffBP::InvestorBuffBP(EmployeeBehaviour* investor, const InvestorData& 
       Data(data),
       floatingText(ServiceManager::TryGetService<FloatingTextService>()),
       userService(ServiceManager::TryGetService<UserService>()),
-      ticketService(ServiceManager::TryGetService<TicketService>()) {}
+      ticketService(ServiceManager::TryGetService<TowerBonuses>()) {}
 
 void InvestorBuffBP::OnApply() {
     const float extraPoints = ticketService ? ticketService->GetInvestorBonus(kExtraPointsBonus) : 0.f;

@@ -8,7 +8,7 @@ namespace game {
 
 class FloatingTextService;
 class UserService;
-class TicketService;
+class TowerBonuses;
 
 class InvestorBuffBP : public VendingBuffBase {
   public:
@@ -19,7 +19,7 @@ class InvestorBuffBP : public VendingBuffBase {
     UserService* userService = nullptr;
     /// The boss points of one tick.
     HexavigesimalNumber tickValue;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
 
     void OnApply() override;
     void OnRemove() override {}

@@ -7,10 +7,9 @@
 #include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/boss_point_service.h"
-#include "progression/quest_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/happiness_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/user_service.h"
 
 namespace game {
@@ -80,7 +79,7 @@ VendingBuffBP::VendingBuffBP(EmployeeBehaviour* employee, const VendingMachineDa
       userService(ServiceManager::TryGetService<UserService>()) {}
 
 void VendingBuffBP::OnApply() {
-    auto* boss = ServiceManager::TryGetService<BossPointService>();
+    auto* boss = ServiceManager::TryGetService<BossShopBonuses>();
     tickValue = boss ? boss->GetpriceMoreLevel() * static_cast<double>(Effect(Data)) : HexavigesimalNumber();
 }
 
@@ -90,7 +89,7 @@ void VendingBuffBP::OnEffect() {
 }
 
 VendingBuffBubble::VendingBuffBubble(EmployeeBehaviour* employee, const VendingMachineData* data)
-    : VendingBuffBase(employee, data), questService(ServiceManager::TryGetService<QuestService>()) {}
+    : VendingBuffBase(employee, data), questService(ServiceManager::TryGetService<QuestBubbles>()) {}
 
 void VendingBuffBubble::OnApply() {
     ignoreEffect = !Employee || !ResourcesHelper::CanGenerateBubbles(Employee->SubType);

@@ -11,7 +11,7 @@ namespace game {
 class FloatingTextService;
 class UserService;
 class HappinessService;
-class QuestService;
+class QuestBubbles;
 
 /// Energy: multiplies the base walking speed while it lasts.
 class VendingBuffSpeed : public VendingBuffBase {
@@ -74,7 +74,7 @@ class VendingBuffBubble : public VendingBuffBase {
     VendingBuffBubble(EmployeeBehaviour* employee, const VendingMachineData* data);
     /// The sub-type produces no bubbles: the ticks emit nothing.
     bool ignoreEffect = false;
-    QuestService* questService = nullptr;
+    QuestBubbles* questService = nullptr;
     void OnApply() override;
     void OnRemove() override {}
     void OnEffect() override;

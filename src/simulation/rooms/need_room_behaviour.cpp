@@ -11,22 +11,21 @@
 #include "framework/feedback/floating_text_service.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/buff_service.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/factory_service.h"
 #include "simulation/happiness_service.h"
 #include "simulation/money_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/factory_behaviour.h"
 
 namespace game {
 
 NeedRoomData::NeedRoomData(RoomType type)
-    : RoomData(type), ticketService(ServiceManager::TryGetService<TicketService>()) {}
+    : RoomData(type), ticketService(ServiceManager::TryGetService<TowerBonuses>()) {}
 
 int NeedRoomData::Capacity() const {
     // A record made before the services were registered asks for them now.
-    const TicketService* tickets = ticketService ? ticketService : ServiceManager::TryGetService<TicketService>();
+    const TowerBonuses* tickets = ticketService ? ticketService : ServiceManager::TryGetService<TowerBonuses>();
     return LoadPartsOfConfig::GetNeedRoomCapacity(Type) + (tickets ? tickets->GetNeedRoomUpgrades(Type) : 0);
 }
 
@@ -39,7 +38,7 @@ void NeedRoomBehaviour::SetupRoom(RoomDataPtr roomData, FactoryBehaviour* factor
 void NeedRoomBehaviour::Awake() {
     moneyService = ServiceManager::TryGetService<MoneyService>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
-    buffService = ServiceManager::TryGetService<BuffService>();
+    buffService = ServiceManager::TryGetService<StaffBuffs>();
     floatingTextService = ServiceManager::TryGetService<FloatingTextService>();
     happinessService = ServiceManager::TryGetService<HappinessService>();
     if (buffService && buffService->IsBuffActiveShopId(UpgradeBuffId)) UpgradeRoom();

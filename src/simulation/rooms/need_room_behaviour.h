@@ -24,7 +24,7 @@ class WaypointScript;
 class VendingMachineRoomBehaviour;
 class MoneyService;
 class FactoryService;
-class BuffService;
+class StaffBuffs;
 class FloatingTextService;
 class HappinessService;
 
@@ -50,7 +50,7 @@ class NeedRoomBehaviour : public RoomBehaviour {
     std::shared_ptr<NeedRoomData> data;
     MoneyService* moneyService = nullptr;
     FactoryService* factoryService = nullptr;
-    BuffService* buffService = nullptr;
+    StaffBuffs* buffService = nullptr;
     FloatingTextService* floatingTextService = nullptr;
     HappinessService* happinessService = nullptr;
 

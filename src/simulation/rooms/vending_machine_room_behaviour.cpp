@@ -9,11 +9,11 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/vending_buffs.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/game_mode_manager.h"
@@ -49,7 +49,7 @@ constexpr int kExtraChargesBonus = 401;
 
 void VendingMachineRoomBehaviour::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
 }
 
 void VendingMachineRoomBehaviour::Start() {
@@ -98,7 +98,7 @@ std::string VendingMachineRoomBehaviour::GetSkinName(VendingMachineType type) {
 }
 
 int VendingMachineRoomBehaviour::ComputeMaxCharges() const {
-    auto* tickets = ServiceManager::TryGetService<TicketService>();
+    auto* tickets = ServiceManager::TryGetService<TowerBonuses>();
     const float bonus = tickets ? tickets->GetVendingMachineBonus(kExtraChargesBonus) : 0.f;
     return (machineData ? machineData->MaxCharges : 0) + static_cast<int>(bonus);
 }

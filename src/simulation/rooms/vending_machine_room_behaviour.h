@@ -19,7 +19,7 @@ namespace game {
 
 class EmployeeBehaviour;
 class IPopupModule;
-class TicketService;
+class TowerBonuses;
 
 class VendingMachineRoomBehaviour : public RoomBehaviour {
   public:
@@ -41,7 +41,7 @@ class VendingMachineRoomBehaviour : public RoomBehaviour {
     engine::Ref<engine::spine::SkeletonAnimation> MachineAnimation;
     engine::TemplateRef RefillPopupPrefab;
     IPopupModule* popupModule = nullptr;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     /// The type's parameters; none until set up.
     const VendingMachineData* machineData = nullptr;
     int maxCharges = 50;

@@ -3,11 +3,11 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/world.h"
 #include "framework/registry/service_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/factory_service.h"
 #include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/factory_behaviour.h"
 
@@ -61,7 +61,7 @@ void ShowText(EmployeeBehaviour* employee, FloatingTextPresets preset, const std
 }
 
 bool RollCrit(Employee role) {
-    auto* tickets = ServiceManager::TryGetService<TicketService>();
+    auto* tickets = ServiceManager::TryGetService<TowerBonuses>();
     return tickets && tickets->GetCrit(role);
 }
 

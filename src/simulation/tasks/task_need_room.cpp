@@ -5,10 +5,10 @@
 #include "engine/gfx/renderer.h"
 #include "framework/registry/service_manager.h"
 #include "framework/resources/resources_helper.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/happiness_service.h"
 #include "simulation/pathfinding/waypoint_room.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/tasks/task_helpers.h"
@@ -43,7 +43,7 @@ Task_NeedRoom::Task_NeedRoom(EmployeeBehaviour* employee, TaskQueue& employeeTas
       factory(task_detail::CurrentTower()),
       fallback(std::move(fallbackTask)),
       failCounter(failcounter),
-      ticketService(ServiceManager::TryGetService<TicketService>()),
+      ticketService(ServiceManager::TryGetService<TowerBonuses>()),
       workTimeService(ServiceManager::TryGetService<WorkTimeService>()) {
     AnimationName = "walk";
     setState = true;
@@ -56,7 +56,7 @@ void Task_NeedRoom::PickUp() {
         return;
     }
     if (!factory) factory = task_detail::CurrentTower();
-    if (!ticketService) ticketService = ServiceManager::TryGetService<TicketService>();
+    if (!ticketService) ticketService = ServiceManager::TryGetService<TowerBonuses>();
     if (!workTimeService) workTimeService = ServiceManager::TryGetService<WorkTimeService>();
     const float modifier = ticketService ? ticketService->GetSpecialRoomModifier(type, e->Type) : 1.f;
     auto minutes = [&](bool homeTime) {

@@ -9,7 +9,7 @@
 namespace game {
 
 class FactoryBehaviour;
-class TicketService;
+class TowerBonuses;
 class WorkTimeService;
 
 class Task_NeedRoom : public Task {
@@ -22,7 +22,7 @@ class Task_NeedRoom : public Task {
     engine::Ref<FactoryBehaviour> factory;
     std::function<void()> fallback;
     int failCounter = 0;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     WorkTimeService* workTimeService = nullptr;
 
     /// Queues the visit (or the home visit); DoTask then finishes.

@@ -4,12 +4,12 @@
 #include "engine/io/culture.h"
 #include "framework/hexa/amount_text.h"
 #include "framework/registry/service_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/employees/programmer_behaviour.h"
 #include "simulation/happiness_service.h"
 #include "simulation/money_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tasks/task_helpers.h"
 #include "simulation/user_service.h"
 
@@ -72,11 +72,11 @@ void Task_ProgrammerWork::FinishedTask() {
 Task_ArtistWork::Task_ArtistWork(EmployeeBehaviour* employee, float idleTime)
     : Task_ProgrammerWork(employee, idleTime),
       moneyService(ServiceManager::TryGetService<MoneyService>()),
-      ticketService(ServiceManager::TryGetService<TicketService>()) {}
+      ticketService(ServiceManager::TryGetService<TowerBonuses>()) {}
 
 void Task_ArtistWork::PickUp() {
     Task_ProgrammerWork::PickUp();
-    if (!ticketService) ticketService = ServiceManager::TryGetService<TicketService>();
+    if (!ticketService) ticketService = ServiceManager::TryGetService<TowerBonuses>();
     if (ticketService) IdleTime *= 1.f - ticketService->GetWorkMulti(Employee::Artist);
 }
 

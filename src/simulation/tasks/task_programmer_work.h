@@ -6,7 +6,7 @@
 namespace game {
 
 class MoneyService;
-class TicketService;
+class TowerBonuses;
 
 class Task_ProgrammerWork : public Task_Idle {
   public:
@@ -28,7 +28,7 @@ class Task_ArtistWork : public Task_ProgrammerWork {
     Task_ArtistWork(EmployeeBehaviour* employee, float idleTime);
 
     MoneyService* moneyService = nullptr;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
 
     /// The programmer's pick-up, shortened by the artist's ticket work bonus.
     void PickUp() override;

@@ -10,13 +10,13 @@
 #include "engine/core/world.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/registry/service_manager.h"
-#include "progression/ticket_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
 #include "simulation/factory_service.h"
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/pathfinding_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/factory_behaviour.h"
 #include "simulation/tower/room_behaviour.h"
 #include "simulation/transport/base_lift_controller.h"
@@ -44,8 +44,8 @@ FactoryBehaviour* CurrentTower(FactoryService* factoryService) {
 }
 
 /// Walking speed of a role (with its ticket bonus) before the employee's own factor.
-float RoleSpeed(TicketService* tickets, Employee role) {
-    if (!tickets) tickets = ServiceManager::TryGetService<TicketService>();
+float RoleSpeed(TowerBonuses* tickets, Employee role) {
+    if (!tickets) tickets = ServiceManager::TryGetService<TowerBonuses>();
     return tickets ? tickets->GetMovementSpeed(role) : LoadPartsOfConfig::GeneralEmployee.BaseMovementSpeed;
 }
 
@@ -63,7 +63,7 @@ Task_WalkTo::Task_WalkTo(EmployeeBehaviour* employee, WaypointScript* destinatio
     AnimationName = "walk";
     parking = Parking::WaitsForTransport;
     pathfinder = ServiceManager::TryGetService<PathfindingService>();
-    ticketService = ServiceManager::TryGetService<TicketService>();
+    ticketService = ServiceManager::TryGetService<TowerBonuses>();
     factoryService = ServiceManager::TryGetService<FactoryService>();
 }
 

@@ -9,7 +9,7 @@
 namespace game {
 
 class PathfindingService;
-class TicketService;
+class TowerBonuses;
 class FactoryService;
 class WaypointScript;
 
@@ -29,7 +29,7 @@ class Task_WalkTo : public Task {
     /// Arrival distance at a waypoint (x and y only).
     float distanceToFinish = 0.05f;
     bool foundPath = true;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
     FactoryService* factoryService = nullptr;
     /// The employee stands out of breath.
     bool idle = false;

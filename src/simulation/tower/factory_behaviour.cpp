@@ -19,8 +19,6 @@
 #include "framework/resources/resources_helper.h"
 #include "framework/translation/translation_keys.h"
 #include "framework/translation/translation_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/buff_service.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_data.h"
 #include "simulation/employees/employee_skeleton_controller.h"
@@ -28,10 +26,12 @@
 #include "simulation/pathfinding/waypoint_room.h"
 #include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/pathfinding_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/investor_room_behaviour.h"
 #include "simulation/rooms/need_room_behaviour.h"
 #include "simulation/rooms/vending_machine_room_behaviour.h"
 #include "simulation/save/save_data.h"
+#include "simulation/save/save_part.h"
 #include "simulation/tasks/task_walk_to.h"
 #include "simulation/tower/desk_behaviour.h"
 #include "simulation/tower/dirt_behaviour.h"
@@ -120,7 +120,7 @@ void FactoryBehaviour::Awake() {
     factoryService = ServiceManager::TryGetService<FactoryService>();
     if (factoryService) factoryService->CurrentFactory = engine::Ref<FactoryBehaviour>(this);
     pathfindingService = ServiceManager::TryGetService<PathfindingService>();
-    bossService = ServiceManager::TryGetService<BossPointService>();
+    bossService = ServiceManager::TryGetService<BossShopBonuses>();
     userService = ServiceManager::TryGetService<UserService>();
 
     // The saved run comes back first; a new run after the tutorial gets a random town.
@@ -807,7 +807,7 @@ void FactoryBehaviour::LoadFactory(const SaveData& save) {
         e->currentWaypoint = e->Desk->HomeWaypoint;
         e->transform()->set_position(e->Desk->HomeWaypoint->transform()->position());
     }
-    if (auto* buffs = ServiceManager::TryGetService<BuffService>()) buffs->LoadSavedBuffs(save.SavedBuffs);
+    ReadSaveParts(save, SavePart::Stage::TowerBuilt);
     EventLoadedFactory.Invoke();
 }
 

@@ -34,7 +34,7 @@ class NeedRoomBehaviour;
 class WaypointScript;
 class PathfindingService;
 class FactoryService;
-class BossPointService;
+class BossShopBonuses;
 class IPopupModule;
 class UserService;
 struct EmployeeData;
@@ -93,7 +93,7 @@ class FactoryBehaviour : public engine::Component {
     engine::Ref<engine::SpriteRenderer> elevatorShaftBottom, elevatorShaftTop, elevatorShaftMid;
     PathfindingService* pathfindingService = nullptr;
     FactoryService* factoryService = nullptr;
-    BossPointService* bossService = nullptr;
+    BossShopBonuses* bossService = nullptr;
     IPopupModule* popupModule = nullptr;
     UserService* userService = nullptr;
     engine::Event<int> EventShaftSizeChanged;

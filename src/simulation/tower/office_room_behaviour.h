@@ -15,7 +15,7 @@ class Transform;
 namespace game {
 
 class DeskBehaviour;
-class SpyBehaviour;
+class OfficeSpy;
 
 class OfficeRoomBehaviour : public RoomBehaviour {
   public:
@@ -28,7 +28,7 @@ class OfficeRoomBehaviour : public RoomBehaviour {
     /// The desk anchors, one per desk position; each carries a waypoint.
     std::vector<engine::Ref<engine::Transform>> WaypointDesks;
     engine::Ref<engine::SpriteRenderer> CurrentOfficeSprite;
-    engine::Ref<SpyBehaviour> ActiveSpy;
+    engine::Ref<OfficeSpy> ActiveSpy;
     float RoomWorkSpeedMultiplier = 1;
     game::OfficeType OfficeType = game::OfficeType::Default;
     /// The upgrade level was assigned.

@@ -2,14 +2,14 @@
 
 #include "engine/gfx/renderer.h"
 #include "framework/registry/service_manager.h"
-#include "progression/buff_service.h"
+#include "simulation/progress_effects.h"
 #include "simulation/rooms/need_room_behaviour.h"
 
 namespace game {
 
 void PreviewBehaviour::Awake() {
     if (BuffId == -1) return;
-    auto* buffs = ServiceManager::TryGetService<BuffService>();
+    auto* buffs = ServiceManager::TryGetService<StaffBuffs>();
     if (!buffs || !buffs->IsBuffActiveShopId(BuffId)) return;
     auto* renderer = SpriteRenderer.get();
     if (!renderer) return;

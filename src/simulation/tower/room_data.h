@@ -14,7 +14,7 @@ namespace game {
 
 struct EmployeeData;
 class EmployeeBehaviour;
-class TicketService;
+class TowerBonuses;
 
 /// The record of a room. Derived records add what their kind needs.
 class RoomData {
@@ -52,7 +52,7 @@ class NeedRoomData : public RoomData {
   public:
     /// The visitors admitted and not yet gone, in order of admission.
     std::vector<engine::Ref<EmployeeBehaviour>> CurrentInhabitants;
-    TicketService* ticketService = nullptr;
+    TowerBonuses* ticketService = nullptr;
 
     explicit NeedRoomData(RoomType type);
     /// The configured base capacity of the type plus its ticket upgrades, read at every use so

@@ -10,10 +10,10 @@
 #include "framework/popup/i_popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
-#include "progression/boss_point_service.h"
-#include "progression/spy_behaviour.h"
+#include "simulation/progress_effects.h"
 #include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/office_room_behaviour.h"
+#include "simulation/tower/office_spy.h"
 #include "simulation/tower/tower_popup_request.h"
 #include "simulation/tutorial_gates.h"
 #include "simulation/user_service.h"
@@ -23,7 +23,7 @@ namespace game {
 void RoomUpgrade::Awake() {
     popupModule = ModuleManager::GetModule<IPopupModule>();
     userService = ServiceManager::TryGetService<UserService>();
-    bossService = ServiceManager::TryGetService<BossPointService>();
+    bossService = ServiceManager::TryGetService<BossShopBonuses>();
     if (!Office) Office = engine::Ref<OfficeRoomBehaviour>(GetComponent<OfficeRoomBehaviour>());
 }
 

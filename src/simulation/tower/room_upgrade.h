@@ -14,7 +14,7 @@ namespace game {
 class OfficeRoomBehaviour;
 class IPopupModule;
 class UserService;
-class BossPointService;
+class BossShopBonuses;
 
 class RoomUpgrade : public engine::Component, public ITowerTapHandler {
   public:
@@ -38,7 +38,7 @@ class RoomUpgrade : public engine::Component, public ITowerTapHandler {
     engine::Ref<OfficeRoomBehaviour> Office;
     IPopupModule* popupModule = nullptr;
     UserService* userService = nullptr;
-    BossPointService* bossService = nullptr;
+    BossShopBonuses* bossService = nullptr;
 
     /// A tap released on the office.
     void OnTapped() override;
