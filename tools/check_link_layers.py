@@ -14,7 +14,7 @@ import sys
 # Lowest first, as src/CMakeLists.txt links them.
 TARGETS = [
     "hm_engine_core", "hm_engine_io", "hm_engine_pres", "hm_engine_sdl", "hm_framework", "hm_config",
-    "hm_simulation", "hm_progression", "hm_backend", "hm_ui", "hm_features", "hm_gameplay", "hm_startup",
+    "hm_simulation", "hm_progression", "hm_backend", "hm_ui", "hm_features", "hm_startup",
 ]
 STRONG = set("TDBRG")  # defined in text, data, bss, read-only or small data; weak ones may repeat
 
