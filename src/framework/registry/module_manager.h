@@ -99,14 +99,7 @@ class ModuleManager {
         static_assert(std::is_base_of_v<Interface, T>, "a module is provided under a class it derives from");
         static_assert(std::is_base_of_v<IModule, T>, "a module implements IModule");
         if (!module) throw std::invalid_argument("Module " + engine::ShortTypeName<Interface>() + " has no instance");
-        auto e = std::make_unique<Registry::Entry>();
-        e->key = typeid(Interface);
-        e->typeName = engine::ShortTypeName<Interface>();
-        e->iface = static_cast<IModule*>(module);
-        e->typed = static_cast<Interface*>(module);
-        Registry::Track(*e, module);
-        Provisions().Remove(typeid(Interface));
-        Provisions().Add(std::move(e));
+        Provisions().template AddAs<Interface>(module);
     }
 
     /// The module stored under exactly T, or else the one provided under T; null when none (also

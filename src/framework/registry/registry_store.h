@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/type_name.h"
 
 namespace game::detail {
 
@@ -70,6 +71,18 @@ class RegistryStore {
                 entries_.erase(e);
                 break;
             }
+    }
+    /// Stores p as found under As (a class it derives from), replacing what was stored under As.
+    template <class As, class T>
+    void AddAs(T* p) {
+        auto e = std::make_unique<Entry>();
+        e->key = typeid(As);
+        e->typeName = engine::ShortTypeName<As>();
+        e->iface = static_cast<Interface*>(p);
+        e->typed = static_cast<As*>(p);
+        Track(*e, p);
+        Remove(typeid(As));
+        Add(std::move(e));
     }
     /// Removes every entry whose lifecycle calls go to iface.
     void RemoveFor(const Interface* iface) {

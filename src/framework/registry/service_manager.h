@@ -83,14 +83,7 @@ class ServiceManager {
         static_assert(std::is_base_of_v<Interface, T>, "a service is provided under a class it derives from");
         static_assert(std::is_base_of_v<IService, T>, "a service implements IService");
         if (!service) throw std::invalid_argument("Service " + engine::ShortTypeName<Interface>() + " has no instance");
-        auto e = std::make_unique<Registry::Entry>();
-        e->key = typeid(Interface);
-        e->typeName = engine::ShortTypeName<Interface>();
-        e->iface = static_cast<IService*>(service);
-        e->typed = static_cast<Interface*>(service);
-        Registry::Track(*e, service);
-        Provisions().Remove(typeid(Interface));
-        Provisions().Add(std::move(e));
+        Provisions().template AddAs<Interface>(service);
     }
 
     /// The service stored under exactly T, or else the one provided under T. A component whose
