@@ -28,18 +28,9 @@ void SaveTest::TearDown() {
 }
 
 void SaveTest::AddSceneModules() {
-    game::GameModeManager::Reset();
-    auto* camGo = engine::GameObject::Create("Main Camera");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position({0, 1, -10});
-    camGo->AddComponent<engine::Camera>()->orthographicSize = 5;
-    popups = game::PopupModule::CreateInScene();
-    game::ModuleManager::RegisterModule<game::IPopupModule>(popups);
-    backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
-    game::ModuleManager::RegisterModule<game::BackendCoreModule>(backend);
-    // The save is chosen in the next frame.
-    RunUntil([this] { return backend->Initialized(); }, 5);
-    game::RegisterTowerTemplates();
+    auto scene = AddTowerScene();
+    popups = scene.popups;
+    backend = scene.backend;
 }
 
 void SaveTest::TakeServices() {

@@ -2,18 +2,23 @@
 
 #include "framework/startup/game_services.h"
 
+#include "backend/backend_core_module.h"
 #include "config/config_ids.h"
 #include "config/config_rows.h"
 #include "config/enviroment_setting.h"
 #include "config/load_parts_of_config.h"
 #include "config/price_service.h"
+#include "engine/core/object.h"
 #include "engine/core/templates.h"
 #include "engine/core/world.h"
+#include "engine/gfx/camera.h"
 #include "engine/io/resources.h"
+#include "framework/popup/popup_module.h"
 #include "framework/registry/module_manager.h"
 #include "framework/registry/service_manager.h"
 #include "simulation/factory_service.h"
 #include "simulation/tower/factory_behaviour.h"
+#include "simulation/tower/game_mode_manager.h"
 #include "simulation/tower/tower_templates.h"
 #include "tutorial/tutorial_service.h"
 #include "ui/tower_tap_input.h"
@@ -104,6 +109,24 @@ void GameTest::SetUp() {
     config = LoadShippedConfig();
     ASSERT_TRUE(config.failures.empty()) << ::testing::PrintToString(config.failures);
     game::ServiceManager::OnInitializedAll();
+}
+
+GameTest::TowerScene GameTest::AddTowerScene() {
+    game::GameModeManager::Reset();
+    auto* camGo = engine::GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position({0, 1, -10});
+    camGo->AddComponent<engine::Camera>()->orthographicSize = 5;
+    TowerScene scene;
+    scene.popups = game::PopupModule::CreateInScene();
+    game::ModuleManager::RegisterModule<game::IPopupModule>(scene.popups);
+    scene.backend = engine::GameObject::Create("Backend")->AddComponent<game::BackendCoreModule>();
+    game::ModuleManager::RegisterModule<game::BackendCoreModule>(scene.backend);
+    // The save is chosen in the next frame.
+    auto* backend = scene.backend;
+    RunUntil([backend] { return backend->Initialized(); }, 5);
+    game::RegisterTowerTemplates();
+    return scene;
 }
 
 }  // namespace testing_support

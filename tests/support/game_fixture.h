@@ -11,8 +11,10 @@
 #include "support/engine_fixture.h"
 
 namespace game {
+class BackendCoreModule;
 class FactoryBehaviour;
-}
+class PopupModule;
+}  // namespace game
 
 namespace testing_support {
 
@@ -51,6 +53,14 @@ class ConfigTest : public EngineTest {
 class GameTest : public ConfigTest {
   protected:
     void SetUp() override;
+
+    /// What a test of the whole tower plays in: the main camera, the popup module, the local save
+    /// backend with its save chosen, and the tower's templates.
+    struct TowerScene {
+        game::PopupModule* popups = nullptr;
+        game::BackendCoreModule* backend = nullptr;
+    };
+    TowerScene AddTowerScene();
 };
 
 }  // namespace testing_support
