@@ -31,6 +31,11 @@ inline bool PositiveNormal(double n) {
     return std::bit_cast<std::uint64_t>(n) - one < std::bit_cast<std::uint64_t>(1000.0) - one;
 }
 
+// Both tests taken, then one branch on their joined answer.
+inline bool BothPositiveNormal(double a, double b) {
+    return (static_cast<unsigned>(PositiveNormal(a)) & static_cast<unsigned>(PositiveNormal(b))) != 0;
+}
+
 }  // namespace hexa_detail
 
 struct HexavigesimalNumber {
@@ -145,7 +150,7 @@ struct HexavigesimalNumber {
   private:
     /// 1 <= Number < 1000 for both.
     static bool BothPositiveNormal(const HexavigesimalNumber& a, const HexavigesimalNumber& b) {
-        return hexa_detail::PositiveNormal(a.Number) & hexa_detail::PositiveNormal(b.Number);
+        return hexa_detail::BothPositiveNormal(a.Number, b.Number);
     }
     /// 1 <= |Number| < 1000 for both, and both negative or both not: the exponents then order
     /// the values.
@@ -256,7 +261,7 @@ inline std::int32_t Align(double& an, std::int32_t ae, double& bn, std::int32_t 
 // there.
 inline std::int32_t AlignForSum(double& an, std::int32_t ae, double& bn, std::int32_t be) {
     if (ae == be) return ae;
-    if (PositiveNormal(an) & PositiveNormal(bn)) {
+    if (BothPositiveNormal(an, bn)) {
         if (ae < be) {
             const std::int64_t steps = static_cast<std::int64_t>(be) - ae;
             an = steps > 7 ? 0.0 : an / kPow1000[steps];
