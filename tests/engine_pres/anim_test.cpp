@@ -180,6 +180,30 @@ TEST_F(AnimTest, SkeletonCompletionEventsNameTheFinishedAnimation) {
     EXPECT_EQ(sk->AnimationName(), "idle");
 }
 
+// A loop's completions follow the time it has played: a time or a length set between frames
+// counts from the new value, not from what the last frame saw.
+TEST_F(AnimTest, ALoopCountsItsCompletionsFromATimeOrLengthSetBetweenFrames) {
+    auto data = spine::SkeletonData::Create("thing", {}, {"spin:0.8"});
+    auto* sk = GameObject::Create("Thing")->AddComponent<spine::SkeletonAnimation>();
+    sk->skeletonDataAsset = data;
+    sk->Initialize(true);
+    int completions = 0;
+    sk->state().Complete.Add([&](spine::TrackEntry*) { ++completions; });
+    spine::TrackEntry* spin = sk->state().SetAnimation(0, "spin", true);
+    RunFrames(5, 0.1);
+    ASSERT_EQ(completions, 0);
+    spin->trackTime = 2;  // two cycles on: skipped, not completed
+    RunFrames(1, 0.1);
+    EXPECT_EQ(completions, 0);
+    RunFrames(5, 0.1);  // past 2.4
+    EXPECT_EQ(completions, 1);
+    data->animations[0].duration = 0.4f;  // at 2.6 s, within the seventh cycle of the new length
+    RunFrames(1, 0.1);
+    EXPECT_EQ(completions, 1);
+    RunFrames(2, 0.1);  // past 2.8
+    EXPECT_EQ(completions, 2);
+}
+
 // A completion handler that destroys a later skeleton at once and adds a new one: the destroyed
 // one is not stepped any more, the new one first steps on the next frame, the rest go on.
 TEST_F(AnimTest, SkeletonsDestroyedOrAddedWhileSteppingAreSkippedUntilNextFrame) {

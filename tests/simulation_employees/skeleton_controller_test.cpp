@@ -247,6 +247,56 @@ TEST_F(SkeletonControllerTest, ACameraMovedDuringLateUpdateReachesStillFiguresIn
     EXPECT_FALSE(figure->Animator->enabled());
 }
 
+// A walking figure's own check changes no camera, so the cameras need not be looked at again
+// right after it; they must be after any other call, and at the start of the next frame after a
+// check called from outside the frame.
+TEST_F(SkeletonControllerTest, ACameraMovedRightAfterAWalkingFiguresCheckStillReachesTheOthers) {
+    struct Walk : engine::Component {
+        void Update() override {
+            engine::Vector3 p = transform()->position();
+            transform()->set_position({p.x + 0.001f, p.y, p.z});
+        }
+    };
+    struct Mover : engine::Component {
+        engine::Transform* camera = nullptr;
+        engine::Vector3 to{};
+        bool armed = false;
+        void LateUpdate() override {
+            if (armed) camera->set_position(to);
+            armed = false;
+        }
+    };
+    auto* cameraObject = engine::GameObject::Create("Camera");
+    cameraObject->transform()->set_position({0, 0, -10});
+    cameraObject->AddComponent<engine::Camera>();
+    auto* early = Figure();
+    auto* walker = Figure();
+    walker->gameObject()->AddComponent<Walk>();
+    auto* mover = engine::GameObject::Create("Mover")->AddComponent<Mover>();
+    mover->camera = cameraObject->transform();
+    auto* late = Figure();
+    early->transform()->set_position({100, 0, 0});
+    late->transform()->set_position({100, 0, 0});
+    RunFrames(3);
+    ASSERT_TRUE(walker->Animator->enabled());
+    ASSERT_FALSE(early->Animator->enabled());
+    ASSERT_FALSE(late->Animator->enabled());
+
+    walker->LateUpdate();  // called from outside the frame
+    cameraObject->transform()->set_position({100, 0, -10});
+    RunFrames(1);
+    EXPECT_TRUE(early->Animator->enabled()) << "moved between frames: seen by the first check";
+    EXPECT_TRUE(late->Animator->enabled());
+
+    mover->to = {0, 0, -10};
+    mover->armed = true;
+    RunFrames(1);
+    EXPECT_FALSE(late->Animator->enabled()) << "moved after the walker's check, before this one's";
+    EXPECT_TRUE(early->Animator->enabled()) << "its check ran before the move: seen next frame";
+    RunFrames(1);
+    EXPECT_FALSE(early->Animator->enabled());
+}
+
 TEST_F(SkeletonControllerTest, WithoutAnyCameraEveryFigureCountsAsOnScreen) {
     auto* figure = Figure();
     figure->Animator->set_enabled(false);  // as hiring from a save leaves it

@@ -121,11 +121,8 @@ void EnsureSystem() {
     if (added) return;
     added = true;
     FrameSystems::Add(FramePhase::PostUpdate, [] {
+        SkeletonAnimation::StepWorld();
         World& w = World::Get();
-        WorldSkeletons().Walk([&w](SkeletonAnimation* s) {
-            if (s->isActiveAndEnabled())
-                s->Step(static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()));
-        });
         UiSkeletons().Walk([&w](SkeletonGraphic* s) {
             if (s->isActiveAndEnabled())
                 s->Step(static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()));
@@ -201,10 +198,6 @@ TrackEntry* AnimationState::AddAnimation(int track, std::string_view n, bool loo
     return tracks_[track].queue.back().get();
 }
 
-TrackEntry* AnimationState::GetCurrent(int track) {
-    return track >= 0 && track < static_cast<int>(tracks_.size()) ? tracks_[track].current.get() : nullptr;
-}
-
 void AnimationState::ClearTrack(int track) {
     if (track < 0 || track >= static_cast<int>(tracks_.size())) return;
     Track& t = tracks_[track];
@@ -221,42 +214,77 @@ void AnimationState::ClearTracks() {
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) ClearTrack(i);
 }
 
-void AnimationState::Update(float dt) {
+void AnimationState::Update(float dt) { Advance(dt); }
+
+inline int AnimationState::StepEntry(TrackEntry* e, float dt, float& end) {
+    float step = dt * timeScale * e->timeScale;
+    float before = e->trackTime;
+    e->trackTime += std::max(0.f, step);
+    end = e->animationEnd();
+    if (end <= 0) end = 0.0001f;
+    if (!e->loop) return e->completed_ == 0 && e->trackTime >= end ? 1 : 0;
+    // The cycles counted at the end of the last update are those at its time, unless the time or
+    // the length was set since.
+    int cyclesBefore =
+        before == e->cycleTime_ && end == e->cycleEnd_ ? e->cycles_ : static_cast<int>(std::floor(before / end));
+    int cyclesNow = static_cast<int>(std::floor(e->trackTime / end));
+    e->cycleTime_ = e->trackTime;
+    e->cycleEnd_ = end;
+    e->cycles_ = cyclesNow;
+    return cyclesNow - cyclesBefore;
+}
+
+inline void AnimationState::Advance(float dt) {
+    // Most states play one started entry on track 0.
+    if (retired_.empty() && tracks_.size() == 1) {
+        TrackEntry* e = tracks_[0].current.get();
+        if (!e) return;
+        if (e->started_) {
+            float end;
+            const int newCompletions = StepEntry(e, dt, end);
+            if (newCompletions > 0 || !tracks_[0].queue.empty()) Settle(0, e, newCompletions, end);
+            return;
+        }
+    }
+    AdvanceTracks(dt);
+}
+
+void AnimationState::AdvanceTracks(float dt) {
     retired_.clear();
     for (std::size_t ti = 0; ti < tracks_.size(); ++ti) {
         TrackEntry* e = tracks_[ti].current.get();
         if (!e) continue;
-        if (!e->started_) {
-            e->started_ = true;
-            e->Start.Invoke(e);
-            Start.Invoke(e);
-            if (tracks_[ti].current.get() != e) continue;
-        }
-        float step = dt * timeScale * e->timeScale;
-        float before = e->trackTime;
-        e->trackTime += std::max(0.f, step);
-        float end = e->animationEnd();
-        if (end <= 0) end = 0.0001f;
-        int cyclesBefore = static_cast<int>(std::floor(before / end));
-        int cyclesNow = static_cast<int>(std::floor(e->trackTime / end));
-        int newCompletions = e->loop ? cyclesNow - cyclesBefore : (e->completed_ == 0 && e->trackTime >= end ? 1 : 0);
-        for (int k = 0; k < newCompletions && tracks_[ti].current.get() == e; ++k) {
-            ++e->completed_;
-            e->Complete.Invoke(e);
-            Complete.Invoke(e);
-        }
-        // A queued animation follows once the current one has completed and its delay passed.
-        Track& t = tracks_[ti];
-        if (t.current.get() == e && !t.queue.empty() && e->completed_ > 0) {
-            TrackEntry* next = t.queue.front().get();
-            float over = e->trackTime - end * std::max(1, e->completed_);
-            if (over >= next->delay) {
-                e->End.Invoke(e);
-                End.Invoke(e);
-                retired_.push_back(std::move(t.current));
-                t.current = std::move(t.queue.front());
-                t.queue.erase(t.queue.begin());
-            }
+        if (!e->started_ && !StartEntry(ti, e)) continue;
+        float end;
+        const int newCompletions = StepEntry(e, dt, end);
+        if (newCompletions > 0 || !tracks_[ti].queue.empty()) Settle(ti, e, newCompletions, end);
+    }
+}
+
+bool AnimationState::StartEntry(std::size_t ti, TrackEntry* e) {
+    e->started_ = true;
+    e->Start.Invoke(e);
+    Start.Invoke(e);
+    return tracks_[ti].current.get() == e;
+}
+
+void AnimationState::Settle(std::size_t ti, TrackEntry* e, int newCompletions, float end) {
+    for (int k = 0; k < newCompletions && tracks_[ti].current.get() == e; ++k) {
+        ++e->completed_;
+        e->Complete.Invoke(e);
+        Complete.Invoke(e);
+    }
+    // A queued animation follows once the current one has completed and its delay passed.
+    Track& t = tracks_[ti];
+    if (t.current.get() == e && !t.queue.empty() && e->completed_ > 0) {
+        TrackEntry* next = t.queue.front().get();
+        float over = e->trackTime - end * std::max(1, e->completed_);
+        if (over >= next->delay) {
+            e->End.Invoke(e);
+            End.Invoke(e);
+            retired_.push_back(std::move(t.current));
+            t.current = std::move(t.queue.front());
+            t.queue.erase(t.queue.begin());
         }
     }
 }
@@ -697,8 +725,11 @@ void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string
     initialized = true;
 }
 void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
-    Initialize(data, skin, false);
-    state.Update(dt * timeScale);
+    Advance(data, skin, dt, timeScale);
+}
+inline void SkeletonPlayback::Advance(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
+    if (!initialized) Initialize(data, skin, false);
+    state.Advance(dt * timeScale);
     if (TrackEntry* e = state.GetCurrent(0)) {
         bob = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
         // A one-shot animation holds its last pose once it has played.
@@ -712,7 +743,6 @@ void SkeletonAnimation::set_figureSize(Vector2 size) {
     if (Transform* t = transform()) t->WakePoseWatcher();
 }
 
-void SkeletonAnimation::Initialize(bool overwrite) { play_.Initialize(skeletonDataAsset, initialSkinName, overwrite); }
 void SkeletonAnimation::Awake() { Initialize(); }
 
 std::string SkeletonAnimation::AnimationName() const {
@@ -730,7 +760,16 @@ void SkeletonAnimation::SetAnimationName(std::string_view n) {
     play_.state.SetAnimation(0, n, loop);
 }
 
-void SkeletonAnimation::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
+void SkeletonAnimation::Step(float dt) { play_.Advance(skeletonDataAsset, initialSkinName, dt, timeScale); }
+
+void SkeletonAnimation::StepWorld() {
+    World& w = World::Get();
+    WorldSkeletons().Walk([&w](SkeletonAnimation* s) {
+        if (s->isActiveAndEnabled())
+            s->play_.Advance(s->skeletonDataAsset, s->initialSkinName,
+                             static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()), s->timeScale);
+    });
+}
 
 SpritePtr SkeletonAnimation::CurrentPoseSprite() const {
     if (PoseSprites.empty()) return SetupSprite;
@@ -774,7 +813,7 @@ SkeletonGraphic::SkeletonGraphic() {
 SkeletonGraphic::~SkeletonGraphic() { UiSkeletons().Remove(this); }
 void SkeletonGraphic::Initialize(bool overwrite) { play_.Initialize(skeletonDataAsset, initialSkinName, overwrite); }
 void SkeletonGraphic::Awake() { Initialize(); }
-void SkeletonGraphic::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
+void SkeletonGraphic::Step(float dt) { play_.Advance(skeletonDataAsset, initialSkinName, dt, timeScale); }
 void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     auto* rt = rectTransform();
     if (!rt) return;

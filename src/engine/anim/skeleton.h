@@ -58,6 +58,10 @@ class TrackEntry {
     int track_ = 0;
     int completed_ = 0;
     bool started_ = false;
+    // Whole cycles at cycleTime_ of a cycle cycleEnd_ long (a looping entry's last update).
+    int cycles_ = 0;
+    float cycleTime_ = -1;
+    float cycleEnd_ = 0;
 };
 
 class AnimationState {
@@ -73,7 +77,9 @@ class AnimationState {
     TrackEntry* SetAnimation(int track, std::string_view animationName, bool loop);
     /// Queues an animation after the current one (delay seconds after it completes).
     TrackEntry* AddAnimation(int track, std::string_view animationName, bool loop, float delay = 0);
-    TrackEntry* GetCurrent(int track);
+    TrackEntry* GetCurrent(int track) {
+        return track >= 0 && track < static_cast<int>(tracks_.size()) ? tracks_[track].current.get() : nullptr;
+    }
     void ClearTrack(int track);
     void ClearTracks();
     float timeScale = 1;
@@ -85,6 +91,16 @@ class AnimationState {
     std::string ToString() const;
 
   private:
+    friend struct SkeletonPlayback;
+    /// Update's work, inlined where the frame steps the skeletons.
+    inline void Advance(float dt);
+    void AdvanceTracks(float dt);
+    /// Plays a started entry on by dt; returns its new completions and the length it counted.
+    inline int StepEntry(TrackEntry* e, float dt, float& end);
+    /// Starts an entry's play (false when a handler replaced it).
+    bool StartEntry(std::size_t track, TrackEntry* e);
+    /// What follows an entry's completions and the end of its delay.
+    void Settle(std::size_t track, TrackEntry* e, int newCompletions, float end);
     const Animation* Find(std::string_view n) const;
     struct Track {
         std::unique_ptr<TrackEntry> current;
@@ -166,6 +182,8 @@ struct SkeletonPlayback {
     float bob = 0;
     void Initialize(const SkeletonDataPtr& data, const std::string& skin, bool overwrite);
     void Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale);
+    /// Step's work, inlined where the frame steps the skeletons.
+    inline void Advance(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale);
 };
 
 class SkeletonAnimation : public Renderer {
@@ -189,7 +207,9 @@ class SkeletonAnimation : public Renderer {
     void SetAnimationName(std::string_view name);
     bool loop = true;
     /// Builds skeleton and state from the data (again when overwrite).
-    void Initialize(bool overwrite = false);
+    void Initialize(bool overwrite = false) {
+        if (overwrite || !play_.initialized) play_.Initialize(skeletonDataAsset, initialSkinName, overwrite);
+    }
     bool valid() const { return play_.initialized; }
     /// A skeleton of a thing rather than a person: drawn as the picture of its current animation
     /// (PoseSprites by animation name, SetupSprite otherwise), which squashes a little while a
@@ -204,6 +224,8 @@ class SkeletonAnimation : public Renderer {
     void OnDisable() override;
     void Render(gfx::Painter& painter, const Camera& camera) override;
     void Step(float dt);
+    /// Steps every world skeleton that is on, on game or unscaled time (once a frame, after Update).
+    static void StepWorld();
 
   private:
     SkeletonPlayback play_;

@@ -44,7 +44,7 @@ void EmployeeSkeletonController::SetAnimation(std::string_view name, float speed
     auto* animator = Animator.get();
     if (!animator) return;
     animator->Initialize();
-    HookAnimator();
+    if (&animator->state() != hookedState_) HookAnimator();
     engine::spine::TrackEntry* current = animator->state().GetCurrent(0);
     if (current && current->animationName() == name) {
         current->loop = loop;
@@ -134,9 +134,16 @@ std::vector<EmployeeSkeletonController*>& EmployeeSkeletonController::Figures() 
 // back to its place in the order of calls.
 namespace {
 uint64_t announcedViews = 0;  // the views' stamp at the last check
+// Set by a figure's own call that raised nothing: only that call ran since the last check, and
+// reading poses and views moves no camera, so the next check would find what the last one did.
+bool quietCall = false;
 }  // namespace
 
 void EmployeeSkeletonController::CheckCameras() {
+    if (quietCall) {
+        quietCall = false;
+        return;
+    }
     const uint64_t stamp = engine::Camera::RefreshViews();
     if (stamp == announcedViews) return;
     announcedViews = stamp;
@@ -149,10 +156,14 @@ void EmployeeSkeletonController::CheckCameras() {
 // views are what they were at its last check keeps its answer, and stops being called until one
 // of them changes (its transform, its size or the cameras wake it).
 void EmployeeSkeletonController::LateUpdate() {
+    const bool observed = engine::World::LateCallObserved() == this;
     auto* animator = Animator.get();
-    if (!animator) return;
+    if (!animator) {
+        quietCall = observed;
+        return;
+    }
     // Called right after the check of the cameras, the views are those it saw.
-    const uint64_t views = engine::World::LateCallObserved() == this ? announcedViews : engine::Camera::RefreshViews();
+    const uint64_t views = observed ? announcedViews : engine::Camera::RefreshViews();
     const uint64_t pose = transform()->worldVersion();
     const engine::Vector2 size = animator->figureSize();
     if (visibilityKnown_ && pose == checkedPose_ && views == checkedViews_ && size == checkedSize_ &&
@@ -160,6 +171,7 @@ void EmployeeSkeletonController::LateUpdate() {
         // A size change wakes the watcher of the animator's transform, which is this one only
         // when both sit on one object.
         if (animator->gameObject() == gameObject() && listed_ >= 0) SetLateUpdatePaused(true);
+        quietCall = observed;
         return;
     }
     checkedPose_ = pose;
@@ -189,7 +201,9 @@ void EmployeeSkeletonController::LateUpdate() {
             OnBecameVisible();
         else
             OnBecameInvisible();
+        return;
     }
+    quietCall = observed;
 }
 
 void EmployeeSkeletonController::OnDestroy() {
