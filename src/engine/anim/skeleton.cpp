@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/gfx/camera.h"
@@ -129,6 +130,12 @@ void EnsureSystem() {
         });
     });
 }
+// static_cast<int>(std::floor(x)) in a few instructions: the cut towards zero, one less for a
+// negative x with a fraction (above 2^23 every float is whole, so the compare is exact).
+int FloorToInt(float x) {
+    const int cut = static_cast<int>(x);
+    return x < static_cast<float>(cut) && cut != std::numeric_limits<int>::min() ? cut - 1 : cut;
+}
 uint32_t Fnv(std::string_view s) {
     uint32_t h = 2166136261u;
     for (unsigned char c : s) h = (h ^ c) * 16777619u;
@@ -225,9 +232,8 @@ inline int AnimationState::StepEntry(TrackEntry* e, float dt, float& end) {
     if (!e->loop) return e->completed_ == 0 && e->trackTime >= end ? 1 : 0;
     // The cycles counted at the end of the last update are those at its time, unless the time or
     // the length was set since.
-    int cyclesBefore =
-        before == e->cycleTime_ && end == e->cycleEnd_ ? e->cycles_ : static_cast<int>(std::floor(before / end));
-    int cyclesNow = static_cast<int>(std::floor(e->trackTime / end));
+    int cyclesBefore = before == e->cycleTime_ && end == e->cycleEnd_ ? e->cycles_ : FloorToInt(before / end);
+    int cyclesNow = FloorToInt(e->trackTime / end);
     e->cycleTime_ = e->trackTime;
     e->cycleEnd_ = end;
     e->cycles_ = cyclesNow;
@@ -235,8 +241,9 @@ inline int AnimationState::StepEntry(TrackEntry* e, float dt, float& end) {
 }
 
 inline void AnimationState::Advance(float dt) {
-    // Most states play one started entry on track 0.
-    if (retired_.empty() && tracks_.size() == 1) {
+    // Most states play one started entry on track 0; some play nothing.
+    if (retired_.empty() && tracks_.size() <= 1) {
+        if (tracks_.empty()) return;
         TrackEntry* e = tracks_[0].current.get();
         if (!e) return;
         if (e->started_) {
@@ -724,17 +731,25 @@ void SkeletonPlayback::Initialize(const SkeletonDataPtr& data, const std::string
     if (data && data->HasSkin(skin)) skeleton.SetSkin(skin);
     initialized = true;
 }
+namespace {
+// The figure's bob follows the played share of track 0's animation.
+inline void FollowTrack(SkeletonPlayback& p) {
+    if (TrackEntry* e = p.state.GetCurrent(0)) {
+        p.bob = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
+        // A one-shot animation holds its last pose once it has played.
+        if (!e->loop) p.bob = std::min(p.bob, 0.999f);
+    }
+}
+}  // namespace
 void SkeletonPlayback::Step(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
-    Advance(data, skin, dt, timeScale);
+    if (!initialized) Initialize(data, skin, false);
+    state.Update(dt * timeScale);
+    FollowTrack(*this);
 }
 inline void SkeletonPlayback::Advance(const SkeletonDataPtr& data, const std::string& skin, float dt, float timeScale) {
     if (!initialized) Initialize(data, skin, false);
     state.Advance(dt * timeScale);
-    if (TrackEntry* e = state.GetCurrent(0)) {
-        bob = e->animationEnd() > 0 ? e->trackTime / e->animationEnd() : 0;
-        // A one-shot animation holds its last pose once it has played.
-        if (!e->loop) bob = std::min(bob, 0.999f);
-    }
+    FollowTrack(*this);
 }
 
 void SkeletonAnimation::set_figureSize(Vector2 size) {
@@ -760,7 +775,7 @@ void SkeletonAnimation::SetAnimationName(std::string_view n) {
     play_.state.SetAnimation(0, n, loop);
 }
 
-void SkeletonAnimation::Step(float dt) { play_.Advance(skeletonDataAsset, initialSkinName, dt, timeScale); }
+void SkeletonAnimation::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
 
 void SkeletonAnimation::StepWorld() {
     World& w = World::Get();
@@ -813,7 +828,7 @@ SkeletonGraphic::SkeletonGraphic() {
 SkeletonGraphic::~SkeletonGraphic() { UiSkeletons().Remove(this); }
 void SkeletonGraphic::Initialize(bool overwrite) { play_.Initialize(skeletonDataAsset, initialSkinName, overwrite); }
 void SkeletonGraphic::Awake() { Initialize(); }
-void SkeletonGraphic::Step(float dt) { play_.Advance(skeletonDataAsset, initialSkinName, dt, timeScale); }
+void SkeletonGraphic::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
 void SkeletonGraphic::Draw(ui::UiDrawContext& ctx) {
     auto* rt = rectTransform();
     if (!rt) return;
