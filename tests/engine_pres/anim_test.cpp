@@ -202,6 +202,11 @@ TEST_F(AnimTest, ALoopCountsItsCompletionsFromATimeOrLengthSetBetweenFrames) {
     EXPECT_EQ(completions, 1);
     RunFrames(2, 0.1);  // past 2.8
     EXPECT_EQ(completions, 2);
+    spin->trackTime = -0.25f;  // a cycle before the start: passing zero completes it
+    RunFrames(2, 0.1);
+    EXPECT_EQ(completions, 2);
+    RunFrames(1, 0.1);
+    EXPECT_EQ(completions, 3);
 }
 
 // A completion handler that destroys a later skeleton at once and adds a new one: the destroyed
