@@ -778,11 +778,13 @@ void SkeletonAnimation::SetAnimationName(std::string_view n) {
 void SkeletonAnimation::Step(float dt) { play_.Step(skeletonDataAsset, initialSkinName, dt, timeScale); }
 
 void SkeletonAnimation::StepWorld() {
-    World& w = World::Get();
-    WorldSkeletons().Walk([&w](SkeletonAnimation* s) {
+    // The frame's times, the same for every skeleton of the walk.
+    const World& w = World::Get();
+    const float scaled = static_cast<float>(w.deltaTime()), unscaled = static_cast<float>(w.unscaledDeltaTime());
+    WorldSkeletons().Walk([scaled, unscaled](SkeletonAnimation* s) {
         if (s->isActiveAndEnabled())
-            s->play_.Advance(s->skeletonDataAsset, s->initialSkinName,
-                             static_cast<float>(s->unscaledTime ? w.unscaledDeltaTime() : w.deltaTime()), s->timeScale);
+            s->play_.Advance(s->skeletonDataAsset, s->initialSkinName, s->unscaledTime ? unscaled : scaled,
+                             s->timeScale);
     });
 }
 
