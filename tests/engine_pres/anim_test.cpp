@@ -180,6 +180,38 @@ TEST_F(AnimTest, SkeletonCompletionEventsNameTheFinishedAnimation) {
     EXPECT_EQ(sk->AnimationName(), "idle");
 }
 
+// Each entry starts, completes and ends in that order; a queued animation takes over once the
+// current one has completed and its delay has passed, and starts on the next frame.
+TEST_F(AnimTest, AQueuedAnimationFollowsOnceTheCurrentOneCompletedAndItsDelayPassed) {
+    auto data = spine::SkeletonData::Create("thing", {}, {"open:0.25", "idle:0.45"});
+    auto* sk = GameObject::Create("Thing")->AddComponent<spine::SkeletonAnimation>();
+    sk->skeletonDataAsset = data;
+    sk->Initialize(true);
+    std::vector<std::string> events;
+    auto log = [&events](std::string what) {
+        return [&events, what](spine::TrackEntry* e) { events.push_back(what + " " + e->animationName()); };
+    };
+    sk->state().Start.Add(log("start"));
+    sk->state().Complete.Add(log("complete"));
+    sk->state().End.Add(log("end"));
+    sk->state().SetAnimation(0, "open", false);
+    sk->state().AddAnimation(0, "idle", true, 0.2f);
+    RunFrames(2, 0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"start open"}));
+    RunFrames(2, 0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"start open", "complete open"})) << "0.15 s of the delay passed";
+    RunFrames(1, 0.1);
+    EXPECT_EQ(events.back(), "end open");
+    EXPECT_EQ(sk->AnimationName(), "idle");
+    RunFrames(1, 0.1);
+    EXPECT_EQ(events.back(), "start idle");
+    RunFrames(3, 0.1);
+    EXPECT_EQ(events.size(), 4u);
+    RunFrames(1, 0.1);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"start open", "complete open", "end open", "start idle", "complete idle"}));
+}
+
 // A loop's completions follow the time it has played: a time or a length set between frames
 // counts from the new value, not from what the last frame saw.
 TEST_F(AnimTest, ALoopCountsItsCompletionsFromATimeOrLengthSetBetweenFrames) {
