@@ -136,11 +136,13 @@ TEST_F(PhaseListsTest, RoutinesResumeInStartOrderAcrossWaitKinds) {
     host->StartRoutine(Mark(&order, "seconds-1", WaitForSeconds(0)));
     host->StartRoutine(Mark(&order, "fixed", WaitForFixedUpdate()));
     host->StartRoutine(Mark(&order, "next-frame", NextFrame()));
+    host->StartRoutine(Mark(&order, "real", WaitForSecondsRealtime(0)));
     host->StartRoutine(Mark(&order, "until", WaitUntil([&flag] { return flag; })));
     host->StartRoutine(Mark(&order, "end", WaitForEndOfFrame()));
     host->StartRoutine(Mark(&order, "seconds-2", WaitForSeconds(0)));
     RunFrames(1, 0.05);
-    EXPECT_EQ(order, (std::vector<std::string>{"fixed", "seconds-1", "next-frame", "until", "seconds-2", "end"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"fixed", "seconds-1", "next-frame", "real", "until", "seconds-2", "end"}));
 
     // A routine stopped by an earlier one in the same pass does not resume.
     order.clear();
@@ -208,6 +210,8 @@ TEST_F(PhaseListsTest, TimedWaitsResumeInStartOrderAndOutliveTheCleanUpOfFinishe
     std::vector<std::string> order;
     host->StartRoutine(Mark(&order, "long", WaitForSeconds(2)));
     host->StartRoutine(Mark(&order, "later-start", WaitForSeconds(0.3)));
+    host->StartRoutine(Mark(&order, "real-long", WaitForSecondsRealtime(2)));
+    host->StartRoutine(Mark(&order, "real-sooner", WaitForSecondsRealtime(0.1)));
     host->StartRoutine(Mark(&order, "sooner", WaitForSeconds(0.1)));
     // Many short routines come and go, so that finished ones are dropped while the others wait.
     for (int i = 0; i < 200; ++i) host->StartRoutine(Mark(&order, "short", NextFrame()));
@@ -216,12 +220,12 @@ TEST_F(PhaseListsTest, TimedWaitsResumeInStartOrderAndOutliveTheCleanUpOfFinishe
     // A long frame (a third of a second of game time at most) makes both short waits due in the
     // same pass: start order decides, not the time they were due.
     RunFrames(1, 1.0);
-    EXPECT_EQ(order, (std::vector<std::string>{"later-start", "sooner"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"later-start", "real-sooner", "sooner"}));
     for (int i = 0; i < 100; ++i) host->StartRoutine(Mark(&order, "short", NextFrame()));
     RunFrames(3, 0.05);
     order.clear();
     RunFrames(5, 1.0);
-    EXPECT_EQ(order, (std::vector<std::string>{"long"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"real-long", "long"}));
     EXPECT_EQ(World::Get().routineCount(), 0u);
 }
 

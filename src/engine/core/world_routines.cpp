@@ -106,9 +106,12 @@ void World::FileRoutine(RoutineState* st) {
             add(RoutinePhase::EndOfFrame);
             break;
         case WaitKind::Seconds:
-            // Game time stands still within a pass, so the wait cannot end before `until`.
+        case WaitKind::SecondsRealtime:
+            // Neither clock moves within a pass (real time moves only between frames), so the
+            // wait cannot end before `until`.
             e.until = p.until;
             e.timed = true;
+            e.real = p.wait.kind == WaitKind::SecondsRealtime;
             add(RoutinePhase::Update);
             break;
         default:
@@ -168,32 +171,43 @@ void World::RunRoutines(RoutinePhase phase) {
     ++routinePass_;
     RoutineList& list = routines_->routineLists[static_cast<int>(phase)];
     auto stale = [](const RoutineEntry& e) { return !e.st || e.filing != e.st->filing || !e.st->root; };
-    // Timed waits rest on the heap until game time reaches them; game time stands still within a
-    // pass, so one that is not due is skipped by the pass anyway.
-    std::vector<RoutineEntry> due;
+    // Timed waits rest on their heap until their clock reaches them; neither clock moves within a
+    // pass, so one that is not due is skipped by the pass anyway. What stays in `incoming` (the
+    // untimed, then the timers that came due) is merged into the list by start order.
     if (!list.incoming.empty()) {
+        std::size_t kept = 0;
         for (const RoutineEntry& e : list.incoming) {
-            if (!e.timed || stale(e)) continue;
-            list.timers.push_back(e);
-            std::push_heap(list.timers.begin(), list.timers.end(), LaterDue);
+            if (stale(e)) continue;
+            if (!e.timed) {
+                list.incoming[kept++] = e;
+                continue;
+            }
+            std::vector<RoutineEntry>& heap = e.real ? list.realTimers : list.timers;
+            heap.push_back(e);
+            std::push_heap(heap.begin(), heap.end(), LaterDue);
         }
-        std::erase_if(list.incoming, [](const RoutineEntry& e) { return e.timed; });
+        list.incoming.resize(kept);
     }
-    while (!list.timers.empty() && !(time_ < list.timers.front().until)) {
-        std::pop_heap(list.timers.begin(), list.timers.end(), LaterDue);
-        if (!stale(list.timers.back())) due.push_back(list.timers.back());
-        list.timers.pop_back();
-    }
-    if (!list.incoming.empty() || !due.empty()) {
-        auto in = std::move(list.incoming);
+    auto popDue = [&](std::vector<RoutineEntry>& heap, double now) {
+        while (!heap.empty() && !(now < heap.front().until)) {
+            std::pop_heap(heap.begin(), heap.end(), LaterDue);
+            if (!stale(heap.back())) list.incoming.push_back(heap.back());
+            heap.pop_back();
+        }
+    };
+    popDue(list.timers, time_);
+    popDue(list.realTimers, realtime_);
+    if (!list.incoming.empty()) {
+        std::sort(list.incoming.begin(), list.incoming.end(), EarlierId);
+        if (list.items.empty()) {
+            list.items.swap(list.incoming);
+        } else {
+            list.merged.clear();
+            std::merge(list.items.begin(), list.items.end(), list.incoming.begin(), list.incoming.end(),
+                       std::back_inserter(list.merged), EarlierId);
+            list.items.swap(list.merged);
+        }
         list.incoming.clear();
-        std::erase_if(in, stale);
-        in.insert(in.end(), due.begin(), due.end());
-        std::sort(in.begin(), in.end(), EarlierId);
-        std::vector<RoutineEntry> merged;
-        merged.reserve(list.items.size() + in.size());
-        std::merge(list.items.begin(), list.items.end(), in.begin(), in.end(), std::back_inserter(merged), EarlierId);
-        list.items = std::move(merged);
     }
     list.iterating = true;
     list.idLimit = routines_->nextRoutine;
@@ -205,7 +219,7 @@ void World::RunRoutines(RoutinePhase phase) {
     for (list.cursor = 0; list.cursor < list.items.size(); ++list.cursor) {
         const RoutineEntry e = list.items[list.cursor];
         if (!e.st) continue;
-        if (e.timed && time_ < e.until) continue;
+        if (e.timed && (e.real ? realtime_ : time_) < e.until) continue;
         RoutineState* st = e.st;
         if (stale(e) || st->stopped) {
             drop();
@@ -253,7 +267,8 @@ void World::RunRoutines(RoutinePhase phase) {
         for (RoutineList& l : routines_->routineLists) {
             std::erase_if(l.items, gone);
             std::erase_if(l.incoming, gone);
-            if (std::erase_if(l.timers, gone) > 0) std::make_heap(l.timers.begin(), l.timers.end(), LaterDue);
+            for (std::vector<RoutineEntry>* heap : {&l.timers, &l.realTimers})
+                if (std::erase_if(*heap, gone) > 0) std::make_heap(heap->begin(), heap->end(), LaterDue);
         }
         all.erase(std::remove_if(all.begin(), all.end(), [](auto& r) { return !r || !r->root; }), all.end());
     }

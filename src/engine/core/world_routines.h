@@ -29,18 +29,22 @@ constexpr uint8_t kOwnsRoutines = 0x80;
 struct RoutineEntry {
     uint64_t id;
     RoutineState* st;
-    double until;  // for a scaled wait: not ready before this game time
+    double until;  // for a timed wait: not ready before this game time (real time if `real`)
     uint32_t filing;
     bool timed;
+    bool real = false;
 };
 
 /// Routines waiting for one routine phase, sorted by id (start order, the order they resume in).
 struct RoutineList {
     std::vector<RoutineEntry> items;
     std::vector<RoutineEntry> incoming;  // filed since the last pass; merged at the next one
-    /// Timed waits that are not due yet, soonest first (a heap): a pass looks only at the ones
-    /// that came due instead of stepping over every waiting one.
+    /// Timed waits that are not due yet, soonest first (heaps, by game time and by real time): a
+    /// pass looks only at the ones that came due instead of stepping over every waiting one.
     std::vector<RoutineEntry> timers;
+    std::vector<RoutineEntry> realTimers;
+    /// Where a pass merges what came in with `items`; kept, so that a pass allocates nothing.
+    std::vector<RoutineEntry> merged;
     std::size_t cursor = 0;
     bool iterating = false;
     uint64_t idLimit = 0;  // routines started during the pass are not visited in it
