@@ -3,6 +3,7 @@
 #include "engine/core/world_steps.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -304,26 +305,25 @@ void World::CallDisable(Component* c) {
     RunLifecycle(c, &Component::OnDisable);
 }
 
-bool World::WantsPhase(const Component* c, int phase) {
-    if (!c->order_ || !c->life_ || !c->enableCalled_) return false;
-    switch (phase) {
-        case kStartPhase:
-            return !c->started_;
-        case kFixedPhase:
-            return c->started_ && c->wantsFixedUpdate_;
-        case kUpdatePhase:
-            return c->started_ && c->wantsUpdate_ && !c->updatePaused_;
-        default:
-            return c->started_ && c->wantsLateUpdate_ && !c->lateUpdatePaused_;
-    }
+uint8_t World::WantedPhases(const Component* c) {
+    if (!c->order_ || !c->life_ || !c->enableCalled_) return 0;
+    if (!c->started_) return 1u << kStartPhase;
+    unsigned m = 0;
+    if (c->wantsFixedUpdate_) m |= 1u << kFixedPhase;
+    if (c->wantsUpdate_ && !c->updatePaused_) m |= 1u << kUpdatePhase;
+    if (c->wantsLateUpdate_ && !c->lateUpdatePaused_) m |= 1u << kLatePhase;
+    return static_cast<uint8_t>(m);
 }
 
 void World::RefreshPhases(Component* c) {
     if (!c->order_) return;
-    for (int p = 0; p < kPhaseCount; ++p) {
+    constexpr unsigned kPhaseBits = (1u << kPhaseCount) - 1;
+    const unsigned wanted = WantedPhases(c);
+    // Only the lists whose bit differs are touched, lowest phase first.
+    for (unsigned changed = (wanted ^ c->phases_) & kPhaseBits; changed != 0; changed &= changed - 1) {
+        const int p = std::countr_zero(changed);
         const auto bit = static_cast<uint8_t>(1u << p);
-        bool want = WantsPhase(c, p);
-        if (want == ((c->phases_ & bit) != 0)) continue;
+        const bool want = (wanted & bit) != 0;
         PhaseList& list = impl_->phases[p];
         auto it = std::lower_bound(list.items.begin(), list.items.end(), c->order_, ByOrder);
         bool found = it != list.items.end() && it->order == c->order_;

@@ -192,7 +192,8 @@ class World {
     void CallEnable(Component* c);
     // Per-phase lists: each phase visits only the components that want it, in registration
     // order; routines are filed by the phase their wait resumes in.
-    static bool WantsPhase(const Component* c, int phase);
+    /// The bits of the per-phase lists the component belongs in (as Component::phases_ keeps them).
+    static uint8_t WantedPhases(const Component* c);
     void RefreshPhases(Component* c);
     void RunPhase(int phase);
     void RunStarts();
