@@ -380,3 +380,46 @@ TEST_P(LedgeTest, ARestingWorldSeesEveryChangeOfACollider) {
 INSTANTIATE_TEST_SUITE_P(Changes, LedgeTest, testing::ValuesIn(kLedgeChanges),
                          [](const testing::TestParamInfo<LedgeChange>& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+struct BodySwitch {
+    const char* name;
+    void (*set)(Rigidbody2D* rb, bool on);
+    friend void PrintTo(const BodySwitch& s, std::ostream* os) { *os << s.name; }
+};
+const BodySwitch kBodySwitches[] = {
+    {"Simulated", [](Rigidbody2D* rb, bool on) { rb->simulated = on; }},
+    {"Enabled", [](Rigidbody2D* rb, bool on) { rb->set_enabled(on); }},
+    {"ObjectActive", [](Rigidbody2D* rb, bool on) { rb->gameObject()->SetActive(on); }},
+    {"ParentActive", [](Rigidbody2D* rb, bool on) { rb->transform()->parent()->gameObject()->SetActive(on); }},
+};
+class BodySwitchTest : public PresTest, public testing::WithParamInterface<BodySwitch> {};
+}  // namespace
+
+// While nothing is switched, a step looks only at the bodies that are on: a body switched off
+// stands still through many such steps, and falls again from where it stopped once switched back
+// on, beside one that stayed on all along.
+TEST_P(BodySwitchTest, ABodyOffThroughRestingStepsFallsAgainWhenSwitchedBackOn) {
+    auto fall = [](const char* name) {
+        GameObject* holder = GameObject::Create(std::string(name) + "Holder");
+        GameObject* g = GameObject::Create(name, holder->transform());
+        g->transform()->set_position({0, 10, 0});
+        return g->AddComponent<Rigidbody2D>();
+    };
+    Rigidbody2D* switched = fall("Switched");
+    Rigidbody2D* steady = fall("Steady");
+    RunFrames(5);
+    const float before = switched->transform()->position().y;
+    EXPECT_LT(before, 10.f);
+    GetParam().set(switched, false);
+    const float steadyBefore = steady->transform()->position().y;
+    RunFrames(30);
+    EXPECT_EQ(switched->transform()->position().y, before) << "off: it stands still";
+    EXPECT_LT(steady->transform()->position().y, steadyBefore) << "the other falls on";
+    GetParam().set(switched, true);
+    RunFrames(5);
+    EXPECT_LT(switched->transform()->position().y, before) << "back on: it falls again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, BodySwitchTest, testing::ValuesIn(kBodySwitches),
+                         [](const testing::TestParamInfo<BodySwitch>& info) { return std::string(info.param.name); });

@@ -277,6 +277,7 @@ struct State {
     // The bodies that are on in this step (their Box2D bodies enabled), in the order of `bodies`:
     // most bodies are pooled and off, and the step's later passes need look only at these.
     std::vector<Body*> enabled;
+    std::vector<Body*> walkedOn;  // the last step's `enabled`, while the walk rebuilds it
     std::vector<Shape*> shapes;
     Vector2 gravity{0, -9.81f};
     bool broadPhaseTouched = false;  // a proxy was created or moved since the last step
@@ -288,6 +289,13 @@ struct State {
         uint64_t shapeSet = 0, colliders = 0, shapeActivation = 0, destroyMarks = 0, bodySet = 0;
         bool operator==(const WalkKey&) const = default;
     } walked;
+    // What the walk over the bodies last started from. While none of it changed, every body
+    // that was off is off still (and was switched off then), so only those in `enabled` are
+    // looked at.
+    struct BodyKey {
+        uint64_t activation = 0, bodySet = 0, simulated = 0;
+        bool operator==(const BodyKey&) const = default;
+    } bodiesWalked;
 };
 State& S() {
     static State s;
@@ -350,6 +358,7 @@ void Ensure() {
         s.enabled.clear();
         s.world.reset();
         s.walked = {};
+        s.bodiesWalked = {};
     });
 }
 
@@ -474,8 +483,20 @@ void SyncBodies() {
         if ((b->seenHandle != body || b->seenCarrying != carrying) && b->ridden) carriersChanged = true;
         b->seenHandle = body, b->seenCarrying = carrying;
     };
-    s.enabled.clear();
-    for (Body* b : s.bodies) {
+    // A body is on while it is active and enabled, simulated and not marked for destruction, and
+    // only this walk switches a body's Box2D or free body on or off: while no switch, no mark and
+    // no body came or went since the last walk, the bodies that were off need nothing done and
+    // are left out (and the ones that were on are on still, in the same order).
+    const State::BodyKey bodyKey{detail::activationVersion, g_bodySetVersion, simulatedVersion};
+    const bool allBodies = !(bodyKey == s.bodiesWalked);
+    s.bodiesWalked = bodyKey;
+    if (allBodies) {
+        s.enabled.clear();
+    } else {
+        s.walkedOn.swap(s.enabled);
+        s.enabled.clear();
+    }
+    for (Body* b : allBodies ? s.bodies : s.walkedOn) {
         // A collider rides the body while the body has a handle and is on (see the walk below).
         const bool carrying = b->isActiveAndEnabled() && b->simulated;
         bool wanted = carrying && !b->IsPendingDestroy();

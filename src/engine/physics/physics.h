@@ -21,6 +21,28 @@ class Rigidbody2D;
 
 namespace physics {
 struct FreeBody;
+/// Bumped whenever some body's `simulated` switch changes.
+inline uint64_t simulatedVersion = 1;
+/// A body's `simulated` switch: read and set as a bool. Setting it to another value tells the
+/// physics step to look at every body again; while no switch of any kind changed, the step
+/// looks only at the bodies that were on (most are pooled and off).
+class SimulatedSwitch {
+  public:
+    SimulatedSwitch(bool on) : on_(on) {}
+    SimulatedSwitch(const SimulatedSwitch&) = default;
+    SimulatedSwitch& operator=(bool on) {
+        if (on != on_) {
+            on_ = on;
+            ++simulatedVersion;
+        }
+        return *this;
+    }
+    SimulatedSwitch& operator=(const SimulatedSwitch& o) { return *this = o.on_; }
+    operator bool() const { return on_; }
+
+  private:
+    bool on_;
+};
 /// Shared body behaviour of Rigidbody2D and Rigidbody.
 class Body : public Component {
   public:
@@ -32,7 +54,7 @@ class Body : public Component {
     float gravityScale = 1;
     bool kinematic = false;
     bool freezeRotation = false;
-    bool simulated = true;
+    SimulatedSwitch simulated = true;
 
     Vector2 velocity2D() const;
     void setVelocity2D(Vector2 v);
