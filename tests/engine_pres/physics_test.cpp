@@ -400,6 +400,7 @@ class BodySwitchTest : public PresTest, public testing::WithParamInterface<BodyS
 // stands still through many such steps, and falls again from where it stopped once switched back
 // on, beside one that stayed on all along.
 TEST_P(BodySwitchTest, ABodyOffThroughRestingStepsFallsAgainWhenSwitchedBackOn) {
+    Physics2D::set_gravity({0, -9.81f});
     auto fall = [](const char* name) {
         GameObject* holder = GameObject::Create(std::string(name) + "Holder");
         GameObject* g = GameObject::Create(name, holder->transform());
