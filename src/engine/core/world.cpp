@@ -19,16 +19,16 @@ namespace engine {
 namespace {
 struct SystemEntry {
     int id;
-    FramePhase phase;
     std::shared_ptr<FrameSystems::Fn> fn;  // apart from the list: it may grow during a call
     bool removed = false;
     uint64_t removedIn = 0;  // the latest pass begun when it was removed
 };
-/// Every system in the order added. A pass calls the systems that were there when it began,
-/// a removed one included, as a pass over a copy would; while a pass runs, removed entries stay
-/// in place (marked) and new ones go to the end, so no copy is needed.
+constexpr int kFramePhaseCount = static_cast<int>(FramePhase::EndOfFrame) + 1;
+/// Every system of each phase in the order added. A pass calls the systems that were there when
+/// it began, a removed one included, as a pass over a copy would; while a pass runs, removed
+/// entries stay in place (marked) and new ones go to the end, so no copy is needed.
 struct SystemList {
-    std::vector<SystemEntry> all;
+    std::vector<SystemEntry> byPhase[kFramePhaseCount];
     int passes = 0;  // passes running now (a system may run a frame of its own)
     uint64_t lastPass = 0;
     bool removedAny = false;
@@ -41,12 +41,14 @@ int g_nextSystem = 1;
 
 void RunSystems(FramePhase phase) {
     SystemList& list = Systems();
-    const std::size_t count = list.all.size();
+    std::vector<SystemEntry>& entries = list.byPhase[static_cast<int>(phase)];
+    const std::size_t count = entries.size();
+    if (count == 0) return;
     const uint64_t pass = ++list.lastPass;
     ++list.passes;
     for (std::size_t i = 0; i < count; ++i) {
-        const SystemEntry& e = list.all[i];
-        if (e.phase != phase || (e.removed && e.removedIn < pass)) continue;
+        const SystemEntry& e = entries[i];
+        if (e.removed && e.removedIn < pass) continue;
         // No entry is erased while a pass runs, so the function stays where it is.
         FrameSystems::Fn* fn = e.fn.get();
         try {
@@ -56,7 +58,7 @@ void RunSystems(FramePhase phase) {
         }
     }
     if (--list.passes == 0 && list.removedAny) {
-        std::erase_if(list.all, [](const SystemEntry& e) { return e.removed; });
+        for (std::vector<SystemEntry>& l : list.byPhase) std::erase_if(l, [](const SystemEntry& e) { return e.removed; });
         list.removedAny = false;
     }
 }
@@ -85,21 +87,23 @@ static void RunLateObservers(const std::vector<World::LateUpdateObserver>& obser
 
 int FrameSystems::Add(FramePhase phase, Fn fn) {
     int id = g_nextSystem++;
-    Systems().all.push_back({id, phase, std::make_shared<Fn>(std::move(fn))});
+    Systems().byPhase[static_cast<int>(phase)].push_back({id, std::make_shared<Fn>(std::move(fn))});
     return id;
 }
 void FrameSystems::Remove(int id) {
     SystemList& list = Systems();
-    if (list.passes == 0) {
-        std::erase_if(list.all, [id](const SystemEntry& e) { return e.id == id; });
-        return;
-    }
-    for (SystemEntry& e : list.all)
-        if (e.id == id && !e.removed) {
-            e.removed = true;
-            e.removedIn = list.lastPass;
-            list.removedAny = true;
+    for (std::vector<SystemEntry>& l : list.byPhase) {
+        if (list.passes == 0) {
+            std::erase_if(l, [id](const SystemEntry& e) { return e.id == id; });
+            continue;
         }
+        for (SystemEntry& e : l)
+            if (e.id == id && !e.removed) {
+                e.removed = true;
+                e.removedIn = list.lastPass;
+                list.removedAny = true;
+            }
+    }
 }
 
 // ---------------------------------------------------------------- World state
