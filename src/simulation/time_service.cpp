@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "config/load_parts_of_config.h"
 #include "engine/core/random.h"
@@ -80,32 +81,63 @@ void TimeService::Step(float deltaTime) {
     set_CurrentHour(std::floor(_CurrentTime / hourLength));
     CurrentMinute = std::fmod(_CurrentTime, hourLength) / hourLength * 60.f;
 
-    // At most one dirt spot and one breakdown per frame: a burst of due entries spreads out.
-    for (auto it = RoomsToGetDirty.begin(); it != RoomsToGetDirty.end(); ++it) {
-        if (it->Time > _CurrentTime) continue;
-        RoomBehaviour* room = it->Room.get();
-        RoomsToGetDirty.erase(it);
-        if (room) room->SpawnDirt();
-        break;
-    }
-    for (auto it = ComputersToBreak.begin(); it != ComputersToBreak.end(); ++it) {
-        DeskBehaviour* desk = it->Desk.get();
-        if (!desk) {
-            // The desk was sold: drop the entry, due or not.
-            ComputersToBreak.erase(it);
-            break;
-        }
-        if (it->Time > _CurrentTime) continue;
-        ComputersToBreak.erase(it);
-        // A desk whose employee left meanwhile stays whole.
-        if (desk->Worker) desk->BreakDesk();
-        break;
-    }
+    ReleaseDue();
 
     if (_CurrentTime >= MaximumTimeDay) {
         set_CurrentTime(_CurrentTime - MaximumTimeDay);
         EventNewDay.Invoke();
         SetDailyTasks();
+    }
+}
+
+namespace {
+/// The earliest time an entry of the list can be due at: -infinity while one is handled at any
+/// time (a NaN time, or one whose object is `gone`, which is dropped at once).
+template <class Entry, class Gone>
+float EarliestDue(const DueList<Entry>& list, Gone gone) {
+    float due = std::numeric_limits<float>::infinity();
+    for (const Entry& e : list) {
+        if (gone(e) || std::isnan(e.Time)) return -std::numeric_limits<float>::infinity();
+        due = std::min(due, e.Time);
+    }
+    return due;
+}
+}  // namespace
+
+void TimeService::ReleaseDue() {
+    // At most one dirt spot and one breakdown per frame: a burst of due entries spreads out.
+    // While a list is as it was when last looked at and nothing in it is due yet, it is left out.
+    if (RoomsToGetDirty.version() != dirtRested_.list || !(_CurrentTime < dirtRested_.due)) {
+        std::vector<DirtTimeStruct>& dirt = RoomsToGetDirty.Edit();
+        for (auto it = dirt.begin(); it != dirt.end(); ++it) {
+            if (it->Time > _CurrentTime) continue;
+            RoomBehaviour* room = it->Room.get();
+            dirt.erase(it);
+            if (room) room->SpawnDirt();
+            break;
+        }
+        dirtRested_.due = EarliestDue(RoomsToGetDirty, [](const DirtTimeStruct&) { return false; });
+        dirtRested_.list = RoomsToGetDirty.version();
+    }
+    if (ComputersToBreak.version() != breakRested_.list || engine::detail::hierarchyVersion != breakRested_.lives ||
+        !(_CurrentTime < breakRested_.due)) {
+        std::vector<DeskTimeStruct>& desks = ComputersToBreak.Edit();
+        for (auto it = desks.begin(); it != desks.end(); ++it) {
+            DeskBehaviour* desk = it->Desk.get();
+            if (!desk) {
+                // The desk was sold: drop the entry, due or not.
+                desks.erase(it);
+                break;
+            }
+            if (it->Time > _CurrentTime) continue;
+            desks.erase(it);
+            // A desk whose employee left meanwhile stays whole.
+            if (desk->Worker) desk->BreakDesk();
+            break;
+        }
+        breakRested_.due = EarliestDue(ComputersToBreak, [](const DeskTimeStruct& e) { return !e.Desk; });
+        breakRested_.list = ComputersToBreak.version();
+        breakRested_.lives = engine::detail::hierarchyVersion;
     }
 }
 

@@ -5,7 +5,10 @@
 // hour a 24th and a minute a 60th of an hour. Each frame the clock tints the sky, raises the hour
 // event, releases at most one due dirt spot and one due computer breakdown, and at the end of a day
 // raises the new-day event and plans every employee's day and the day's dirt and breakdowns.
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -24,6 +27,57 @@ namespace game {
 
 class FactoryService;
 struct SaveData;
+
+/// Timed entries in their order, held in a vector. Any change made through the list (any access
+/// that could change it) bumps its version, so that the clock can tell that the list is as it was
+/// when it last looked instead of looking again every frame.
+template <class T>
+class DueList {
+  public:
+    using value_type = T;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    DueList() = default;
+    DueList(std::initializer_list<T> items) : items_(items) {}
+    DueList(const DueList& o) : items_(o.items_) {}
+    DueList& operator=(const DueList& o) {
+        items_ = o.items_;
+        ++version_;
+        return *this;
+    }
+    DueList& operator=(std::initializer_list<T> items) {
+        items_ = items;
+        ++version_;
+        return *this;
+    }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    T& operator[](std::size_t i) { return Edit()[i]; }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    iterator begin() { return Edit().begin(); }
+    iterator end() { return Edit().end(); }
+    template <class... A>
+    T& emplace_back(A&&... args) {
+        return Edit().emplace_back(std::forward<A>(args)...);
+    }
+    iterator erase(const_iterator it) { return Edit().erase(it); }
+    void clear() { Edit().clear(); }
+
+    /// The entries to change; counts as a change.
+    std::vector<T>& Edit() {
+        ++version_;
+        return items_;
+    }
+    uint64_t version() const { return version_; }
+
+  private:
+    std::vector<T> items_;
+    uint64_t version_ = 1;
+};
 
 /// Colour keys over the day (time 0..1), interpolated linearly; empty gives the sky blue.
 struct SkyGradient {
@@ -63,8 +117,8 @@ class TimeService : public engine::Component, public IService {
 
     bool ChangeBackgroundColor = true;
     SkyGradient SkyColor = SkyGradient::Default();
-    std::vector<DirtTimeStruct> RoomsToGetDirty;
-    std::vector<DeskTimeStruct> ComputersToBreak;
+    DueList<DirtTimeStruct> RoomsToGetDirty;
+    DueList<DeskTimeStruct> ComputersToBreak;
     FactoryService* factoryService = nullptr;
     engine::Ref<engine::Camera> mainCamera;
 
@@ -98,6 +152,9 @@ class TimeService : public engine::Component, public IService {
 
   private:
     void TintSky();
+    /// Releases the first dirt spot and handles the first breakdown entry that are due, as the
+    /// frame's step does.
+    void ReleaseDue();
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     float _CurrentTime = 0;
     float _CurrentHour = 10;
@@ -105,6 +162,14 @@ class TimeService : public engine::Component, public IService {
     float savedTime_ = 0;
     float savedTimeScale_ = 1;
     bool subscribedToScenes_ = false;
+    // What the lists held when last looked at: nothing due before these times (and every desk of
+    // a breakdown there then), so a frame before them whose lists and objects are as they were
+    // has nothing to do.
+    struct Rested {
+        uint64_t list = 0;   // the list's version then (0: never looked)
+        uint64_t lives = 0;  // the objects' hierarchy version then (a desk that goes bumps it)
+        float due = 0;
+    } dirtRested_, breakRested_;
 };
 
 }  // namespace game

@@ -177,6 +177,37 @@ TEST_F(TimeServiceTest, BreakdownsNeedAnEmployeeAndASoldDeskEndsTheWalk) {
     EXPECT_EQ(factoryService->GetNumberBrokenComputer(), 1);
 }
 
+// A clock with nothing due leaves its lists alone, yet sees every change: desks sold while it
+// rests go one a frame, an entry added through the list is seen at once, a due one when its time
+// comes.
+TEST_F(TimeServiceTest, ARestingClockSeesSoldDesksAddedEntriesAndItsTime) {
+    auto* office = AddOffice();
+    auto* staffed = AddDesk(office);
+    Hire(game::Employee::Programmer, staffed);
+    auto* soldFirst = AddDesk(office);
+    auto* soldNext = AddDesk(office);
+    timeService->set_CurrentTime(50.f);
+    timeService->ComputersToBreak = {{90.f, soldFirst}, {95.f, soldNext}, {60.f, staffed}};
+    for (int frame = 0; frame < 3; ++frame) timeService->Step(0.01f);
+    ASSERT_EQ(timeService->ComputersToBreak.size(), 3u) << "nothing due yet";
+
+    engine::Object::DestroyImmediate(soldFirst->gameObject());
+    engine::Object::DestroyImmediate(soldNext->gameObject());
+    timeService->Step(0.01f);
+    EXPECT_EQ(timeService->ComputersToBreak.size(), 2u);
+    timeService->Step(0.01f);
+    EXPECT_EQ(timeService->ComputersToBreak.size(), 1u) << "the second sold desk goes in the next frame";
+
+    timeService->RoomsToGetDirty.emplace_back(0.f, office);
+    timeService->Step(0.01f);
+    EXPECT_TRUE(timeService->RoomsToGetDirty.empty()) << "an entry due at once is seen in the next frame";
+    EXPECT_EQ(staffed->State, game::DeskState::Ok);
+
+    timeService->Step(10.f);
+    EXPECT_EQ(staffed->State, game::DeskState::Broken) << "due at 60";
+    EXPECT_TRUE(timeService->ComputersToBreak.empty());
+}
+
 TEST_F(TimeServiceTest, DayPlanDrawsDirtForOfficesAndBreakdownsForDesksWhenAllowed) {
     OfficeWithStaff(4);
     OfficeWithStaff(4);

@@ -58,7 +58,8 @@ void RunSystems(FramePhase phase) {
         }
     }
     if (--list.passes == 0 && list.removedAny) {
-        for (std::vector<SystemEntry>& l : list.byPhase) std::erase_if(l, [](const SystemEntry& e) { return e.removed; });
+        for (std::vector<SystemEntry>& l : list.byPhase)
+            std::erase_if(l, [](const SystemEntry& e) { return e.removed; });
         list.removedAny = false;
     }
 }
