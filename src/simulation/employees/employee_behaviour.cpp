@@ -186,21 +186,25 @@ void EmployeeBehaviour::BaseCreation() {
 // ------------------------------------------------------------------ per frame
 
 void EmployeeBehaviour::Update() {
-    ReleaseStaleLock();
+    if (lockedByHeld_) ReleaseStaleLock();
 
     if (tasks.empty()) {
         CheckNextTask();
     } else if (!currentTask || currentTask->Finished) {
-        currentTask = tasks.front();
+        currentTask = std::move(tasks.front());
         tasks.pop_front();
         // Hold the task: its pick-up may force another task onto this employee.
         TaskPtr picked = currentTask;
         picked->PickUp();
     }
 
-    if (TaskPtr task = currentTask) {
+    if (Task* task = currentTask.get()) {
+        // A task may drop the employee's hold on it while it runs (clearing the tasks, a new
+        // day): it is held for the call, except the default task, which noUrgentTask holds.
+        TaskPtr hold;
+        if (task != noUrgentTask.get()) hold = currentTask;
         task->DoTask();
-        if (task->Finished && currentTask == task) currentTask.reset();
+        if (task->Finished && currentTask.get() == task) currentTask.reset();
     }
 
     if (!BuffList.empty()) {
@@ -480,7 +484,6 @@ void EmployeeBehaviour::WakeAll() {
 
 // An employee locked for someone's errand waits only while that someone can still come.
 void EmployeeBehaviour::ReleaseStaleLock() {
-    if (!lockedByHeld_) return;
     if (!Locked) {
         LockedBy.reset();
         lockedByHeld_ = false;

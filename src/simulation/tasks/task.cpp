@@ -1,12 +1,9 @@
 #include "simulation/tasks/task.h"
 
 #include "engine/core/world.h"
-#include "framework/feedback/floating_text_service.h"
 #include "framework/feedback/sound_system.h"
-#include "framework/registry/service_manager.h"
 #include "simulation/employees/employee_behaviour.h"
 #include "simulation/employees/employee_skeleton_controller.h"
-#include "simulation/happiness_service.h"
 
 namespace game {
 
@@ -22,10 +19,6 @@ void Task::PickUp() {
             skeleton->SetAnimation(AnimationName, engine::World::Get().timeScale(), true);
         if (setState) e->ChangeState(WorkState);
     }
-    // Looked up again at every pick-up: the same services while the game runs, and never a
-    // service of an earlier registry.
-    floatingTextService = ServiceManager::TryGetService<FloatingTextService>();
-    happinessService = ServiceManager::TryGetService<HappinessService>();
 }
 
 void Task::PlayJobSound() {

@@ -14,8 +14,6 @@
 namespace game {
 
 class EmployeeBehaviour;
-class FloatingTextService;
-class HappinessService;
 class Task;
 
 using TaskPtr = std::shared_ptr<Task>;
@@ -45,10 +43,6 @@ class Task {
     /// is listed takes its entry with it, so that no step writes into it and no later task at the
     /// same address is taken for it.
     EmployeeBehaviour* timerListedBy = nullptr;
-
-    /// Shared by every task; filled from the registry at every pick-up.
-    static inline FloatingTextService* floatingTextService = nullptr;
-    static inline HappinessService* happinessService = nullptr;
 
     /// One frame of work.
     virtual void DoTask() = 0;

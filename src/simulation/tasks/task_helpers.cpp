@@ -30,12 +30,7 @@ bool DeskOk(EmployeeBehaviour* employee) {
     return desk && desk->State == DeskState::Ok;
 }
 
-bool StartDeskCycle(EmployeeBehaviour* employee, const std::string& animation) {
-    if (employee)
-        if (auto* skeleton = employee->SkeletonController.get())
-            skeleton->SetAnimation(animation, engine::World::Get().timeScale(), true);
-    return DeskOk(employee);
-}
+bool StartDeskCycle(EmployeeBehaviour* employee) { return DeskOk(employee); }
 
 bool DeskBroken(EmployeeBehaviour* employee) {
     auto* desk = DeskOf(employee);

@@ -30,9 +30,9 @@ WaypointScript* DeskWaypoint(EmployeeBehaviour* employee);
 /// Whether the owner has a desk and its computer works.
 bool DeskOk(EmployeeBehaviour* employee);
 bool DeskBroken(EmployeeBehaviour* employee);
-/// The start of a work cycle at the desk: loops the cycle's animation at the game's time scale
-/// and answers whether the desk works (a cycle without one ends at once).
-bool StartDeskCycle(EmployeeBehaviour* employee, const std::string& animation);
+/// The start of a work cycle at the desk (its pick-up has looped the cycle's animation already):
+/// whether the desk works (a cycle without one ends at once).
+bool StartDeskCycle(EmployeeBehaviour* employee);
 
 /// The skeletal animation of the owner's figure (through its skeleton controller, else the first
 /// one among its children), or none.

@@ -39,7 +39,8 @@ void Task_Idle::PickUp() {
     IdleTime = idleTime;
     if (auto* e = Employee.get()) IdleTime *= e->WorkTimeMultiplier();
     // Only a plain break follows the town's idle factor; timed work built on it does not.
-    if (typeid(*this) == typeid(Task_Idle))
+    if (kind_ == Kind::Unknown) kind_ = typeid(*this) == typeid(Task_Idle) ? Kind::PlainBreak : Kind::TimedWork;
+    if (kind_ == Kind::PlainBreak)
         if (auto* factory = ServiceManager::TryGetService<FactoryService>())
             IdleTime *= factory->Setting.GetSettingValue(SettingAttribute::IdleTime);
     currentIdleTime = 0;

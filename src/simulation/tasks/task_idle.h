@@ -21,6 +21,12 @@ class Task_Idle : public Task {
     void DoTask() override;
     /// Ends the task unless the owner is locked (then it ends in the first frame after unlocking).
     virtual void FinishIdle();
+
+  private:
+    /// Whether this is a plain break rather than timed work built on it, found at the first
+    /// pick-up (a locked employee picks its work up again every frame).
+    enum class Kind : uint8_t { Unknown, PlainBreak, TimedWork };
+    Kind kind_ = Kind::Unknown;
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ Task_MarketingWork::Task_MarketingWork(EmployeeBehaviour* employee, float idleTi
 
 void Task_MarketingWork::PickUp() {
     Task_Idle::PickUp();
-    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
+    if (!task_detail::StartDeskCycle(Employee.get())) Finished = true;
 }
 
 void Task_MarketingWork::DoTask() {

@@ -37,7 +37,7 @@ Task_ProgrammerWork::Task_ProgrammerWork(EmployeeBehaviour* employee, float idle
 
 void Task_ProgrammerWork::PickUp() {
     Task_Idle::PickUp();
-    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
+    if (!task_detail::StartDeskCycle(Employee.get())) Finished = true;
 }
 
 void Task_ProgrammerWork::DoTask() {

@@ -25,7 +25,7 @@ Task_SupportWork::Task_SupportWork(EmployeeBehaviour* employee, float idleTime)
 
 void Task_SupportWork::PickUp() {
     Task_Idle::PickUp();
-    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
+    if (!task_detail::StartDeskCycle(Employee.get())) Finished = true;
 }
 
 void Task_SupportWork::DoTask() {

@@ -19,7 +19,7 @@ Task_TrainerWork::Task_TrainerWork(EmployeeBehaviour* employee, float idleTime) 
 
 void Task_TrainerWork::PickUp() {
     Task_Idle::PickUp();
-    if (!task_detail::StartDeskCycle(Employee.get(), AnimationName)) Finished = true;
+    if (!task_detail::StartDeskCycle(Employee.get())) Finished = true;
 }
 
 void Task_TrainerWork::DoTask() {
