@@ -263,7 +263,8 @@ void EmployeeBehaviour::Update() {
 // frame's time until it is due: the queue holds the next task (so no day plan is looked at), and
 // the end comes from the timer (InstallTimerStep) or from a call that wakes the employee (a
 // dismissal, a lock, a forced task, a buff).
-Task::Parking EmployeeBehaviour::Parking() const {
+// Inline: asked at the end of every Update, and only there.
+inline Task::Parking EmployeeBehaviour::Parking() const {
     using P = Task::Parking;
     if (!ParkIdleStaff || Type == Employee::Default) return P::None;
     if (!BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;

@@ -93,7 +93,7 @@ void Task_DesignerBuff::DoTask() {
     auto* e = Employee.get();
     if (!e) return;
     currentChannelTime += static_cast<float>(engine::World::Get().deltaTime());
-    if (task_detail::StepTowards(e, hitPosition, 0.05f)) e->set_FacingRight(false);
+    if (task_detail::StepTowards(e, hitPosition, 0.05f, &stepMemo_)) e->set_FacingRight(false);
     if (currentChannelTime < maxChannelTime || Finished) return;
     Finished = true;
     applied_ = true;

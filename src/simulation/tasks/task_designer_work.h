@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "simulation/tasks/task.h"
+#include "simulation/tasks/task_helpers.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ class Task_DesignerBuff : public Task {
 
   private:
     bool applied_ = false;
+    task_detail::StepMemo stepMemo_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "simulation/tasks/task_helpers.h"
 
+#include <cstring>
+
 #include "engine/anim/skeleton.h"
 #include "engine/core/world.h"
 #include "framework/registry/service_manager.h"
@@ -64,11 +66,20 @@ engine::Vector3 PositionOf(const engine::Component* component) {
     return component ? component->transform()->position() : engine::Vector3{};
 }
 
-bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near) {
+bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near, StepMemo* memo) {
     if (!employee) return false;
     auto* t = employee->transform();
     const float step = employee->MovementSpeed() * static_cast<float>(engine::World::Get().deltaTime());
-    t->set_position(engine::Vector3::MoveTowards(t->position(), target, step));
+    const engine::Vector3 to = engine::Vector3::MoveTowards(t->position(), target, step);
+    const bool again = memo && memo->pose != 0 && memo->pose == t->worldVersion() &&
+                       std::memcmp(&memo->set, &to, sizeof to) == 0;
+    if (!again) {
+        t->set_position(to);
+        if (memo) {
+            memo->set = to;
+            memo->pose = t->worldVersion();
+        }
+    }
     return engine::Vector3::Distance(t->position(), target) <= near;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the task kinds share: services, the owner's desk and figure, floating texts and
 // the nearest-candidate search.
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -54,9 +55,16 @@ inline void Enqueue(TaskQueue* queue, TaskPtr task) {
 
 engine::Vector3 PositionOf(const engine::Component* component);
 
+/// What a step set last and the figure's pose stamp right after: setting the same position again
+/// on an unchanged pose would change nothing, so a figure standing at its target skips it.
+struct StepMemo {
+    uint64_t pose = 0;  // 0: nothing set yet (never a stamp)
+    engine::Vector3 set{};
+};
+
 /// Moves the owner towards target by at most its walking speed times the frame's game time;
 /// true once it is within `near` of the target.
-bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near);
+bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near, StepMemo* memo = nullptr);
 
 /// Keeps the candidate at the strictly smallest distance; of equal distances the first offered.
 template <class T>

@@ -101,7 +101,7 @@ void Task_LeadWakeUp::DoTask() {
         WakeUp();
     }
     if (auto* e = Employee.get())
-        if (task_detail::StepTowards(e, hitPosition, 0.05f)) e->set_FacingRight(true);
+        if (task_detail::StepTowards(e, hitPosition, 0.05f, &stepMemo_)) e->set_FacingRight(true);
 }
 
 void Task_LeadWakeUp::WakeUp() {

@@ -3,6 +3,7 @@
 // woken employee receives.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "simulation/tasks/task_helpers.h"
 #include "simulation/tasks/task_idle.h"
 
 namespace game {
@@ -42,6 +43,7 @@ class Task_LeadWakeUp : public Task_Idle {
   private:
     bool handedOver_ = false;
     bool wokeUp_ = false;
+    task_detail::StepMemo stepMemo_;
 };
 
 /// The woken employee's beating; its end unlocks the employee.

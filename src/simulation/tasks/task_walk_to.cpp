@@ -119,6 +119,18 @@ void Task_WalkTo::GetWay() {
     }
 }
 
+// Defined inline: called every walking frame, and only here (a member of a shared library is not
+// inlined otherwise).
+inline WaypointScript* Task_WalkTo::NextWaypoint() {
+    const engine::Ref<WaypointScript>* slot = waypoints.data() + waypointId;
+    if (slot != nextSlot_ || waypoints.size() != nextListSize_) {
+        nextSlot_ = slot;
+        nextListSize_ = waypoints.size();
+        next_ = *slot;
+    }
+    return next_.get();
+}
+
 void Task_WalkTo::DoTask() {
     EmployeeBehaviour* employee = Employee.get();
     if (!employee) {
@@ -202,16 +214,6 @@ void Task_WalkTo::DoTask() {
     if (WaypointScript* last = waypoints.back().get()) employee->currentWaypoint = last;
     Finished = true;
     SetSortingOrder(employee, kStandingSortingOrder);
-}
-
-WaypointScript* Task_WalkTo::NextWaypoint() {
-    const engine::Ref<WaypointScript>* slot = waypoints.data() + waypointId;
-    if (slot != nextSlot_ || waypoints.size() != nextListSize_) {
-        nextSlot_ = slot;
-        nextListSize_ = waypoints.size();
-        next_ = *slot;
-    }
-    return next_.get();
 }
 
 WaypointScript* Task_WalkTo::GetCurrentwaypoint() const {
