@@ -71,8 +71,8 @@ bool StepTowards(EmployeeBehaviour* employee, engine::Vector3 target, float near
     auto* t = employee->transform();
     const float step = employee->MovementSpeed() * static_cast<float>(engine::World::Get().deltaTime());
     const engine::Vector3 to = engine::Vector3::MoveTowards(t->position(), target, step);
-    const bool again = memo && memo->pose != 0 && memo->pose == t->worldVersion() &&
-                       std::memcmp(&memo->set, &to, sizeof to) == 0;
+    const bool again =
+        memo && memo->pose != 0 && memo->pose == t->worldVersion() && std::memcmp(&memo->set, &to, sizeof to) == 0;
     if (!again) {
         t->set_position(to);
         if (memo) {
