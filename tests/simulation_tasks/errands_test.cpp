@@ -2,6 +2,8 @@
 // does at its end, and that a dropped errand gives its reservation back.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "simulation/employees/programmer_behaviour.h"
 #include "simulation/tasks/task_designer_work.h"
 #include "simulation/tasks/task_janitor_work.h"
@@ -111,6 +113,35 @@ TEST_F(TasksTest, DesignerBuffHoldsTheCycleAndPaysBuffed) {
     game::Task_ProgrammerWork::OnTaskFinished.Remove(token);
     EXPECT_EQ(paid, 1);
     EXPECT_TRUE(paidBuffed);
+}
+
+// Standing at the programmer's desk, the designer is held there: a figure moved from under it (its
+// parent shifted by less than a step, or the figure placed elsewhere) comes back to the spot.
+TEST_F(TasksTest, ADesignerAtTheDeskStaysThereWhenMovedFromUnderIt) {
+    auto* designer = SpawnSeated(Employee::Designer, {0, 0, 0});
+    auto* programmer = SpawnSeated<game::ProgrammerBehaviour>(Employee::Programmer, {1, 0, 0});
+    auto* carrier = engine::GameObject::Create("Carrier")->transform();
+    designer->transform()->SetParent(carrier, true);
+    designer->transform()->set_position({1.5f, 0, 0});
+    game::Task_DesignerBuff buff(designer, programmer, 100.f);
+    Start(buff);
+    const float spot = buff.hitPosition.x;
+    for (int i = 0; i < 20; ++i) {
+        engine::World::Get().Tick(0.05);
+        buff.DoTask();
+    }
+    ASSERT_FLOAT_EQ(designer->transform()->position().x, spot);
+    for (const char* move : {"parent", "figure", "parent"}) {
+        SCOPED_TRACE(move);
+        if (std::string(move) == "parent")
+            carrier->set_position(carrier->position() + engine::Vector3{0.01f, 0, 0});
+        else
+            designer->transform()->set_position({spot + 0.01f, 0, 0});
+        engine::World::Get().Tick(0.05);
+        buff.DoTask();
+        EXPECT_NEAR(designer->transform()->position().x, spot, 1e-5f);
+    }
+    EXPECT_FALSE(buff.Finished);
 }
 
 // A designer dismissed in the middle of its errand gives the programmer back: the programmer's
