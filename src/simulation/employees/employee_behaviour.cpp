@@ -51,14 +51,45 @@ std::vector<EmployeeBehaviour*>& PausedStaff() {
 
 /// The bubble timers of the leads and designers that wait, side by side, so that a frame steps
 /// them in one short walk instead of calling each of them.
-struct ParkedBubble {
-    EmployeeBehaviour* who;
-    float timer;
-    float before;    // the timer before the last step
-    uint64_t frame;  // the frame whose time the timer holds last
+struct ParkedBubbles {
+    std::vector<EmployeeBehaviour*> who;
+    std::vector<float> timer;
+    std::vector<float> before;    // the timer before the last step
+    std::vector<uint64_t> frame;  // the frame whose time the timer holds last
+    uint64_t newestFrame = 0;     // the latest frame an entry was added with
+    uint64_t steppedFrame = 0;    // the last frame the step ran in
+    std::vector<EmployeeBehaviour*> due;
+
+    std::size_t size() const { return who.size(); }
+    bool empty() const { return who.empty(); }
+    void Add(EmployeeBehaviour* e, float t, uint64_t f) {
+        who.push_back(e);
+        timer.push_back(t);
+        before.push_back(t);
+        frame.push_back(f);
+        newestFrame = std::max(newestFrame, f);
+    }
+    void RemoveAt(std::size_t at) {
+        who[at] = who.back();
+        timer[at] = timer.back();
+        before[at] = before.back();
+        frame[at] = frame.back();
+        who.pop_back();
+        timer.pop_back();
+        before.pop_back();
+        frame.pop_back();
+    }
+    void clear() {
+        who.clear();
+        timer.clear();
+        before.clear();
+        frame.clear();
+        newestFrame = 0;
+        steppedFrame = 0;
+    }
 };
-std::vector<ParkedBubble>& ParkedBubbles() {
-    static std::vector<ParkedBubble> parked;
+ParkedBubbles& Bubbles() {
+    static ParkedBubbles parked;
     return parked;
 }
 
@@ -200,9 +231,10 @@ void EmployeeBehaviour::Update() {
 
     if (Task* task = currentTask.get()) {
         // A task may drop the employee's hold on it while it runs (clearing the tasks, a new
-        // day): it is held for the call, except the default task, which noUrgentTask holds.
+        // day): it is held for the call, except the default task, which noUrgentTask holds, and a
+        // walk, whose frame reaches nothing that clears tasks (the transport only forces them).
         TaskPtr hold;
-        if (task != noUrgentTask.get()) hold = currentTask;
+        if (task != noUrgentTask.get() && task->parking != Task::Parking::WaitsForTransport) hold = currentTask;
         task->DoTask();
         if (task->Finished && currentTask.get() == task) currentTask.reset();
     }
@@ -246,8 +278,8 @@ void EmployeeBehaviour::Update() {
             }
         }
         if (bubbles) {
-            bubbleIndex_ = static_cast<int>(ParkedBubbles().size());
-            ParkedBubbles().push_back({this, bubbleTimer, bubbleTimer, bubbleFrame_});
+            bubbleIndex_ = static_cast<int>(Bubbles().size());
+            Bubbles().Add(this, bubbleTimer, bubbleFrame_);
             InstallBubbleStep();
         }
         SetUpdatePaused(true);
@@ -321,18 +353,17 @@ void EmployeeBehaviour::Wake() {
         timerIndex_ = -1;
     }
     if (bubbleIndex_ >= 0) {
-        auto& bubbles = ParkedBubbles();
+        ParkedBubbles& bubbles = Bubbles();
         const auto at = static_cast<std::size_t>(bubbleIndex_);
-        if (at < bubbles.size() && bubbles[at].who == this) {
-            bubbleTimer = bubbles[at].timer;
-            bubbleFrame_ = bubbles[at].frame;
+        if (at < bubbles.size() && bubbles.who[at] == this) {
+            bubbleTimer = bubbles.timer[at];
+            bubbleFrame_ = bubbles.frame[at];
             if (bubbleFrame_ == now && beforeItsPlace) {
-                bubbleTimer = bubbles[at].before;
+                bubbleTimer = bubbles.before[at];
                 bubbleFrame_ = now - 1;
             }
-            bubbles[at] = bubbles.back();
-            bubbles[at].who->bubbleIndex_ = bubbleIndex_;
-            bubbles.pop_back();
+            bubbles.RemoveAt(at);
+            if (at < bubbles.size()) bubbles.who[at]->bubbleIndex_ = bubbleIndex_;
         }
         bubbleIndex_ = -1;
     }
@@ -358,27 +389,61 @@ void EmployeeBehaviour::InstallBubbleStep() {
     if (installed) return;
     installed = true;
     engine::FrameSystems::Add(engine::FramePhase::Input, [] {
-        auto& bubbles = ParkedBubbles();
+        ParkedBubbles& bubbles = Bubbles();
         if (bubbles.empty()) return;
         engine::World& world = engine::World::Get();
         const uint64_t frame = world.frameCount();
         const auto dt = static_cast<float>(world.deltaTime());
-        for (std::size_t i = 0; i < bubbles.size();) {
-            ParkedBubble& b = bubbles[i];
-            // An employee that is off gets no Update, so its timer stands.
-            if (!b.who->isActiveAndEnabled() || b.frame == frame) {
-                ++i;
-                continue;
+        EmployeeBehaviour* const* who = bubbles.who.data();
+        float* timer = bubbles.timer.data();
+        float* before = bubbles.before.data();
+        uint64_t* stepped = bubbles.frame.data();
+        const std::size_t n = bubbles.size();
+        bubbles.due.clear();
+        auto stepOne = [&](std::size_t i) {
+            // An employee that is off gets no Update, so its timer stands; one stepped for this
+            // frame already is not stepped again.
+            if (!who[i]->isActiveAndEnabled() || stepped[i] == frame) return;
+            const float next = timer[i] + dt;
+            if (next > 1.5f) {
+                bubbles.due.push_back(who[i]);
+                return;
             }
-            if (b.timer + dt > 1.5f) {
-                b.who->Wake();  // takes it out of the list: the next one moved into its place
-                continue;
+            before[i] = timer[i];
+            timer[i] = next;
+            stepped[i] = frame;
+        };
+        // Every entry holds an earlier frame's time when none was added in this frame and the step
+        // has not run in it yet: then four timers at a time (the same single-precision sums and
+        // compares, lane by lane) while none is due and every owner is on; any other group goes
+        // one by one.
+        std::size_t i = 0;
+        if (bubbles.newestFrame < frame && bubbles.steppedFrame < frame) {
+            using Lanes = float __attribute__((vector_size(16)));
+            using Masks = int __attribute__((vector_size(16)));
+            using Halves = long long __attribute__((vector_size(16)));
+            const Lanes step = {dt, dt, dt, dt};
+            const Lanes limit = {1.5f, 1.5f, 1.5f, 1.5f};
+            for (; i + 4 <= n; i += 4) {
+                Lanes t;
+                std::memcpy(&t, timer + i, sizeof t);
+                const Lanes next = t + step;
+                const Halves any = std::bit_cast<Halves>(Masks(next > limit));
+                const bool on = who[i]->isActiveAndEnabled() && who[i + 1]->isActiveAndEnabled() &&
+                                who[i + 2]->isActiveAndEnabled() && who[i + 3]->isActiveAndEnabled();
+                if ((any[0] | any[1]) != 0 || !on) {
+                    for (std::size_t k = i; k < i + 4; ++k) stepOne(k);
+                    continue;
+                }
+                std::memcpy(before + i, &t, sizeof t);
+                std::memcpy(timer + i, &next, sizeof next);
+                for (std::size_t k = i; k < i + 4; ++k) stepped[k] = frame;
             }
-            b.before = b.timer;
-            b.timer += dt;
-            b.frame = frame;
-            ++i;
         }
+        for (; i < n; ++i) stepOne(i);
+        bubbles.steppedFrame = frame;
+        // Each makes its bubble in its own Update, in its place among the others.
+        for (std::size_t k = 0; k < bubbles.due.size(); ++k) bubbles.due[k]->Wake();
     });
 }
 
@@ -393,7 +458,7 @@ void EmployeeBehaviour::InstallTimerStep() {
     // A world torn down without callbacks leaves no entry behind for the next one to step.
     engine::World::Resetting().Add([] {
         PausedStaff().clear();
-        ParkedBubbles().clear();
+        Bubbles().clear();
         for (EmployeeBehaviour* e : LockParked()) e->lockParked_ = false;
         LockParked().clear();
         ParkedTimers& timers = Timers();
