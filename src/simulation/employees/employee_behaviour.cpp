@@ -655,12 +655,6 @@ void EmployeeBehaviour::CallLead() {
 
 // ------------------------------------------------------------------ multipliers and facing
 
-float EmployeeBehaviour::MovementSpeed() const {
-    int level = currentWaypoint ? currentWaypoint->Level : 0;
-    float slow = slowdownService ? slowdownService->GetSpeedMultiplier(level) : 1.f;
-    return baseMovementSpeed * slow * StaffBuffs::SpeedModifier;
-}
-
 float EmployeeBehaviour::WorkTimeMultiplier() const {
     if (Type == Employee::Default) return 1.f;
     float m = happinessService ? happinessService->GetHappinessMultiplier() : 1.f;

@@ -10,6 +10,9 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "framework/types/employee.h"
+#include "simulation/pathfinding/waypoint_script.h"
+#include "simulation/progress_effects.h"
+#include "simulation/slowdown_service.h"
 #include "simulation/tasks/task.h"
 
 namespace engine {
@@ -20,15 +23,12 @@ namespace game {
 
 class DeskBehaviour;
 class Task_Idle;
-class WaypointScript;
 class NeedRoomBehaviour;
 class VendingBuffBase;
 class EmployeeSkeletonController;
-class StaffBuffs;
 class TowerBonuses;
 class HappinessService;
 class QuestBubbles;
-class SlowdownService;
 class TimeService;
 
 class EmployeeBehaviour : public engine::Component {
@@ -95,7 +95,14 @@ class EmployeeBehaviour : public engine::Component {
     /// Queues the default task, or a broken-computer wait.
     virtual void FallbackTaskCallback();
 
-    float MovementSpeed() const;
+    /// The walking factor: the own speed on this floor (slowed high up) times the buffs'. Inline:
+    /// every walking and stepping frame asks for it.
+    float MovementSpeed() const {
+        const WaypointScript* here = currentWaypoint.get();
+        const int level = here ? here->Level : 0;
+        const float slow = slowdownService ? slowdownService->GetSpeedMultiplier(level) : 1.f;
+        return baseMovementSpeed * slow * StaffBuffs::SpeedModifier;
+    }
     void set_MovementSpeed(float speed) { baseMovementSpeed = speed; }
     float GetBaseMovementSpeed() const { return baseMovementSpeed; }
     /// The factor by which idle and work tasks stretch their time (computed at every read).

@@ -6,7 +6,6 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "framework/feedback/sound_system.h"
 #include "framework/registry/service_manager.h"
@@ -137,7 +136,7 @@ void Task_WalkTo::DoTask() {
         Finished = true;
         return;
     }
-    const float dt = static_cast<float>(engine::Time::deltaTime());
+    const float dt = static_cast<float>(engine::World::Get().deltaTime());
 
     if (!foundPath) {
         // Without a way the walk waits and looks again now and then, with one log line per walk.
@@ -226,15 +225,6 @@ std::vector<WaypointScript*> Task_WalkTo::GetNextWaypoints() const {
     for (std::size_t i = static_cast<std::size_t>(std::max(waypointId, 0)); i < waypoints.size(); ++i)
         if (WaypointScript* w = waypoints[i].get()) out.push_back(w);
     return out;
-}
-
-bool Task_WalkTo::WaitsForTransport() const {
-    if (!foundPath || Finished || !registered_) return false;
-    if (waypointId < 0 || waypointId >= static_cast<int>(waypoints.size())) return false;
-    // The cached next waypoint is the one DoTask would look at.
-    if (waypoints.data() + waypointId != nextSlot_ || waypoints.size() != nextListSize_) return false;
-    const WaypointScript* next = next_.get();
-    return next && next->Autowalk;
 }
 
 void Task_WalkTo::WakeOwner() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "simulation/pathfinding/waypoint_script.h"
 #include "simulation/tasks/task.h"
 
 namespace game {
@@ -11,7 +12,6 @@ namespace game {
 class PathfindingService;
 class TowerBonuses;
 class FactoryService;
-class WaypointScript;
 
 class Task_WalkTo : public Task {
   public:
@@ -53,8 +53,15 @@ class Task_WalkTo : public Task {
     void GetWay();
 
     /// The walk stands at a boarding waypoint, handed to the transport, or rides it: its frames
-    /// do nothing until the transport or the owner moves it on.
-    bool WaitsForTransport() const;
+    /// do nothing until the transport or the owner moves it on. Asked after every walking frame.
+    bool WaitsForTransport() const {
+        if (!foundPath || Finished || !registered_) return false;
+        if (waypointId < 0 || waypointId >= static_cast<int>(waypoints.size())) return false;
+        // The cached next waypoint is the one DoTask would look at.
+        if (waypoints.data() + waypointId != nextSlot_ || waypoints.size() != nextListSize_) return false;
+        const WaypointScript* next = next_.get();
+        return next && next->Autowalk;
+    }
 
     /// Seconds between two searches while no way is found.
     static constexpr float kRetryInterval = 0.5f;
