@@ -216,6 +216,40 @@ void EmployeeBehaviour::BaseCreation() {
 
 // ------------------------------------------------------------------ per frame
 
+// A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
+// queue, its walk and its buffs and finds nothing to do; the bubble timer of a lead or designer
+// goes on without it (InstallBubbleStep). The same for a timed task whose frame only adds the
+// frame's time until it is due: the queue holds the next task (so no day plan is looked at), and
+// the end comes from the timer (InstallTimerStep) or from a call that wakes the employee (a
+// dismissal, a lock, a forced task, a buff). Inline: asked at the end of every Update, and only
+// there.
+[[gnu::always_inline]] inline Task::Parking EmployeeBehaviour::Parking() const {
+    using P = Task::Parking;
+    if (!ParkIdleStaff || Type == Employee::Default) return P::None;
+    if (!BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
+    const Task* task = currentTask.get();
+    if (lockedByHeld_) {
+        // Locked, a plain break or desk cycle only counts on (it cannot end while locked) and the
+        // frame looks at the locker; the locker's dismissal or destruction wakes the employee.
+        if (!Locked || Fired || task->parking != P::Timer || LockerGone(*this)) return P::None;
+        const std::type_info& kind = typeid(*task);
+        const bool plain =
+            kind == typeid(Task_Idle) || kind == typeid(Task_ProgrammerWork) || kind == typeid(Task_ArtistWork);
+        return plain ? P::Timer : P::None;
+    }
+    switch (task->parking) {
+        case P::WaitsForTransport:
+            return static_cast<const Task_WalkTo*>(task)->WaitsForTransport() ? P::WaitsForTransport : P::None;
+        case P::Timer: {
+            const auto* timed = static_cast<const Task_Idle*>(task);
+            return !Fired && timed->IdleTime > timed->currentIdleTime ? P::Timer : P::None;
+        }
+        case P::None:
+            break;
+    }
+    return P::None;
+}
+
 void EmployeeBehaviour::Update() {
     if (lockedByHeld_) ReleaseStaleLock();
 
@@ -287,40 +321,6 @@ void EmployeeBehaviour::Update() {
     }
     // The next frame starts with the task at hand.
     SetPrefetchHint(currentTask ? currentTask.get() : tasks.empty() ? nullptr : tasks.front().get());
-}
-
-// A frame of an employee whose walk waits at the shaft or rides the transport checks its lock, its
-// queue, its walk and its buffs and finds nothing to do; the bubble timer of a lead or designer
-// goes on without it (InstallBubbleStep). The same for a timed task whose frame only adds the
-// frame's time until it is due: the queue holds the next task (so no day plan is looked at), and
-// the end comes from the timer (InstallTimerStep) or from a call that wakes the employee (a
-// dismissal, a lock, a forced task, a buff).
-// Inline: asked at the end of every Update, and only there.
-inline Task::Parking EmployeeBehaviour::Parking() const {
-    using P = Task::Parking;
-    if (!ParkIdleStaff || Type == Employee::Default) return P::None;
-    if (!BuffList.empty() || tasks.empty() || !currentTask || currentTask->Finished) return P::None;
-    const Task* task = currentTask.get();
-    if (lockedByHeld_) {
-        // Locked, a plain break or desk cycle only counts on (it cannot end while locked) and the
-        // frame looks at the locker; the locker's dismissal or destruction wakes the employee.
-        if (!Locked || Fired || task->parking != P::Timer || LockerGone(*this)) return P::None;
-        const std::type_info& kind = typeid(*task);
-        const bool plain =
-            kind == typeid(Task_Idle) || kind == typeid(Task_ProgrammerWork) || kind == typeid(Task_ArtistWork);
-        return plain ? P::Timer : P::None;
-    }
-    switch (task->parking) {
-        case P::WaitsForTransport:
-            return static_cast<const Task_WalkTo*>(task)->WaitsForTransport() ? P::WaitsForTransport : P::None;
-        case P::Timer: {
-            const auto* timed = static_cast<const Task_Idle*>(task);
-            return !Fired && timed->IdleTime > timed->currentIdleTime ? P::Timer : P::None;
-        }
-        case P::None:
-            break;
-    }
-    return P::None;
 }
 
 void EmployeeBehaviour::Wake() {
@@ -491,13 +491,31 @@ void EmployeeBehaviour::InstallTimerStep() {
                 t = next;
             }
         };
-        // Four timers at a time (the same single-precision sums and compares, lane by lane); a
-        // group with one coming due goes one by one, so the due keep their order.
+        // Eight, then four timers at a time (the same single-precision sums and compares, lane by
+        // lane); a group with one coming due goes one by one, so the due keep their order.
         using Lanes = float __attribute__((vector_size(16)));
         using Masks = int __attribute__((vector_size(16)));
         using Halves = long long __attribute__((vector_size(16)));
         const Lanes step = {dt, dt, dt, dt};
         std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            Lanes t0, t1, l0, l1;
+            std::memcpy(&t0, time + i, sizeof t0);
+            std::memcpy(&t1, time + i + 4, sizeof t1);
+            std::memcpy(&l0, limit + i, sizeof l0);
+            std::memcpy(&l1, limit + i + 4, sizeof l1);
+            const Lanes next0 = t0 + step;
+            const Lanes next1 = t1 + step;
+            const Halves any = std::bit_cast<Halves>(Masks((l0 <= next0) | (l1 <= next1)));
+            if ((any[0] | any[1]) != 0) {
+                for (std::size_t k = i; k < i + 8; ++k) stepOne(k);
+                continue;
+            }
+            std::memcpy(before + i, &t0, sizeof t0);
+            std::memcpy(before + i + 4, &t1, sizeof t1);
+            std::memcpy(time + i, &next0, sizeof next0);
+            std::memcpy(time + i + 4, &next1, sizeof next1);
+        }
         for (; i + 4 <= n; i += 4) {
             Lanes t, l;
             std::memcpy(&t, time + i, sizeof t);
