@@ -679,7 +679,15 @@ float EmployeeBehaviour::WorkTimeMultiplier() const {
     if (WorkTimeService::videoBonusActive) m *= 0.5f;
     // A factor of 0 would stretch work without end; it counts as no change.
     auto inverse = [](float f) { return f != 0.f ? 1.f / f : 1.f; };
-    OfficeRoomBehaviour* office = Desk ? Desk->Office() : nullptr;
+    OfficeRoomBehaviour* office = nullptr;
+    if (DeskBehaviour* desk = Desk.get())
+        if (RoomBehaviour* home = desk->HomeRoom.get()) {
+            if (home->GetInstanceID() != officeRoomId_) {
+                officeRoomId_ = home->GetInstanceID();
+                officeOfRoom_ = engine::detail::ComponentAs<OfficeRoomBehaviour>(home);
+            }
+            office = officeOfRoom_;
+        }
     float room = office ? office->RoomWorkSpeedMultiplier : 1.f;
     return m * inverse(room) * inverse(StaffBuffs::SpeedModifier) *
            inverse(buffService ? buffService->GetEmployeeSpecificBoost(Type) : 1.f);

@@ -22,6 +22,7 @@ class SpriteRenderer;
 namespace game {
 
 class DeskBehaviour;
+class OfficeRoomBehaviour;
 class Task_Idle;
 class NeedRoomBehaviour;
 class VendingBuffBase;
@@ -196,6 +197,10 @@ class EmployeeBehaviour : public engine::Component {
     engine::Ref<engine::Component> subscribedOffice_;
     engine::EventToken officeToken_{};
     bool lockedByHeld_ = false;
+    // The office cast of the desk's room, known by the room's instance id (never reused): the work
+    // time factor is asked at every pick-up, and a locked employee picks its work up every frame.
+    mutable uint64_t officeRoomId_ = 0;
+    mutable OfficeRoomBehaviour* officeOfRoom_ = nullptr;
 };
 
 }  // namespace game
