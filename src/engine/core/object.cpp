@@ -111,40 +111,27 @@ void Component::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
 bool Component::IsRoutineRunning(RoutineHandle h) const { return World::Get().IsRoutineRunning(h); }
 
 // ---------------------------------------------------------------- Transform
-uint64_t Transform::NextWorldVersion() { return ++detail::worldVersionCounter; }
-
-void Transform::Changed() {
-    MarkDirty();
-    OnTransformChanged();
-}
-
-void Transform::MarkDirty() {
+inline void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     worldVersion_ = NextWorldVersion();
     if (watched_) ++detail::colliderVersion;
     if (cameraWatched_) ++detail::cameraPoseVersion;
     WakePoseWatcher();
+    if (!childrenDirty_) MarkChildrenDirty();
+}
+
+void Transform::MarkChildrenDirty() {
     GameObject* go = gameObject();
-    if (!go || childrenDirty_) return;
+    if (!go) return;
     for (GameObject* c : go->children_)
         if (c->transform_) c->transform_->MarkDirty();
     childrenDirty_ = true;
 }
 
-void Transform::Clean() const {
-    if (parent_) {
-        if (parent_->dirty_) parent_->Clean();
-        worldPosition_ = parent_->TransformPoint(localPosition_);
-        worldRotationZ_ = localEuler_.z + parent_->worldRotationZ_;
-        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
-    } else {
-        worldPosition_ = localPosition_;
-        worldRotationZ_ = localEuler_.z;
-        worldScale_ = localScale_;
-    }
-    dirty_ = false;
-    if (parent_) parent_->childrenDirty_ = false;
+void Transform::Changed() {
+    MarkDirty();
+    OnTransformChanged();
 }
 
 struct Transform::PoseChain {
@@ -158,7 +145,38 @@ struct Transform::PoseChain {
     // and a scale or division by 1 give their input back bit for bit).
     bool plain = true;
     Level levels[kLevels];  // this transform first, the root last
+
+    Vector3 AddPositions(Vector3 p) const {
+        for (const Level *l = levels, *end = levels + count; l != end; ++l) p = l->position + p;
+        return p;
+    }
+    Vector3 SubtractPositions(Vector3 p) const {
+        for (const Level* l = levels + count; l != levels;) p = p - (--l)->position;
+        return p;
+    }
+    /// A point through every level, this transform's first (count > 0).
+    Vector3 Forward(Vector3 p) const {
+        if (plain) return AddPositions(p);
+        for (const Level *l = levels, *end = levels + count; l != end; ++l)
+            p = l->position + RotateZ(Vector3::Scale(l->scale, p), l->rotationZ);
+        return p;
+    }
 };
+
+void Transform::Clean() const {
+    if (parent_) {
+        if (parent_->dirty_) parent_->Clean();
+        worldPosition_ = parent_->ForwardThrough(parent_->SteadyChain(), localPosition_);
+        worldRotationZ_ = localEuler_.z + parent_->worldRotationZ_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotationZ_ = localEuler_.z;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+    if (parent_) parent_->childrenDirty_ = false;
+}
 
 Transform::Transform() = default;
 Transform::~Transform() = default;
@@ -189,38 +207,21 @@ const Transform::PoseChain* Transform::ReadChain() const {
     return &c;
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const {
-    const PoseChain* c = SteadyChain();
-    if (c) {
-        if (c->plain) {
-            for (int i = 0; i < c->count; ++i) p = c->levels[i].position + p;
-            return p;
-        }
-        if (c->count < 0) c = nullptr;
-    }
-    if (c) {
-        for (int i = 0; i < c->count; ++i) {
-            const PoseChain::Level& l = c->levels[i];
-            p = l.position + RotateZ(Vector3::Scale(l.scale, p), l.rotationZ);
-        }
-        return p;
-    }
+inline Vector3 Transform::ForwardThrough(const PoseChain* c, Vector3 p) const {
+    if (c && c->count >= 0) return c->Forward(p);
     for (const Transform* t = this; t; t = t->parent_)
         p = t->localPosition_ + RotateZ(Vector3::Scale(t->localScale_, p), t->localEuler_.z);
     return p;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 w) const {
+Vector3 Transform::TransformPoint(Vector3 p) const { return ForwardThrough(SteadyChain(), p); }
+
+inline Vector3 Transform::InverseThrough(const PoseChain* c, Vector3 w) const {
     // From the root down, one level at a time: the same operations in the same order at any
     // depth. A level without rotation or scale skips those (exact: a turn by 0 and a division by
     // 1 give their input back bit for bit).
-    const PoseChain* c = SteadyChain();
     if (c) {
-        Vector3 p = w;
-        if (c->plain) {
-            for (int i = c->count; i-- > 0;) p = p - c->levels[i].position;
-            return p;
-        }
+        if (c->plain) return c->SubtractPositions(w);
         if (c->count < 0) c = nullptr;
     }
     if (c) {
@@ -251,9 +252,37 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return p;
 }
 
+Vector3 Transform::InverseTransformPoint(Vector3 w) const { return InverseThrough(SteadyChain(), w); }
+
 void Transform::set_position(Vector3 w) {
-    Transform* par = parent();
-    Set(localPosition_, par ? par->InverseTransformPoint(w) : w);
+    Transform* par = parent_;
+    if (!par) {
+        Set(localPosition_, w);
+        return;
+    }
+    const PoseChain* c = par->SteadyChain();
+    if (!c || !c->plain) {
+        Set(localPosition_, par->InverseThrough(c, w));
+        return;
+    }
+    // The parent stands still and neither turns nor scales (a floor under walking staff): the
+    // world pose follows from the same levels as Clean would work it out, so the read that comes
+    // after a move finds it ready.
+    const Vector3 local = c->SubtractPositions(w);
+    if (std::memcmp(&localPosition_, &local, sizeof local) == 0) return;
+    const Vector3 world = c->AddPositions(local);
+    localPosition_ = local;
+    // A clean pose's turn and scale already follow the parent's, and a move keeps them.
+    const bool wasDirty = dirty_;
+    MarkDirty();
+    worldPosition_ = world;
+    if (wasDirty) {
+        worldRotationZ_ = localEuler_.z + par->worldRotationZ_;
+        worldScale_ = Vector3::Scale(par->worldScale_, localScale_);
+    }
+    dirty_ = false;
+    par->childrenDirty_ = false;
+    OnTransformChanged();
 }
 void Transform::set_eulerAngles(Vector3 w) {
     Transform* par = parent();

@@ -300,7 +300,7 @@ class Transform : public Component {
   private:
     friend class World;
     friend class GameObject;
-    static uint64_t NextWorldVersion();
+    inline static uint64_t NextWorldVersion();
     void Changed();
     void Set(Vector3& field, Vector3 v) {
         if (std::memcmp(&field, &v, sizeof v) == 0) return;
@@ -309,7 +309,9 @@ class Transform : public Component {
     }
     /// Marks this transform and everything below it as needing a new world pose. A dirty
     /// transform's descendants are always dirty too, so the walk stops at one already dirty.
-    void MarkDirty();
+    /// Inline (and used only where it is defined) so that a move takes no call for it.
+    inline void MarkDirty();
+    void MarkChildrenDirty();
     /// Recomputes the cached world pose (parents first), with the same arithmetic as walking the
     /// chain on every read.
     void Clean() const;
@@ -321,6 +323,10 @@ class Transform : public Component {
         return !dirty_ && chainVersion_ == worldVersion_ ? chain_.get() : ReadChain();
     }
     const PoseChain* ReadChain() const;
+    // A point mapped through the levels of this transform and its ancestors, c being what
+    // SteadyChain gave (maybe none); TransformPoint and InverseTransformPoint are these.
+    inline Vector3 ForwardThrough(const PoseChain* c, Vector3 p) const;
+    inline Vector3 InverseThrough(const PoseChain* c, Vector3 w) const;
     Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
     Transform* parent_ = nullptr;  // the parent object's transform
     mutable Vector3 worldPosition_{};
@@ -405,6 +411,8 @@ T* ComponentAs(Component* c) {
     }
 }
 }  // namespace detail
+
+inline uint64_t Transform::NextWorldVersion() { return ++detail::worldVersionCounter; }
 
 class GameObject final : public Object {
   public:
