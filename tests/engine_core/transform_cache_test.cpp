@@ -357,3 +357,60 @@ TEST_F(TransformCacheTest, EveryDescendantSeesAChangeWhateverWasReadBetween) {
     ExpectNear(born->transform()->position(), {8, 0, 0});
     ExpectNear(leaf->transform()->position(), {8, 0, 0});
 }
+
+// A move by world position under a parent that stands still works out the new pose at once; it
+// must come out bit for bit as the levels worked through by hand, keep the turn and scale that
+// follow the parent (or take new ones set just before), and still reach the children, whether or
+// not they were read between moves.
+TEST_F(TransformCacheTest, AMoveUnderAParentThatStandsStillMatchesTheLevelsByHand) {
+    auto* top = GameObject::Create("top");
+    auto* floor = GameObject::Create("floor", top->transform());
+    auto* walker = GameObject::Create("walker", floor->transform());
+    auto* badge = GameObject::Create("badge", walker->transform());
+    top->transform()->set_localPosition({0.3f, 41.7f, 0.25f});
+    floor->transform()->set_localPosition({-12.9f, 0.1f, -0.5f});
+    float turn = 20;
+    Vector3 scale{-1, 1.25f, 1};
+    walker->transform()->set_localEulerAngles({0, 0, turn});
+    walker->transform()->set_localScale(scale);
+    badge->transform()->set_localPosition({0.2f, 1.3f, 0});
+    Transform* t = walker->transform();
+    Transform* b = badge->transform();
+    floor->transform()->position();
+    for (int i = 0; i < 3; ++i) floor->transform()->InverseTransformPoint({});  // its levels kept
+
+    Vector3 at{1.1f, 42.3f, 0};
+    bool turned = false;  // a new turn and scale not read yet
+    for (int step = 0; step < 40; ++step) {
+        const uint64_t before = turned ? 0 : t->worldVersion();
+        at = at + Vector3{0.0137f * static_cast<float>(step % 7) - 0.031f, 0.0071f, 0};
+        t->set_position(at);
+        const Vector3 local = InverseByHand(floor->transform(), at);
+        EXPECT_TRUE(SameBits(t->localPosition(), local)) << "step " << step;
+        EXPECT_TRUE(SameBits(t->position(), ForwardByHand(floor->transform(), local))) << "step " << step;
+        EXPECT_NE(t->worldVersion(), before) << "step " << step;
+        turned = false;
+        EXPECT_EQ(t->eulerAngles().z, turn) << "step " << step;
+        EXPECT_TRUE(SameBits(t->lossyScale(), scale)) << "step " << step;
+        if (step % 3 != 0) {  // the badge read between some moves only
+            EXPECT_TRUE(SameBits(b->position(), ForwardByHand(t, b->localPosition()))) << "step " << step;
+        }
+        if (step % 10 == 5) {  // a new turn and scale, then a move before any read
+            turn = -35 + static_cast<float>(step);
+            scale = {0.5f, static_cast<float>(step) / 8, 1};
+            t->set_localEulerAngles({0, 0, turn});
+            t->set_localScale(scale);
+            turned = true;
+        }
+    }
+    // The parent moves after the walker's moves: the walker and the badge follow it.
+    floor->transform()->set_localPosition({-13.4f, 0.1f, -0.5f});
+    EXPECT_TRUE(SameBits(t->position(), ForwardByHand(floor->transform(), t->localPosition())));
+    EXPECT_TRUE(SameBits(b->position(), ForwardByHand(t, b->localPosition())));
+    // A move to where it stands changes nothing.
+    for (int i = 0; i < 3; ++i) floor->transform()->InverseTransformPoint({});
+    t->set_position(at);
+    const uint64_t v = t->worldVersion();
+    t->set_position(at);
+    EXPECT_EQ(t->worldVersion(), v);
+}

@@ -129,39 +129,48 @@ void Transform::MarkChildrenDirty() {
     childrenDirty_ = true;
 }
 
-void Transform::Changed() {
-    MarkDirty();
-    OnTransformChanged();
-}
-
 struct Transform::PoseChain {
     static constexpr int kLevels = 8;
+    // Four lanes, the last one 0: a level's position is added or subtracted in one vector
+    // operation, each lane the same single sum as done alone.
+    using Lanes = float __attribute__((vector_size(16)));
     struct Level {
-        Vector3 position, scale;
+        Vector3 scale;
         float rotationZ;
     };
     int count = 0;  // -1: deeper than kLevels (then not plain)
     // No level turns or scales: mapping a point only adds or subtracts the positions (a turn by 0
     // and a scale or division by 1 give their input back bit for bit).
     bool plain = true;
-    Level levels[kLevels];  // this transform first, the root last
+    Lanes positions[kLevels];  // this transform first, the root last
+    Level levels[kLevels];
 
-    Vector3 AddPositions(Vector3 p) const {
-        for (const Level *l = levels, *end = levels + count; l != end; ++l) p = l->position + p;
-        return p;
+    static Lanes ToLanes(Vector3 v) { return Lanes{v.x, v.y, v.z, 0}; }
+    static Vector3 FromLanes(Lanes v) { return {v[0], v[1], v[2]}; }
+    Lanes AddPositions(Lanes v) const {
+        for (const Lanes *l = positions, *end = positions + count; l != end; ++l) v = *l + v;
+        return v;
     }
-    Vector3 SubtractPositions(Vector3 p) const {
-        for (const Level* l = levels + count; l != levels;) p = p - (--l)->position;
-        return p;
+    Lanes SubtractPositions(Lanes v) const {
+        for (const Lanes* l = positions + count; l != positions;) v = v - *--l;
+        return v;
     }
-    /// A point through every level, this transform's first (count > 0).
+    Vector3 AddPositions(Vector3 p) const { return FromLanes(AddPositions(ToLanes(p))); }
+    Vector3 SubtractPositions(Vector3 p) const { return FromLanes(SubtractPositions(ToLanes(p))); }
+    /// A point through every level, this transform's first.
     Vector3 Forward(Vector3 p) const {
         if (plain) return AddPositions(p);
-        for (const Level *l = levels, *end = levels + count; l != end; ++l)
-            p = l->position + RotateZ(Vector3::Scale(l->scale, p), l->rotationZ);
+        for (int i = 0; i < count; ++i)
+            p = FromLanes(positions[i]) + RotateZ(Vector3::Scale(levels[i].scale, p), levels[i].rotationZ);
         return p;
     }
+    Vector3 Position(int i) const { return FromLanes(positions[i]); }
 };
+
+void Transform::Changed() {
+    MarkDirty();
+    OnTransformChanged();
+}
 
 void Transform::Clean() const {
     if (parent_) {
@@ -202,7 +211,8 @@ const Transform::PoseChain* Transform::ReadChain() const {
         }
         const Vector3 k = t->localScale_;
         if (t->localEuler_.z != 0 || k.x != 1 || k.y != 1 || k.z != 1) c.plain = false;
-        c.levels[c.count++] = {t->localPosition_, k, t->localEuler_.z};
+        c.positions[c.count] = PoseChain::ToLanes(t->localPosition_);
+        c.levels[c.count++] = {k, t->localEuler_.z};
     }
     return &c;
 }
@@ -228,7 +238,7 @@ inline Vector3 Transform::InverseThrough(const PoseChain* c, Vector3 w) const {
         Vector3 p = w;
         for (int i = c->count; i-- > 0;) {
             const PoseChain::Level& l = c->levels[i];
-            Vector3 r = RotateZ(p - l.position, -l.rotationZ);
+            Vector3 r = RotateZ(p - c->Position(i), -l.rotationZ);
             const Vector3 k = l.scale;
             p = {k.x == 1 ? r.x : SafeDiv(r.x, k.x), k.y == 1 ? r.y : SafeDiv(r.y, k.y),
                  k.z == 1 ? r.z : SafeDiv(r.z, k.z)};
@@ -268,9 +278,10 @@ void Transform::set_position(Vector3 w) {
     // The parent stands still and neither turns nor scales (a floor under walking staff): the
     // world pose follows from the same levels as Clean would work it out, so the read that comes
     // after a move finds it ready.
-    const Vector3 local = c->SubtractPositions(w);
+    const PoseChain::Lanes lanes = c->SubtractPositions(PoseChain::ToLanes(w));
+    const Vector3 local = PoseChain::FromLanes(lanes);
     if (std::memcmp(&localPosition_, &local, sizeof local) == 0) return;
-    const Vector3 world = c->AddPositions(local);
+    const Vector3 world = PoseChain::FromLanes(c->AddPositions(lanes));
     localPosition_ = local;
     // A clean pose's turn and scale already follow the parent's, and a move keeps them.
     const bool wasDirty = dirty_;
