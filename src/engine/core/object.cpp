@@ -165,6 +165,18 @@ struct Transform::PoseChain {
         return p;
     }
     Vector3 Position(int i) const { return FromLanes(positions[i]); }
+
+    /// t's levels while they are known to hold, else what ReadChain gives; the quick answers are
+    /// taken here, so a transform that moves every frame costs no call for them.
+    static const PoseChain* Of(const Transform& t) {
+        if (t.dirty_) return nullptr;
+        if (t.chainVersion_ == t.worldVersion_) return t.chain_.get();
+        if (t.chainSeen_ != t.worldVersion_) {
+            t.chainSeen_ = t.worldVersion_;
+            return nullptr;
+        }
+        return t.ReadChain();
+    }
 };
 
 void Transform::Changed() {
@@ -175,7 +187,7 @@ void Transform::Changed() {
 void Transform::Clean() const {
     if (parent_) {
         if (parent_->dirty_) parent_->Clean();
-        worldPosition_ = parent_->ForwardThrough(parent_->SteadyChain(), localPosition_);
+        worldPosition_ = parent_->ForwardThrough(PoseChain::Of(*parent_), localPosition_);
         worldRotationZ_ = localEuler_.z + parent_->worldRotationZ_;
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
@@ -224,7 +236,7 @@ inline Vector3 Transform::ForwardThrough(const PoseChain* c, Vector3 p) const {
     return p;
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return ForwardThrough(SteadyChain(), p); }
+Vector3 Transform::TransformPoint(Vector3 p) const { return ForwardThrough(PoseChain::Of(*this), p); }
 
 inline Vector3 Transform::InverseThrough(const PoseChain* c, Vector3 w) const {
     // From the root down, one level at a time: the same operations in the same order at any
@@ -262,7 +274,7 @@ inline Vector3 Transform::InverseThrough(const PoseChain* c, Vector3 w) const {
     return p;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 w) const { return InverseThrough(SteadyChain(), w); }
+Vector3 Transform::InverseTransformPoint(Vector3 w) const { return InverseThrough(PoseChain::Of(*this), w); }
 
 void Transform::set_position(Vector3 w) {
     Transform* par = parent_;
@@ -270,7 +282,7 @@ void Transform::set_position(Vector3 w) {
         Set(localPosition_, w);
         return;
     }
-    const PoseChain* c = par->SteadyChain();
+    const PoseChain* c = PoseChain::Of(*par);
     if (!c || !c->plain) {
         Set(localPosition_, par->InverseThrough(c, w));
         return;

@@ -318,13 +318,10 @@ class Transform : public Component {
     /// The local poses of this transform and its ancestors read into one array, valid while this
     /// transform is clean at the world version they were read at: a point mapped through a
     /// parent that stands still (a floor under walking staff) then reads no chain of objects.
-    struct PoseChain;
-    const PoseChain* SteadyChain() const {
-        return !dirty_ && chainVersion_ == worldVersion_ ? chain_.get() : ReadChain();
-    }
+    struct PoseChain;  // PoseChain::Of(t) gives t's levels when they are at hand, or none
     const PoseChain* ReadChain() const;
     // A point mapped through the levels of this transform and its ancestors, c being what
-    // SteadyChain gave (maybe none); TransformPoint and InverseTransformPoint are these.
+    // PoseChain::Of gave (maybe none); TransformPoint and InverseTransformPoint are these.
     inline Vector3 ForwardThrough(const PoseChain* c, Vector3 p) const;
     inline Vector3 InverseThrough(const PoseChain* c, Vector3 w) const;
     Vector3 localPosition_{}, localScale_{1, 1, 1}, localEuler_{};
