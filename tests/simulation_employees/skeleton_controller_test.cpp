@@ -60,6 +60,17 @@ TEST_P(SkinTest, RandomSkinIsAVariantOfTheSubTypesBaseName) {
 INSTANTIATE_TEST_SUITE_P(SubTypes, SkinTest, ::testing::ValuesIn(kSkins),
                          [](const ::testing::TestParamInfo<SkinCase>& info) { return info.param.base; });
 
+// Once armed, moves the camera to `to` in its next LateUpdate.
+struct CameraMover : engine::Component {
+    engine::Transform* camera = nullptr;
+    engine::Vector3 to{};
+    bool armed = false;
+    void LateUpdate() override {
+        if (armed) camera->set_position(to);
+        armed = false;
+    }
+};
+
 class SkeletonControllerTest : public staff_test::StaffTest {
   protected:
     EmployeeSkeletonController* Figure() {
@@ -214,21 +225,12 @@ TEST_F(SkeletonControllerTest, AStillFigureIsCheckedAgainWhenACameraOrItsSizeCha
 // A still figure is not called until something wakes it; a camera moved by a LateUpdate that runs
 // before the figure's own check still reaches it in that frame, one that runs after it in the next.
 TEST_F(SkeletonControllerTest, ACameraMovedDuringLateUpdateReachesStillFiguresInCallOrder) {
-    struct Mover : engine::Component {
-        engine::Transform* camera = nullptr;
-        engine::Vector3 to{};
-        bool armed = false;
-        void LateUpdate() override {
-            if (armed) camera->set_position(to);
-            armed = false;
-        }
-    };
     auto* cameraObject = engine::GameObject::Create("Camera");
     cameraObject->transform()->set_position({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>();
-    auto* early = engine::GameObject::Create("Early")->AddComponent<Mover>();
+    auto* early = engine::GameObject::Create("Early")->AddComponent<CameraMover>();
     auto* figure = Figure();
-    auto* late = engine::GameObject::Create("Late")->AddComponent<Mover>();
+    auto* late = engine::GameObject::Create("Late")->AddComponent<CameraMover>();
     early->camera = late->camera = cameraObject->transform();
     figure->transform()->set_position({100, 0, 0});
     RunFrames(3);
@@ -257,22 +259,13 @@ TEST_F(SkeletonControllerTest, ACameraMovedRightAfterAWalkingFiguresCheckStillRe
             transform()->set_position({p.x + 0.001f, p.y, p.z});
         }
     };
-    struct Mover : engine::Component {
-        engine::Transform* camera = nullptr;
-        engine::Vector3 to{};
-        bool armed = false;
-        void LateUpdate() override {
-            if (armed) camera->set_position(to);
-            armed = false;
-        }
-    };
     auto* cameraObject = engine::GameObject::Create("Camera");
     cameraObject->transform()->set_position({0, 0, -10});
     cameraObject->AddComponent<engine::Camera>();
     auto* early = Figure();
     auto* walker = Figure();
     walker->gameObject()->AddComponent<Walk>();
-    auto* mover = engine::GameObject::Create("Mover")->AddComponent<Mover>();
+    auto* mover = engine::GameObject::Create("Mover")->AddComponent<CameraMover>();
     mover->camera = cameraObject->transform();
     auto* late = Figure();
     early->transform()->set_position({100, 0, 0});
