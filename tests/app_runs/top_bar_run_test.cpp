@@ -33,6 +33,19 @@ class TopBarRunTest : public AppRunTest {
         std::ofstream(file) << steps;
         return RunToEnd({"--headless", "--ui-script", file.string()}, folder);
     }
+    /// A player past the tutorial (whose speech bubble would keep the back key from the quit
+    /// question) who has had the first timed offer.
+    static void PastTheTutorial(json& record) {
+        record["UserData"]["TutorialStep"] = 45;
+        record["UserData"]["TutorialDone"] = true;
+        record["UserData"]["TimedOfferStarted"] = json::array({0});
+    }
+    /// Opens the reset popup from the boss bar; whatever the launch opened (the time away) is
+    /// closed first.
+    static constexpr const char* kOpenResetPopup =
+        "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
+        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
+        "wait-for UIReset/ResetButton\nwait 20\n";
     fs::path data;
 };
 
@@ -72,10 +85,7 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     ASSERT_EQ(Script(data, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
     json record = ReadRecord(data);
     record["Money"] = {{"Number", 5.0}, {"Exponent", 4}};
-    // Past the tutorial, whose speech bubble would keep the back key from the quit question.
-    record["UserData"]["TutorialStep"] = 45;
-    record["UserData"]["TutorialDone"] = true;
-    record["UserData"]["TimedOfferStarted"] = json::array({0});
+    PastTheTutorial(record);
     WriteRecord(data, record);
     const double pointsBefore = Big(record.at("UserData").at("CurrentBossPoints")).GetDouble();
     const fs::path twice = dir / "twice", quit = dir / "quit";
@@ -83,11 +93,7 @@ TEST_F(TopBarRunTest, AResetFromThePopupHappensOnceTappedTwiceOrCutShortByAQuit)
     fs::copy(data, quit, fs::copy_options::recursive);
 
     // The reset button sits at the bottom of the popup, above its edge.
-    // Whatever the launch opened (the time away) is closed first.
-    const std::string open =
-        "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
-        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
-        "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n";
+    const std::string open = std::string(kOpenResetPopup) + "press UIReset/ResetButton\n";
     // The reset screen tears the tower down about 5.5 s after it starts; taps skip ahead.
     ASSERT_EQ(Script(data, open + "wait 420\n"), 0) << ReadFile(last.err);
     ASSERT_EQ(Script(twice, open + "tap 270 835\ntap 270 835\nwait 420\n"), 0) << ReadFile(last.err);
@@ -119,19 +125,15 @@ TEST_F(TopBarRunTest, TheRatingPromptComesAfterTheResetScreenAndLaterLeavesTheGa
     ASSERT_EQ(Script(data, "wait-for UIMainTopNew\nwait 2\n"), 0) << ReadFile(last.err);
     json record = ReadRecord(data);
     record["Money"] = {{"Number", 5.0}, {"Exponent", 4}};
-    record["UserData"]["TutorialStep"] = 45;
-    record["UserData"]["TutorialDone"] = true;
-    record["UserData"]["TimedOfferStarted"] = json::array({0});
+    PastTheTutorial(record);
     WriteRecord(data, record);
     const fs::path picture = dir / "rating.png";
     ASSERT_EQ(
-        Script(data,
-               "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
-               "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
-               "wait-for UIReset/ResetButton\nwait 20\npress UIReset/ResetButton\n"
-               "wait 600\ntap 270 645\nwait-for UIRatingPopup/RateButton 600\nwait 30\ncheck-screen\nscreenshot " +
-                   picture.string() +
-                   "\npress UIRatingPopup/LaterButton\nwait until gone UIRatingPopup/RateButton within 2s\n"),
+        Script(data, std::string(kOpenResetPopup) +
+                         "press UIReset/ResetButton\nwait 600\ntap 270 645\nwait-for UIRatingPopup/RateButton "
+                         "600\nwait 30\ncheck-screen\nscreenshot " +
+                         picture.string() +
+                         "\npress UIRatingPopup/LaterButton\nwait until gone UIRatingPopup/RateButton within 2s\n"),
         0)
         << ReadFile(last.err);
     EXPECT_TRUE(fs::exists(picture));
@@ -170,17 +172,12 @@ TEST_P(ResetPayoutRun, ShownCountedAndPaidAreOneFigure) {
     json record = ReadRecord(data);
     // 87.437 boss points for the money above the start money of 1000.
     record["Money"] = {{"Number", 88.437}, {"Exponent", 1}};
-    record["UserData"]["TutorialStep"] = 45;
-    record["UserData"]["TutorialDone"] = true;
-    record["UserData"]["TimedOfferStarted"] = json::array({0});
+    PastTheTutorial(record);
     record["UserData"]["CurrentPremium"] = 5000;
     record["UserData"]["CurrentBossPoints"] = {{"Number", 0}, {"Exponent", 0}};
     WriteRecord(data, record);
 
-    std::string script =
-        "wait-for UIMainTopNew/BossBar\nwait 200\nkey back until UICloseGamePopup\n"
-        "press UICloseGamePopup/CloseButton\nwait 5\npress UIMainTopNew/BossBar\n"
-        "wait-for UIReset/ResetButton\nwait 20\n";
+    std::string script = kOpenResetPopup;
     for (int i = 0; i < c.premiumBoosts; ++i) script += "press UIReset/PremiumButton\nwait 5\n";
     const std::string shownPath = c.premiumBoosts > 0 ? "UIReset/TotalPremiumResetValue" : "UIReset/TotalValue";
     const std::string countedPath =
