@@ -40,17 +40,8 @@ std::string ReadAll(const fs::path& p) {
     return ss.str();
 }
 
-class DamagedSaveTest : public SaveTest {
+class DamagedSaveTest : public FixedClockSaveTest {
   protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        DateTime::SetUtcNowForTests(DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
-    }
-    void TearDown() override {
-        DateTime::SetUtcNowForTests(std::nullopt);
-        SaveTest::TearDown();
-    }
-
     /// Two offices (two programmers, one trainer) around a kitchen, 12345 money, 42 premium; the quit
     /// writes it to the save file.
     void PlayAndQuit() {

@@ -22,16 +22,8 @@ namespace {
 using engine::DateTime;
 using game::ServiceManager;
 
-class ProgressRelaunchTest : public SaveTest {
+class ProgressRelaunchTest : public FixedClockSaveTest {
   protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        DateTime::SetUtcNowForTests(DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
-    }
-    void TearDown() override {
-        DateTime::SetUtcNowForTests(std::nullopt);
-        SaveTest::TearDown();
-    }
     static game::TicketService* Tickets() { return ServiceManager::GetService<game::TicketService>(); }
     static game::BuffService* Buffs() { return ServiceManager::GetService<game::BuffService>(); }
     static game::BossPointService* Boss() { return ServiceManager::GetService<game::BossPointService>(); }

@@ -20,16 +20,8 @@ using engine::TimeSpan;
 using game::Employee;
 using game::HexavigesimalNumber;
 
-class RelaunchTest : public SaveTest {
+class RelaunchTest : public FixedClockSaveTest {
   protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        DateTime::SetUtcNowForTests(DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
-    }
-    void TearDown() override {
-        DateTime::SetUtcNowForTests(std::nullopt);
-        SaveTest::TearDown();
-    }
     game::UIOfflineCashPopup* OpenOfflinePopup() const {
         for (game::IPopup* p : popups->ActivePopups())
             if (auto* popup = dynamic_cast<game::UIOfflineCashPopup*>(p)) return popup;

@@ -9,6 +9,7 @@
 
 #include "backend/backend_core_module.h"
 #include "engine/core/engine.h"
+#include "engine/io/datetime.h"
 #include "framework/popup/popup_module.h"
 #include "framework/types/room_type.h"
 #include "simulation/factory_service.h"
@@ -58,6 +59,20 @@ class SaveTest : public testing_support::GameTest {
   private:
     void AddSceneModules();
     void TakeServices();
+};
+
+/// A SaveTest whose clock stands at 1 June 2026, 09:00 UTC until a test moves it, so that times
+/// away and the dates in a save are known.
+class FixedClockSaveTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        engine::DateTime::SetUtcNowForTests(engine::DateTime(2026, 6, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
+    }
+    void TearDown() override {
+        engine::DateTime::SetUtcNowForTests(std::nullopt);
+        SaveTest::TearDown();
+    }
 };
 
 }  // namespace save_test
